@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what lzhbrowse needs from Debian's packages. Idempotent, and
+# silent when everything is already there.
+set -euo pipefail
+
+packages=(
+  g++ cmake make pkg-config       # the build
+  libncurses-dev                  # the terminal
+  liblhasa-dev                    # the LHA companion's decoder
+  libgtest-dev tmux               # unit and end-to-end tests
+  clang                           # the fuzz targets (libFuzzer)
+  lhasa jlha-utils default-jre-headless  # interoperability tests
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+# default-jre-headless stands for any Java runtime jlha can use.
+if command -v java >/dev/null 2>&1; then
+  missing=("${missing[@]/default-jre-headless}")
+fi
+read -r -a missing <<<"${missing[*]:-}"
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "setup: installing ${missing[*]}"
+sudo=""
+[[ $(id -u) -ne 0 ]] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

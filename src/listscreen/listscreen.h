@@ -1,0 +1,32 @@
+#pragma once
+// The list screen: key line on row 1, member rows from row 2, the scroll bar
+// in column 80, the archive path on the last row.
+#include <cstdint>
+
+constexpr int kRowBufferSize = 81;
+
+struct ListScreenState {
+    int32_t topIndex;  // entry on row 2
+    int thumbRow;      // row of the scroll-bar thumb, 3 .. screenRows - 2
+    int pageRows;      // screenRows - 3: the page shows pageRows + 1 rows
+    bool showCrc;      // last column: CRC instead of directory
+};
+
+extern ListScreenState listScreen;
+
+void listScreenReset();  // topIndex 0, thumbRow 3, showCrc off, pageRows from screenRows
+
+void drawScreen();
+void drawStatusBar();
+void drawPage();
+void drawRow(int32_t index, int rowOffset);
+char* formatRow(char* buffer, int32_t index);
+void drawCursorRow();
+void drawPlainRow();
+
+void drawScrollBar();
+void placeThumb();
+void scrollRows(int n);
+void scrollListWindow(int direction);  // -1 up (deleteLine), +1 down (insertLine)
+void moveCursorTo(int32_t target);
+void jumpToIndex(int32_t target);

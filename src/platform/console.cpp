@@ -1,0 +1,211 @@
+#include "platform/console.h"
+
+#include <algorithm>
+#include <cstring>
+
+ConsoleState console;
+
+namespace {
+
+constexpr Cell kBlankCell = {' ', 0x07};
+
+bool onScreen(int x, int y) { return x >= 1 && x <= kScreenCols && y >= 1 && y <= console.bufferRows; }
+
+void markDirty(int x, int y, int x2) {
+    RowSpan& span = console.dirty[y - 1];
+    span.lo = static_cast<int16_t>(std::min<int>(span.lo, x - 1));
+    span.hi = static_cast<int16_t>(std::max<int>(span.hi, x2 - 1));
+}
+
+void setCell(int x, int y, uint8_t ch, uint8_t attr) {
+    Cell& cell = console.cells[y - 1][x - 1];
+    if (cell.ch == ch && cell.attr == attr) return;
+    cell = {ch, attr};
+    markDirty(x, y, x);
+}
+
+void fillRow(int y, int left, int right, Cell with) {
+    for (int x = left; x <= right; ++x) setCell(x, y, with.ch, with.attr);
+}
+
+void recordScroll(int top, int bottom, int delta) {
+    if (console.scrollCount == kMaxScrollOps) {
+        console.scrollOverflow = true;
+        return;
+    }
+    console.scrolls[console.scrollCount++] = {static_cast<uint8_t>(console.winLeft), static_cast<uint8_t>(top),
+                                              static_cast<uint8_t>(console.winRight),
+                                              static_cast<uint8_t>(bottom), static_cast<int8_t>(delta)};
+}
+
+// Moves the window rows top..bottom by one row (delta -1 up, +1 down); the
+// row that opens is blank in textAttr.
+void shiftRows(int top, int bottom, int delta) {
+    const int left = console.winLeft;
+    const int width = console.winRight - left + 1;
+    if (top > bottom) return;
+    if (delta < 0) {
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(&console.cells[y - 1][left - 1], &console.cells[y][left - 1], width * sizeof(Cell));
+    } else {
+        for (int y = bottom; y > top; --y)
+            std::memcpy(&console.cells[y - 1][left - 1], &console.cells[y - 2][left - 1], width * sizeof(Cell));
+    }
+    const int opened = delta < 0 ? bottom : top;
+    for (int x = left; x <= console.winRight; ++x) console.cells[opened - 1][x - 1] = {' ', console.textAttr};
+    for (int y = top; y <= bottom; ++y) markDirty(left, y, console.winRight);
+    recordScroll(top, bottom, delta);
+}
+
+}  // namespace
+
+void consoleReset(int rows, int mode) {
+    std::memset(&console, 0, sizeof console);
+    console.videoMode = mode;
+    console.screenRows = std::clamp(rows, 1, kMaxRows);
+    console.bufferRows = std::max(console.screenRows, kMinRows);
+    console.textAttr = 0x07;
+    for (auto& row : console.cells)
+        for (auto& cell : row) cell = kBlankCell;
+    console.winLeft = console.winTop = 1;
+    console.winRight = kScreenCols;
+    console.winBottom = console.screenRows;
+    console.curX = console.curY = 1;
+    console.cursorStart = 0x20;
+    console.cursorShape = CursorShape::Hidden;
+    markAllDirty();
+}
+
+void setScreenRows(int rows) {
+    rows = std::clamp(rows, 1, kMaxRows);
+    const int oldBuffer = console.bufferRows;
+    console.screenRows = rows;
+    console.bufferRows = std::max(rows, kMinRows);
+    for (int y = oldBuffer; y < console.bufferRows; ++y)
+        for (auto& cell : console.cells[y]) cell = kBlankCell;
+    console.winLeft = console.winTop = 1;
+    console.winRight = kScreenCols;
+    console.winBottom = rows;
+    console.curX = std::min(console.curX, kScreenCols);
+    console.curY = std::min(console.curY, rows);
+    markAllDirty();
+}
+
+int videoMode() { return console.videoMode; }
+int screenRows() { return console.screenRows; }
+uint8_t textAttr() { return console.textAttr; }
+void textAttr(uint8_t attr) { console.textAttr = attr; }
+
+void setWindow(int left, int top, int right, int bottom) {
+    left = std::clamp(left, 1, kScreenCols);
+    right = std::clamp(right, 1, kScreenCols);
+    top = std::clamp(top, 1, console.bufferRows);
+    bottom = std::clamp(bottom, 1, console.bufferRows);
+    if (left > right || top > bottom) return;  // as the PC's window(): an empty window is refused
+    console.winLeft = left;
+    console.winTop = top;
+    console.winRight = right;
+    console.winBottom = bottom;
+    console.curX = left;
+    console.curY = top;
+}
+
+void gotoXY(int x, int y) {
+    const int ax = console.winLeft + x - 1;
+    const int ay = console.winTop + y - 1;
+    if (x < 1 || y < 1 || ax > console.winRight || ay > console.winBottom) return;
+    console.curX = ax;
+    console.curY = ay;
+}
+
+int cursorX() { return console.curX - console.winLeft + 1; }
+int cursorY() { return console.curY - console.winTop + 1; }
+
+void putChar(uint8_t c) {
+    switch (c) {
+    case '\n':
+        if (console.curY < console.winBottom)
+            ++console.curY;
+        else
+            shiftRows(console.winTop, console.winBottom, -1);
+        return;
+    case '\r':
+        console.curX = console.winLeft;
+        return;
+    case '\b':
+        if (console.curX > console.winLeft) --console.curX;
+        return;
+    case '\a':
+        ++console.beeps;
+        return;
+    default:
+        if (onScreen(console.curX, console.curY)) setCell(console.curX, console.curY, c, console.textAttr);
+        // Past the right edge the text goes on at the left edge of the same row.
+        if (++console.curX > console.winRight) console.curX = console.winLeft;
+    }
+}
+
+void putText(const char* text) {
+    while (*text) putChar(static_cast<uint8_t>(*text++));
+}
+
+void putText(const char* text, int length) {
+    for (int i = 0; i < length; ++i) putChar(static_cast<uint8_t>(text[i]));
+}
+
+void clearWindow() {
+    for (int y = console.winTop; y <= console.winBottom; ++y)
+        fillRow(y, console.winLeft, console.winRight, {' ', console.textAttr});
+    console.curX = console.winLeft;
+    console.curY = console.winTop;
+}
+
+void clearToLineEnd() { fillRow(console.curY, console.curX, console.winRight, {' ', console.textAttr}); }
+
+void insertLine() { shiftRows(console.curY, console.winBottom, +1); }
+
+void deleteLine() { shiftRows(console.curY, console.winBottom, -1); }
+
+void saveRect(int left, int top, int right, int bottom, uint8_t* buffer) {
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x, buffer += 2) {
+            if (!onScreen(x, y)) continue;
+            const Cell& cell = console.cells[y - 1][x - 1];
+            buffer[0] = cell.ch;
+            buffer[1] = cell.attr;
+        }
+}
+
+void restoreRect(int left, int top, int right, int bottom, const uint8_t* buffer) {
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x, buffer += 2)
+            if (onScreen(x, y)) setCell(x, y, buffer[0], buffer[1]);
+}
+
+void setCursorShape(int start, int end) {
+    console.cursorStart = start;
+    console.cursorEnd = end;
+    if (start & 0x20)
+        console.cursorShape = CursorShape::Hidden;
+    else
+        console.cursorShape = end - start >= 4 ? CursorShape::Block : CursorShape::Normal;
+}
+
+void hideCursor() { setCursorShape(0x20, 0); }
+
+void showCursor() {
+    if (console.videoMode >= 7)
+        setCursorShape(11, 12);
+    else
+        setCursorShape(6, 7);
+}
+
+void markAllDirty() {
+    for (int y = 0; y < kMaxRows; ++y) console.dirty[y] = {0, kScreenCols - 1};
+}
+
+void clearDirty() {
+    for (auto& span : console.dirty) span = {kScreenCols, -1};
+    console.scrollCount = 0;
+    console.scrollOverflow = false;
+}

@@ -1,0 +1,127 @@
+// Files, directories and the clock on POSIX.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/host.h"
+
+int openRead(const char* path) {
+    int fd;
+    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int64_t fileLength(int handle) {
+    struct stat st;
+    if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
+}
+
+int64_t readBytes(int handle, void* buffer, int64_t count) {
+    int64_t done = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::read(handle, out + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? done : -1;
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+bool seekTo(int handle, int64_t position) { return ::lseek(handle, position, SEEK_SET) == position; }
+
+void closeFile(int handle) {
+    if (handle >= 0) ::close(handle);
+}
+
+int createFile(const char* path) {
+    int fd;
+    do fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int64_t writeBytes(int handle, const void* buffer, int64_t count) {
+    int64_t done = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::write(handle, in + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done > 0 ? done : -1;
+        done += n;
+    }
+    return done;
+}
+
+bool deleteFile(const char* path) { return ::unlink(path) == 0 || errno == ENOENT; }
+
+bool renameFile(const char* from, const char* to) { return ::rename(from, to) == 0; }
+
+bool findFile(const char* name) {
+    struct stat st;
+    return ::lstat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool changeDir(const char* path) { return ::chdir(path) == 0; }
+
+void changeDrive(int) {}
+
+std::string currentDir() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::string programDir(const char* argv0) {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    std::string path;
+    if (n > 0) {
+        path.assign(buffer, static_cast<size_t>(n));
+    } else if (argv0 && std::strchr(argv0, '/') && ::realpath(argv0, buffer)) {
+        path = buffer;
+    }
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string makeWorkDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lzhbrowse.XXXXXX";
+    if (!::mkdtemp(pattern.data())) return std::string();
+    return pattern;
+}
+
+void removeTree(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR* dir = ::opendir(path.c_str())) {
+            while (const dirent* item = ::readdir(dir)) {
+                if (!std::strcmp(item->d_name, ".") || !std::strcmp(item->d_name, "..")) continue;
+                removeTree(path + "/" + item->d_name);
+            }
+            ::closedir(dir);
+        }
+        ::rmdir(path.c_str());
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+uint32_t clockTicks() {
+    // 18.2 ticks a second: 182 every 10,000 ms.
+    return static_cast<uint32_t>(host.monotonicMs() * 182 / 10000);
+}
+
+void pauseMs(int ms) { host.sleepMs(ms); }

@@ -1,0 +1,31 @@
+#include "platform/keyboard.h"
+
+#include "platform/input.h"
+
+// Mouse events ahead of the next key are applied on the way, so the driver
+// state stays in step with the keys.
+static void skipToKey() {
+    while (applyMouseEvent()) {
+    }
+}
+
+// True only when the very next event is a key: a click queued before it must
+// still be seen by the mouse reader first.
+bool keyWaiting() {
+    takeResizes();
+    if (!eventWaiting() && !waitForInput(0)) return false;
+    takeResizes();
+    return eventWaiting() && peekEvent().kind == EventKind::Key;
+}
+
+uint8_t readKey() {
+    for (;;) {
+        skipToKey();
+        if (eventWaiting() && peekEvent().kind == EventKind::Key) {
+            const uint8_t key = peekEvent().key;
+            popEvent();
+            return key;
+        }
+        waitForInput(-1);
+    }
+}

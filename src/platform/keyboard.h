@@ -1,0 +1,20 @@
+#pragma once
+// KeyCodes: the character code of a key when it has one, else its PC scan
+// code plus 127, modulo 256.
+#include <cstdint>
+
+namespace Key {
+constexpr uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32;
+constexpr uint8_t F1 = 186, F2 = 187, F3 = 188, F4 = 189, F5 = 190, F6 = 191, F7 = 192, F8 = 193, F9 = 194,
+                  F10 = 195;
+constexpr uint8_t Home = 198, Up = 199, PgUp = 200, Left = 202, Right = 204, End = 206, Down = 207, PgDn = 208,
+                  Ins = 209, Del = 210, CtrlLeft = 242, CtrlRight = 243;
+constexpr uint8_t AltR = 146, AltP = 152, AltD = 159, AltH = 162, AltK = 164, AltX = 172, AltC = 173;
+constexpr uint8_t LeftClickOnCursor = 135;
+}  // namespace Key
+
+// Blocks until a key arrives; presents the screen before waiting. Mouse
+// events queued before the key are applied to the mouse state on the way.
+uint8_t readKey();
+// True when the next input event is a key; consumes nothing.
+bool keyWaiting();

@@ -1,0 +1,17 @@
+#pragma once
+// Turns the terminal's byte stream into input events: key sequences from a
+// table (built-in forms of xterm, tmux, screen and the Linux console, plus
+// the terminal's terminfo strings), Esc told apart from Alt+key, UTF-8
+// characters to CP437, and SGR mouse reports.
+#include <cstddef>
+#include <cstdint>
+
+// Adds a sequence to the table (the terminfo strings found at start).
+void addKeySequence(const char* sequence, uint8_t keyCode);
+void keyDecoderReset();
+// Feeds bytes; complete events go to the input queue. `final` says no more
+// bytes follow for now (the short delay after a lone Esc has passed), so a
+// pending Esc is a bare Esc and a pending partial sequence is given up.
+void decodeBytes(const uint8_t* bytes, size_t count, bool final);
+// True while a sequence has started and more bytes are awaited.
+bool decoderPending();

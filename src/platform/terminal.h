@@ -1,0 +1,47 @@
+#pragma once
+// The terminal side: presenting the console, the input bytes, the child
+// program hand-over. The ncurses terminal is the real one; tests install the
+// headless double (tests/support/headless.h).
+#include <cstdint>
+
+struct TerminalOps {
+    // Copies the console's changes to the terminal.
+    void (*present)();
+    // Waits up to timeoutMs (negative: forever) for input and pushes what
+    // arrived onto the input queue. False when nothing came.
+    bool (*fetchInput)(int timeoutMs);
+    // Hands the terminal to a child program in its normal state, and back.
+    void (*suspend)();
+    void (*resume)();
+    // Mouse reporting on or off (press, release and motion, SGR encoding).
+    void (*setMouseReporting)(bool on);
+    // Does the terminal report mouse events at all?
+    bool (*hasMouse)();
+};
+
+extern TerminalOps terminal;
+
+// The real terminal on ncursesw. Returns false (with a message on standard
+// error) when standard input or output is no terminal. Fills `console` with
+// the terminal's size and video mode, and takes the alternate screen.
+bool startTerminal();
+// Restores the terminal; safe to call twice and from a signal handler path.
+void stopTerminal();
+// Installs the handlers that restore the terminal on SIGINT, SIGTERM, SIGHUP
+// and before the default action of a fatal signal, and the SIGWINCH recorder.
+// `onExit` runs first (the browser removes its work directory there).
+void installSignalHandlers(void (*onExit)());
+
+// Presents the console and flushes, then waits: the console reaches the
+// terminal only here, when the program is about to wait for input.
+inline void presentNow() { terminal.present(); }
+
+// The mouse pointer as the presenter draws it: the cell under it is shown
+// with (cell AND screenMask) XOR pointerMask, character in the low byte and
+// attribute in the high byte, as the PC driver's text pointer did.
+struct PointerOverlay {
+    bool visible;
+    int column, row;  // 1-based
+    uint16_t screenMask, pointerMask;
+};
+extern PointerOverlay pointerOverlay;

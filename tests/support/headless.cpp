@@ -1,0 +1,94 @@
+#include "support/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/keydecoder.h"
+#include "platform/terminal.h"
+
+HeadlessState headless;
+
+namespace {
+
+void present() {
+    ++headless.presents;
+    clearDirty();
+}
+
+// One scripted event per wait, as a user types them. When the script has run
+// out, a blocking wait gets Esc, so that every loop under test ends; a test
+// that keeps asking after that is stuck, and is stopped.
+bool fetch(int timeoutMs) {
+    if (!headless.script.empty()) {
+        pushEvent(headless.script.front());
+        headless.script.pop_front();
+        return true;
+    }
+    if (timeoutMs == 0) return false;
+    if (++headless.readsPastEnd > 200) {
+        std::fprintf(stderr, "headless terminal: the code under test keeps waiting after the script ended\n");
+        std::abort();
+    }
+    InputEvent esc{};
+    esc.kind = EventKind::Key;
+    esc.key = 27;
+    pushEvent(esc);
+    return true;
+}
+
+void suspend() { ++headless.suspends; }
+void resume() {
+    ++headless.resumes;
+    markAllDirty();
+}
+void setMouseReporting(bool on) { headless.mouseReporting = on; }
+bool hasMouse() { return headless.hasMouse; }
+
+}  // namespace
+
+void useHeadlessTerminal(int rows, int mode) {
+    consoleReset(rows, mode);
+    inputReset();
+    keyDecoderReset();
+    headless = HeadlessState{};
+    terminal = {present, fetch, suspend, resume, setMouseReporting, hasMouse};
+}
+
+void scriptKey(uint8_t key) {
+    InputEvent event{};
+    event.kind = EventKind::Key;
+    event.key = key;
+    headless.script.push_back(event);
+}
+
+void scriptKeys(std::initializer_list<uint8_t> keys) {
+    for (uint8_t key : keys) scriptKey(key);
+}
+
+void scriptText(const std::string& text) {
+    for (unsigned char c : text) scriptKey(c);
+}
+
+void scriptMouse(MouseAction action, uint8_t button, int column, int row, uint8_t held) {
+    InputEvent event{};
+    event.kind = EventKind::Mouse;
+    event.action = action;
+    event.button = button;
+    event.heldButtons = held;
+    event.column = static_cast<uint16_t>(column);
+    event.row = static_cast<uint16_t>(row);
+    headless.script.push_back(event);
+}
+
+void scriptClick(int column, int row, uint8_t button) {
+    scriptMouse(MouseAction::Press, button, column, row, button);
+    scriptMouse(MouseAction::Release, button, column, row, 0);
+}
+
+void scriptResize(int rows) {
+    InputEvent event{};
+    event.kind = EventKind::Resize;
+    event.rows = static_cast<uint16_t>(rows);
+    headless.script.push_back(event);
+}

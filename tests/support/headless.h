@@ -1,0 +1,31 @@
+#pragma once
+// The headless terminal: nothing is presented, input comes from a script of
+// events. Tests drive the real code with it and compare console cells.
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+
+#include "platform/input.h"
+
+struct HeadlessState {
+    std::deque<InputEvent> script;
+    int presents;        // how often the console was presented
+    int suspends, resumes;
+    bool mouseReporting;
+    bool hasMouse;       // what the terminal claims
+    int readsPastEnd;    // waits after the script ran out (each answered with Esc)
+};
+
+extern HeadlessState headless;
+
+// Resets console (rows, video mode), input, the key decoder and the
+// headless state, and installs the headless terminal.
+void useHeadlessTerminal(int rows = 25, int mode = 3);
+
+void scriptKey(uint8_t key);
+void scriptKeys(std::initializer_list<uint8_t> keys);
+void scriptText(const std::string& text);  // one key per byte
+void scriptMouse(MouseAction action, uint8_t button, int column, int row, uint8_t held = 0);
+void scriptClick(int column, int row, uint8_t button = 1);  // press and release
+void scriptResize(int rows);

@@ -1,0 +1,16 @@
+#pragma once
+// Screen dumps for comparing screens in tests: rows as UTF-8 text, and
+// attributes as a map of one letter per cell.
+#include <cstdint>
+#include <map>
+#include <string>
+
+// Row `row` (1-based), columns from..to, as UTF-8 glyphs.
+std::string rowText(int row, int from = 1, int to = 80);
+// Rows from..to, trailing blanks removed, joined by '\n'.
+std::string screenText(int fromRow, int toRow);
+// The attributes of row `row`, one character per cell from the legend;
+// '?' for an attribute the legend does not name.
+std::string attrRow(int row, const std::map<uint8_t, char>& legend, int from = 1, int to = 80);
+// The CP437 bytes of a row, for byte-exact comparisons.
+std::string rowBytes(int row, int from = 1, int to = 80);
