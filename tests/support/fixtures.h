@@ -1,0 +1,28 @@
+#pragma once
+// Entry lists built in memory, for tests that need a catalogue without an
+// archive file. Every entry is one malloc block holding its strings too, so
+// freeEntries releases them like the reader's.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct EntrySpec {
+    std::string name;
+    std::string dirPath;
+    uint32_t originalSize = 1234;
+    uint16_t date = (13 << 9) | (3 << 5) | 7;  // 7 March 1993
+    uint16_t time = (12 << 11) | (15 << 5);   // 12:15
+    uint16_t crc = 0xBEEF;
+    std::string method = "-lh5-";
+    bool marked = false;
+};
+
+// Replaces the catalogue with these entries (after freeEntries), indices from
+// 0, all unmarked unless asked, the cursor on the first; lastIndex is -1 and
+// firstEntry null for an empty list.
+void makeEntriesFrom(const std::vector<EntrySpec>& specs);
+void makeEntries(const std::vector<std::string>& names);
+// count entries named FILE0000.DAT, FILE0001.DAT, ...
+void makeNumberedEntries(int count);
+// The entry at an index, walking from firstEntry; null past the end.
+struct ArchiveEntry* entryAt(int32_t index);
