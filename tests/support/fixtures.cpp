@@ -53,7 +53,11 @@ void makeEntriesFrom(const std::vector<EntrySpec>& specs) {
 
 void makeEntries(const std::vector<std::string>& names) {
     std::vector<EntrySpec> specs;
-    for (const std::string& name : names) specs.push_back(EntrySpec{name});
+    for (const std::string& name : names) {
+        EntrySpec spec;
+        spec.name = name;
+        specs.push_back(spec);
+    }
     makeEntriesFrom(specs);
 }
 
