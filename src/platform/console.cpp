@@ -57,6 +57,12 @@ void shiftRows(int top, int bottom, int delta) {
     recordScroll(top, bottom, delta);
 }
 
+void writeGlyph(uint8_t c) {
+    if (onScreen(console.curX, console.curY)) setCell(console.curX, console.curY, c, console.textAttr);
+    // Past the right edge the text goes on at the left edge of the same row.
+    if (++console.curX > console.winRight) console.curX = console.winLeft;
+}
+
 }  // namespace
 
 void consoleReset(int rows, int mode) {
@@ -139,9 +145,7 @@ void putChar(uint8_t c) {
         ++console.beeps;
         return;
     default:
-        if (onScreen(console.curX, console.curY)) setCell(console.curX, console.curY, c, console.textAttr);
-        // Past the right edge the text goes on at the left edge of the same row.
-        if (++console.curX > console.winRight) console.curX = console.winLeft;
+        writeGlyph(c);
     }
 }
 
@@ -151,6 +155,10 @@ void putText(const char* text) {
 
 void putText(const char* text, int length) {
     for (int i = 0; i < length; ++i) putChar(static_cast<uint8_t>(text[i]));
+}
+
+void putGlyphs(const char* text, int length) {
+    for (int i = 0; i < length; ++i) writeGlyph(static_cast<uint8_t>(text[i]));
 }
 
 void clearWindow() {

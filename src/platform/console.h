@@ -72,6 +72,9 @@ int cursorY();
 void putChar(uint8_t c);
 void putText(const char* text);
 void putText(const char* text, int length);
+// Writes every byte as its glyph, control bytes included (text that comes
+// from an archive must not move the cursor), with the same same-row wrap.
+void putGlyphs(const char* text, int length);
 void clearWindow();
 void clearToLineEnd();
 void insertLine();
