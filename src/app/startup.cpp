@@ -1,17 +1,165 @@
+// Start-up: the command line, the colour scheme, the screen, and the end.
 #include "app/startup.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/browse.h"
+#include "app/listing.h"
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "catalogue/reader.h"
+#include "dialogs/boxes.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/terminal.h"
+
+namespace {
+
+constexpr const char* kVersion = "0.1.0";
+
+void printUsage(FILE* out, const char* program) {
+    std::fprintf(out,
+                 "usage: %s ARCHIVE [barAttr listAttr rows hotKeyAttr cursorAttr [ARCHIVER]]\n"
+                 "       %s --list [--crc] ARCHIVE\n"
+                 "       %s --help | --version\n"
+                 "\n"
+                 "Browse the members of an LZH archive: view, run, extract, delete, print.\n"
+                 "The five numbers (decimal, all or none) set the colours and the screen height;\n"
+                 "ARCHIVER replaces the LHA companion for extract and delete.\n"
+                 "--list prints the catalogue rows (--crc: the CRC column) and exits.\n",
+                 program, program, program);
+}
+
+// The archive is checked before the screen is taken over, so an error is
+// one plain line on standard error.
+bool archiveReadable(const char* program, const char* path) {
+    const int handle = openRead(path);
+    if (handle < 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, path, std::strerror(errno));
+        return false;
+    }
+    const bool regular = fileLength(handle) >= 0;
+    closeFile(handle);
+    if (!regular) std::fprintf(stderr, "%s: %s: not a regular file\n", program, path);
+    return regular;
+}
+
+std::string absolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    return currentDir() + "/" + path;
+}
+
+uint8_t lowByte(const char* text) { return static_cast<uint8_t>(parseDecimal(text) & 0xFF); }
+
+void takeColoursAndRows(int argc, char** argv) {
+    if (argc >= 7) {
+        settings.barAttr = lowByte(argv[2]);
+        settings.listAttr = lowByte(argv[3]);
+        setScreenRows(lowByte(argv[4]));
+        settings.hotKeyAttr = lowByte(argv[5]);
+        settings.cursorAttr = lowByte(argv[6]);
+        settings.rowsFromArgs = true;
+    } else {
+        defaultColours();
+    }
+}
+
+void removeWorkDir() {
+    if (!settings.homeDir.empty()) removeTree(settings.homeDir);
+}
+
+void fillSettings(int argc, char** argv) {
+    settings.args.assign(argv, argv + argc);
+    settings.archiveArg = argv[1];
+    settings.archivePath = absolutePath(argv[1]);
+    settings.startDir = currentDir();
+    settings.programDir = programDir(argv[0]);
+}
+
+int browse(int argc, char** argv) {
+    if (!archiveReadable(argv[0], argv[1])) return 1;
+    fillSettings(argc, argv);
+    settings.homeDir = makeWorkDir();
+    if (settings.homeDir.empty()) {
+        std::fprintf(stderr, "%s: cannot make a work directory: %s\n", argv[0], std::strerror(errno));
+        return 1;
+    }
+    if (!startTerminal()) {
+        removeWorkDir();
+        return 1;
+    }
+    installSignalHandlers(removeWorkDir);
+    changeDir(settings.homeDir.c_str());
+
+    catalogue.lastIndex = 0;
+    settings.startAttr = textAttr();
+    takeColoursAndRows(argc, argv);
+    listScreenReset();
+    catalogue.currentIndex = 0;
+    hideCursor();
+    readerHooks.showMessage = showError;
+    const int found = readArchive(settings.archivePath.c_str());
+    if (found) {
+        catalogue.currentEntry = catalogue.firstEntry;
+        drawScreen();
+        browseLoop();
+    }
+    mouseHide();
+    textAttr(settings.startAttr);
+    setWindow(1, 1, 80, screenRows());
+    clearWindow();
+    showCursor();
+    terminal.present();
+    stopTerminal();
+    freeEntries();
+    changeDir(settings.startDir.c_str());
+    removeWorkDir();
+    return found ? 0 : 1;
+}
+
+}  // namespace
 
 long parseDecimal(const char* text) {
-    long value = 0;
-    std::sscanf(text, "%ld", &value);
-    return value;
+    while (*text == ' ' || *text == '\t') ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    unsigned long value = 0;
+    // Wraps like the PC's own conversion instead of overflowing: only the
+    // low bits are ever kept.
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) value = value * 10 + (*text - '0');
+    return static_cast<long>(negative ? 0 - value : value);
 }
 
 int runBrowser(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s ARCHIVE\n", argv[0]);
+    const char* program = argc > 0 ? argv[0] : "lzhbrowse";
+    if (argc >= 2 && !std::strcmp(argv[1], "--help")) {
+        printUsage(stdout, program);
+        return 0;
+    }
+    if (argc >= 2 && !std::strcmp(argv[1], "--version")) {
+        std::printf("lzhbrowse %s\n", kVersion);
+        return 0;
+    }
+    if (argc >= 2 && !std::strcmp(argv[1], "--list")) {
+        const bool crc = argc >= 3 && !std::strcmp(argv[2], "--crc");
+        const int at = crc ? 3 : 2;
+        if (argc != at + 1) {
+            printUsage(stderr, program);
+            return 2;
+        }
+        if (!archiveReadable(program, argv[at])) return 1;
+        return listArchive(argv[at], crc);
+    }
+    if (argc < 2 || argv[1][0] == '\0' || (argv[1][0] == '-' && argv[1][1] == '-')) {
+        printUsage(stderr, program);
         return 2;
     }
-    return 0;
+    return browse(argc, argv);
 }

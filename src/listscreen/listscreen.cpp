@@ -1,0 +1,120 @@
+// The list screen: key line, member rows, scroll bar, path line.
+#include "listscreen/listscreen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "mouse/mouse.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+ListScreenState listScreen;
+
+namespace {
+
+// Columns 2 to 79: a row never runs into the scroll bar.
+constexpr int kRowCells = 78;
+
+constexpr uint8_t kKeyLine[81] =
+    "Esc EXIT \xB3\x11\xC4\xC4\xD9 VIEW\xB3" "F2  ELETE\xB3" "F6 MAR   \xB3" "F7  UN IT\xB3" "F8   RINT\xB3"
+    "         \xB3" "F10  TRACT";
+
+struct HotLetter {
+    int column;
+    char letter;
+};
+constexpr HotLetter kHotLetters[] = {{24, 'D'}, {37, 'K'}, {44, 'R'}, {55, 'P'}, {75, 'X'}};
+
+void putAt(int x, int y, const char* text) {
+    gotoXY(x, y);
+    putText(text);
+}
+
+// The path as typed is host text (UTF-8): shown through CP437 where it has
+// the glyph, else as '?'.
+std::string hostTextToCp437(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        const int byte = unicodeToCp437(code);
+        out += byte < 0 || (length == 1 && lead >= 0x80) ? '?' : static_cast<char>(byte);
+        i += length;
+    }
+    return out;
+}
+
+}  // namespace
+
+void listScreenReset() {
+    listScreen.topIndex = 0;
+    listScreen.thumbRow = 3;
+    listScreen.pageRows = screenRows() - 3;
+    listScreen.showCrc = false;
+}
+
+void drawScreen() {
+    textAttr(settings.listAttr);
+    clearWindow();
+    drawStatusBar();
+    drawScrollBar();
+    textAttr(settings.listAttr);
+    drawPage();
+}
+
+void drawStatusBar() {
+    mouseHide();
+    textAttr(settings.barAttr);
+    gotoXY(1, screenRows());
+    const std::string path = hostTextToCp437(settings.archiveArg);
+    putGlyphs(path.data(), static_cast<int>(path.size()));
+    clearToLineEnd();
+    gotoXY(1, 1);
+    putGlyphs(reinterpret_cast<const char*>(kKeyLine), 80);
+    putAt(61, 1, listScreen.showCrc ? "F9 PAT   " : "F9  RC   ");
+    textAttr(settings.hotKeyAttr);
+    for (const HotLetter& hot : kHotLetters) {
+        gotoXY(hot.column, 1);
+        putChar(static_cast<uint8_t>(hot.letter));
+    }
+    if (listScreen.showCrc)
+        putAt(67, 1, "H");
+    else
+        putAt(64, 1, "C");
+    mouseShow();
+}
+
+void drawRow(int32_t index, int rowOffset) {
+    char buffer[kRowBufferSize];
+    formatRow(buffer, index);
+    gotoXY(2, rowOffset + 2);
+    putGlyphs(buffer, static_cast<int>(std::min<size_t>(std::strlen(buffer), kRowCells)));
+}
+
+void drawPage() {
+    const int32_t top = listScreen.topIndex;
+    const int32_t last = catalogue.lastIndex - top > listScreen.pageRows ? top + listScreen.pageRows
+                                                                         : catalogue.lastIndex;
+    textAttr(settings.listAttr);
+    mouseHide();
+    for (int32_t i = top; i <= last; ++i) drawRow(i, i - top);
+    drawCursorRow();
+    mouseShow();
+}
+
+static void drawHighlightRow(uint8_t attr) {
+    textAttr(attr);
+    mouseHide();
+    drawRow(catalogue.currentIndex, catalogue.currentIndex - listScreen.topIndex);
+    mouseShow();
+}
+
+void drawCursorRow() { drawHighlightRow(settings.cursorAttr); }
+
+void drawPlainRow() { drawHighlightRow(settings.listAttr); }

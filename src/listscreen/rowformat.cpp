@@ -1,0 +1,32 @@
+// The text of one member row: the list screen and the printer share it.
+#include <cstdio>
+
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+
+char* formatRow(char* buffer, int32_t index) {
+    seekEntry(index);
+    const ArchiveEntry* entry = catalogue.currentEntry;
+    // Sizes are unsigned: a member of 2 GiB or more must not show a negative size.
+    char size[12];
+    std::snprintf(size, sizeof size, "%u", static_cast<unsigned>(entry->originalSize));
+    const unsigned hour = entry->time >> 11;
+    const unsigned month = (entry->date >> 5) & 15;
+    const unsigned day = entry->date & 31;
+    const unsigned year = (entry->date >> 9) + 80u;
+    const unsigned hour12 = hour > 12 ? hour - 12 : hour;
+    const unsigned minute = (entry->time >> 5) & 63;
+    const char half = hour > 11 ? 'p' : 'a';
+    // snprintf keeps the first 80 characters and the terminator, however
+    // long the name or the directory.
+    int written;
+    if (listScreen.showCrc)
+        written = std::snprintf(buffer, kRowBufferSize, "%c%-15s%8s %2u-%02u-%u %2u:%02u%c %-5s   %04X                        ",
+                      entry->markChar, entry->name, size, month, day, year, hour12, minute, half, entry->method,
+                      static_cast<unsigned>(entry->crc));
+    else
+        written = std::snprintf(buffer, kRowBufferSize, "%c%-15s%8s %2u-%02u-%u %2u:%02u%c %-5s  %-28s ", entry->markChar,
+                      entry->name, size, month, day, year, hour12, minute, half, entry->method, entry->dirPath);
+    if (written < 0) buffer[0] = '\0';
+    return buffer;
+}

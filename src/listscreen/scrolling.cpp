@@ -1,0 +1,92 @@
+// Keeping the page and the scroll bar in step with the highlight.
+#include <cstdint>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr uint8_t kUpArrow = 0x1E, kDownArrow = 0x1F, kTrack = 0xB0;
+
+void putCell(int x, int y, uint8_t ch, uint8_t attr) {
+    textAttr(attr);
+    gotoXY(x, y);
+    putChar(ch);
+}
+
+}  // namespace
+
+void drawScrollBar() {
+    putCell(80, 2, kUpArrow, alertAttr());
+    putCell(80, screenRows() - 1, kDownArrow, alertAttr());
+    for (int row = 3; row <= screenRows() - 2; ++row) putCell(80, row, kTrack, settings.barAttr);
+    placeThumb();
+}
+
+void placeThumb() {
+    const int32_t span = catalogue.lastIndex - listScreen.pageRows;
+    // 64 bits: the product overflows 32 bits on lists of millions.
+    const int64_t offset =
+        span > 0 ? static_cast<int64_t>(listScreen.pageRows - 2) * listScreen.topIndex / span : 0;
+    mouseHide();
+    putCell(80, listScreen.thumbRow, kTrack, settings.barAttr);
+    listScreen.thumbRow = static_cast<int>(offset) + 3;
+    putCell(80, listScreen.thumbRow, kTrack, alertAttr());
+    mouseShow();
+}
+
+void scrollListWindow(int direction) {
+    setWindow(1, 2, 79, screenRows() - 1);
+    gotoXY(1, 1);
+    if (direction < 0)
+        deleteLine();
+    else
+        insertLine();
+    setWindow(1, 1, 80, screenRows());
+}
+
+void scrollRows(int n) {
+    textAttr(settings.listAttr);
+    for (; n < 0; ++n) {
+        scrollListWindow(-1);
+        ++listScreen.topIndex;
+        drawRow(listScreen.topIndex + listScreen.pageRows, listScreen.pageRows);
+    }
+    for (; n > 0; --n) {
+        scrollListWindow(+1);
+        --listScreen.topIndex;
+        drawRow(listScreen.topIndex, 0);
+    }
+}
+
+void moveCursorTo(int32_t target) {
+    if (target == catalogue.currentIndex) return;
+    uint16_t buttons = 0, x = 0, y = 0;
+    if (mouse.mousePresent) mouseRead(buttons, x, y);
+    mouseHide();
+    drawPlainRow();
+    if (target - listScreen.topIndex > listScreen.pageRows || target < listScreen.topIndex)
+        scrollRows(catalogue.currentIndex - target);
+    catalogue.currentIndex = target;
+    drawCursorRow();
+    mouseMoveTo(x, y);
+    mouseShow();
+    placeThumb();
+}
+
+void jumpToIndex(int32_t target) {
+    const int32_t lastPageTop = catalogue.lastIndex - listScreen.pageRows;
+    if (catalogue.lastIndex < listScreen.pageRows)
+        listScreen.topIndex = 0;
+    else if (target + listScreen.pageRows > catalogue.lastIndex)
+        listScreen.topIndex = lastPageTop;
+    else
+        listScreen.topIndex = target;
+    catalogue.currentIndex = target;
+    setWindow(1, 1, 80, screenRows());
+    drawPage();
+    placeThumb();
+}
