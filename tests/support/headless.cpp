@@ -13,6 +13,10 @@ namespace {
 
 void present() {
     ++headless.presents;
+    headless.scrolls.insert(headless.scrolls.end(), console.scrolls, console.scrolls + console.scrollCount);
+    int changed = 0;
+    for (int y = 0; y < console.bufferRows; ++y) changed += console.dirty[y].lo <= console.dirty[y].hi;
+    headless.changedRows.push_back(changed);
     clearDirty();
 }
 

@@ -5,6 +5,9 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "platform/console.h"
 
 #include "platform/input.h"
 
@@ -15,6 +18,10 @@ struct HeadlessState {
     bool mouseReporting;
     bool hasMouse;       // what the terminal claims
     int readsPastEnd;    // waits after the script ran out (each answered with Esc)
+    // What each presentation carried: the scrolls recorded and the number of
+    // rows with changed cells, for tests of what reaches the terminal.
+    std::vector<ScrollOp> scrolls;
+    std::vector<int> changedRows;
 };
 
 extern HeadlessState headless;

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "app/browse.h"
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "support/fixtures.h"
+#include "support/headless.h"
+#include "support/listfixture.h"
+#include "support/screendump.h"
+
+namespace {
+
+void run(std::initializer_list<uint8_t> keys) {
+    scriptKeys(keys);
+    scriptKey(Key::Esc);
+    browseLoop();
+}
+
+int highlightedRow() {
+    for (int row = 2; row < screenRows(); ++row)
+        if (cellAt(3, row).attr == settings.cursorAttr) return row;
+    return 0;
+}
+
+TEST(BrowsePageKeys, PgDnMovesThePageAndTheHighlightBySevenOnThirtyEntries) {
+    showNumberedList(30);
+    run({Key::PgDn});
+    EXPECT_EQ(listScreen.topIndex, 7);
+    EXPECT_EQ(catalogue.currentIndex, 7);
+    EXPECT_EQ(rowText(2, 3, 14), "FILE0007.DAT");
+    EXPECT_EQ(highlightedRow(), 2);
+    EXPECT_EQ(listScreen.thumbRow, 23);
+}
+
+TEST(BrowsePageKeys, PgDnWithTheLastEntryShownAndPgUpAtTheTopDoNothing) {
+    showNumberedList(20);
+    run({Key::Down, Key::Down, Key::PgDn, Key::PgUp});
+    EXPECT_EQ(listScreen.topIndex, 0);
+    EXPECT_EQ(catalogue.currentIndex, 2);
+}
+
+TEST(BrowsePageKeys, PgUpKeepsTheHighlightsScreenRow) {
+    showNumberedList(100);
+    run({Key::PgDn, Key::PgDn, Key::Down, Key::Down, Key::PgUp});
+    EXPECT_EQ(listScreen.topIndex, 22);
+    EXPECT_EQ(catalogue.currentIndex, 24);
+    EXPECT_EQ(highlightedRow(), 4);
+}
+
+TEST(BrowsePageKeys, EndOnAShortListHighlightsTheLastEntryWithTheTopAtZero) {
+    showNumberedList(5);
+    run({Key::End});
+    EXPECT_EQ(listScreen.topIndex, 0);
+    EXPECT_EQ(catalogue.currentIndex, 4);
+    EXPECT_EQ(highlightedRow(), 6);
+}
+
+TEST(BrowsePageKeys, EndAndHomeOnALongList) {
+    showNumberedList(100);
+    run({Key::End});
+    EXPECT_EQ(listScreen.topIndex, 77);
+    EXPECT_EQ(catalogue.currentIndex, 99);
+    EXPECT_EQ(rowText(24, 3, 14), "FILE0099.DAT");
+    scriptKey(Key::Home);
+    run({});
+    EXPECT_EQ(listScreen.topIndex, 0);
+    EXPECT_EQ(catalogue.currentIndex, 0);
+    EXPECT_EQ(listScreen.thumbRow, 3);
+}
+
+TEST(BrowseMoves, UpOnTheFirstAndDownOnTheLastDoNothing) {
+    showNumberedList(2);
+    run({Key::Up, Key::Down, Key::Down, Key::Down});
+    EXPECT_EQ(catalogue.currentIndex, 1);
+}
+
+TEST(BrowseMoves, DownOnTheBottomRowScrollsOneRowInsteadOfRepainting) {
+    showNumberedList(30);
+    for (int i = 0; i < 22; ++i) scriptKey(Key::Down);
+    run({});
+    headless.scrolls.clear();
+    headless.changedRows.clear();
+    run({Key::Down});
+    EXPECT_EQ(listScreen.topIndex, 1);
+    EXPECT_EQ(catalogue.currentIndex, 23);
+    EXPECT_EQ(rowText(2, 3, 14), "FILE0001.DAT");
+    EXPECT_EQ(rowText(24, 3, 14), "FILE0023.DAT");
+    EXPECT_EQ(highlightedRow(), 24);
+    ASSERT_EQ(headless.scrolls.size(), 1u);
+    const ScrollOp& op = headless.scrolls[0];
+    EXPECT_EQ(op.left, 1);
+    EXPECT_EQ(op.right, 79);
+    EXPECT_EQ(op.top, 2);
+    EXPECT_EQ(op.bottom, 24);
+    EXPECT_EQ(op.delta, -1);
+}
+
+TEST(BrowseMoves, UpOnTheTopRowScrollsBack) {
+    showNumberedList(30);
+    run({Key::PgDn, Key::Up});
+    EXPECT_EQ(listScreen.topIndex, 6);
+    EXPECT_EQ(catalogue.currentIndex, 6);
+    EXPECT_EQ(rowText(2, 3, 14), "FILE0006.DAT");
+    EXPECT_EQ(highlightedRow(), 2);
+}
+
+TEST(BrowseColumn, F9FlipsAltCAndAltHOnlySwitchToTheirOwnMode) {
+    showNumberedList(3);
+    run({Key::AltH});
+    EXPECT_FALSE(listScreen.showCrc);
+    EXPECT_EQ(headless.changedRows.back(), 0) << "Alt-H in the directory mode must not redraw";
+    run({Key::AltC});
+    EXPECT_TRUE(listScreen.showCrc);
+    EXPECT_EQ(rowText(2, 51, 54), "BEEF");
+    run({Key::AltC});
+    EXPECT_EQ(headless.changedRows.back(), 0) << "Alt-C in the CRC mode must not redraw";
+    run({Key::F9});
+    EXPECT_FALSE(listScreen.showCrc);
+    EXPECT_EQ(rowText(1, 61, 66), "F9 CRC");
+}
+
+TEST(BrowseKeys, KeyCodeZeroDoesNothing) {
+    showNumberedList(3);
+    run({});
+    run({0});
+    EXPECT_EQ(headless.changedRows.back(), 0);
+    EXPECT_EQ(catalogue.currentIndex, 0);
+}
+
+TEST(BrowseKeys, MinusSearchesFirstThenUnmarksWhereTheSearchEndedAndAdvances) {
+    showList({{"A.TXT"}, {"B.TXT"}, {"-X.TXT"}, {"C.TXT"}});
+    run({Key::CtrlRight, '-', Key::Esc});
+    EXPECT_FALSE(isMarked(entryAt(2)));
+    EXPECT_TRUE(isMarked(entryAt(0)));
+    EXPECT_TRUE(isMarked(entryAt(3)));
+    EXPECT_EQ(catalogue.currentIndex, 3);
+}
+
+TEST(BrowseKeys, LetterSearchesAndHasNoFurtherEffect) {
+    showList({{"A.TXT"}, {"B.TXT"}, {"README.TXT"}});
+    run({'r', Key::Enter});
+    EXPECT_EQ(catalogue.currentIndex, 2);
+    EXPECT_FALSE(isMarked(entryAt(2)));
+}
+
+TEST(BrowseKeys, SpaceTogglesAndAdvancesTheMouseCodeTogglesInPlace) {
+    showNumberedList(4);
+    run({Key::Space, Key::LeftClickOnCursor, Key::LeftClickOnCursor});
+    EXPECT_TRUE(isMarked(entryAt(0)));
+    EXPECT_FALSE(isMarked(entryAt(1)));
+    EXPECT_EQ(catalogue.currentIndex, 1);
+    run({Key::Up, Key::Space});
+    EXPECT_FALSE(isMarked(entryAt(0)));
+    EXPECT_EQ(catalogue.currentIndex, 1);
+}
+
+TEST(BrowseResize, LaysTheScreenOutForTheNewHeightKeepingTheHighlight) {
+    showNumberedList(100);
+    run({Key::PgDn, Key::PgDn});
+    ASSERT_EQ(catalogue.currentIndex, 44);
+    scriptResize(20);
+    run({});
+    EXPECT_EQ(screenRows(), 20);
+    EXPECT_EQ(listScreen.pageRows, 17);
+    EXPECT_LE(listScreen.topIndex, 44);
+    EXPECT_GE(listScreen.topIndex + listScreen.pageRows, 44);
+    EXPECT_EQ(screenText(20, 20), "C:\\ARC\\X.LZH");
+    EXPECT_EQ(rowText(19, 80, 80), "▼");
+    EXPECT_EQ(cellAt(3, highlightedRow()).attr, settings.cursorAttr);
+    EXPECT_EQ(rowText(highlightedRow(), 3, 14), "FILE0044.DAT");
+}
+
+TEST(BrowseResize, AHeightFromTheCommandLineStays) {
+    showNumberedList(100);
+    settings.rowsFromArgs = true;
+    scriptResize(40);
+    run({});
+    EXPECT_EQ(screenRows(), 25);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "platform/console.h"
+#include "support/listfixture.h"
+#include "support/screendump.h"
+
+namespace {
+
+const std::map<uint8_t, char> kLegend = {{0x1F, 'l'}, {0x4F, 'c'}, {0x70, 'b'}, {0x71, 'h'}};
+
+TEST(ListScreen, KeyLineReadsAsTheCommandsWithTheirHotLetters) {
+    showNumberedList(5);
+    EXPECT_EQ(rowText(1),
+              "Esc EXIT │◄──┘ VIEW│F2 DELETE│F6 MARK   │F7 RUN IT│F8  PRINT│F9 CRC   │F10 XTRACT");
+    EXPECT_EQ(attrRow(1, kLegend),
+              "bbbbbbbbbbbbbbbbbbbbbbbhbbbbbbbbbbbbhbbbbbbhbbbbbbbbbbhbbbbbbbbhbbbbbbbbbbhbbbbb");
+    listScreen.showCrc = true;
+    drawScreen();
+    EXPECT_EQ(rowText(1, 61, 69), "F9 PATH  ");
+    EXPECT_EQ(attrRow(1, kLegend, 61, 69), "bbbbbbhbb");
+}
+
+TEST(ListScreen, PathLineShowsTheArchiveAsTypedInTheBarColour) {
+    showNumberedList(5);
+    EXPECT_EQ(screenText(25, 25), "C:\\ARC\\X.LZH");
+    EXPECT_EQ(attrRow(25, kLegend), std::string(80, 'b'));
+}
+
+TEST(ListScreen, ShortListHighlightsTheFirstRowAndLeavesTheRestBlank) {
+    showNumberedList(3);
+    EXPECT_EQ(attrRow(2, kLegend, 1, 79), "l" + std::string(77, 'c') + "l");
+    EXPECT_EQ(attrRow(3, kLegend, 1, 79), std::string(79, 'l'));
+    EXPECT_EQ(rowText(3, 2, 17), "\u00A0FILE0001.DAT   ");
+    EXPECT_EQ(screenText(5, 24), std::string(19, '\n'));
+}
+
+TEST(ListScreen, ScrollBarHasArrowsTrackAndThumb) {
+    showNumberedList(101);
+    EXPECT_EQ(rowText(2, 80, 80), "▲");
+    EXPECT_EQ(rowText(24, 80, 80), "▼");
+    EXPECT_EQ(cellAt(80, 3).attr, alertAttr());
+    for (int row = 4; row <= 23; ++row) {
+        EXPECT_EQ(cellAt(80, row).ch, 0xB0);
+        EXPECT_EQ(cellAt(80, row).attr, settings.barAttr) << row;
+    }
+}
+
+struct ThumbCase {
+    int rows;
+    int count;
+    int32_t top;
+    int thumb;
+};
+
+class Thumb : public ::testing::TestWithParam<ThumbCase> {};
+
+TEST_P(Thumb, FollowsTheTopOfThePage) {
+    const ThumbCase& c = GetParam();
+    showNumberedList(c.count, c.rows);
+    listScreen.topIndex = c.top;
+    placeThumb();
+    EXPECT_EQ(listScreen.thumbRow, c.thumb);
+    EXPECT_EQ(cellAt(80, c.thumb).attr, alertAttr());
+    if (c.thumb != 3) EXPECT_EQ(cellAt(80, 3).attr, settings.barAttr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, Thumb,
+                         ::testing::Values(ThumbCase{25, 101, 0, 3}, ThumbCase{25, 101, 39, 13},
+                                           ThumbCase{25, 101, 78, 23}, ThumbCase{25, 10, 0, 3},
+                                           ThumbCase{50, 2000, 0, 3}, ThumbCase{50, 2000, 1952, 48},
+                                           ThumbCase{50, 2000, 976, 25}));
+
+TEST(ListScreen, MonochromeUsesItsOwnColours) {
+    openListScreen(25, 7);
+    makeNumberedEntries(2);
+    catalogue.currentEntry = catalogue.firstEntry;
+    drawScreen();
+    EXPECT_EQ(cellAt(3, 2).attr, 0x70);  // cursor row
+    EXPECT_EQ(cellAt(3, 3).attr, 0x0F);  // list row
+    EXPECT_EQ(cellAt(80, 2).attr, 0x07);  // arrow in the monochrome alert colour
+}
+
+TEST(ListScreen, ArchiveTextCannotMoveTheCursor) {
+    EntrySpec evil;
+    evil.name = "A\nB\rC\bD\aE";
+    showList({evil, EntrySpec{"NEXT.TXT"}});
+    EXPECT_EQ(rowText(2, 3, 11), "A◙B♪C◘D•E");
+    EXPECT_EQ(rowText(3, 3, 10), "NEXT.TXT");
+}
+
+TEST(ListScreen, LongRowsStopBeforeTheScrollBar) {
+    EntrySpec wide;
+    wide.name = "W";
+    wide.originalSize = 123456789;
+    wide.date = (20 << 9) | (1 << 5) | 1;
+    wide.dirPath = std::string(60, 'D');
+    showList({wide, EntrySpec{"B"}});
+    EXPECT_EQ(cellAt(80, 2).ch, 0x1E);
+    EXPECT_EQ(cellAt(79, 2).ch, 'D');
+    EXPECT_EQ(cellAt(1, 2).ch, ' ');
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "support/listfixture.h"
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "operations/operations.h"
+#include "support/headless.h"
+
+void openListScreen(int rows, int mode) {
+    useHeadlessTerminal(rows, mode);
+    mouseReset();
+    settings = Settings{};
+    defaultColours();
+    settings.archiveArg = "C:\\ARC\\X.LZH";
+    listScreenReset();
+    archiveGone = false;
+}
+
+static void draw() {
+    catalogue.currentIndex = 0;
+    catalogue.currentEntry = catalogue.firstEntry;
+    drawScreen();
+}
+
+void showNumberedList(int count, int rows) {
+    openListScreen(rows);
+    makeNumberedEntries(count);
+    draw();
+}
+
+void showList(const std::vector<EntrySpec>& specs, int rows) {
+    openListScreen(rows);
+    makeEntriesFrom(specs);
+    draw();
+}
