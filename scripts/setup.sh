@@ -9,7 +9,7 @@ packages=(
   liblhasa-dev                    # the LHA companion's decoder
   libgtest-dev tmux               # unit and end-to-end tests
   clang                           # the fuzz targets (libFuzzer)
-  lhasa jlha-utils default-jre-headless  # interoperability tests
+  lhasa jlha-utils                # interoperability tests
 )
 
 missing=()
@@ -17,11 +17,6 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-# default-jre-headless stands for any Java runtime jlha can use.
-if command -v java >/dev/null 2>&1; then
-  missing=("${missing[@]/default-jre-headless}")
-fi
-read -r -a missing <<<"${missing[*]:-}"
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "setup: installing ${missing[*]}"
