@@ -1,0 +1,116 @@
+#include "kopran/box.h"
+
+#include "kopran/viewer.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr uint8_t kShadowAttr = 0x08;
+
+void frameChar(int x, int y, uint8_t c) {
+    gotoXY(x, y);
+    putChar(c);
+}
+
+// Only the attributes change: what lies under the shadow stays readable.
+void shadeRect(int left, int top, int right, int bottom) {
+    if (right > kScreenCols) right = kScreenCols;
+    if (bottom > screenRows()) bottom = screenRows();
+    if (left > right || top > bottom) return;
+    std::vector<uint8_t> cells(static_cast<size_t>((right - left + 1) * (bottom - top + 1) * 2));
+    saveRect(left, top, right, bottom, cells.data());
+    for (size_t i = 1; i < cells.size(); i += 2) cells[i] = kShadowAttr;
+    restoreRect(left, top, right, bottom, cells.data());
+}
+
+}  // namespace
+
+void openBox(OpenBox& box, int left, int top, int right, int bottom) {
+    box.left = left;
+    box.top = top;
+    box.right = right;
+    box.bottom = bottom;
+    box.saved.assign(static_cast<size_t>((right + 2 - left + 1) * (bottom + 1 - top + 1) * 2), 0);
+    saveRect(left, top, right + 2, bottom + 1, box.saved.data());
+    setWindow(1, 1, kScreenCols, screenRows());
+    textAttr(viewer.hotKeyAttr);
+    frameChar(left, top, 0xDA);
+    for (int x = left + 1; x < right; ++x) {
+        frameChar(x, top, 0xC4);
+        frameChar(x, bottom, 0xC4);
+    }
+    frameChar(right, top, 0xBF);
+    for (int y = top + 1; y < bottom; ++y) {
+        frameChar(left, y, 0xB3);
+        frameChar(right, y, 0xB3);
+    }
+    frameChar(left, bottom, 0xC0);
+    frameChar(right, bottom, 0xD9);
+    if (videoMode() > 2) {
+        shadeRect(left + 2, bottom + 1, right + 2, bottom + 1);
+        shadeRect(right + 1, top + 1, right + 2, bottom);
+    }
+    setWindow(left + 1, top + 1, right - 1, bottom - 1);
+    textAttr(viewer.barAttr);
+    clearWindow();
+}
+
+void closeBox(OpenBox& box) {
+    setWindow(1, 1, kScreenCols, screenRows());
+    restoreRect(box.left, box.top, box.right + 2, box.bottom + 1, box.saved.data());
+}
+
+void showMessage(const std::string& message) {
+    static const char kButton[] = "[ Press Any Key To Continue ]";
+    constexpr int kButtonLength = sizeof kButton - 1;
+    constexpr int kMaxText = kScreenCols - 12;  // the box and its shadow fit in 80 columns
+    const std::string text = message.size() > kMaxText ? message.substr(0, kMaxText) : message;
+    const int length = static_cast<int>(text.size());
+    const int inner = (length > kButtonLength ? length : kButtonLength) + 6;
+    const int left = (kScreenCols - inner - 2) / 2 + 1;
+    OpenBox box;
+    openBox(box, left, 5, left + inner + 1, 11);
+    gotoXY(4, 2);
+    putText(text.c_str());
+    gotoXY((inner - kButtonLength) / 2 + 1, 4);
+    textAttr(alertAttr());
+    putText(kButton);
+    readKey();
+    closeBox(box);
+}
+
+bool askText(const char* prompt, std::string& text) {
+    constexpr int kLeft = 16, kTop = 7;
+    OpenBox box;
+    openBox(box, kLeft, kTop, kLeft + kFieldWidth + 5, kTop + 4);
+    gotoXY(3, 1);
+    putText(prompt);
+    std::string edited = text;
+    bool fresh = true;
+    showCursor();
+    for (;;) {
+        // The field: a listAttr strip one column wider than the text it holds,
+        // so that the cursor has a place after the last character.
+        gotoXY(3, 2);
+        textAttr(viewer.listAttr);
+        putText(edited.c_str(), static_cast<int>(edited.size()));
+        for (int i = static_cast<int>(edited.size()); i <= kFieldWidth; ++i) putChar(' ');
+        gotoXY(3 + static_cast<int>(edited.size()), 2);
+        const uint8_t key = readKey();
+        if (key == Key::Enter || key == Key::Esc) {
+            hideCursor();
+            closeBox(box);
+            if (key == Key::Esc) return false;
+            text = edited;
+            return true;
+        }
+        if (key >= 32 && key <= 126) {
+            if (fresh) edited.clear();
+            if (static_cast<int>(edited.size()) < kFieldWidth) edited += static_cast<char>(key);
+        } else if (key == Key::Backspace && !edited.empty()) {
+            edited.pop_back();
+        }
+        fresh = false;
+    }
+}

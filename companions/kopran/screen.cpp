@@ -1,0 +1,202 @@
+#include "kopran/screen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kopran/viewer.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr uint8_t kSeparator = 0xB3;
+
+void fillCells(uint8_t* cells, int from, int to, uint8_t ch, uint8_t attr) {
+    for (int x = from; x <= to; ++x) {
+        cells[2 * (x - 1)] = ch;
+        cells[2 * (x - 1) + 1] = attr;
+    }
+}
+
+void setCell(uint8_t* cells, int x, uint8_t ch, uint8_t attr) {
+    if (x < 1 || x > kScreenCols) return;
+    cells[2 * (x - 1)] = ch;
+    cells[2 * (x - 1) + 1] = attr;
+}
+
+void writeCells(uint8_t* cells, int x, const char* text, uint8_t attr) {
+    for (; *text; ++text, ++x) setCell(cells, x, static_cast<uint8_t>(*text), attr);
+}
+
+bool inMatch(uint64_t offset) {
+    return viewer.matchShown && offset >= viewer.matchStart && offset < viewer.matchEnd;
+}
+
+uint8_t byteAttr(uint64_t offset) { return inMatch(offset) ? viewer.cursorAttr : viewer.listAttr; }
+
+// One piece of the key line: its text, and the column (from 0) of its hot
+// letter within it, or -1.
+struct KeyPiece {
+    const char* text;
+    int hot;
+};
+
+}  // namespace
+
+void drawKeyLine() {
+    const bool text = viewer.mode == ViewMode::Text;
+    const KeyPiece pieces[] = {
+        {"Esc EXIT ", 5},  {"F7 / SEARCH", 3}, {"F3 NEXT ", 3},
+        {text ? "F4 HEX   " : "F4 TEXT  ", text ? 3 : -1},
+        {"Home TOP ", -1}, {"End BOTTOM ", -1}, {text ? "\x1b\x1a SIDEWAYS" : "", -1},
+    };
+    uint8_t cells[kScreenCols * 2];
+    fillCells(cells, 1, kScreenCols, ' ', viewer.barAttr);
+    int x = 1;
+    for (const KeyPiece& piece : pieces) {
+        if (x > 1 && *piece.text) setCell(cells, x++, kSeparator, viewer.barAttr);
+        writeCells(cells, x, piece.text, viewer.barAttr);
+        if (piece.hot >= 0) setCell(cells, x + piece.hot, static_cast<uint8_t>(piece.text[piece.hot]), viewer.hotKeyAttr);
+        x += static_cast<int>(std::strlen(piece.text));
+    }
+    restoreRect(1, 1, kScreenCols, 1, cells);
+}
+
+uint64_t pageEndOffset() {
+    const MappedFile& file = viewer.file;
+    if (viewer.mode == ViewMode::Hex) {
+        const uint64_t end = (viewer.hexTop + static_cast<uint64_t>(pageLines())) * kHexBytesPerRow;
+        return end < file.size ? end : file.size;
+    }
+    uint64_t offset = viewer.topOffset;
+    for (int i = 0; i < pageLines() && offset < file.size; ++i) offset = nextLineStart(file.data, file.size, offset);
+    return offset;
+}
+
+void drawStatusLine() {
+    const int row = screenRows();
+    const uint64_t size = viewer.file.size;
+    const int percent = size ? static_cast<int>(100.0 * static_cast<double>(pageEndOffset()) / static_cast<double>(size)) : 100;
+    char position[64];
+    if (viewer.mode == ViewMode::Hex) {
+        std::snprintf(position, sizeof position, "Offset %0*llX  %3d%%", hexOffsetDigits(),
+                      static_cast<unsigned long long>(viewer.hexTop * kHexBytesPerRow), percent);
+    } else if (viewer.lines.newlinesBefore.size() > size / kLineBlock) {
+        // Every block is counted already: the total costs one short count.
+        std::snprintf(position, sizeof position, "Line %llu of %llu  %3d%%",
+                      static_cast<unsigned long long>(viewer.topLine + 1),
+                      static_cast<unsigned long long>(lineCount(viewer.lines)), percent);
+    } else {
+        std::snprintf(position, sizeof position, "Line %llu  %3d%%",
+                      static_cast<unsigned long long>(viewer.topLine + 1), percent);
+    }
+    uint8_t cells[kScreenCols * 2];
+    fillCells(cells, 1, kScreenCols, ' ', viewer.barAttr);
+    const int positionColumn = kTextColumns - static_cast<int>(std::strlen(position)) + 1;
+    // The name gives way to the position; it keeps one blank before it.
+    const int nameRoom = positionColumn - 2;
+    int x = 1;
+    for (size_t i = 0; i < viewer.name.size() && x <= nameRoom; ++i, ++x)
+        setCell(cells, x, static_cast<uint8_t>(viewer.name[i]), viewer.barAttr);
+    writeCells(cells, positionColumn, position, viewer.barAttr);
+    restoreRect(1, row, kScreenCols, row, cells);
+}
+
+void drawScrollBar() {
+    const int rows = screenRows();
+    const int firstTrack = 3, lastTrack = rows - 2;
+    uint64_t position = 0, last = 0;
+    if (viewer.mode == ViewMode::Hex) {
+        const uint64_t total = (viewer.file.size + kHexBytesPerRow - 1) / kHexBytesPerRow;
+        position = viewer.hexTop;
+        last = total > static_cast<uint64_t>(pageLines()) ? total - pageLines() : 0;
+    } else {
+        position = viewer.topOffset;
+        last = viewer.lastTopOffset;
+    }
+    int thumb = firstTrack;
+    if (last > 0) {
+        const double share = static_cast<double>(position < last ? position : last) / static_cast<double>(last);
+        thumb = firstTrack + static_cast<int>(share * (lastTrack - firstTrack) + 0.5);
+    }
+    const int width = 1;
+    for (int y = 2; y <= rows - 1; ++y) {
+        uint8_t cell[2] = {0xB0, viewer.barAttr};
+        if (y == 2 || y == rows - 1) cell[0] = y == 2 ? 0x1E : 0x1F;
+        if (y == 2 || y == rows - 1 || y == thumb) cell[1] = alertAttr();
+        restoreRect(kScreenCols, y, kScreenCols + width - 1, y, cell);
+    }
+}
+
+void formatTextRow(uint64_t offset, uint8_t* cells) {
+    const MappedFile& file = viewer.file;
+    fillCells(cells, 1, kTextColumns, ' ', viewer.listAttr);
+    const uint64_t left = viewer.leftColumn, right = viewer.leftColumn + kTextColumns;
+    // A byte is at least one column wide, so the row needs no more than
+    // `right` bytes of the line and its LF: a huge line is not scanned whole.
+    const uint64_t reach = file.size - offset < right + 2 ? file.size : offset + right + 2;
+    const void* lf = std::memchr(file.data + offset, '\n', reach - offset);
+    uint64_t end = lf ? static_cast<uint64_t>(static_cast<const uint8_t*>(lf) - file.data) : reach;
+    // A CR that ends a line before its LF is part of the line end.
+    if (lf && end > offset && file.data[end - 1] == '\r') --end;
+    uint64_t column = 0;
+    for (uint64_t at = offset; at < end && column < right; ++at) {
+        const uint8_t byte = file.data[at];
+        const uint64_t next = byte == '\t' ? (column / 8 + 1) * 8 : column + 1;
+        for (uint64_t c = column; c < next && c < right; ++c)
+            if (c >= left) setCell(cells, static_cast<int>(c - left + 1), byte == '\t' ? ' ' : byte, byteAttr(at));
+        column = next;
+    }
+}
+
+int hexOffsetDigits() {
+    int digits = 8;
+    for (uint64_t last = viewer.file.size ? viewer.file.size - 1 : 0; (last >> (4 * digits)) != 0;) ++digits;
+    return digits;
+}
+
+void formatHexRow(uint64_t row, uint8_t* cells) {
+    static const char kHex[] = "0123456789ABCDEF";
+    const MappedFile& file = viewer.file;
+    fillCells(cells, 1, kTextColumns, ' ', viewer.listAttr);
+    const uint64_t from = row * kHexBytesPerRow;
+    if (from >= file.size) return;
+    const int digits = hexOffsetDigits();
+    for (int d = 0; d < digits; ++d)
+        setCell(cells, 2 + d, static_cast<uint8_t>(kHex[(from >> (4 * (digits - 1 - d))) & 15]), viewer.listAttr);
+    const int hexStart = 2 + digits + 2;
+    const int glyphStart = hexStart + 3 * kHexBytesPerRow + 2;
+    for (int i = 0; i < kHexBytesPerRow && from + i < file.size; ++i) {
+        const uint64_t at = from + static_cast<uint64_t>(i);
+        const uint8_t byte = file.data[at];
+        const int x = hexStart + 3 * i + (i >= 8 ? 1 : 0);
+        setCell(cells, x, static_cast<uint8_t>(kHex[byte >> 4]), byteAttr(at));
+        setCell(cells, x + 1, static_cast<uint8_t>(kHex[byte & 15]), byteAttr(at));
+        // A match runs on through the blanks between its bytes.
+        if (i > 0 && inMatch(at) && inMatch(at - 1))
+            for (int gap = hexStart + 3 * (i - 1) + (i - 1 >= 8 ? 1 : 0) + 2; gap < x; ++gap)
+                setCell(cells, gap, ' ', viewer.cursorAttr);
+        setCell(cells, glyphStart + i, byte, byteAttr(at));
+    }
+}
+
+void drawTextRows() {
+    uint8_t cells[kScreenCols * 2];
+    uint64_t offset = viewer.topOffset;
+    for (int i = 0; i < pageLines(); ++i) {
+        if (offset < viewer.file.size) {
+            formatTextRow(offset, cells);
+            offset = nextLineStart(viewer.file.data, viewer.file.size, offset);
+        } else {
+            fillCells(cells, 1, kTextColumns, ' ', viewer.listAttr);
+        }
+        restoreRect(1, 2 + i, kTextColumns, 2 + i, cells);
+    }
+}
+
+void drawHexRows() {
+    uint8_t cells[kScreenCols * 2];
+    for (int i = 0; i < pageLines(); ++i) {
+        formatHexRow(viewer.hexTop + static_cast<uint64_t>(i), cells);
+        restoreRect(1, 2 + i, kTextColumns, 2 + i, cells);
+    }
+}

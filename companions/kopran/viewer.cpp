@@ -1,0 +1,369 @@
+#include "kopran/viewer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kopran/box.h"
+#include "kopran/screen.h"
+#include "kopran/search.h"
+#include "platform/console.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+
+ViewerState viewer;
+
+namespace {
+
+constexpr uint64_t kNulProbe = 4096;  // a NUL this early makes the file binary
+constexpr uint64_t kSidewaysStep = 8;
+constexpr int kWheelLines = 3;
+
+const MappedFile& file() { return viewer.file; }
+
+uint64_t hexRowCount() { return (file().size + kHexBytesPerRow - 1) / kHexBytesPerRow; }
+
+uint64_t lastHexTop() {
+    const uint64_t rows = hexRowCount(), page = static_cast<uint64_t>(pageLines());
+    return rows > page ? rows - page : 0;
+}
+
+// The top line of the last page, found backwards from the end of the file
+// (no line count needed); kept while the height stays.
+uint64_t lastTopOffset() {
+    if (!viewer.lastTopKnown || viewer.lastTopRows != screenRows()) {
+        uint64_t offset = file().size;
+        for (int i = 0; i < pageLines() && offset > 0; ++i) offset = prevLineStart(file().data, file().size, offset);
+        viewer.lastTopOffset = offset;
+        viewer.lastTopKnown = true;
+        viewer.lastTopRows = screenRows();
+    }
+    return viewer.lastTopOffset;
+}
+
+void lineDown() {
+    if (viewer.topOffset >= lastTopOffset()) return;
+    viewer.topOffset = nextLineStart(file().data, file().size, viewer.topOffset);
+    ++viewer.topLine;
+}
+
+void lineUp() {
+    if (viewer.topOffset == 0) return;
+    viewer.topOffset = prevLineStart(file().data, file().size, viewer.topOffset);
+    --viewer.topLine;
+}
+
+void moveLines(int64_t lines) {
+    for (; lines > 0; --lines) lineDown();
+    for (; lines < 0; ++lines) lineUp();
+}
+
+void moveHexRows(int64_t rows) {
+    if (rows < 0) {
+        const uint64_t up = static_cast<uint64_t>(-rows);
+        viewer.hexTop = viewer.hexTop > up ? viewer.hexTop - up : 0;
+    } else {
+        const uint64_t last = lastHexTop();
+        viewer.hexTop = last - viewer.hexTop > static_cast<uint64_t>(rows) ? viewer.hexTop + rows : last;
+    }
+}
+
+void goTop() {
+    viewer.topOffset = 0;
+    viewer.topLine = 0;
+    viewer.hexTop = 0;
+}
+
+// The one pass over the file happens here, counting the lines before the
+// last page; repeated Ends reuse the counted blocks.
+void goBottom() {
+    if (viewer.mode == ViewMode::Hex) {
+        viewer.hexTop = lastHexTop();
+        return;
+    }
+    viewer.topOffset = lastTopOffset();
+    adviseSequential(file(), viewer.lines.newlinesBefore.size() * kLineBlock, file().size);
+    viewer.topLine = lineNumberAt(viewer.lines, viewer.topOffset);
+}
+
+// A text-view top line near `offset`: its own line unless that would run
+// past the last page.
+void showTextAt(uint64_t offset) {
+    const uint64_t lineStart = offset == 0 ? 0 : prevLineStart(file().data, file().size, offset + 1);
+    const uint64_t last = lastTopOffset();
+    viewer.topOffset = lineStart < last ? lineStart : last;
+    viewer.topLine = lineNumberAt(viewer.lines, viewer.topOffset);
+}
+
+// Keeps the columns of a match on the screen in the text view.
+void revealColumns(uint64_t matchStart, uint64_t matchEnd) {
+    uint64_t column = 0, startColumn = 0;
+    for (uint64_t at = viewer.topOffset; at < matchEnd && at < file().size; ++at) {
+        if (file().data[at] == '\n') {
+            column = 0;
+            continue;
+        }
+        if (at == matchStart) startColumn = column;
+        column = file().data[at] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    }
+    const uint64_t endColumn = column;
+    if (startColumn >= viewer.leftColumn && endColumn <= viewer.leftColumn + kTextColumns) return;
+    uint64_t left = startColumn - startColumn % kSidewaysStep;
+    if (endColumn > left + kTextColumns && endColumn > kTextColumns)
+        left = (endColumn - kTextColumns + kSidewaysStep - 1) / kSidewaysStep * kSidewaysStep;
+    viewer.leftColumn = left;
+}
+
+// Where a search starts: after the match still on the screen, else at the
+// first byte of the page.
+uint64_t searchStart() {
+    const uint64_t pageStart = viewer.mode == ViewMode::Hex ? viewer.hexTop * kHexBytesPerRow : viewer.topOffset;
+    if (viewer.matchShown && viewer.matchStart >= pageStart && viewer.matchStart < pageEndOffset())
+        return viewer.matchStart + 1;
+    return pageStart;
+}
+
+void findNext() {
+    if (viewer.pattern.empty()) return;
+    const int64_t found = findForward(file().data, file().size, searchStart(), viewer.pattern);
+    if (found < 0) {
+        drawViewer();
+        showMessage("Not found: " + viewer.pattern);
+        return;
+    }
+    const uint64_t at = static_cast<uint64_t>(found);
+    viewer.matchShown = true;
+    viewer.matchStart = at;
+    viewer.matchEnd = at + viewer.pattern.size();
+    if (viewer.mode == ViewMode::Hex) {
+        const uint64_t row = at / kHexBytesPerRow;
+        viewer.hexTop = row < lastHexTop() ? row : lastHexTop();
+    } else {
+        showTextAt(at);
+        revealColumns(viewer.matchStart, viewer.matchEnd);
+    }
+}
+
+void askAndFind() {
+    std::string text = viewer.pattern;
+    if (!askText("Find (any case):", text) || text.empty()) return;
+    viewer.pattern = text;
+    viewer.matchShown = false;  // a new text starts at the top of the page
+    findNext();
+}
+
+void nextOrAsk() {
+    if (viewer.pattern.empty())
+        askAndFind();
+    else
+        findNext();
+}
+
+// The text view keeps its line, the hex view its byte: each opens where the
+// other was.
+void toggleMode() {
+    if (viewer.mode == ViewMode::Text) {
+        viewer.mode = ViewMode::Hex;
+        const uint64_t row = viewer.topOffset / kHexBytesPerRow;
+        viewer.hexTop = row < lastHexTop() ? row : lastHexTop();
+    } else {
+        viewer.mode = ViewMode::Text;
+        showTextAt(viewer.hexTop * kHexBytesPerRow);
+    }
+}
+
+void stepLines(int64_t lines) {
+    if (viewer.mode == ViewMode::Hex)
+        moveHexRows(lines);
+    else
+        moveLines(lines);
+}
+
+void keyUp() { stepLines(-1); }
+void keyDown() { stepLines(1); }
+void keyPageUp() { stepLines(-pageLines()); }
+void keyPageDown() { stepLines(pageLines()); }
+
+void keyLeft() {
+    if (viewer.mode == ViewMode::Text)
+        viewer.leftColumn = viewer.leftColumn > kSidewaysStep ? viewer.leftColumn - kSidewaysStep : 0;
+}
+
+void keyRight() {
+    if (viewer.mode == ViewMode::Text) viewer.leftColumn += kSidewaysStep;
+}
+
+void keyQuit() { viewer.quit = true; }
+
+struct KeyAction {
+    uint8_t key;
+    void (*act)();
+};
+
+const KeyAction kKeyMap[] = {
+    {Key::Up, keyUp},         {Key::Down, keyDown},       {Key::PgUp, keyPageUp},  {Key::PgDn, keyPageDown},
+    {Key::Home, goTop},       {Key::End, goBottom},       {Key::Left, keyLeft},    {Key::Right, keyRight},
+    {'/', askAndFind},        {Key::F7, askAndFind},      {'n', nextOrAsk},        {'N', nextOrAsk},
+    {Key::F3, nextOrAsk},     {Key::F4, toggleMode},      {'h', toggleMode},       {'H', toggleMode},
+    {Key::Esc, keyQuit},      {'q', keyQuit},             {'Q', keyQuit},          {'x', keyQuit},
+    {'X', keyQuit},
+};
+
+uint8_t pick(bool numbersGiven, uint8_t given, uint8_t colour, uint8_t mono) {
+    if (numbersGiven) return given;
+    const int mode = videoMode();
+    return mode <= 3 || mode == 64 ? colour : mono;
+}
+
+// The next key, or a wheel notch turned into scrolling; a resize lays the
+// screen out again for the new height.
+uint8_t nextKey() {
+    for (;;) {
+        while (applyMouseEvent()) {
+        }
+        if (pointer.wheel != 0) {
+            scrollBy(static_cast<int64_t>(pointer.wheel) * kWheelLines);
+            pointer.wheel = 0;
+            drawViewer();
+        }
+        int rows = 0;
+        if (keyWaiting()) return readKey();
+        if (takeResize(rows)) {
+            if (!viewer.rowsFromArgs) setScreenRows(rows < kMinViewerRows ? kMinViewerRows : rows);
+            drawViewer();
+            continue;
+        }
+        if (!eventWaiting()) waitForInput(-1);
+    }
+}
+
+const char* openFailure(OpenResult result) {
+    switch (result) {
+    case OpenResult::Directory:
+        return "is a directory";
+    case OpenResult::NotRegular:
+        return "is not a regular file";
+    case OpenResult::Empty:
+        return "is empty";
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+int32_t parseNumber(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
+    if (negative) value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+int parseViewerArgs(int argc, char** argv, ViewerArgs& args) {
+    args = ViewerArgs{};
+    if (argc < 2 || argv[1][0] == '\0') return 2;
+    args.path = argv[1];
+    if (argc >= 7) {
+        args.numbersGiven = true;
+        args.barAttr = static_cast<uint8_t>(parseNumber(argv[2]));
+        args.listAttr = static_cast<uint8_t>(parseNumber(argv[3]));
+        args.rows = static_cast<uint8_t>(parseNumber(argv[4]));
+        args.hotKeyAttr = static_cast<uint8_t>(parseNumber(argv[5]));
+        args.cursorAttr = static_cast<uint8_t>(parseNumber(argv[6]));
+    }
+    return 0;
+}
+
+void printUsage(const char* program) {
+    std::fprintf(stderr, "usage: %s FILE [barAttr listAttr rows hotKeyAttr cursorAttr]\n", program);
+}
+
+void viewerReset() {
+    unmapFile(viewer.file);
+    viewer = ViewerState{};
+}
+
+uint8_t alertAttr() { return videoMode() >= 4 && videoMode() <= 7 ? 0x07 : 0x4F; }
+
+int pageLines() { return screenRows() - 2; }
+
+void applyColours(const ViewerArgs& args) {
+    viewer.barAttr = pick(args.numbersGiven, args.barAttr, 0x70, 0x70);
+    viewer.listAttr = pick(args.numbersGiven, args.listAttr, 0x1F, 0x0F);
+    viewer.hotKeyAttr = pick(args.numbersGiven, args.hotKeyAttr, 0x71, 0x70);
+    viewer.cursorAttr = pick(args.numbersGiven, args.cursorAttr, 0x4F, 0x70);
+    viewer.rowsFromArgs = args.numbersGiven;
+    // A height the layout cannot hold would leave no room for the text.
+    if (args.numbersGiven) setScreenRows(args.rows < kMinViewerRows ? kMinViewerRows : args.rows);
+}
+
+OpenResult openViewerFile(const char* path) {
+    unmapFile(viewer.file);
+    viewer.name = path;
+    const OpenResult result = mapFile(path, viewer.file);
+    lineIndexReset(viewer.lines, viewer.file.data, viewer.file.size);
+    const uint64_t probe = viewer.file.size < kNulProbe ? viewer.file.size : kNulProbe;
+    viewer.mode = viewer.file.data && std::memchr(viewer.file.data, 0, probe) ? ViewMode::Hex : ViewMode::Text;
+    goTop();
+    viewer.leftColumn = 0;
+    viewer.lastTopKnown = false;
+    viewer.matchShown = false;
+    return result;
+}
+
+void closeViewerFile() { unmapFile(viewer.file); }
+
+void drawViewer() {
+    setWindow(1, 1, kScreenCols, screenRows());
+    drawKeyLine();
+    if (viewer.mode == ViewMode::Hex)
+        drawHexRows();
+    else
+        drawTextRows();
+    drawScrollBar();
+    drawStatusLine();
+}
+
+void viewerKey(uint8_t key) {
+    for (const KeyAction& action : kKeyMap)
+        if (action.key == key) {
+            action.act();
+            return;
+        }
+}
+
+void scrollBy(int64_t lines) { stepLines(lines); }
+
+int viewFile(const ViewerArgs& args) {
+    const uint8_t startAttr = textAttr();
+    applyColours(args);
+    hideCursor();
+    const OpenResult result = openViewerFile(args.path);
+    int status = 0;
+    if (result != OpenResult::Ok) {
+        textAttr(viewer.listAttr);
+        clearWindow();
+        drawKeyLine();
+        drawStatusLine();
+        const char* reason = openFailure(result);
+        showMessage(viewer.name + ": " + (reason ? reason : std::strerror(viewer.file.error)));
+        status = 1;
+    } else {
+        if (terminal.hasMouse()) terminal.setMouseReporting(true);
+        while (!viewer.quit) {
+            drawViewer();
+            viewerKey(nextKey());
+        }
+        if (terminal.hasMouse()) terminal.setMouseReporting(false);
+    }
+    closeViewerFile();
+    setWindow(1, 1, kScreenCols, screenRows());
+    textAttr(startAttr);
+    clearWindow();
+    showCursor();
+    presentNow();
+    return status;
+}

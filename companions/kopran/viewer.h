@@ -1,0 +1,70 @@
+#pragma once
+// kopran, the file viewer that the browser's View starts:
+//   kopran FILE [barAttr listAttr rows hotKeyAttr cursorAttr]
+// with the browser's colour convention (the five numbers taken only
+// together, decimal, low 8 bits kept).
+#include <cstdint>
+#include <string>
+
+#include "kopran/lines.h"
+#include "kopran/mappedfile.h"
+
+enum class ViewMode : uint8_t { Text, Hex };
+
+struct ViewerArgs {
+    const char* path;
+    bool numbersGiven;  // all five numbers were on the command line
+    uint8_t barAttr, listAttr, hotKeyAttr, cursorAttr;
+    int rows;
+};
+
+struct ViewerState {
+    uint8_t barAttr, listAttr, hotKeyAttr, cursorAttr;
+    bool rowsFromArgs;  // the height came from the command line: a resize keeps it
+    std::string name;   // as given on the command line
+    MappedFile file;
+    LineIndex lines;
+    ViewMode mode;
+    uint64_t topOffset;   // text view: start of the line on the first text row
+    uint64_t topLine;     // text view: its 0-based number
+    uint64_t leftColumn;  // text view: first column shown, after tab expansion
+    uint64_t hexTop;      // hex view: the 16-byte row on the first text row
+    bool lastTopKnown;    // text view: lastTopOffset holds for the present height
+    int lastTopRows;
+    uint64_t lastTopOffset;  // text view: the top line of the last page
+    std::string pattern;     // the text last searched for
+    bool matchShown;         // [matchStart, matchEnd) is shown highlighted
+    uint64_t matchStart, matchEnd;
+    bool quit;
+};
+
+extern ViewerState viewer;
+
+constexpr int kMinViewerRows = 5;  // key line, arrows with one track row, status line
+
+// 0 when the arguments are usable, 2 (the usage status) when no file is named.
+int parseViewerArgs(int argc, char** argv, ViewerArgs& args);
+void printUsage(const char* program);
+
+// Decimal as the browser reads its numbers: leading blanks and a sign, digits
+// up to the first other character, no digits 0; the value wraps like a
+// 32-bit int.
+int32_t parseNumber(const char* text);
+
+// Takes the colours and height for the video mode the console found, opens
+// the file and shows it until the user leaves. The exit status: 0 after a
+// normal end, 1 when the file could not be shown.
+int viewFile(const ViewerArgs& args);
+
+// Pieces for the tests and the loop.
+void viewerReset();
+void applyColours(const ViewerArgs& args);
+OpenResult openViewerFile(const char* path);
+void closeViewerFile();
+void drawViewer();
+// Acts on one key as the key table says; sets viewer.quit on the end keys.
+void viewerKey(uint8_t key);
+// Scrolls by `lines` rows (negative up): the mouse wheel.
+void scrollBy(int64_t lines);
+int pageLines();
+uint8_t alertAttr();

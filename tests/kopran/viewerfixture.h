@@ -1,0 +1,63 @@
+#pragma once
+// Files in a private temporary directory and a viewer opened on them with the
+// headless terminal.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kopran/viewer.h"
+#include "platform/console.h"
+#include "support/headless.h"
+#include "support/screendump.h"
+
+class ViewerTest : public ::testing::Test {
+protected:
+    std::string dir;
+
+    void SetUp() override {
+        char templ[] = "/tmp/kopran-test-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+        useHeadlessTerminal(25, 3);
+        viewerReset();
+    }
+
+    void TearDown() override {
+        viewerReset();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    std::string writeFile(const std::string& name, const std::string& bytes) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // Opens `path` as the command line would, with extra arguments after it.
+    void open(const std::string& path, std::vector<std::string> numbers = {}) {
+        std::vector<std::string> words = {"kopran", path};
+        words.insert(words.end(), numbers.begin(), numbers.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        ViewerArgs args;
+        ASSERT_EQ(parseViewerArgs(static_cast<int>(argv.size()), argv.data(), args), 0);
+        applyColours(args);
+        ASSERT_EQ(openViewerFile(args.path), OpenResult::Ok);
+        drawViewer();
+    }
+
+    void press(uint8_t key) {
+        viewerKey(key);
+        drawViewer();
+    }
+
+    // The text rows 2..24 with trailing blanks removed, the scroll bar left out.
+    static std::string textRow(int row) {
+        std::string text = rowText(row, 1, 79);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+};
