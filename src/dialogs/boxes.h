@@ -14,6 +14,8 @@ struct DialogState {
 
 extern DialogState dialogs;
 
+// Bytes needed to save a box with its shadow margin (drawn or not).
+int saveAreaSize(int left, int top, int right, int bottom, bool shadow);
 void drawBox(int left, int top, int right, int bottom, bool shadow);
 void openBox(uint8_t* save, int left, int top, int right, int bottom, bool shadow);
 // The closing step every dialog shares: pointer hidden, full-screen window,

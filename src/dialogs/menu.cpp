@@ -1,0 +1,134 @@
+#include "dialogs/menu.h"
+
+#include <cstring>
+#include <vector>
+
+#include "app/settings.h"
+#include "dialogs/boxes.h"
+#include "mouse/mouse.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+const char* const menuItems[7] = {
+    " Mark       +, \xC4\xC4\x10  ",
+    " Unmark     -, \x11\xC4\xC4  ",
+    " mark All   Ctrl\xC4\xC4\x10 ",
+    " unmark aLl Ctrl\x11\xC4\xC4 ",
+    " Marked files     ",
+    " Highlighted file ",
+    " All files        ",
+};
+
+namespace {
+
+constexpr uint8_t kCancelled = 'z';
+
+uint8_t upperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key; }
+
+// Position of the key in the hot-key string, or -1.
+int hotKeyPosition(const char* hotKeys, uint8_t key) {
+    const uint8_t wanted = upperCase(key);
+    for (int p = 0; hotKeys[p]; ++p)
+        if (static_cast<uint8_t>(hotKeys[p]) == wanted) return p;
+    return -1;
+}
+
+struct Menu {
+    const char* const* items;
+    int count;
+    int selection;
+};
+
+void unselect(const Menu& menu) {
+    textAttr(settings.barAttr);
+    drawMenuItem(menu.selection, menu.items);
+}
+
+// The selection after a navigation key; other keys leave it.
+void navigate(Menu& menu, uint8_t key) {
+    const int last = menu.count - 1;
+    switch (key) {
+    case Key::Home:
+    case Key::PgUp:
+        if (menu.selection != 0) {
+            unselect(menu);
+            menu.selection = 0;
+        }
+        break;
+    case Key::Up:
+        unselect(menu);
+        menu.selection = menu.selection == 0 ? last : menu.selection - 1;
+        break;
+    case Key::Down:
+        unselect(menu);
+        menu.selection = menu.selection == last ? 0 : menu.selection + 1;
+        break;
+    case Key::End:
+    case Key::PgDn:
+        if (menu.selection != last) {
+            unselect(menu);
+            menu.selection = last;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void drawMenuItem(int index, const char* const* items) {
+    gotoXY(1, index + 1);
+    putText(items[index]);
+}
+
+uint8_t pickMenu(int left, int top, int right, int bottom, const char* hotKeys, int count, uint8_t mouseScreen,
+                 const char* const* items) {
+    std::vector<uint8_t> save(saveAreaSize(left, top, right, bottom, true));
+    openBox(save.data(), left, top, right, bottom, true);
+    textAttr(settings.barAttr);
+    for (int i = 0; i < count; ++i) drawMenuItem(i, items);
+    mouseShow();
+    Menu menu{items, count, 0};
+    textAttr(settings.listAttr);
+    drawMenuItem(0, items);
+    const int hotKeyCount = static_cast<int>(std::strlen(hotKeys));
+    bool cancelled = false;
+    for (;;) {
+        if (mouse.mousePresent) {
+            const uint8_t clicked = pollMouse(mouseScreen);
+            if (clicked == Key::Esc) {
+                cancelled = true;
+                break;
+            }
+            // A click answers with the item's screen row; one that names no
+            // position of the hot-key string is not a choice.
+            const int item = clicked - top;
+            if (clicked != 0 && item >= 0 && item < count && item < hotKeyCount) {
+                menu.selection = item;
+                break;
+            }
+            if (clicked != 0) continue;
+        }
+        uint8_t key = readKey();
+        const int position = hotKeyPosition(hotKeys, key);
+        if (position >= 0) {
+            menu.selection = position;
+            key = Key::Enter;
+        }
+        navigate(menu, key);
+        if (menu.selection < count) {
+            textAttr(settings.listAttr);
+            drawMenuItem(menu.selection, items);
+        }
+        if (key == Key::Enter) break;
+        if (key == Key::Esc) {
+            cancelled = true;
+            break;
+        }
+    }
+    closeBox(save.data(), left, top, right, bottom, true);
+    return cancelled ? kCancelled : static_cast<uint8_t>(hotKeys[menu.selection]);
+}
+
+uint8_t extractScopeMenu() { return pickMenu(58, 2, 77, 6, "MHA", 3, MouseScreen::ExtractMenu, &menuItems[4]); }

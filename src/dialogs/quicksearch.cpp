@@ -1,0 +1,135 @@
+#include "dialogs/quicksearch.h"
+
+#include <cstring>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "dialogs/boxes.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int kMaxSearch = 12;
+constexpr int kLeft = 44, kTop = 1, kRight = 80, kBottom = 9;
+
+struct BoxText {
+    int column, row;
+    const char* text;
+    bool alert;
+};
+
+constexpr BoxText kBoxTexts[] = {
+    {14, 1, "File Search", false},
+    {2, 5, "[ Press Non Alpha Key To Cancel ]", true},
+    {2, 7, "[ Press TAB Key For Next Match  ]", true},
+};
+constexpr int kFieldColumn = 14, kFieldRow = 3;
+
+struct Search {
+    char text[kMaxSearch + 1];
+    int length;
+};
+
+uint8_t foldCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+
+bool nameBegins(const char* name, const char* text) {
+    for (; *text; ++name, ++text) {
+        if (!*name) return false;
+        if (foldCase(static_cast<uint8_t>(*name)) != foldCase(static_cast<uint8_t>(*text))) return false;
+    }
+    return true;
+}
+
+void applyKey(Search& search, uint8_t key) {
+    if (key == Key::Backspace) {
+        if (search.length > 0) search.text[--search.length] = '\0';
+    } else if (key != Key::Tab && search.length < kMaxSearch) {
+        search.text[search.length++] = static_cast<char>(key);
+        search.text[search.length] = '\0';
+    }
+}
+
+// From the cursor forward; when nothing matches, the highlighted entry.
+ArchiveEntry* findMatch(const char* text) {
+    for (ArchiveEntry* entry = catalogue.currentEntry; entry; entry = entry->next)
+        if (nameBegins(entry->name, text)) {
+            catalogue.currentEntry = entry;
+            return entry;
+        }
+    seekEntry(catalogue.currentIndex);
+    return catalogue.currentEntry;
+}
+
+void drawSearchBox(uint8_t* save, const Search& search) {
+    openBox(save, kLeft, kTop, kRight, kBottom, false);
+    for (const BoxText& t : kBoxTexts) {
+        textAttr(t.alert ? alertAttr() : settings.barAttr);
+        gotoXY(t.column, t.row);
+        putText(t.text);
+    }
+    textAttr(settings.listAttr);
+    gotoXY(kFieldColumn, kFieldRow);
+    for (int i = 0; i < kMaxSearch; ++i) putChar(' ');
+    gotoXY(kFieldColumn, kFieldRow);
+    putGlyphs(search.text, search.length);
+    showCursor();
+    mouseShow();
+}
+
+uint8_t nextKey() {
+    if (mouse.mousePresent) {
+        const uint8_t clicked = pollMouse(MouseScreen::QuickSearch);
+        if (clicked != 0) return clicked;
+    }
+    return readKey();
+}
+
+bool inContinuationSet(uint8_t key) {
+    return key == Key::Tab || key == Key::Backspace || key == Key::Space || inSearchStartSet(key);
+}
+
+// Where the next search starts: after the last match for Tab, else at the top.
+void setSearchStart(uint8_t key) {
+    if (key == Key::Tab && catalogue.currentIndex < catalogue.lastIndex)
+        seekEntry(catalogue.currentIndex + 1);
+    else if (key == Key::Tab)
+        seekEntry(catalogue.currentIndex);
+    else
+        seekEntry(0);
+}
+
+}  // namespace
+
+bool inSearchStartSet(uint8_t key) {
+    if (key < 0x21 || key > 0x7E) return false;
+    return std::strchr("\"*+,/:;=?[\\]", key) == nullptr;
+}
+
+void quickSearch(uint8_t firstKey) {
+    if (!catalogue.firstEntry) return;
+    uint8_t save[(kRight - kLeft + 1) * (kBottom - kTop + 1) * 2];
+    Search search{};
+    seekEntry(catalogue.currentIndex);
+    for (uint8_t key = firstKey;;) {
+        applyKey(search, key);
+        const ArchiveEntry* result = findMatch(search.text);
+        mouseHide();
+        jumpToIndex(result->index);
+        mouseShow();
+        drawSearchBox(save, search);
+        if (search.length == kMaxSearch) {
+            closeBox(save, kLeft, kTop, kRight, kBottom, false);
+            break;
+        }
+        key = nextKey();
+        closeBox(save, kLeft, kTop, kRight, kBottom, false);
+        if (!inContinuationSet(key)) break;
+        setSearchStart(key);
+    }
+    setWindow(1, 1, kScreenCols, screenRows());
+    hideCursor();
+    seekEntry(catalogue.currentIndex);
+}

@@ -1,0 +1,79 @@
+#include "operations/marking.h"
+
+#include <cstdint>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "dialogs/menu.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+void setCurrentMark(uint8_t mark, bool advance) {
+    catalogue.currentEntry->markChar = mark;
+    if (advance && catalogue.currentIndex < catalogue.lastIndex)
+        moveCursorTo(catalogue.currentIndex + 1);  // redraws the old row, new mark and all
+    else
+        redrawMarks();
+}
+
+void setAllMarks(uint8_t mark) {
+    for (ArchiveEntry* entry = catalogue.firstEntry; entry; entry = entry->next) entry->markChar = mark;
+    redrawMarks();
+}
+
+void markAndAdvance() { markCurrent(true); }
+void unmarkAndAdvance() { unmarkCurrent(true); }
+
+struct MarkAction {
+    uint8_t code;
+    void (*act)();
+};
+
+// Every way of choosing a Mark menu action: the item letters and the keys
+// that stand for them.
+constexpr MarkAction kMarkActions[] = {
+    {'M', markAndAdvance}, {'+', markAndAdvance},   {Key::Right, markAndAdvance},
+    {'U', unmarkAndAdvance}, {'-', unmarkAndAdvance}, {Key::Left, unmarkAndAdvance},
+    {'A', markAll},        {Key::CtrlRight, markAll}, {'L', unmarkAll},
+    {Key::CtrlLeft, unmarkAll},
+};
+
+}  // namespace
+
+void markCurrent(bool advance) { setCurrentMark(kMarkedChar, advance); }
+void unmarkCurrent(bool advance) { setCurrentMark(kUnmarkedChar, advance); }
+void markAll() { setAllMarks(kMarkedChar); }
+void unmarkAll() { setAllMarks(kUnmarkedChar); }
+
+void redrawMarks() {
+    mouseHide();
+    const int32_t onPage = catalogue.lastIndex - listScreen.topIndex;
+    const int32_t last = onPage < listScreen.pageRows ? onPage : listScreen.pageRows;
+    seekEntry(listScreen.topIndex);
+    const int32_t cursorRow = catalogue.currentIndex - listScreen.topIndex;
+    for (int32_t i = 0; i <= last; ++i) {
+        gotoXY(2, i + 2);
+        textAttr(i == cursorRow ? alertAttr() : settings.listAttr);
+        putChar(catalogue.currentEntry->markChar);
+        if (catalogue.currentEntry->next) catalogue.currentEntry = catalogue.currentEntry->next;
+    }
+    mouseShow();
+    seekEntry(catalogue.currentIndex);
+}
+
+void markMenu() {
+    const char hotKeys[] = {'M', 'U', 'A', 'L',
+                            static_cast<char>(Key::Right), static_cast<char>(Key::Left),
+                            static_cast<char>(Key::CtrlRight), static_cast<char>(Key::CtrlLeft),
+                            '+', '-', '\0'};
+    const uint8_t chosen = pickMenu(23, 2, 46, 7, hotKeys, 4, MouseScreen::MarkMenu, &menuItems[0]);
+    for (const MarkAction& action : kMarkActions)
+        if (action.code == chosen) {
+            action.act();
+            return;
+        }
+}

@@ -1,0 +1,64 @@
+#include "support/screenshots.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/terminal.h"
+#include "support/screendump.h"
+
+namespace {
+
+std::vector<std::unique_ptr<ConsoleState>> shots;
+void (*headlessPresent)() = nullptr;
+
+void recordAndPresent() {
+    shots.push_back(std::make_unique<ConsoleState>(console));
+    if (headlessPresent) headlessPresent();
+}
+
+// Runs a screen-dump call on a shot by putting it in the console for a moment.
+template <typename Dump>
+std::string onShot(int i, Dump dump) {
+    auto live = std::make_unique<ConsoleState>(console);
+    console = shot(i);
+    std::string text = dump();
+    console = *live;
+    return text;
+}
+
+}  // namespace
+
+void captureScreens() {
+    shots.clear();
+    if (terminal.present != recordAndPresent) headlessPresent = terminal.present;
+    terminal.present = recordAndPresent;
+}
+
+int shotCount() { return static_cast<int>(shots.size()); }
+
+const ConsoleState& shot(int i) { return *shots.at(i < 0 ? shots.size() + i : i); }
+
+std::string shotRowText(int i, int row, int from, int to) {
+    return onShot(i, [&] { return rowText(row, from, to); });
+}
+
+std::string shotAttrRow(int i, int row, const std::map<uint8_t, char>& legend, int from, int to) {
+    return onShot(i, [&] { return attrRow(row, legend, from, to); });
+}
+
+void fillPattern() {
+    for (int y = 0; y < kMaxRows; ++y)
+        for (int x = 0; x < kScreenCols; ++x) {
+            const auto attr = static_cast<uint8_t>(0x10 + (x * 7 + y * 3) % 0xE0);
+            console.cells[y][x] = {static_cast<uint8_t>('A' + (x + 2 * y) % 26), attr};
+        }
+}
+
+CellCopy copyCells() {
+    CellCopy copy;
+    std::memcpy(copy.cells, console.cells, sizeof copy.cells);
+    return copy;
+}
+
+bool sameCells(const CellCopy& a, const CellCopy& b) { return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0; }
