@@ -1,0 +1,216 @@
+#include "extract.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <lha_reader.h>
+
+#include "crc16.h"
+#include "lhastate.h"
+#include "memberwalk.h"
+#include "safepath.h"
+#include "selection.h"
+#include "workfile.h"
+
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+
+struct MemberJob {
+    const MemberHeader* member;
+    std::string shown;  // the member path as printed
+    bool keepDirectories;
+};
+
+void report(const char* what, const MemberJob& job, const char* why = nullptr) {
+    if (why) std::fprintf(lha.out, "%-9s%s: %s\n", what, job.shown.c_str(), why);
+    else std::fprintf(lha.out, "%-9s%s\n", what, job.shown.c_str());
+}
+
+// Creates the target itself and its parents, following links: it is the
+// user's own path.
+int openTarget(const std::string& target) {
+    std::string path = target.empty() ? std::string(".") : target;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        std::string prefix = path.substr(0, i);
+        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+    }
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Walks (and makes) the directories below the target one component at a
+// time, never through a link: a link already in the tree, or made by an
+// earlier member, cannot lead outside. The directory's descriptor or -1.
+int openDirectories(int targetFd, const std::vector<std::string>& names, std::string& why) {
+    int fd = dup(targetFd);
+    for (const std::string& name : names) {
+        if (fd < 0) break;
+        if (mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+            why = std::string("cannot create directory ") + shownName(name) + ": " + std::strerror(errno);
+            close(fd);
+            return -1;
+        }
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            struct stat info;
+            bool link = fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+            why = shownName(name) + (link ? " is a symbolic link: refused" : " is not a directory");
+            close(fd);
+            return -1;
+        }
+        close(fd);
+        fd = next;
+    }
+    if (fd < 0) why = std::strerror(errno);
+    return fd;
+}
+
+// False when an existing file of that name is to be kept.
+bool mayReplace(int dirFd, const std::string& leaf, const MemberJob& job, std::string& why) {
+    struct stat info;
+    if (fstatat(dirFd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (S_ISDIR(info.st_mode)) {
+        why = "a directory of that name exists";
+        return false;
+    }
+    if (lha.overwriteAll) return true;
+    OverwriteAnswer answer = lha.hooks.askOverwrite(job.shown.c_str());
+    if (answer == OverwriteAnswer::All) lha.overwriteAll = true;
+    if (answer == OverwriteAnswer::No) why = "file exists, kept";
+    return answer != OverwriteAnswer::No;
+}
+
+mode_t modeFor(const _LHAFileHeader* header) {
+    mode_t mode = LHA_FILE_HAVE_EXTRA(header, LHA_FILE_UNIX_PERMS) ? mode_t(header->unix_perms & 0777) : 0666;
+    return mode & ~lha.umaskBits;
+}
+
+// Decodes into `fd`; an empty string when the data came out whole and right.
+std::string decodeInto(MemberReader& reader, const MemberHeader& member, int fd) {
+    std::vector<uint8_t> buffer(kChunk);
+    uint16_t crc = 0;
+    uint64_t total = 0;
+    for (;;) {
+        size_t n = lha_reader_read(reader.reader, buffer.data(), buffer.size());
+        if (n == 0) break;
+        total += n;
+        if (total > member.originalSize) return "data damaged: longer than its header says";
+        crc = updateCrc16(crc, buffer.data(), n);
+        if (writeAll(fd, buffer.data(), n) != 0) return std::string("write failed: ") + std::strerror(errno);
+    }
+    if (total != member.originalSize)
+        return std::string("data damaged, or method ") + shownName(member.method) + " unknown";
+    if (crc != member.crc) return "CRC error";
+    return {};
+}
+
+bool extractFile(MemberReader& reader, int dirFd, const std::string& leaf, const MemberJob& job) {
+    std::string why;
+    if (!mayReplace(dirFd, leaf, job, why)) {
+        report("Skipped", job, why.c_str());
+        return false;
+    }
+    std::string work;
+    int fd = createWorkFile(dirFd, ".lha-work", work);
+    if (fd < 0) {
+        report("Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
+        return false;
+    }
+    why = decodeInto(reader, *job.member, fd);
+    if (why.empty() && fchmod(fd, modeFor(reader.header)) != 0) why = std::strerror(errno);
+    if (why.empty()) {
+        struct timespec times[2] = {{time_t(reader.header->timestamp), 0}, {time_t(reader.header->timestamp), 0}};
+        futimens(fd, times);
+    }
+    if (close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
+    if (why.empty() && lha.hooks.renameAt(dirFd, work.c_str(), dirFd, leaf.c_str()) != 0)
+        why = std::string("cannot rename into place: ") + std::strerror(errno);
+    if (!why.empty()) {
+        unlinkat(dirFd, work.c_str(), 0);
+        report("Failed", job, (why + ", nothing written").c_str());
+        return false;
+    }
+    report("Melting", job);
+    return true;
+}
+
+bool extractOne(ArchiveWalk& walk, int targetFd, const MemberJob& job) {
+    MemberReader reader;
+    if (openMember(walk, *job.member, reader) != 0) {
+        closeMember(reader);
+        report("Failed", job, "liblhasa cannot read this header");
+        return false;
+    }
+    bool done = false;
+    SafePath path;
+    PathVerdict verdict = safeMemberPath(job.member->dirPath, job.member->name, job.keepDirectories, path);
+    if (reader.header->symlink_target) {
+        std::string why = std::string("symbolic link to ") + shownName(reader.header->symlink_target) + " not extracted";
+        report("Skipped", job, why.c_str());
+    } else if (verdict == PathVerdict::Refused) {
+        report("Refused", job, "unsafe path");
+    } else if (path.leaf.empty() && path.directories.empty()) {
+        done = true;  // a directory entry, and e keeps no directories
+    } else {
+        if (verdict == PathVerdict::MadeRelative)
+            std::fprintf(lha.out, "Note     %s: absolute path extracted below the target\n", job.shown.c_str());
+        std::string why;
+        int dirFd = openDirectories(targetFd, path.directories, why);
+        if (dirFd < 0) {
+            report("Refused", job, why.c_str());
+        } else if (path.leaf.empty()) {
+            report("Creating", job);
+            done = true;
+        } else {
+            done = extractFile(reader, dirFd, path.leaf, job);
+        }
+        if (dirFd >= 0) close(dirFd);
+    }
+    closeMember(reader);
+    return done;
+}
+
+}  // namespace
+
+int extractMembers(const LhaCommand& cmd) {
+    ArchiveWalk walk;
+    std::string error;
+    if (openArchive(cmd.archive.c_str(), walk, error) != 0) {
+        std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.archive).c_str(), error.c_str());
+        return kStatusUsage;
+    }
+    std::vector<bool> chosen;
+    if (selectMembers(cmd, walk, chosen) == 0) {
+        reportDamage(cmd, walk);
+        std::fprintf(lha.out, "LHA: no member to extract\n");
+        closeArchive(walk);
+        return kStatusUsage;
+    }
+    int targetFd = openTarget(cmd.target);
+    if (targetFd < 0) {
+        std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.target).c_str(), std::strerror(errno));
+        closeArchive(walk);
+        return kStatusSomeFailed;
+    }
+    bool allDone = true;
+    for (size_t i = 0; i < walk.members.size(); ++i) {
+        if (!chosen[i]) continue;
+        MemberJob job{&walk.members[i], shownName(memberPathOf(walk.members[i])), cmd.verb == LhaVerb::ExtractPaths};
+        if (!extractOne(walk, targetFd, job)) allDone = false;
+    }
+    close(targetFd);
+    if (walk.damaged) {
+        reportDamage(cmd, walk);
+        allDone = false;
+    }
+    closeArchive(walk);
+    return allDone ? kStatusDone : kStatusSomeFailed;
+}

@@ -1,0 +1,161 @@
+#include "lhacommand.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "deletemembers.h"
+#include "extract.h"
+#include "lhastate.h"
+#include "listing.h"
+#include "patterns.h"
+#include "safepath.h"
+
+namespace {
+
+const char kHelp[] =
+    "Usage: LHA command [/switch] archive [target/] [file...]\n"
+    "Commands:\n"
+    "  e  extract the files into the target directory, without their stored directories\n"
+    "  x  extract the files with their stored directories below the target\n"
+    "  d  delete the files from the archive\n"
+    "  l  list the members\n"
+    "  v  list the members with header level and system\n"
+    "The target is the first argument after the archive that ends in / or \\\n"
+    "(the current directory when there is none). A file is a member path with\n"
+    "\\ or / separators, matched without regard to case; * and ? are wildcards,\n"
+    "*.* matches every member, @listfile reads more files from listfile.\n"
+    "No file means every member (d needs at least one).\n"
+    "Switches:\n"
+    "  /m  overwrite existing files without asking (also -m)\n"
+    "Exit status: 0 all done, 1 some member failed, 2 usage error, unreadable\n"
+    "archive or nothing matched.\n";
+
+struct VerbName {
+    char letter;
+    LhaVerb verb;
+};
+
+const VerbName kVerbs[] = {
+    {'e', LhaVerb::Extract}, {'x', LhaVerb::ExtractPaths}, {'d', LhaVerb::Delete},
+    {'l', LhaVerb::List},    {'v', LhaVerb::ListVerbose},
+};
+
+// "-m" and DOS "/m"; a longer word starting with '/' is a host path.
+bool isSwitch(const char* word) {
+    size_t length = std::strlen(word);
+    if (word[0] == '-') return length >= 2;
+    if (word[0] != '/' || length < 2 || length > 3) return false;
+    return std::strpbrk(word + 1, "/.") == nullptr;
+}
+
+int applySwitch(const char* word, LhaCommand& cmd) {
+    const char* body = word + 1;
+    if (std::strcmp(body, "m") == 0 || std::strcmp(body, "M") == 0 || std::strcmp(body, "m+") == 0 ||
+        std::strcmp(body, "M+") == 0) {
+        cmd.overwrite = true;
+        return 0;
+    }
+    if (std::strcmp(body, "m-") == 0 || std::strcmp(body, "M-") == 0) {
+        cmd.overwrite = false;
+        return 0;
+    }
+    std::fprintf(lha.out, "LHA: unknown switch %s (LHA --help lists them)\n", shownName(word).c_str());
+    return kStatusUsage;
+}
+
+int usage(const char* why) {
+    std::fprintf(lha.out, "LHA: %s\nUsage: LHA e|x|d|l|v [/m] archive [target/] [file...]  (LHA --help)\n", why);
+    return kStatusUsage;
+}
+
+bool isHelp(const char* word) {
+    return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-?") == 0 || std::strcmp(word, "/?") == 0 ||
+           std::strcmp(word, "-h") == 0;
+}
+
+bool endsInSeparator(const std::string& word) {
+    return !word.empty() && (word.back() == '/' || word.back() == '\\');
+}
+
+int takeFileArgument(const std::string& word, LhaCommand& cmd) {
+    cmd.selectsAll = false;
+    if (word[0] != '@') {
+        std::string pattern = normalizePattern(word);
+        if (!pattern.empty()) cmd.patterns.push_back(pattern);
+        return 0;
+    }
+    std::vector<std::string> listed;
+    if (readListFile(word.c_str() + 1, listed) != 0) {
+        std::fprintf(lha.out, "LHA: cannot read list file %s\n", shownName(word.substr(1)).c_str());
+        return kStatusUsage;
+    }
+    for (const std::string& path : listed) {
+        std::string pattern = normalizePattern(path);
+        if (!pattern.empty()) cmd.patterns.push_back(pattern);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
+    cmd = LhaCommand{LhaVerb::Help, {}, {}, {}, true, false};
+    bool haveVerb = false, haveArchive = false, haveTarget = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (isHelp(word)) {
+            cmd.verb = LhaVerb::Help;
+            return 0;
+        }
+        if (word[0] == '\0') continue;
+        if (isSwitch(word)) {
+            if (int status = applySwitch(word, cmd)) return status;
+            continue;
+        }
+        if (!haveVerb) {
+            const VerbName* found = nullptr;
+            for (const VerbName& v : kVerbs)
+                if (std::strlen(word) == 1 && (word[0] | 0x20) == v.letter) found = &v;
+            if (!found) return usage((std::string("unknown command ") + shownName(word)).c_str());
+            cmd.verb = found->verb;
+            haveVerb = true;
+            continue;
+        }
+        if (!haveArchive) {
+            cmd.archive = word;
+            haveArchive = true;
+            continue;
+        }
+        std::string text(word);
+        bool extracting = cmd.verb == LhaVerb::Extract || cmd.verb == LhaVerb::ExtractPaths;
+        if (extracting && !haveTarget && endsInSeparator(text)) {
+            if (text.back() == '\\') text.back() = '/';
+            cmd.target = text;
+            haveTarget = true;
+            continue;
+        }
+        if (int status = takeFileArgument(text, cmd)) return status;
+    }
+    if (!haveVerb) return usage("no command");
+    if (!haveArchive) return usage("no archive");
+    if (cmd.verb == LhaVerb::Delete && cmd.selectsAll) return usage("d needs the files to delete");
+    return 0;
+}
+
+int lhaMain(int argc, char** argv) {
+    LhaCommand cmd;
+    int status = parseCommandLine(argc, argv, cmd);
+    if (status == 0) {
+        lha.overwriteAll = lha.overwriteAll || cmd.overwrite;
+        switch (cmd.verb) {
+            case LhaVerb::Help: std::fputs(kHelp, lha.out); break;
+            case LhaVerb::Extract:
+            case LhaVerb::ExtractPaths: status = extractMembers(cmd); break;
+            case LhaVerb::Delete: status = deleteMembers(cmd); break;
+            case LhaVerb::List:
+            case LhaVerb::ListVerbose: status = listMembers(cmd); break;
+        }
+    }
+    std::fflush(lha.out);
+    return status;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The DOS LHA command line: a command letter, switches, the archive, an
+// optional target directory and the members to act on.
+#include <string>
+#include <vector>
+
+enum class LhaVerb { Extract, ExtractPaths, Delete, List, ListVerbose, Help };
+
+// Exit statuses: every matched member done; some failed; usage error,
+// unreadable archive or nothing matched.
+constexpr int kStatusDone = 0;
+constexpr int kStatusSomeFailed = 1;
+constexpr int kStatusUsage = 2;
+
+struct LhaCommand {
+    LhaVerb verb;
+    std::string archive;
+    std::string target;                 // empty: the current directory
+    std::vector<std::string> patterns;  // after @ list files were read
+    bool selectsAll;                    // no FILE argument at all
+    bool overwrite;                     // /m
+};
+
+// 0 and `cmd` filled, or kStatusUsage after a message on lha.out.
+int parseCommandLine(int argc, char** argv, LhaCommand& cmd);
+
+// The whole program; returns the exit status. Uses and updates `lha`.
+int lhaMain(int argc, char** argv);

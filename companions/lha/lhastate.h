@@ -1,0 +1,33 @@
+#pragma once
+// The companion's globals in one record, so that tests can reset them and
+// replace the system calls through which files are written.
+#include <cstddef>
+#include <cstdio>
+#include <sys/types.h>
+
+enum class OverwriteAnswer { Yes, No, All };
+
+struct LhaHooks {
+    // Every byte the program writes to a file goes through here; a short
+    // count or -1 with errno is taken as a failure (a full disk, a dead device).
+    ssize_t (*writeBytes)(int fd, const void* bytes, size_t count);
+    int (*syncFile)(int fd);
+    // Creates a work file; tests make it fail as a read-only directory would.
+    int (*openAt)(int dirFd, const char* name, int flags, mode_t mode);
+    int (*renameAt)(int fromDir, const char* from, int toDir, const char* to);
+    // Asked before an existing file is replaced, unless /m was given.
+    OverwriteAnswer (*askOverwrite)(const char* shownName);
+};
+
+struct LhaState {
+    LhaHooks hooks;
+    FILE* out;           // one line per member, and the messages
+    bool overwriteAll;   // /m, or an "A" answer
+    mode_t umaskBits;
+};
+
+extern LhaState lha;
+
+// The defaults: the real system calls, standard output, asking on the
+// terminal when standard input is one.
+void resetLhaState();

@@ -1,0 +1,64 @@
+#include "listing.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lhastate.h"
+#include "memberwalk.h"
+#include "safepath.h"
+#include "selection.h"
+
+namespace {
+
+std::string ratio(uint64_t packed, uint64_t original) {
+    char text[16];
+    if (original == 0) return "  ****";
+    std::snprintf(text, sizeof text, "%5.1f%%", 100.0 * double(packed) / double(original));
+    return text;
+}
+
+void printRow(const MemberHeader& m, bool verbose) {
+    unsigned year = 1980 + (m.dosDate >> 9), month = (m.dosDate >> 5) & 15, day = m.dosDate & 31;
+    unsigned hour = m.dosTime >> 11, minute = (m.dosTime >> 5) & 63, second = (m.dosTime & 31) * 2;
+    std::fprintf(lha.out, "%10" PRIu32 " %10" PRIu32 " %s %04u-%02u-%02u %02u:%02u:%02u %-5.5s %04X ",
+                 m.originalSize, m.packedSize, ratio(m.packedSize, m.originalSize).c_str(), year, month, day,
+                 hour, minute, second, m.method, unsigned(m.crc));
+    if (verbose) std::fprintf(lha.out, "%u %3u ", unsigned(m.level), unsigned(m.osId));
+    std::fprintf(lha.out, "%s\n", shownName(memberPathOf(m)).c_str());
+}
+
+}  // namespace
+
+int listMembers(const LhaCommand& cmd) {
+    ArchiveWalk walk;
+    std::string error;
+    if (openArchive(cmd.archive.c_str(), walk, error) != 0) {
+        std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.archive).c_str(), error.c_str());
+        return kStatusUsage;
+    }
+    std::vector<bool> chosen;
+    int count = selectMembers(cmd, walk, chosen);
+    bool verbose = cmd.verb == LhaVerb::ListVerbose;
+    std::fprintf(lha.out, "  Original     Packed  Ratio    Date     Time    Method CRC  %sName\n",
+                 verbose ? "L  OS " : "");
+    std::fprintf(lha.out, "---------- ---------- ------ ---------- -------- ----- ---- %s------------\n",
+                 verbose ? "- --- " : "");
+    uint64_t original = 0, packed = 0;
+    for (size_t i = 0; i < walk.members.size(); ++i) {
+        if (!chosen[i]) continue;
+        printRow(walk.members[i], verbose);
+        original += walk.members[i].originalSize;
+        packed += walk.members[i].packedSize;
+    }
+    std::fprintf(lha.out, "---------- ---------- ------ ---------- -------- ----- ---- %s------------\n",
+                 verbose ? "- --- " : "");
+    std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %d member%s\n", original, packed,
+                 ratio(packed, original).c_str(), count, count == 1 ? "" : "s");
+    reportDamage(cmd, walk);
+    bool damaged = walk.damaged;
+    closeArchive(walk);
+    if (count == 0 && !cmd.selectsAll) return kStatusUsage;
+    return damaged ? kStatusSomeFailed : kStatusDone;
+}

@@ -1,0 +1,143 @@
+#include "memberwalk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <lha_input_stream.h>
+#include <lha_reader.h>
+
+namespace {
+
+constexpr size_t kHeaderBytes = 4096;
+
+int readFileAt(int fd, uint8_t* bytes, size_t count, uint64_t position) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(fd, bytes + done, count - done, off_t(position + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    return int(done);
+}
+
+HeaderStatus decodeAt(ArchiveWalk& walk, uint64_t position, MemberHeader& out) {
+    if (position >= walk.fileLength) return HeaderStatus::End;
+    std::vector<uint8_t> bytes(kHeaderBytes);
+    size_t want = size_t(std::min<uint64_t>(kHeaderBytes, walk.fileLength - position));
+    for (;;) {
+        size_t got = size_t(readFileAt(walk.fd, bytes.data(), want, position));
+        HeaderStatus status = decodeHeader(bytes.data(), got, position, walk.fileLength, out);
+        if (status != HeaderStatus::NeedMore) return status;
+        // A chain of extended headers may ask for more than once; each time longer.
+        if (out.headerLength <= got || out.headerLength > kMaxHeaderLength) return HeaderStatus::Invalid;
+        want = size_t(std::min<uint64_t>(out.headerLength, walk.fileLength - position));
+        bytes.resize(want);
+    }
+}
+
+// liblhasa reads the member through these, from where openMember put the FILE.
+int streamRead(void* handle, void* buf, size_t length) {
+    size_t n = std::fread(buf, 1, length, static_cast<FILE*>(handle));
+    if (n == 0 && std::ferror(static_cast<FILE*>(handle))) return -1;
+    return int(n);
+}
+
+int streamSkip(void* handle, size_t bytes) {
+    return fseeko(static_cast<FILE*>(handle), off_t(bytes), SEEK_CUR) == 0;
+}
+
+void streamClose(void*) {}
+
+const LHAInputStreamType kStreamType = {streamRead, streamSkip, streamClose};
+
+}  // namespace
+
+int openArchive(const char* path, ArchiveWalk& walk, std::string& error) {
+    walk = ArchiveWalk{};
+    walk.fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (walk.fd < 0 || fstat(walk.fd, &info) != 0) {
+        error = std::strerror(errno);
+        closeArchive(walk);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        closeArchive(walk);
+        return -1;
+    }
+    walk.fileLength = uint64_t(info.st_size);
+    walk.firstHeader = findFirstHeader(walk.fd, walk.fileLength);
+    if (walk.firstHeader < 0) {
+        error = "no LZH archive";
+        closeArchive(walk);
+        return -1;
+    }
+    uint64_t position = uint64_t(walk.firstHeader);
+    for (;;) {
+        MemberHeader member{};
+        HeaderStatus status = decodeAt(walk, position, member);
+        if (status != HeaderStatus::Ok) {
+            walk.damaged = status != HeaderStatus::End;
+            walk.endPosition = position;
+            break;
+        }
+        if (member.nextPosition <= position) {  // a header that points back would loop
+            walk.damaged = true;
+            walk.endPosition = position;
+            break;
+        }
+        walk.members.push_back(member);
+        if (member.nextPosition > walk.fileLength) {  // the data is cut off
+            walk.damaged = true;
+            walk.endPosition = walk.fileLength;
+            break;
+        }
+        position = member.nextPosition;
+    }
+    return 0;
+}
+
+void closeArchive(ArchiveWalk& walk) {
+    if (walk.file) std::fclose(walk.file);
+    if (walk.fd >= 0) close(walk.fd);
+    walk.file = nullptr;
+    walk.fd = -1;
+}
+
+int openMember(ArchiveWalk& walk, const MemberHeader& member, MemberReader& reader) {
+    reader = MemberReader{};
+    if (!walk.file) {
+        int copy = dup(walk.fd);
+        walk.file = copy >= 0 ? fdopen(copy, "rb") : nullptr;
+        if (!walk.file) {
+            if (copy >= 0) close(copy);
+            return -1;
+        }
+    }
+    if (fseeko(walk.file, off_t(member.position), SEEK_SET) != 0) return -1;
+    reader.file = walk.file;
+    reader.stream = lha_input_stream_new(&kStreamType, walk.file);
+    if (!reader.stream) return -1;
+    reader.reader = lha_reader_new(reader.stream);
+    if (!reader.reader) return -1;
+    reader.header = lha_reader_next_file(reader.reader);
+    return reader.header ? 0 : -1;
+}
+
+void closeMember(MemberReader& reader) {
+    if (reader.reader) lha_reader_free(reader.reader);
+    if (reader.stream) lha_input_stream_free(reader.stream);
+    reader = MemberReader{};
+}
+
+std::string memberPathOf(const MemberHeader& member) {
+    if (member.dirPath.empty()) return member.name;
+    if (member.name.empty()) return member.dirPath;
+    return member.dirPath + '\\' + member.name;
+}

@@ -1,0 +1,95 @@
+#include "patterns.h"
+
+#include <cstdio>
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// '*' and '?' never cross a '\', so "DOCS\*.*" stays in DOCS.
+bool wildMatch(std::string_view pattern, std::string_view text) {
+    size_t p = 0, t = 0;
+    size_t starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && text[t] != '\\' &&
+                   (pattern[p] == '?' || upper(pattern[p]) == upper(text[t]))) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == '\\' && text[t] == '\\') {
+            ++p;
+            ++t;
+        } else if (starP != std::string_view::npos && text[starT] != '\\') {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+bool dosMatch(std::string_view pattern, std::string_view text) {
+    if (wildMatch(pattern, text)) return true;
+    // DOS reads "NAME" as "NAME." so that "*.*" and "READ*.*" take it.
+    size_t lastSep = text.rfind('\\');
+    std::string_view leaf = lastSep == std::string_view::npos ? text : text.substr(lastSep + 1);
+    if (leaf.find('.') != std::string_view::npos) return false;
+    std::string dotted(text);
+    dotted += '.';
+    return wildMatch(pattern, dotted);
+}
+
+bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::string normalizePattern(std::string_view pattern) {
+    std::string out(pattern);
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    while (out.size() >= 2 && out[0] == '.' && out[1] == '\\') out.erase(0, 2);
+    while (out.size() > 1 && out.back() == '\\') out.pop_back();
+    return out;
+}
+
+bool matchMember(std::string_view pattern, std::string_view dirPath, std::string_view name) {
+    std::string path(dirPath);
+    if (!name.empty()) {
+        if (!path.empty()) path += '\\';
+        path += name;
+    }
+    if (pattern.find('\\') != std::string_view::npos) return dosMatch(pattern, path);
+    size_t lastSep = path.rfind('\\');
+    return dosMatch(pattern, lastSep == std::string::npos ? std::string_view(path)
+                                                          : std::string_view(path).substr(lastSep + 1));
+}
+
+int readListFile(const char* path, std::vector<std::string>& out) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return -1;
+    std::string token;
+    bool inToken = false, quoted = false;
+    for (int c = std::fgetc(file);; c = std::fgetc(file)) {
+        bool ends = c == EOF || (!quoted && isBlank(c)) || (quoted && c == '"');
+        if (ends) {
+            if (inToken && !token.empty()) out.push_back(token);
+            token.clear();
+            inToken = quoted = false;
+            if (c == EOF) break;
+            continue;
+        }
+        if (!inToken && c == '"') {
+            inToken = quoted = true;
+            continue;
+        }
+        inToken = true;
+        token += char(c);
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? -1 : 0;
+}

@@ -1,0 +1,91 @@
+#include "safepath.h"
+
+#include <cstdint>
+
+namespace {
+
+// Length of the valid UTF-8 sequence at `at`, 0 when there is none or it
+// encodes a C1 control (U+0080 to U+009F).
+size_t utf8Length(std::string_view s, size_t at) {
+    auto byte = [&](size_t i) { return uint8_t(s[i]); };
+    uint8_t lead = byte(at);
+    size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (length == 0 || at + length > s.size()) return 0;
+    uint32_t code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    static const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    if (code <= 0x9F) return 0;
+    return length;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isDriveLetter(std::string_view s) {
+    return s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+}
+
+// Splits at separators; `rooted` is set when the text started at a root.
+void splitInto(std::string_view text, std::vector<std::string>& parts, bool& rooted) {
+    if (parts.empty() && isDriveLetter(text)) {
+        text.remove_prefix(2);
+        rooted = true;
+    }
+    if (parts.empty() && !text.empty() && isSeparator(text[0])) rooted = true;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isSeparator(text[i])) continue;
+        std::string_view part = text.substr(start, i - start);
+        if (!part.empty() && part != ".") parts.emplace_back(part);
+        start = i + 1;
+    }
+}
+
+}  // namespace
+
+std::string shownName(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        uint8_t c = uint8_t(bytes[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+            ++i;
+        } else if (size_t n = c >= 0x80 ? utf8Length(bytes, i) : 0) {
+            out.append(bytes.substr(i, n));
+            i += n;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+PathVerdict safeMemberPath(std::string_view dirPath, std::string_view name, bool keepDirectories,
+                           SafePath& out) {
+    out = SafePath{};
+    if (dirPath.find('\0') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return PathVerdict::Refused;
+    std::vector<std::string> parts;
+    bool rooted = false;
+    splitInto(dirPath, parts, rooted);
+    size_t directoryCount = parts.size();
+    bool nameRooted = false;
+    splitInto(name, parts, nameRooted);
+    if (directoryCount == 0) rooted = rooted || nameRooted;
+    if (parts.empty()) return PathVerdict::Refused;
+    if (parts.size() > directoryCount) {
+        out.leaf = parts.back();
+        parts.pop_back();
+    }
+    if (keepDirectories) out.directories = parts;
+    // With e only the bare name is used, so only it can climb out.
+    if (out.leaf == "..") return PathVerdict::Refused;
+    for (const std::string& part : out.directories)
+        if (part == "..") return PathVerdict::Refused;
+    return rooted && keepDirectories ? PathVerdict::MadeRelative : PathVerdict::Ok;
+}

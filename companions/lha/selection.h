@@ -1,0 +1,13 @@
+#pragma once
+// Which of the archive's members a command acts on.
+#include <vector>
+
+#include "lhacommand.h"
+#include "memberwalk.h"
+
+// One flag per member of `walk`; a FILE that matched nothing is reported on
+// lha.out. Returns how many members were chosen.
+int selectMembers(const LhaCommand& cmd, const ArchiveWalk& walk, std::vector<bool>& chosen);
+
+// "LHA: ARCHIVE: damaged after N members" when the walk stopped early.
+void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk);

@@ -1,0 +1,60 @@
+#include "workfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "lhastate.h"
+
+int writeAll(int fd, const void* bytes, size_t count) {
+    const char* p = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t n = lha.hooks.writeBytes(fd, p, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        p += n;
+        count -= size_t(n);
+    }
+    return 0;
+}
+
+int createWorkFile(int dirFd, const std::string& prefix, std::string& name) {
+    static unsigned counter = 0;
+    auto seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        uint64_t mix = (seed ^ (uint64_t(getpid()) << 20)) + uint64_t(++counter) * 0x9E3779B97F4A7C15ull;
+        std::snprintf(suffix, sizeof suffix, ".%06llx", (unsigned long long)(mix >> 40));
+        name = prefix + suffix;
+        int fd = lha.hooks.openAt(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int copyRange(int inFd, uint64_t position, uint64_t count, int outFd) {
+    std::vector<char> buffer(size_t(1) << 20);
+    while (count > 0) {
+        size_t want = size_t(std::min<uint64_t>(count, buffer.size()));
+        ssize_t n = pread(inFd, buffer.data(), want, off_t(position));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) {
+            errno = EIO;
+            return -1;
+        }
+        if (writeAll(outFd, buffer.data(), size_t(n)) != 0) return -1;
+        position += uint64_t(n);
+        count -= uint64_t(n);
+    }
+    return 0;
+}
