@@ -6,34 +6,50 @@
 #include <string>
 
 struct MemberHeader {
-    uint32_t position;       // offset of the header's first byte in the file
-    uint32_t dataPosition;   // offset of the packed data
+    uint64_t position;       // offset of the header's first byte in the file
+    uint64_t dataPosition;   // offset of the packed data: position + headerLength
+    uint32_t headerLength;   // every header byte, extended headers included
     uint32_t packedSize;     // bytes of packed data (extended headers of level 1 excluded)
-    uint32_t nextPosition;   // offset of the following header
+    uint64_t nextPosition;   // offset of the following header; may lie past the end of a cut file
     uint32_t originalSize;
     uint16_t crc;
     uint16_t dosDate, dosTime;  // level 2 and 3: from the Unix time, in local time
+    uint32_t unixTime;          // level 2 and 3 base time, or a level-1 0x54 header
+    bool hasUnixTime;
+    uint8_t attribute;
     uint8_t level;
     uint8_t osId;
+    bool checksumOk;      // level 0 and 1: the header checksum matches (not required)
+    bool fieldsValid;     // with Truncated: the fixed fields, name and the directory so far are usable
     char method[6];
-    std::string name;     // bytes as stored
+    // Reused between calls: keep one MemberHeader per walk and assigning
+    // costs no allocation once the strings have grown.
+    std::string name;     // separators taken out into dirPath; a -lhd- link's "|target" dropped
     std::string dirPath;  // components joined by '\', no trailing '\'
     bool isDirectory;     // -lhd-
 };
 
 enum class HeaderStatus {
     Ok,        // `out` holds a member
-    End,       // the end mark, or no header left
+    End,       // the end mark, or no byte left
     Invalid,   // bytes that are no LZH header
     Truncated, // the header runs past the end of the file
-    NeedMore,  // the header is longer than `available`: call again with at least `out.nextPosition - position` bytes
+    // The header is longer than `available`: call again with at least
+    // `out.headerLength` (= `out.nextPosition - position`) bytes; a level-1
+    // chain of extended headers may ask more than once.
+    NeedMore,
 };
 
+// Longest header accepted; anything claiming more is taken for garbage.
+constexpr uint32_t kMaxHeaderLength = 1u << 20;
+
 // Decodes the header at `position` from `bytes` (`available` bytes read there;
-// `fileLength` the archive's size). Never reads past `available`.
-HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint32_t position, uint64_t fileLength,
+// `fileLength` the archive's size). Never reads past `available`. NeedMore is
+// only returned while bytes after `available` remain in the file.
+HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
                           MemberHeader& out);
 
 // Offset of the first member header: 0 for a plain archive, the header after
-// the program stub of a self-extracting one; -1 when there is none.
+// the program stub of a self-extracting one; -1 when there is none. Reads
+// with pread, so the handle's file offset is not moved.
 int64_t findFirstHeader(int handle, uint64_t fileLength);

@@ -1,0 +1,337 @@
+#include "catalogue/lzhheader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool isSeparator(uint8_t c) { return c == 0xFF || c == '/' || c == '\\'; }
+
+// Appends path bytes to `dir` with every separator run made one '\'. A
+// leading separator is kept: an absolute path is shown as what it is.
+void appendPath(std::string& dir, const uint8_t* bytes, size_t length) {
+    if (length && !dir.empty() && dir.back() != '\\') dir.push_back('\\');
+    for (size_t i = 0; i < length; ++i) {
+        if (!isSeparator(bytes[i])) {
+            dir.push_back(static_cast<char>(bytes[i]));
+        } else if (dir.empty() || dir.back() != '\\') {
+            dir.push_back('\\');
+        }
+    }
+}
+
+void appendPath(std::string& dir, const std::string& text, size_t length) {
+    appendPath(dir, reinterpret_cast<const uint8_t*>(text.data()), length);
+}
+
+void dropTrailingSeparators(std::string& dir) {
+    while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+}
+
+bool isMethod(const uint8_t* p) {
+    if (p[0] != '-' || p[4] != '-') return false;
+    for (int i = 1; i < 4; ++i)
+        if (p[i] <= ' ' || p[i] >= 0x7F) return false;
+    return true;
+}
+
+uint16_t dosDateOf(const std::tm& t) {
+    return static_cast<uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+}
+uint16_t dosTimeOf(const std::tm& t) {
+    return static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
+// DOS dates hold 1980 to 2107; times outside are pinned to the nearer end.
+void setDosTimeFromUnix(MemberHeader& out) {
+    std::time_t when = static_cast<std::time_t>(out.unixTime);
+    std::tm local{};
+    if (!localtime_r(&when, &local) || local.tm_year < 80) {
+        out.dosDate = (1 << 5) | 1;
+        out.dosTime = 0;
+    } else if (local.tm_year > 207) {
+        out.dosDate = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+        out.dosTime = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    } else {
+        out.dosDate = dosDateOf(local);
+        out.dosTime = dosTimeOf(local);
+    }
+}
+
+void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHeader& out) {
+    switch (type) {
+        case 0x01:
+            out.name.assign(reinterpret_cast<const char*>(data), length);
+            break;
+        case 0x02:
+            out.dirPath.clear();
+            appendPath(out.dirPath, data, length);
+            break;
+        case 0x54:
+            if (length >= 4) {
+                out.unixTime = le32(data);
+                out.hasUnixTime = true;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+enum class Walk { Done, Cut, Bad };
+
+// Walks a chain of extended headers: each is a type byte, data, and the
+// size of the next (`width` bytes); `size` is the first one's size. The
+// chain must end within `bound` bytes of the header. On a cut the bytes of a
+// directory header that were read still count, so the caller keeps what
+// could be read.
+Walk walkExtHeaders(const uint8_t* bytes, size_t available, size_t& offset, uint32_t size, size_t width,
+                    size_t bound, MemberHeader& out) {
+    while (size != 0) {
+        if (size < 1 + width || size > bound || offset > bound - size) return Walk::Bad;
+        if (offset + size > available) {
+            if (offset + 1 <= available && bytes[offset] == 0x02) {
+                size_t dataEnd = std::min(available, offset + size - width);
+                applyExtHeader(0x02, bytes + offset + 1, dataEnd - offset - 1, out);
+            }
+            offset += size;
+            return Walk::Cut;
+        }
+        applyExtHeader(bytes[offset], bytes + offset + 1, size - 1 - width, out);
+        uint32_t next = width == 2 ? le16(bytes + offset + size - 2) : le32(bytes + offset + size - 4);
+        offset += size;
+        size = next;
+    }
+    return Walk::Done;
+}
+
+// Names may carry a path of their own (level 0 always does). Directory
+// entries are listed by their directory alone; a link ("path|target",
+// split over directory and name as it may be) is listed by the part before
+// the bar, so its target never becomes part of a member path.
+void finishNames(MemberHeader& out) {
+    size_t cut = out.name.find_last_of("\\/\xFF");
+    if (cut != std::string::npos) {
+        appendPath(out.dirPath, out.name, cut);
+        out.name.erase(0, cut + 1);
+    }
+    out.isDirectory = std::memcmp(out.method, "-lhd-", 5) == 0;
+    if (out.isDirectory) {
+        appendPath(out.dirPath, out.name, out.name.size());
+        out.name.clear();
+        size_t bar = out.dirPath.find('|');
+        if (bar != std::string::npos) {
+            out.dirPath.resize(bar);
+            dropTrailingSeparators(out.dirPath);
+            size_t last = out.dirPath.find_last_of('\\');
+            size_t start = last == std::string::npos ? 0 : last + 1;
+            out.name.assign(out.dirPath, start, std::string::npos);
+            out.dirPath.resize(last == std::string::npos ? 0 : last);
+        }
+    }
+    dropTrailingSeparators(out.dirPath);
+}
+
+void setPositions(MemberHeader& out, uint32_t headerLength) {
+    out.headerLength = headerLength;
+    out.dataPosition = out.position + headerLength;
+    out.nextPosition = out.dataPosition + out.packedSize;
+}
+
+void resetHeader(MemberHeader& out, uint64_t position) {
+    out.position = position;
+    out.dataPosition = out.nextPosition = position;
+    out.headerLength = out.packedSize = out.originalSize = out.unixTime = 0;
+    out.crc = out.dosDate = out.dosTime = 0;
+    out.hasUnixTime = out.checksumOk = out.fieldsValid = out.isDirectory = false;
+    out.attribute = out.level = out.osId = 0;
+    std::memset(out.method, 0, sizeof out.method);
+    out.name.clear();
+    out.dirPath.clear();
+}
+
+struct Window {
+    const uint8_t* bytes;
+    size_t available;  // bytes that are both read and inside the file
+    bool toEnd;        // they reach the end of the file
+};
+
+// Ok when the first `length` bytes are there; otherwise what the caller
+// reports: more can be read, or the file ends first.
+HeaderStatus require(const Window& w, size_t length, MemberHeader& out) {
+    if (length <= w.available) return HeaderStatus::Ok;
+    out.headerLength = static_cast<uint32_t>(length);
+    out.nextPosition = out.position + length;
+    return w.toEnd ? HeaderStatus::Truncated : HeaderStatus::NeedMore;
+}
+
+HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
+    const uint8_t* b = w.bytes;
+    size_t baseLength = size_t{b[0]} + 2;
+    size_t nameLength = b[21];
+    if (baseLength < (out.level == 0 ? 24 : 27) + nameLength) return HeaderStatus::Invalid;
+    HeaderStatus status = require(w, baseLength, out);
+    if (status != HeaderStatus::Ok) return status;
+
+    uint32_t packed = le32(b + 7);
+    out.dosTime = le16(b + 15);
+    out.dosDate = le16(b + 17);
+    out.attribute = b[19];
+    out.name.assign(reinterpret_cast<const char*>(b + 22), nameLength);
+    out.crc = le16(b + 22 + nameLength);
+    uint32_t sum = 0;
+    for (size_t i = 2; i < baseLength; ++i) sum += b[i];
+    out.checksumOk = static_cast<uint8_t>(sum) == b[1];
+    out.fieldsValid = true;
+
+    size_t end = baseLength;
+    if (out.level == 1) {
+        out.osId = b[24 + nameLength];
+        Walk walk = walkExtHeaders(b, w.available, end, le16(b + baseLength - 2), 2, kMaxHeaderLength, out);
+        if (walk == Walk::Bad || end - baseLength > packed) return HeaderStatus::Invalid;
+        if (walk == Walk::Cut) {
+            finishNames(out);
+            return require(w, end, out);
+        }
+        packed -= static_cast<uint32_t>(end - baseLength);
+    }
+    out.packedSize = packed;
+    finishNames(out);
+    setPositions(out, static_cast<uint32_t>(end));
+    return HeaderStatus::Ok;
+}
+
+HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out) {
+    const uint8_t* b = w.bytes;
+    size_t fixed = out.level == 2 ? 26 : 32;
+    HeaderStatus status = require(w, fixed, out);
+    if (status != HeaderStatus::Ok) return status;
+    if (out.level == 3 && le16(b) != 4) return HeaderStatus::Invalid;
+    uint32_t total = out.level == 2 ? le16(b) : le32(b + 24);
+    if (total < fixed || total > kMaxHeaderLength) return HeaderStatus::Invalid;
+
+    out.packedSize = le32(b + 7);
+    out.unixTime = le32(b + 15);
+    out.hasUnixTime = true;
+    out.attribute = b[19];
+    out.crc = le16(b + 21);
+    out.osId = b[23];
+    setDosTimeFromUnix(out);
+    out.fieldsValid = true;
+
+    size_t end = fixed;
+    size_t width = out.level == 2 ? 2 : 4;
+    uint32_t first = out.level == 2 ? le16(b + 24) : le32(b + 28);
+    Walk walk = walkExtHeaders(b, w.available, end, first, width, total, out);
+    if (walk == Walk::Bad) return HeaderStatus::Invalid;
+    finishNames(out);
+    if (walk == Walk::Cut || total > w.available) return require(w, total, out);
+    setPositions(out, total);
+    return HeaderStatus::Ok;
+}
+
+}  // namespace
+
+HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
+                          MemberHeader& out) {
+    resetHeader(out, position);
+    uint64_t left = fileLength > position ? fileLength - position : 0;
+    Window w{bytes, static_cast<size_t>(std::min<uint64_t>(available, left)), available >= left};
+    if (w.available == 0 || bytes[0] == 0) return HeaderStatus::End;
+
+    HeaderStatus status = require(w, 7, out);
+    if (status != HeaderStatus::Ok) return status;
+    if (!isMethod(bytes + 2)) return HeaderStatus::Invalid;
+    std::memcpy(out.method, bytes + 2, 5);
+    status = require(w, 22, out);
+    if (status != HeaderStatus::Ok) return status;
+    out.level = bytes[20];
+    out.originalSize = le32(bytes + 11);
+    if (out.level > 3) return HeaderStatus::Invalid;
+    return out.level <= 1 ? decodeDosLevel(w, out) : decodeUnixLevel(w, out);
+}
+
+namespace {
+
+constexpr size_t kScanWindow = 64 * 1024;
+constexpr uint64_t kScanLimit = 4u << 20;  // self-extractor stubs are far smaller
+
+// A header found inside a program stub must hold together: its checksum
+// (levels 0 and 1) and its extent inside the file.
+bool isPlausibleHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
+                       MemberHeader& header) {
+    if (decodeHeader(bytes, available, position, fileLength, header) != HeaderStatus::Ok) return false;
+    if (header.nextPosition > fileLength) return false;
+    return header.level >= 2 || header.checksumOk;
+}
+
+bool looksLikeMethodAt(const uint8_t* p) {
+    return p[0] == '-' && p[1] == 'l' && (p[2] == 'h' || p[2] == 'z') && p[4] == '-';
+}
+
+// A stub may carry a small archive of its own (a usage text): the members
+// that matter are the chain that runs on to the end of the file.
+bool chainReachesEnd(int handle, uint64_t position, uint64_t fileLength, MemberHeader& header) {
+    constexpr int kChecked = 64;
+    std::vector<uint8_t> bytes(4096);
+    for (int step = 0; step < kChecked; ++step) {
+        if (position + 1 >= fileLength) return true;
+        HeaderStatus status;
+        do {
+            ssize_t got = pread(handle, bytes.data(), bytes.size(), static_cast<off_t>(position));
+            if (got <= 0) return false;
+            status = decodeHeader(bytes.data(), static_cast<size_t>(got), position, fileLength, header);
+            if (status == HeaderStatus::NeedMore) {
+                if (size_t{header.headerLength} <= static_cast<size_t>(got)) return false;
+                bytes.resize(size_t{header.headerLength} * 2);
+            }
+        } while (status == HeaderStatus::NeedMore);
+        if (status != HeaderStatus::Ok || header.nextPosition > fileLength) return false;
+        position = header.nextPosition;
+    }
+    return true;
+}
+
+}  // namespace
+
+int64_t findFirstHeader(int handle, uint64_t fileLength) {
+    std::vector<uint8_t> buffer(kScanWindow);
+    ssize_t got = pread(handle, buffer.data(), buffer.size(), 0);
+    if (got <= 0) return -1;
+    // A file that starts like a member header is taken as one, even a broken
+    // one: only a program stub is skipped.
+    if (got >= 7 && isMethod(buffer.data() + 2)) return 0;
+
+    MemberHeader header;
+    int64_t fallback = -1;  // a plausible header whose chain stops early
+    uint64_t limit = std::min(fileLength, kScanLimit);
+    uint64_t base = 0;
+    size_t length = static_cast<size_t>(got);
+    for (;;) {
+        // Candidates start in the first half of the window, so a header of
+        // up to half a window is always whole in it.
+        size_t half = std::min(length, kScanWindow / 2);
+        for (size_t i = 0; i + 7 <= length && i < half; ++i) {
+            if (!looksLikeMethodAt(buffer.data() + i + 2) ||
+                !isPlausibleHeader(buffer.data() + i, length - i, base + i, fileLength, header))
+                continue;
+            if (chainReachesEnd(handle, base + i, fileLength, header)) return static_cast<int64_t>(base + i);
+            if (fallback < 0) fallback = static_cast<int64_t>(base + i);
+        }
+        base += half;
+        if (base >= limit || base + 7 > fileLength) return fallback;
+        got = pread(handle, buffer.data(), buffer.size(), static_cast<off_t>(base));
+        if (got <= 0) return fallback;
+        length = static_cast<size_t>(got);
+    }
+}
