@@ -1,0 +1,129 @@
+#include "operations/archiver.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "dialogs/boxes.h"
+#include "mouse/mouse.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+
+OperationsState operations;
+
+void operationsReset() { operations = OperationsState{}; }
+
+static const std::string* argument7() {
+    return settings.args.size() > 7 ? &settings.args[7] : nullptr;
+}
+
+bool archiverFromArgs() {
+    const std::string* arg = argument7();
+    if (!arg || arg->empty()) return false;
+    const auto first = static_cast<unsigned char>((*arg)[0]);
+    return first > 32 && first < 128;
+}
+
+void chooseArchiver() {
+    operations.archiverProgram = "LHA";
+    operations.archiverDir.clear();
+    if (!archiverFromArgs()) return;
+    const std::string& arg = *argument7();
+    const size_t slash = arg.rfind('/');
+    if (slash == std::string::npos) {
+        // A bare name is looked up like the default archiver.
+        operations.archiverProgram = arg;
+        return;
+    }
+    operations.archiverProgram = arg.substr(slash + 1);
+    std::string dir = slash == 0 ? std::string("/") : arg.substr(0, slash);
+    // The user typed it relative to where the program was started; every
+    // operation leaves the work directory current, so keep it absolute.
+    if (dir[0] != '/') dir = settings.startDir + "/" + dir;
+    operations.archiverDir = dir;
+}
+
+void enterArchiverDir() {
+    if (operations.archiverDir.empty()) return;
+    changeDrive(0);
+    changeDir(operations.archiverDir.c_str());
+}
+
+void enterHomeDir() {
+    changeDrive(0);
+    changeDir(settings.homeDir.c_str());
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+void setListFilePath() { operations.listFilePath = joinPath(settings.homeDir, kListFileName); }
+
+std::string listFileItem(const std::string& path) {
+    if (path.find_first_of(" \t") == std::string::npos) return path;
+    return "\"" + path + "\"";
+}
+
+int writeListFile() {
+    setListFilePath();
+    enterHomeDir();
+    const int handle = createFile(operations.listFilePath.c_str());
+    if (handle < 0) return -1;
+    const ArchiveEntry* entry = catalogue.firstEntry;
+    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) {
+        if (!isMarked(entry)) continue;
+        operations.fileArg = memberPath(entry);
+        const std::string item = listFileItem(operations.fileArg) + " ";
+        writeBytes(handle, item.data(), static_cast<int64_t>(item.size()));
+    }
+    closeFile(handle);
+    return handle;
+}
+
+static bool isProgramFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string archiverLocation() {
+    if (!operations.archiverDir.empty()) return joinPath(operations.archiverDir, operations.archiverProgram);
+    if (settings.programDir.empty()) return std::string();
+    for (const char* sub : {"", "../libexec/lzhbrowse/"}) {
+        const std::string candidate = joinPath(settings.programDir, sub) + operations.archiverProgram;
+        if (isProgramFile(candidate)) return candidate;
+    }
+    return std::string();
+}
+
+int runArchiver(const std::vector<std::string>& argv) {
+    std::vector<std::string> words;
+    for (const std::string& word : argv) {
+        if (word.empty()) break;
+        words.push_back(word);
+    }
+    const std::string location = archiverLocation();
+    if (location.empty()) return runProgramOnPath(operations.archiverProgram, words);
+    return runProgram(location, words);
+}
+
+void runFrame(const std::function<void()>& runs) {
+    const int rows = screenRows();
+    mouseHide();
+    saveRect(1, 1, kScreenCols, rows, dialogs.screenSave);
+    setWindow(1, 1, kScreenCols, rows);
+    textAttr(0x07);
+    clearWindow();
+    enterArchiverDir();
+    runs();
+    putText("\nPress any key to continue.");
+    readKey();
+    restoreRect(1, 1, kScreenCols, rows, dialogs.screenSave);
+    enterHomeDir();
+    setListFilePath();
+    deleteFile(operations.listFilePath.c_str());
+    mouseShow();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What the archive operations share: which archiver runs and from where, the
+// work directory every operation returns to, the list file of marked members
+// and the frame every archiver run stands in.
+#include <functional>
+#include <string>
+#include <vector>
+
+struct OperationsState {
+    std::string archiverProgram;  // the archiver's name: argument 0 of its runs
+    std::string archiverDir;      // directory part of argument 7; empty when it names none
+    std::string listFilePath;     // the list file in the work directory
+    std::string fileArg;          // the archiver's file argument for one run
+};
+
+extern OperationsState operations;
+
+constexpr const char* kListFileName = "$QZDB$.$$$";
+
+void operationsReset();
+
+// Sets archiverProgram (and archiverDir) from argument 7, or "LHA".
+void chooseArchiver();
+// True when argument 7 named the archiver (its first character above a blank).
+bool archiverFromArgs();
+void enterArchiverDir();
+void enterHomeDir();
+// `dir` and `name` joined by one '/'.
+std::string joinPath(const std::string& dir, const std::string& name);
+// Fills listFilePath from the work directory.
+void setListFilePath();
+// Writes the marked members' paths, each followed by one blank; a path that
+// holds a blank goes between double quotes. Returns the handle number the
+// file had, or -1 when it could not be created.
+int writeListFile();
+// How one member path is written to the list file.
+std::string listFileItem(const std::string& path);
+
+// Where the archiver is started from: the full path of argument 7's program,
+// the program's own directory, the install's libexec directory, or "" for a
+// search along PATH.
+std::string archiverLocation();
+// Runs the archiver with `argv` (argument 0 first). The vector ends at its
+// first empty argument, as a command tail did.
+int runArchiver(const std::vector<std::string>& argv);
+
+// Saves and clears the screen, runs `runs` in the archiver's directory, waits
+// for a key after "Press any key to continue.", restores the screen, makes the
+// work directory current and deletes the list file.
+void runFrame(const std::function<void()>& runs);

@@ -1,0 +1,109 @@
+#include "operations/deletion.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "catalogue/reader.h"
+#include "dialogs/boxes.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "operations/archiver.h"
+#include "operations/operations.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+bool archiveGone = false;
+
+namespace {
+
+constexpr int kBoxLeft = 13, kBoxTop = 7, kBoxRight = 77, kBoxBottom = 13;
+// The longest message that starts inside the box when centred.
+constexpr size_t kMessageMax = 59;
+
+int32_t countMarked() {
+    int32_t count = 0;
+    const ArchiveEntry* entry = catalogue.firstEntry;
+    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) count += isMarked(entry);
+    return count;
+}
+
+void drawConfirmation(const std::string& message) {
+    openBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true);
+    gotoXY(32 - static_cast<int>(message.size()) / 2, 2);
+    putText(message.c_str());
+    gotoXY(6, 4);
+    textAttr(alertAttr());
+    putText("[    Enter for OK    ]");
+    textAttr(settings.barAttr);
+    putText("         ");
+    textAttr(alertAttr());
+    putText("[  Escape to CANCEL  ]");
+    mouseShow();
+}
+
+uint8_t waitEnterOrEsc() {
+    for (;;) {
+        uint8_t key = mouse.mousePresent ? pollMouse(MouseScreen::DeleteConfirm) : 0;
+        if (!key) key = readKey();
+        if (key == Key::Enter || key == Key::Esc) return key;
+    }
+}
+
+void closeConfirmation() { closeBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true); }
+
+void readAgain() {
+    freeEntries();
+    catalogue.lastIndex = 0;
+    if (!readArchive(settings.archivePath.c_str())) {
+        // The reader has shown why; nothing is left to browse.
+        archiveGone = true;
+        return;
+    }
+    catalogue.currentEntry = catalogue.firstEntry;
+    catalogue.currentIndex = 0;
+    listScreen.topIndex = 0;
+    drawScreen();
+}
+
+}  // namespace
+
+std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName) {
+    char text[512];
+    if (marked > 0) {
+        std::snprintf(text, sizeof text, "Deleting Marked Files from %s.", archiveName);
+    } else {
+        std::snprintf(text, sizeof text, "Deleting %s From %s", memberName, archiveName);
+    }
+    std::string message = text;
+    if (message.size() > kMessageMax) message.resize(kMessageMax);
+    return message;
+}
+
+void deleteFiles() {
+    const std::string& archive = settings.archivePath;
+    const size_t slash = archive.rfind('/');
+    std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
+                  (slash == std::string::npos ? archive : archive.substr(slash + 1)).c_str());
+    const int32_t marked = countMarked();
+    const ArchiveEntry* current = catalogue.currentEntry;
+    if (!current) return;
+    drawConfirmation(deleteMessage(marked, current->name, dialogs.pathBuf));
+    if (waitEnterOrEsc() == Key::Esc) {
+        closeConfirmation();
+        return;
+    }
+    if (marked > 0) {
+        if (writeListFile() == -1) {
+            closeConfirmation();
+            return;
+        }
+        operations.fileArg = "@" + operations.listFilePath;
+    } else {
+        operations.fileArg = memberPath(current);
+    }
+    chooseArchiver();
+    runFrame([] { runArchiver({operations.archiverProgram, "d", settings.archivePath, operations.fileArg}); });
+    readAgain();
+}

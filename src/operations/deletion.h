@@ -1,0 +1,7 @@
+#pragma once
+// Delete: the confirmation box, the run and the re-read.
+#include <cstdint>
+#include <string>
+
+// The confirmation text for `marked` marked members, cut to fit the box.
+std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName);

@@ -1,0 +1,182 @@
+#include "operations/extract.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "dialogs/boxes.h"
+#include "dialogs/lineeditor.h"
+#include "mouse/mouse.h"
+#include "operations/archiver.h"
+#include "operations/operations.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int kBoxLeft = 13, kBoxTop = 5, kBoxRight = 77, kBoxBottom = 13;
+constexpr int kArgsLeft = 22, kArgsTop = 13, kArgsRight = 58, kArgsBottom = 17;
+constexpr int kDirFieldWidth = 60, kArgsFieldWidth = 29;
+
+struct BoxText {
+    int x, y;
+    const char* text;
+    bool alert;  // alertAttr, else barAttr
+};
+
+// The extract dialog, positions inside its interior; the Cancel button and
+// the gap follow the OK button on its row.
+constexpr BoxText kDialogTexts[] = {
+    {15, 1, "Enter directory to extract files to.", false},
+    {6, 5, "[    Enter for OK    ]", true},
+    {0, 0, "         ", false},
+    {0, 0, "[  Escape to CANCEL  ]", true},
+    {15, 7, "[Tab To Add Command Line Arguments]", true},
+};
+
+void drawTexts(const BoxText* texts, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (texts[i].x) gotoXY(texts[i].x, texts[i].y);
+        textAttr(texts[i].alert ? alertAttr() : settings.barAttr);
+        putText(texts[i].text);
+    }
+}
+
+void copyToPathBuf(const std::string& text) {
+    std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s", text.c_str());
+}
+
+// The dialog's edit loop; returns the key that ended it (Enter or Esc).
+uint8_t editTarget(char* extraArgs) {
+    for (;;) {
+        setWindow(kBoxLeft + 1, kBoxTop + 1, kBoxRight - 1, kBoxBottom - 1);
+        gotoXY(3, 3);
+        const uint8_t key = editLine(dialogs.pathBuf, kDirFieldWidth, MouseScreen::ExtractDialog, "\r\x1b\t");
+        hideCursor();
+        mouseShow();
+        setWindow(1, 1, kScreenCols, screenRows());
+        if (key != Key::Tab) return key;
+        askArguments(extraArgs);
+    }
+}
+
+void appendSlash() {
+    const size_t length = std::strlen(dialogs.pathBuf);
+    if (length == 0 || dialogs.pathBuf[length - 1] == '/') return;
+    if (length + 1 < sizeof dialogs.pathBuf) {
+        dialogs.pathBuf[length] = '/';
+        dialogs.pathBuf[length + 1] = '\0';
+    }
+}
+
+std::vector<std::string> extractVector(const std::vector<std::string>& words, const std::string& target) {
+    std::vector<std::string> argv{operations.archiverProgram};
+    argv.insert(argv.end(), words.begin(), words.end());
+    argv.push_back(settings.archivePath);
+    argv.push_back(target);
+    argv.push_back(operations.fileArg);
+    return argv;
+}
+
+int32_t markedCount() {
+    int32_t count = 0;
+    const ArchiveEntry* entry = catalogue.firstEntry;
+    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) count += isMarked(entry);
+    return count;
+}
+
+// One run per member, bare names, in list order.
+void runPerMember(bool markedOnly, const std::vector<std::string>& words, const std::string& target) {
+    const ArchiveEntry* entry = catalogue.firstEntry;
+    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) {
+        if (markedOnly && !isMarked(entry)) continue;
+        operations.fileArg = entry->name;
+        runArchiver(extractVector(words, target));
+    }
+}
+
+}  // namespace
+
+void askArguments(char* text) {
+    std::snprintf(text, kExtraArgsSize, "e");
+    openBox(dialogs.innerSave, kArgsLeft, kArgsTop, kArgsRight, kArgsBottom, true);
+    gotoXY(5, 1);
+    putText("Enter Command Line Arguments");
+    gotoXY(5, 3);
+    mouseShow();
+    const uint8_t key = editLine(text, kArgsFieldWidth, MouseScreen::None, "\r\x1b");
+    mouseHide();
+    setWindow(1, 1, kScreenCols, screenRows());
+    restoreRect(kArgsLeft, kArgsTop, kArgsRight + 2, kArgsBottom + 1, dialogs.innerSave);
+    mouseShow();
+    hideCursor();
+    if (key == Key::Esc) text[0] = '\0';
+}
+
+bool perMemberMode() {
+    if (!archiverFromArgs()) return false;
+    std::string upper = operations.archiverProgram;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("LHARC") != std::string::npos;
+}
+
+std::string extractPreset(const std::string& archivePath) {
+    const size_t slash = archivePath.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : archivePath.substr(0, slash);
+}
+
+std::string extractTarget(const std::string& typed) {
+    std::string start = settings.startDir;
+    if (start.empty() || start.back() != '/') start += '/';
+    if (typed.empty()) return start;
+    if (typed[0] == '/') return typed;
+    return start + typed;
+}
+
+std::vector<std::string> commandWords(const std::string& text) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = text.find(' ', at);
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+void extractFiles(uint8_t scope) {
+    if (scope != 'M' && scope != 'H' && scope != 'A') return;
+    char extraArgs[kExtraArgsSize] = "e";
+    chooseArchiver();
+    copyToPathBuf(extractPreset(settings.archivePath));
+    openBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true);
+    drawTexts(kDialogTexts, std::size(kDialogTexts));
+    mouseShow();
+    const uint8_t key = editTarget(extraArgs);
+    mouseHide();
+    restoreRect(kBoxLeft, kBoxTop, kBoxRight + 2, kBoxBottom + 1, dialogs.screenSave);
+    appendSlash();
+    mouseShow();
+    if (key == Key::Esc) return;
+
+    chooseArchiver();
+    const bool perMember = perMemberMode();
+    const std::vector<std::string> words = commandWords(extraArgs);
+    const std::string target = extractTarget(dialogs.pathBuf);
+    if (scope == 'H') {
+        if (!catalogue.currentEntry) return;
+        operations.fileArg = memberPath(catalogue.currentEntry);
+    } else if (perMember) {
+        runFrame([&] { runPerMember(scope == 'M', words, target); });
+        return;
+    } else if (scope == 'M') {
+        if (markedCount() == 0 || writeListFile() == -1) return;
+        operations.fileArg = "@" + operations.listFilePath;
+    } else {
+        operations.fileArg = "*.*";
+    }
+    runFrame([&] { runArchiver(extractVector(words, target)); });
+}

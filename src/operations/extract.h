@@ -1,0 +1,18 @@
+#pragma once
+// Extract: the target-directory dialog, the arguments box and the runs.
+#include <string>
+#include <vector>
+
+constexpr int kExtraArgsSize = 32;  // the arguments field holds 28 characters
+
+// Edits the archiver's command text in the arguments box; Esc empties it.
+void askArguments(char* text);
+// Argument 7 names an archiver whose name holds "LHARC": one run per member.
+bool perMemberMode();
+// The directory preset in the dialog: the archive's directory.
+std::string extractPreset(const std::string& archivePath);
+// The directory the archiver gets for the dialog's text: relative to where
+// the program was started, the start directory itself when empty.
+std::string extractTarget(const std::string& typed);
+// The command text split at its blanks into words.
+std::vector<std::string> commandWords(const std::string& text);

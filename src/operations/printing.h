@@ -1,0 +1,8 @@
+#pragma once
+// Printing the member list: 78 bytes of each row, 56 rows a page.
+#include <cstdint>
+
+constexpr uint8_t kPrinterReady = 0x90;
+constexpr int kPrintRowBytes = 78;
+constexpr int kRowsPerPage = 56;
+constexpr uint32_t kPrintNoticeTicks = 18;

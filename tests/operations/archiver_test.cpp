@@ -1,0 +1,170 @@
+#include <sys/stat.h>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "dialogs/boxes.h"
+#include "operations/archiver.h"
+#include "operations/opsfixture.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/terminal.h"
+#include "support/headless.h"
+#include "support/screendump.h"
+
+namespace {
+
+class ArchiverTest : public OperationsTest {};
+
+struct ChoiceCase {
+    const char* argument7;  // nullptr: not given
+    const char* program;
+    const char* dir;        // "@" stands for the start directory
+    bool fromArgs;
+};
+
+TEST_F(ArchiverTest, ArgumentSevenChoosesProgramAndDirectory) {
+    const ChoiceCase cases[] = {
+        {nullptr, "LHA", "", false},
+        {"", "LHA", "", false},
+        {" /opt/arc/lha", "LHA", "", false},
+        {"\x80/opt/arc/lha", "LHA", "", false},
+        {"/opt/arc/lharc.exe", "lharc.exe", "/opt/arc", true},
+        {"/LHA", "LHA", "/", true},
+        {"mylha", "mylha", "", true},
+        {"tools/lha", "lha", "@/tools", true},
+    };
+    showEntries({member("A.TXT")});
+    for (const ChoiceCase& c : cases) {
+        settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
+        if (c.argument7) settings.args.push_back(c.argument7);
+        chooseArchiver();
+        std::string dir = c.dir;
+        if (dir[0] == '@') dir = start + dir.substr(1);
+        EXPECT_EQ(operations.archiverProgram, c.program) << (c.argument7 ? c.argument7 : "(none)");
+        EXPECT_EQ(operations.archiverDir, dir) << (c.argument7 ? c.argument7 : "(none)");
+        EXPECT_EQ(archiverFromArgs(), c.fromArgs) << (c.argument7 ? c.argument7 : "(none)");
+    }
+}
+
+TEST_F(ArchiverTest, ListFileHoldsMarkedPathsEachFollowedByABlank) {
+    struct Case {
+        std::vector<EntrySpec> entries;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{member("READ.ME", "DOCS", true), member("B.TXT"), member("A.TXT", "", true)},
+         "DOCS\\READ.ME A.TXT "},
+        {{member("MY FILE.TXT", "", true), member("C", "X\\Y", true)},
+         "\"MY FILE.TXT\" X\\Y\\C "},
+        {{member("A.TXT"), member("B.TXT")}, ""},
+    };
+    for (const Case& c : cases) {
+        showEntries(c.entries);
+        // A longer file left from before is truncated, never appended to.
+        writeFileBytes(listFile(), std::string(100, 'x'));
+        changeDir("/");
+        EXPECT_GE(writeListFile(), 0);
+        EXPECT_EQ(operations.listFilePath, listFile());
+        EXPECT_EQ(readFileBytes(listFile()), c.bytes);
+        EXPECT_EQ(currentDir(), home);
+    }
+    EXPECT_EQ(std::string("DOCS\\READ.ME A.TXT ").size(), 19u);
+}
+
+TEST_F(ArchiverTest, ListFileThatCannotBeCreatedGivesMinusOne) {
+    showEntries({member("A.TXT", "", true)});
+    settings.homeDir = home + "/missing";
+    EXPECT_EQ(writeListFile(), -1);
+}
+
+TEST_F(ArchiverTest, ArchiverFoundBesideTheProgramThenInLibexecThenAlongPath) {
+    showEntries({member("A.TXT")});
+    const std::string libexec = programs + "/../libexec/lzhbrowse";
+    chooseArchiver();
+    // One in the current directory is never taken.
+    writeFileBytes(home + "/LHA", "#!/bin/sh\n");
+    ::chmod((home + "/LHA").c_str(), 0700);
+    EXPECT_EQ(archiverLocation(), "");
+    runArchiver({"LHA", "e", archive});
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_EQ(children.runs[0].program, "LHA");
+    EXPECT_TRUE(children.runs[0].searchPath);
+
+    // A file that cannot be run is passed over.
+    writeFileBytes(programs + "/LHA", "not a program");
+    ::chmod((programs + "/LHA").c_str(), 0600);
+    EXPECT_EQ(archiverLocation(), "");
+    ::chmod((programs + "/LHA").c_str(), 0700);
+    EXPECT_EQ(archiverLocation(), programs + "/LHA");
+    runArchiver({"LHA", "e", archive});
+    ASSERT_EQ(children.runs.size(), 2u);
+    EXPECT_EQ(children.runs[1].program, programs + "/LHA");
+    EXPECT_FALSE(children.runs[1].searchPath);
+    EXPECT_EQ(children.runs[1].argv, (std::vector<std::string>{"LHA", "e", archive}));
+
+    // An argument 7 with a directory runs that program by its path.
+    settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", "/opt/arc/LHARC.EXE"};
+    chooseArchiver();
+    EXPECT_EQ(archiverLocation(), "/opt/arc/LHARC.EXE");
+}
+
+TEST_F(ArchiverTest, ArchiverInstalledInLibexecIsFoundSecond) {
+    showEntries({member("A.TXT")});
+    const std::string bin = programs + "/bin";
+    const std::string libexec = programs + "/libexec/lzhbrowse";
+    ASSERT_EQ(::mkdir(bin.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((programs + "/libexec").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(libexec.c_str(), 0700), 0);
+    writeFileBytes(libexec + "/LHA", "#!/bin/sh\n");
+    ::chmod((libexec + "/LHA").c_str(), 0700);
+    settings.programDir = bin;
+    chooseArchiver();
+    EXPECT_EQ(archiverLocation(), bin + "/../libexec/lzhbrowse/LHA");
+}
+
+TEST_F(ArchiverTest, VectorEndsAtItsFirstEmptyArgument) {
+    showEntries({member("A.TXT")});
+    chooseArchiver();
+    runArchiver({"LHA", "e", archive, "", "A.TXT"});
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_EQ(children.runs[0].argv, (std::vector<std::string>{"LHA", "e", archive}));
+}
+
+// What the screen showed each time the program waited for a key.
+std::vector<std::string> shownScreens;
+void capturePresent() {
+    shownScreens.push_back(screenText(1, 3));
+    clearDirty();
+}
+
+TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
+    showEntries({member("READ.ME", "DOCS"), member("A.TXT")});
+    const std::string before = screenCells();
+    shownScreens.clear();
+    terminal.present = capturePresent;
+    settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA"};
+    chooseArchiver();
+    writeFileBytes(listFile(), "left over ");
+    uint8_t attrDuringRun = 0;
+    children.act = [&](const ChildRun&) {
+        attrDuringRun = cellAt(40, 12).attr;
+        // Whatever directory the child makes current is not kept.
+        changeDir("/");
+    };
+    scriptKey('x');
+    runFrame([] { runArchiver({"LHA", "e", "X.LZH"}); });
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_EQ(children.runs[0].cwd, programs);
+    EXPECT_EQ(children.runs[0].program, programs + "/LHA");
+    EXPECT_EQ(attrDuringRun, 0x07);
+    ASSERT_FALSE(shownScreens.empty());
+    EXPECT_EQ(shownScreens.back(), "\nPress any key to continue.\n");
+    EXPECT_EQ(screenCells(), before);
+    EXPECT_EQ(currentDir(), home);
+    EXPECT_FALSE(fileThere(listFile()));
+    EXPECT_TRUE(headless.script.empty());
+    EXPECT_EQ(headless.suspends, 1);
+    EXPECT_EQ(headless.resumes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// What the operation tests share: a list screen over temporary directories
+// (work, start, program and archive directories), recording doubles for the
+// child-program services, and the recording program that stands in for the
+// archiver and the viewer.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+
+// An entry of the list: name, directory, marked.
+EntrySpec member(const std::string& name, const std::string& dir = "", bool marked = false);
+
+// One child run as the doubles saw it.
+struct ChildRun {
+    std::string program;  // what was started: a path, a bare name, or the shell line
+    std::vector<std::string> argv;
+    bool searchPath = false;
+    bool shell = false;
+    std::string cwd;
+    bool listFileThere = false;
+    std::string listFileBytes;
+};
+
+struct ChildDoubles {
+    std::vector<ChildRun> runs;
+    // Runs inside the child's place, after it was recorded: what the child does.
+    std::function<void(const ChildRun&)> act;
+    int status = 0;
+};
+
+extern ChildDoubles children;
+
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+bool fileThere(const std::string& path);
+// Every cell of the screen, character and attribute.
+std::string screenCells();
+// The program directory gets an executable copy of the recording program.
+void installRecorder(const std::string& path);
+// The runs logged by the recording program, in order.
+std::vector<ChildRun> loggedRuns(const std::string& logPath);
+
+class OperationsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The list screen with these entries over archive arcDir/X.LZH.
+    void showEntries(const std::vector<EntrySpec>& specs);
+    // Process services through the recording doubles (the default here).
+    void useChildDoubles();
+    // The real process services, for runs of the recording program.
+    void useRealChildren();
+    std::string listFile() const;
+
+    std::string original;  // the current directory before the test
+    std::string home, start, programs, arcDir, archive;
+    std::string log;  // the recording program's log
+};

@@ -1,0 +1,88 @@
+// A stand-in for the archiver and the viewer in tests. Every run appends its
+// working directory and argument vector to the file named by REC_LOG:
+//
+//   run
+//   cwd <directory>
+//   arg <argument 0>
+//   arg <argument 1> ...
+//
+// and then does what the environment asks:
+//   REC_EXTRACT=1   create, in the argument that ends in '/', a file named
+//                   after the last argument's last component ('\' or '/'),
+//                   holding REC_CONTENT
+//   REC_REPLACE=F   copy the file F over the argument after "d" (the archive
+//                   of a delete), as an archiver rewriting it would
+//   REC_REMOVE=1    remove that archive instead
+//   REC_SHOW=1      append "show <content>" of argument 1, opened relative to
+//                   the working directory (what a viewer sees)
+//   REC_FAIL=N      exit with status N
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char* env(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void record(std::ofstream& log, int argc, char** argv) {
+    char cwd[PATH_MAX];
+    log << "run\ncwd " << (getcwd(cwd, sizeof cwd) ? cwd : "?") << "\n";
+    for (int i = 0; i < argc; ++i) log << "arg " << argv[i] << "\n";
+}
+
+void extract(int argc, char** argv) {
+    std::string dir;
+    for (int i = 1; i < argc; ++i) {
+        const size_t length = std::strlen(argv[i]);
+        if (length && argv[i][length - 1] == '/') dir = argv[i];
+    }
+    if (dir.empty() || argc < 2) return;
+    std::string member = argv[argc - 1];
+    const size_t cut = member.find_last_of("\\/");
+    if (cut != std::string::npos) member = member.substr(cut + 1);
+    std::ofstream out(dir + member, std::ios::binary);
+    if (const char* content = env("REC_CONTENT")) out << content;
+}
+
+// The archive of a delete run: the argument after the command word "d".
+const char* archiveArgument(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "d") == 0) return argv[i + 1];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* logPath = env("REC_LOG")) {
+        std::ofstream log(logPath, std::ios::app | std::ios::binary);
+        record(log, argc, argv);
+        if (env("REC_SHOW") && argc > 1) log << "show " << readWhole(argv[1]) << "\n";
+    }
+    if (env("REC_EXTRACT")) extract(argc, argv);
+    if (const char* archive = archiveArgument(argc, argv)) {
+        if (const char* replacement = env("REC_REPLACE")) {
+            std::ofstream(archive, std::ios::binary | std::ios::trunc) << readWhole(replacement);
+        }
+        if (env("REC_REMOVE")) std::remove(archive);
+    }
+    if (const char* status = env("REC_FAIL")) return std::atoi(status);
+    return 0;
+}
