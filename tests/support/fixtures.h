@@ -4,9 +4,13 @@
 // freeEntries releases them like the reader's.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct EntrySpec {
+    EntrySpec() = default;
+    EntrySpec(std::string entryName) : name(std::move(entryName)) {}  // EntrySpec{"A.TXT"}
+
     std::string name;
     std::string dirPath;
     uint32_t originalSize = 1234;
