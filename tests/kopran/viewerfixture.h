@@ -10,8 +10,26 @@
 
 #include "kopran/viewer.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
 #include "support/headless.h"
 #include "support/screendump.h"
+
+// The screens the code showed each time it waited for input.
+inline std::vector<std::string>& shownScreens() {
+    static std::vector<std::string> screens;
+    return screens;
+}
+
+inline void captureScreens() {
+    static void (*headlessPresent)() = nullptr;
+    headlessPresent = terminal.present;
+    shownScreens().clear();
+    terminal.present = [] {
+        shownScreens().push_back(screenText(1, screenRows()));
+        headlessPresent();
+    };
+}
 
 class ViewerTest : public ::testing::Test {
 protected:

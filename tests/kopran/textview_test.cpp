@@ -1,0 +1,146 @@
+#include "viewerfixture.h"
+
+#include "platform/cp437.h"
+
+namespace {
+
+const std::string kLong = "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789";
+
+std::string mixedFile() { return "plain\r\nTab\there\na\tbc\td\n" + kLong + "\nlone\rcr\r\nlast"; }
+
+TEST_F(ViewerTest, TextRowsShowCrLfTabsLongLinesAndControlGlyphs) {
+    open(writeFile("mixed.txt", mixedFile()));
+    const std::string expected[] = {
+        "plain",                      // the CR before the LF is not shown
+        "Tab     here",               // tabs to columns of 8
+        "a       bc      d",
+        kLong.substr(0, 79),          // cut at the scroll bar
+        "lone" + cp437ToUtf8("\r") + "cr",  // a CR inside a line is a glyph
+        "last",                       // the last line without LF
+        "",
+    };
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(textRow(2 + i), expected[i]) << "row " << 2 + i;
+    for (int row = 9; row <= 24; ++row) EXPECT_EQ(textRow(row), "") << row;
+    EXPECT_EQ(attrRow(3, {{0x1F, 'L'}}, 1, 79), std::string(79, 'L'));
+}
+
+TEST_F(ViewerTest, RightAndLeftScrollSidewaysByTabStops) {
+    open(writeFile("mixed.txt", mixedFile()));
+    press(Key::Right);
+    EXPECT_EQ(textRow(3), "here");
+    EXPECT_EQ(textRow(4), "bc      d");
+    EXPECT_EQ(textRow(5), kLong.substr(8, 79));
+    EXPECT_EQ(textRow(2), "");
+    press(Key::Left);
+    press(Key::Left);  // at the left edge already
+    EXPECT_EQ(textRow(3), "Tab     here");
+}
+
+TEST_F(ViewerTest, KeyLineStatusLineAndScrollBar) {
+    const std::string path = writeFile("mixed.txt", mixedFile());
+    open(path);
+    EXPECT_EQ(rowText(1), cp437ToUtf8("Esc EXIT \xb3" "F7 / SEARCH\xb3" "F3 NEXT \xb3" "F4 HEX   \xb3"
+                                      "Home TOP \xb3" "End BOTTOM \xb3" "\x1b\x1a SIDEWAYS") +
+                              std::string(80 - 74, ' '));
+    // Hot letters: X of EXIT, "/", N of NEXT, H of HEX.
+    std::string keyAttrs(80, 'b');
+    for (int column : {6, 14, 26, 35}) keyAttrs[column - 1] = 'h';
+    EXPECT_EQ(attrRow(1, {{0x70, 'b'}, {0x71, 'h'}}), keyAttrs);
+    const std::string status = rowText(25);
+    EXPECT_EQ(status.substr(0, path.size()), path);
+    EXPECT_EQ(status.substr(80 - 19), " Line 1 of 6  100% ");
+    EXPECT_EQ(attrRow(25, {{0x70, 'b'}}), std::string(80, 'b'));
+    // Column 80: arrows and thumb in alertAttr, track in barAttr.
+    std::string bar;
+    for (int row = 2; row <= 24; ++row) bar += rowBytes(row, 80, 80);
+    EXPECT_EQ(bar, "\x1e" + std::string(21, '\xb0') + "\x1f");
+    std::string barAttrs;
+    for (int row = 2; row <= 24; ++row) barAttrs += attrRow(row, {{0x4F, 'a'}, {0x70, 'b'}}, 80, 80);
+    EXPECT_EQ(barAttrs, "aa" + std::string(20, 'b') + "a");
+}
+
+std::string numberedLines(int count) {
+    std::string text;
+    char line[32];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(line, sizeof line, "line %04d\n", i);
+        text += line;
+    }
+    return text;
+}
+
+int thumbRow() {
+    for (int row = 3; row <= 23; ++row)
+        if (cellAt(80, row).attr == 0x4F) return row;
+    return 0;
+}
+
+TEST_F(ViewerTest, PagingHomeAndEndOnThousandsOfLines) {
+    open(writeFile("lines.txt", numberedLines(3000)));
+    struct Step {
+        uint8_t key;
+        const char* top;
+        const char* bottom;
+        const char* position;
+        int thumb;
+    } steps[] = {
+        {Key::Up, "line 0001", "line 0023", "Line 1 of 3000    0%", 3},  // nothing above the first line
+        {Key::Down, "line 0002", "line 0024", "Line 2 of 3000    0%", 3},
+        {Key::PgDn, "line 0025", "line 0047", "Line 25 of 3000    1%", 3},
+        {Key::PgUp, "line 0002", "line 0024", "Line 2 of 3000    0%", 3},
+        {Key::PgUp, "line 0001", "line 0023", "Line 1 of 3000    0%", 3},
+        {Key::End, "line 2978", "line 3000", "Line 2978 of 3000  100%", 23},
+        {Key::PgDn, "line 2978", "line 3000", "Line 2978 of 3000  100%", 23},  // the last page stays full
+        {Key::Down, "line 2978", "line 3000", "Line 2978 of 3000  100%", 23},
+        {Key::Up, "line 2977", "line 2999", "Line 2977 of 3000   99%", 23},
+        {Key::Home, "line 0001", "line 0023", "Line 1 of 3000    0%", 3},
+    };
+    for (const Step& step : steps) {
+        press(step.key);
+        EXPECT_EQ(textRow(2), step.top) << int(step.key);
+        EXPECT_EQ(textRow(24), step.bottom) << int(step.key);
+        std::string status = rowText(25, 1, 79);
+        EXPECT_EQ(status.substr(79 - std::string(step.position).size()), step.position) << int(step.key);
+        EXPECT_EQ(thumbRow(), step.thumb) << int(step.key);
+    }
+}
+
+// Past the first block of the index the total is known only once End has
+// counted the lines.
+TEST_F(ViewerTest, ALargeFileShowsItsLineCountAfterEnd) {
+    open(writeFile("lines.txt", numberedLines(30000)));
+    EXPECT_EQ(rowText(25, 60, 79), "        Line 1    0%");
+    press(Key::PgDn);
+    EXPECT_EQ(rowText(25, 60, 79), "       Line 24    0%");
+    press(Key::End);
+    EXPECT_EQ(textRow(24), "line 30000");
+    EXPECT_EQ(rowText(25, 60, 79), "29978 of 30000  100%");
+    press(Key::Home);
+    EXPECT_EQ(rowText(25, 60, 79), "ine 1 of 30000    0%");
+}
+
+TEST_F(ViewerTest, AShortFileFitsAndDoesNotScroll) {
+    open(writeFile("short.txt", "one\ntwo\n"));
+    for (uint8_t key : {Key::Down, Key::PgDn, Key::End}) {
+        press(key);
+        EXPECT_EQ(textRow(2), "one");
+        EXPECT_EQ(textRow(3), "two");
+        EXPECT_EQ(textRow(4), "");
+        EXPECT_EQ(thumbRow(), 3);
+    }
+}
+
+TEST_F(ViewerTest, TheHeightFollowsATerminalResize) {
+    open(writeFile("lines.txt", numberedLines(100)));
+    scriptResize(30);
+    scriptKey(Key::End);
+    scriptKey('q');
+    ViewerArgs args{};
+    args.path = viewer.name.c_str();
+    std::string name = viewer.name;
+    args.path = name.c_str();
+    EXPECT_EQ(viewFile(args), 0);
+    EXPECT_EQ(screenRows(), 30);
+}
+
+}  // namespace
