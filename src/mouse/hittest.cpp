@@ -1,0 +1,168 @@
+// Clicks turned into KeyCodes, screen by screen. A caller asks with the id of
+// the screen it shows and gets 0 (read the waiting key) or what the click
+// stands for.
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "mouse/reports.h"
+#include "platform/console.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// A menu item gives its own 0-based screen row instead of a fixed key.
+constexpr uint8_t kItemRow = 0;
+
+struct Region {
+    uint8_t screen;
+    int top, bottom, left, right;
+    uint8_t result;
+};
+
+constexpr Region kRegions[] = {
+    {MouseScreen::ExtractMenu, 3, 5, 59, 76, kItemRow},
+    {MouseScreen::MarkMenu, 3, 6, 24, 45, kItemRow},
+    {MouseScreen::DeleteConfirm, 11, 11, 19, 40, Key::Enter},
+    {MouseScreen::DeleteConfirm, 11, 11, 50, 71, Key::Esc},
+    {MouseScreen::ExtractDialog, 10, 10, 19, 40, Key::Enter},
+    {MouseScreen::ExtractDialog, 10, 10, 50, 71, Key::Esc},
+    {MouseScreen::ExtractDialog, 12, 12, 28, 62, Key::Tab},
+    {MouseScreen::QuickSearch, 8, 8, 46, 78, Key::Tab},
+};
+
+// Where a screen answers a click that hits none of its regions.
+struct Elsewhere {
+    uint8_t screen;
+    int fromRow;
+    uint8_t result;
+};
+
+constexpr Elsewhere kElsewhere[] = {
+    {MouseScreen::ExtractMenu, 3, Key::Esc},
+    {MouseScreen::MarkMenu, 3, Key::Esc},
+    {MouseScreen::QuickSearch, 1, Key::Esc},
+};
+
+struct KeyField {
+    int left, right;
+    uint8_t key;
+};
+
+// The key line's fields; the separator columns between them give nothing.
+constexpr KeyField kKeyLine[] = {
+    {1, 9, Key::Esc}, {11, 19, Key::Enter}, {21, 29, Key::F2}, {31, 39, Key::F6},
+    {41, 49, Key::F7}, {51, 59, Key::F8},   {61, 69, Key::F9}, {71, 80, Key::F10},
+};
+
+uint8_t dialogHit(uint8_t screen, int column, int row) {
+    for (const Region& region : kRegions) {
+        if (region.screen != screen || row < region.top || row > region.bottom || column < region.left ||
+            column > region.right)
+            continue;
+        return region.result == kItemRow ? static_cast<uint8_t>(row - 1) : region.result;
+    }
+    for (const Elsewhere& rest : kElsewhere)
+        if (rest.screen == screen && row >= rest.fromRow) return rest.result;
+    return 0;
+}
+
+uint8_t keyLineHit(int column) {
+    for (const KeyField& field : kKeyLine)
+        if (column >= field.left && column <= field.right) return field.key;
+    return 0;
+}
+
+uint8_t scrollBarHit(int row) {
+    if (row == 2) return Key::Up;
+    if (row == screenRows() - 1) return Key::Down;
+    if (row < listScreen.thumbRow) return Key::PgUp;
+    if (row > listScreen.thumbRow) return Key::PgDn;
+    dragThumb();
+    return 0;
+}
+
+uint8_t barOrKeyLineHit(int column, int row) {
+    if (column == 80 && row >= 2 && row <= screenRows() - 1) return scrollBarHit(row);
+    if (row == 1) return keyLineHit(column);
+    return 0;
+}
+
+bool onListRow(int column, int row) { return row >= 2 && row <= screenRows() - 1 && column >= 1 && column <= 79; }
+
+// A press on another row moves the highlight there at once; the button then
+// acts where it comes up, so a press dragged onto the scroll bar or the key
+// line is a click there.
+uint8_t listRowHit(int row) {
+    const int32_t index = listScreen.topIndex + row - 2;
+    if (index == catalogue.currentIndex)
+        return mouse.mouseButtons == 1 ? Key::LeftClickOnCursor : Key::Enter;
+    if (index <= catalogue.lastIndex) {
+        drawPlainRow();
+        catalogue.currentIndex = index;
+        drawCursorRow();
+    }
+    while (mouse.mouseButtons != 0)
+        if (!awaitReport()) return 0;
+    return barOrKeyLineHit(pollColumn(), pollRow());
+}
+
+uint8_t listScreenHit() {
+    const int column = pollColumn(), row = pollRow();
+    if (onListRow(column, row)) return listRowHit(row);
+    return barOrKeyLineHit(column, row);
+}
+
+uint8_t hitTest(uint8_t screen) {
+    if (screen == MouseScreen::List) return listScreenHit();
+    return dialogHit(screen, pollColumn(), pollRow());
+}
+
+// The wheel moves the highlight on the list screen, a notch a row; elsewhere
+// it is dropped.
+uint8_t wheelKey(uint8_t screen) {
+    if (mouse.wheelNotches == 0) return 0;
+    if (screen != MouseScreen::List) {
+        mouse.wheelNotches = 0;
+        return 0;
+    }
+    if (mouse.wheelNotches < 0) {
+        ++mouse.wheelNotches;
+        return Key::Up;
+    }
+    --mouse.wheelNotches;
+    return Key::Down;
+}
+
+// Gets the state to look at next: a press or notches another reader took
+// come first, as they came before anything still queued. False when a key
+// is waiting; `fresh` tells whether anything new was taken.
+bool nextState(bool& fresh) {
+    fresh = true;
+    if (unseenPress()) {
+        adoptLastState();
+        return true;
+    }
+    if (mouse.wheelNotches != 0) return true;
+    if (keyWaiting()) return false;
+    fresh = takeReport();
+    return true;
+}
+
+}  // namespace
+
+uint8_t pollMouse(uint8_t screen) {
+    if (!mouse.mousePresent) return 0;
+    checkHold(mouse.mouseHeld);
+    for (;;) {
+        bool fresh;
+        if (!nextState(fresh)) return 0;
+        uint8_t result = wheelKey(screen);
+        if (result == 0 && mouse.mouseButtons != 0) result = hitTest(screen);
+        mouse.pressesSeen = mouse.presses;
+        if (result != 0) return result;
+        mouse.mouseHeld = false;
+        if (!fresh && !eventWaiting()) waitForInput(-1);
+    }
+}

@@ -1,0 +1,103 @@
+// The scroll bar under a held button: auto-repeat on the arrows and the
+// track, and the thumb dragged to a new place in the list.
+#include <algorithm>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "mouse/reports.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr int kBarColumn = 80;
+constexpr int kHoldStepMs = 40;
+constexpr int kStepsBeforeRepeat = 9;
+constexpr uint8_t kTrackChar = 0xB0;
+
+// Held long enough, the button starts repeating; once it repeats, every
+// poll costs one step.
+void repeatOnBar(bool& held) {
+    for (int step = 0; step < kStepsBeforeRepeat; ++step) {
+        holdStep(kHoldStepMs);
+        takeReport();
+        if (mouse.mouseButtons == 0) {
+            held = false;
+            return;
+        }
+        if (held) return;
+    }
+    takeReport();
+    held = mouse.mouseButtons != 0;
+}
+
+void drawTrackCell(int row, uint8_t attr) {
+    gotoXY(kBarColumn, row);
+    textAttr(attr);
+    putChar(kTrackChar);
+}
+
+void moveThumbTo(int row) {
+    mouseHide();
+    drawTrackCell(listScreen.thumbRow, settings.barAttr);
+    drawTrackCell(row, alertAttr());
+    listScreen.thumbRow = row;
+    mouseShow();
+}
+
+bool onTrack(int row) { return row >= 3 && row <= screenRows() - 2; }
+
+// The product is formed in 64 bits: (thumbRow - 4) x span does not wrap for
+// any list length. Rows 3 and 4 both give the top, the last track row the
+// last page. A screen too short for a track of three rows has no divisor
+// left; it is taken as 1 rather than dividing by zero.
+int32_t topForThumb(int32_t span) {
+    const int64_t divisor = std::max(listScreen.pageRows - 3, 1);
+    const int64_t top = static_cast<int64_t>(listScreen.thumbRow - 4) * span / divisor;
+    return static_cast<int32_t>(std::clamp<int64_t>(top, 0, span));
+}
+
+void scrollToThumb(int32_t span) {
+    const int32_t top = topForThumb(span);
+    if (top == listScreen.topIndex) return;
+    drawPlainRow();
+    listScreen.topIndex = top;
+    if (catalogue.currentIndex < top || catalogue.currentIndex > top + listScreen.pageRows)
+        catalogue.currentIndex = top;
+    drawPage();
+}
+
+}  // namespace
+
+// A press already looked at is still down: on the scroll bar it may repeat,
+// anywhere else it is waited out, so that one press gives one action. A
+// press nobody has looked at yet is a new click, left to the poll.
+void checkHold(bool& held) {
+    if (mouse.lastButtons == 0 || unseenPress()) {
+        held = false;
+        return;
+    }
+    for (;;) {
+        const bool fresh = takeReport();
+        if (mouse.mouseButtons == 0) return;
+        if (pollColumn() == kBarColumn) {
+            repeatOnBar(held);
+            return;
+        }
+        if (!fresh && !awaitInput()) return;
+    }
+}
+
+void dragThumb() {
+    if (catalogue.lastIndex <= listScreen.pageRows) return;
+    const int32_t span = catalogue.lastIndex - listScreen.pageRows;
+    for (;;) {
+        const bool fresh = takeReport();
+        const int row = pollRow();
+        if (row != listScreen.thumbRow && onTrack(row)) moveThumbTo(row);
+        if (mouse.mouseButtons == 0 || pollColumn() != kBarColumn) break;
+        if (!fresh && !awaitInput()) break;
+    }
+    scrollToThumb(span);
+}
