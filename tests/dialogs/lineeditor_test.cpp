@@ -1,0 +1,198 @@
+#include "dialogs/lineeditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "mouse/mouse.h"
+#include "platform/keyboard.h"
+#include "support/headless.h"
+#include "support/screendump.h"
+#include "support/screenshots.h"
+
+namespace {
+
+constexpr char kExtractTerminators[] = "\r\x1b\t";
+constexpr char kArgumentsTerminators[] = "\r\x1b";
+
+// The extract dialog's field: window on the box interior from column 14,
+// the field from its second column, so on screen from column 15 of row 7.
+void openField(bool insert) {
+    useHeadlessTerminal(25, 3);
+    mouseReset();
+    settings = Settings{};
+    defaultColours();
+    editor = EditorState{};
+    editor.insertMode = insert;
+    setWindow(14, 6, 76, 12);
+    gotoXY(2, 2);
+}
+
+struct Edited {
+    std::string text;
+    uint8_t key;
+};
+
+Edited edit(const std::string& initial, const std::vector<uint8_t>& keys, int width = 60,
+            const char* terminators = kExtractTerminators) {
+    std::vector<char> buffer(std::max<size_t>(initial.size(), width) + 1, '\0');
+    std::memcpy(buffer.data(), initial.c_str(), initial.size() + 1);
+    for (uint8_t k : keys) scriptKey(k);
+    const uint8_t key = editLine(buffer.data(), width, MouseScreen::ExtractDialog, terminators);
+    return {buffer.data(), key};
+}
+
+std::vector<uint8_t> text(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string k59 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw";  // 59 characters
+
+struct EditCase {
+    const char* what;
+    bool insert;
+    std::string initial;
+    std::vector<uint8_t> keys;
+    std::string expected;
+};
+
+TEST(LineEditor, EditsAsTheKeysSay) {
+    ASSERT_EQ(k59.size(), 59u);
+    const std::vector<uint8_t> enter{Key::Enter};
+    const EditCase cases[] = {
+        {"first printable key replaces", false, "C:\\ARC\\OUT", text("x") + enter, "x"},
+        {"first printable key replaces in insert mode", true, "C:\\ARC\\OUT", text("xy") + enter, "xy"},
+        {"Left keeps the text, overtype", false, "ABC", std::vector<uint8_t>{Key::Left} + text("x") + enter, "xBC"},
+        {"Home keeps the text, insert", true, "ABC", std::vector<uint8_t>{Key::Home} + text("x") + enter, "xABC"},
+        {"End appends", false, "ABC", std::vector<uint8_t>{Key::End} + text("DE") + enter, "ABCDE"},
+        {"Backspace at the end", false, "ABC", {Key::End, Key::Backspace, Key::Enter}, "AB"},
+        {"Backspace at the first column", false, "ABC", {Key::Backspace, Key::Backspace, Key::Enter}, "ABC"},
+        {"Left at the first column", false, "ABC", std::vector<uint8_t>{Key::Left, Key::Left} + text("x") + enter, "xBC"},
+        {"Del at the start", false, "ABC", {Key::Del, Key::Enter}, "BC"},
+        {"Del at the end", false, "ABC", {Key::End, Key::Del, Key::Enter}, "ABC"},
+        {"Del in the middle", true, "ABCD", {Key::Right, Key::Right, Key::Del, Key::Del, Key::Enter}, "AB"},
+        {"overtype inside", false, "ABCD", std::vector<uint8_t>{Key::Right} + text("xy") + enter, "AxyD"},
+        {"insert inside", true, "ABCD", std::vector<uint8_t>{Key::Right} + text("xy") + enter, "AxyBCD"},
+        {"Right over the blanks fills the gap", false, "AB",
+         std::vector<uint8_t>{Key::End, Key::Right, Key::Right} + text("X") + enter, "AB  X"},
+        {"Right stops at the last column", false, "",
+         std::vector<uint8_t>(70, Key::Right) + text("XY") + enter, std::string(58, ' ') + "X"},
+        {"Backspace behind the text moves back", false, "AB",
+         std::vector<uint8_t>{Key::End, Key::Right, Key::Right, Key::Backspace} + text("X") + enter, "AB X"},
+        {"Del behind the text", false, "AB", {Key::End, Key::Right, Key::Del, Key::Enter}, "AB"},
+        {"typing stops at 59", false, "", text(k59 + "xyz") + enter, k59},
+        {"at 59 the end ignores keys", true, k59, std::vector<uint8_t>{Key::End} + text("Q") + enter, k59},
+        {"insert into a full text drops its last", true, k59,
+         std::vector<uint8_t>{Key::Home} + text("Q") + enter, "Q" + k59.substr(0, 58)},
+        {"overtype in a full text replaces", false, k59,
+         std::vector<uint8_t>{Key::Home} + text("Q") + enter, "Q" + k59.substr(1)},
+        {"Esc does not clear the fresh flag", false, "ABC", text("\x1bx") + enter, "x"},
+        {"codes 28 to 31 do not clear it", false, "ABC", std::vector<uint8_t>{28, 31} + text("x") + enter, "x"},
+        {"a control key clears it", false, "ABC", std::vector<uint8_t>{1} + text("x") + enter, "xBC"},
+        {"Ins before typing keeps the text", false, "ABC", std::vector<uint8_t>{Key::Ins} + text("x") + enter, "xABC"},
+        {"Tab is no terminator here and edits nothing", false, "ABC", std::vector<uint8_t>{Key::Tab} + text("x") + enter,
+         "xBC"},
+    };
+    for (const EditCase& c : cases) {
+        openField(c.insert);
+        const char* terminators = std::strcmp(c.what, "Esc does not clear the fresh flag") == 0 ||
+                                          std::strncmp(c.what, "Tab is", 6) == 0
+                                      ? "\r"
+                                      : kExtractTerminators;
+        const Edited result = edit(c.initial, c.keys, 60, terminators);
+        EXPECT_EQ(result.text, c.expected) << c.what;
+        EXPECT_EQ(result.key, Key::Enter) << c.what;
+        EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
+    }
+}
+
+TEST(LineEditor, ReturnsTheTerminatorThatEndedIt) {
+    for (uint8_t key : {Key::Enter, Key::Esc, Key::Tab}) {
+        openField(false);
+        const Edited result = edit("C:\\OUT", std::vector<uint8_t>{Key::End} + text("X") + std::vector<uint8_t>{key});
+        EXPECT_EQ(result.key, key);
+        EXPECT_EQ(result.text, "C:\\OUTX");  // the buffer holds the edit whatever ended it
+    }
+    openField(false);
+    EXPECT_EQ(edit("A", {Key::Tab, Key::Esc}, 29, kArgumentsTerminators).key, Key::Esc);
+}
+
+TEST(LineEditor, DrawsTheFieldInListAttrAndKeepsTheScreenInStep) {
+    openField(false);
+    captureScreens();
+    const Edited result = edit("ABCDE", {Key::Right, Key::Del, Key::End, Key::Backspace, Key::Enter});
+    EXPECT_EQ(result.text, "ACD");
+    const std::map<uint8_t, char> legend{{0x1F, 'L'}, {0x70, 'b'}};
+    // The field: 59 columns from screen column 15 of row 7.
+    EXPECT_EQ(shotRowText(0, 7, 15, 74), "ABCDE" + std::string(55, ' '));
+    EXPECT_EQ(shotAttrRow(0, 7, legend, 15, 74), std::string(59, 'L') + "?");
+    EXPECT_EQ(shotRowText(2, 7, 15, 21), "ACDE   ");  // after Del
+    EXPECT_EQ(rowText(7, 15, 21), "ACD    ");          // after Backspace
+    EXPECT_EQ(attrRow(7, legend, 15, 73), std::string(59, 'L'));
+    EXPECT_EQ(console.curX, 18);  // the cursor after the text
+    EXPECT_EQ(console.curY, 7);
+}
+
+TEST(LineEditor, ReplacingWipesTheInitialTextFromTheScreen) {
+    openField(false);
+    const Edited result = edit("C:\\ARCHIVES\\OUT", text("x") + std::vector<uint8_t>{Key::Enter});
+    EXPECT_EQ(result.text, "x");
+    EXPECT_EQ(rowText(7, 15, 30), "x" + std::string(15, ' '));
+}
+
+TEST(LineEditor, InsertModeOutlivesTheCallAndSetsTheCursorShape) {
+    openField(false);
+    edit("A", {Key::Ins, Key::Enter});
+    EXPECT_TRUE(editor.insertMode);
+    EXPECT_EQ(console.cursorShape, CursorShape::Block);
+    gotoXY(2, 2);
+    EXPECT_EQ(edit("ABC", std::vector<uint8_t>{Key::Home} + text("x") + std::vector<uint8_t>{Key::Enter}).text, "xABC");
+    gotoXY(2, 2);
+    edit("A", {Key::Ins, Key::Ins, Key::Enter});
+    EXPECT_TRUE(editor.insertMode);
+    gotoXY(2, 2);
+    edit("A", {Key::Ins, Key::Enter});
+    EXPECT_FALSE(editor.insertMode);
+    EXPECT_EQ(console.cursorShape, CursorShape::Normal);
+}
+
+// A text longer than the field (an archive directory deeper than 59
+// characters) is shown whole and never grows past its first length.
+TEST(LineEditor, LongInitialTextNeverGrows) {
+    const std::string longText = "/home/user/archives/" + std::string(50, 'd');  // 70 characters
+    struct Case {
+        const char* what;
+        bool insert;
+        std::vector<uint8_t> keys;
+        std::string expected;
+    };
+    const std::vector<uint8_t> enter{Key::Enter};
+    const Case cases[] = {
+        {"kept as it is", false, enter, longText},
+        {"insert drops the last character", true, std::vector<uint8_t>{Key::Home} + text("QR") + enter,
+         "QR" + longText.substr(0, 68)},
+        {"after a deletion insert grows it back to its length only", true,
+         std::vector<uint8_t>{Key::Home, Key::Del} + text("QR") + enter, "QR" + longText.substr(1, 68)},
+        {"keys at its end are ignored", false, std::vector<uint8_t>{Key::End} + text("Q") + enter, longText},
+        {"Backspace at its end shortens it", false, {Key::End, Key::Backspace, Key::Enter}, longText.substr(0, 69)},
+        {"overtype replaces", false, std::vector<uint8_t>{Key::Home} + text("X") + enter, "X" + longText.substr(1)},
+        {"replaced by the first key", false, text("x") + enter, "x"},
+    };
+    for (const Case& c : cases) {
+        openField(c.insert);
+        setWindow(1, 6, 80, 12);
+        gotoXY(1, 2);
+        const Edited result = edit(longText, c.keys);
+        EXPECT_EQ(result.text, c.expected) << c.what;
+        EXPECT_LE(result.text.size(), longText.size()) << c.what;
+        EXPECT_EQ(rowText(7, 1, 70), c.expected + std::string(70 - c.expected.size(), ' ')) << c.what;
+    }
+}
+
+}  // namespace
