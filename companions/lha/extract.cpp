@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,21 @@ bool mayReplace(int dirFd, const std::string& leaf, const MemberJob& job, std::s
     return answer != OverwriteAnswer::No;
 }
 
+// DOS times are local times. liblhasa 0.3.1 puts summer times an hour late,
+// so the time is taken from our own header walk.
+time_t modificationTime(const MemberHeader& m) {
+    if (m.hasUnixTime) return time_t(m.unixTime);
+    struct tm t{};
+    t.tm_year = 80 + (m.dosDate >> 9);
+    t.tm_mon = ((m.dosDate >> 5) & 15) - 1;
+    t.tm_mday = m.dosDate & 31;
+    t.tm_hour = m.dosTime >> 11;
+    t.tm_min = (m.dosTime >> 5) & 63;
+    t.tm_sec = (m.dosTime & 31) * 2;
+    t.tm_isdst = -1;
+    return mktime(&t);
+}
+
 mode_t modeFor(const _LHAFileHeader* header) {
     mode_t mode = LHA_FILE_HAVE_EXTRA(header, LHA_FILE_UNIX_PERMS) ? mode_t(header->unix_perms & 0777) : 0666;
     return mode & ~lha.umaskBits;
@@ -127,7 +143,8 @@ bool extractFile(MemberReader& reader, int dirFd, const std::string& leaf, const
     why = decodeInto(reader, *job.member, fd);
     if (why.empty() && fchmod(fd, modeFor(reader.header)) != 0) why = std::strerror(errno);
     if (why.empty()) {
-        struct timespec times[2] = {{time_t(reader.header->timestamp), 0}, {time_t(reader.header->timestamp), 0}};
+        time_t when = modificationTime(*job.member);
+        struct timespec times[2] = {{when, 0}, {when, 0}};
         futimens(fd, times);
     }
     if (close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
@@ -142,37 +159,62 @@ bool extractFile(MemberReader& reader, int dirFd, const std::string& leaf, const
     return true;
 }
 
-bool extractOne(ArchiveWalk& walk, int targetFd, const MemberJob& job) {
-    MemberReader reader;
-    if (openMember(walk, *job.member, reader) != 0) {
-        closeMember(reader);
-        report("Failed", job, "liblhasa cannot read this header");
+// A directory entry: nothing for e, the directories for x.
+bool extractDirectory(int targetFd, const MemberJob& job) {
+    SafePath path;
+    std::string whole = memberPathOf(*job.member);
+    if (safeMemberPath(whole, "", job.keepDirectories, path) == PathVerdict::Refused) {
+        report("Refused", job, "unsafe path");
         return false;
     }
-    bool done = false;
+    if (!job.keepDirectories) return true;
+    std::string why;
+    int dirFd = openDirectories(targetFd, path.directories, why);
+    if (dirFd < 0) {
+        report("Refused", job, why.c_str());
+        return false;
+    }
+    close(dirFd);
+    report("Creating", job);
+    return true;
+}
+
+bool extractRegular(MemberReader& reader, int targetFd, const MemberJob& job) {
     SafePath path;
     PathVerdict verdict = safeMemberPath(job.member->dirPath, job.member->name, job.keepDirectories, path);
-    if (reader.header->symlink_target) {
+    if (verdict == PathVerdict::Refused || path.leaf.empty()) {
+        report("Refused", job, "unsafe path");
+        return false;
+    }
+    if (verdict == PathVerdict::MadeRelative)
+        std::fprintf(lha.out, "Note     %s: absolute path extracted below the target\n", job.shown.c_str());
+    std::string why;
+    int dirFd = openDirectories(targetFd, path.directories, why);
+    if (dirFd < 0) {
+        report("Refused", job, why.c_str());
+        return false;
+    }
+    bool done = extractFile(reader, dirFd, path.leaf, job);
+    close(dirFd);
+    return done;
+}
+
+bool extractOne(ArchiveWalk& walk, int targetFd, const MemberJob& job) {
+    const MemberHeader& member = *job.member;
+    // A directory without a name needs no decoder; liblhasa 0.3.1 cannot
+    // read the empty stored ones some Amiga archivers write.
+    if (member.name.empty()) return extractDirectory(targetFd, job);
+    MemberReader reader;
+    bool done = false;
+    if (openMember(walk, member, reader) != 0) {
+        report("Failed", job, "liblhasa cannot read this header");
+    } else if (reader.header->symlink_target) {
         std::string why = std::string("symbolic link to ") + shownName(reader.header->symlink_target) + " not extracted";
         report("Skipped", job, why.c_str());
-    } else if (verdict == PathVerdict::Refused) {
-        report("Refused", job, "unsafe path");
-    } else if (path.leaf.empty() && path.directories.empty()) {
-        done = true;  // a directory entry, and e keeps no directories
+    } else if (member.isDirectory) {
+        done = extractDirectory(targetFd, job);
     } else {
-        if (verdict == PathVerdict::MadeRelative)
-            std::fprintf(lha.out, "Note     %s: absolute path extracted below the target\n", job.shown.c_str());
-        std::string why;
-        int dirFd = openDirectories(targetFd, path.directories, why);
-        if (dirFd < 0) {
-            report("Refused", job, why.c_str());
-        } else if (path.leaf.empty()) {
-            report("Creating", job);
-            done = true;
-        } else {
-            done = extractFile(reader, dirFd, path.leaf, job);
-        }
-        if (dirFd >= 0) close(dirFd);
+        done = extractRegular(reader, targetFd, job);
     }
     closeMember(reader);
     return done;

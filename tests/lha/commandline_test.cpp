@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "lhacommand.h"
+#include "lhastate.h"
+#include "lhatestkit.h"
+
+namespace {
+
+LhaCommand parsed(std::vector<std::string> words, int expectStatus = 0) {
+    words.insert(words.begin(), "LHA");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    resetLhaState();
+    lha.out = std::tmpfile();
+    LhaCommand cmd;
+    EXPECT_EQ(parseCommandLine(int(argv.size()), argv.data(), cmd), expectStatus);
+    std::fclose(lha.out);
+    resetLhaState();
+    return cmd;
+}
+
+TEST(LhaCommandLine, TheBrowsersExtractLine) {
+    LhaCommand cmd = parsed({"e", "/arc/X.LZH", "/home/u/out/", "DOCS\\READ.ME"});
+    EXPECT_EQ(cmd.verb, LhaVerb::Extract);
+    EXPECT_EQ(cmd.archive, "/arc/X.LZH");
+    EXPECT_EQ(cmd.target, "/home/u/out/");
+    EXPECT_EQ(cmd.patterns, std::vector<std::string>{"DOCS\\READ.ME"});
+    EXPECT_FALSE(cmd.selectsAll);
+}
+
+TEST(LhaCommandLine, SwitchesFromTheArgumentsBox) {
+    LhaCommand cmd = parsed({"e", "/m", "/arc/X.LZH", "/out/", "*.*"});
+    EXPECT_TRUE(cmd.overwrite);
+    EXPECT_EQ(cmd.archive, "/arc/X.LZH");
+    EXPECT_EQ(parsed({"x", "-m", "a.lzh"}).overwrite, true);
+    EXPECT_EQ(parsed({"X", "a.lzh"}).verb, LhaVerb::ExtractPaths);
+}
+
+TEST(LhaCommandLine, OnlyTheFirstSeparatorEndedWordIsTheTarget) {
+    LhaCommand cmd = parsed({"x", "a.lzh", "out\\", "DOCS\\"});
+    EXPECT_EQ(cmd.target, "out/");
+    EXPECT_EQ(cmd.patterns, std::vector<std::string>{"DOCS"});
+    EXPECT_TRUE(parsed({"e", "a.lzh"}).selectsAll);
+}
+
+struct UsageCase {
+    std::vector<std::string> words;
+};
+
+const UsageCase kUsageCases[] = {
+    {{}},                          // nothing at all
+    {{"e"}},                       // no archive
+    {{"q", "a.lzh"}},              // no such command
+    {{"e", "/q", "a.lzh"}},        // no such switch
+    {{"e", "-xyz", "a.lzh"}},      // no such switch either
+    {{"d", "a.lzh"}},              // d needs the files
+    {{"e", "a.lzh", "@/nonexistent/list"}},
+    // The browser with an empty command text: the archive comes first.
+    {{"/arc/X.LZH", "/out/", "*.*"}},
+};
+
+TEST(LhaCommandLine, UsageErrorsEndWithStatusTwo) {
+    for (const UsageCase& c : kUsageCases) {
+        std::string joined;
+        for (const std::string& w : c.words) joined += w + " ";
+        SCOPED_TRACE(joined);
+        LhaRun run = runLha(c.words);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_FALSE(run.output.empty());
+    }
+}
+
+TEST(LhaCommandLine, HelpListsCommandsAndSwitches) {
+    LhaRun run = runLhaProgram({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* word : {"e ", "x ", "d ", "l ", "/m"}) EXPECT_NE(run.output.find(word), std::string::npos) << word;
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "lhatestkit.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "crc16.h"
+#include "lhacommand.h"
+#include "lhastate.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+OverwriteAnswer answerNo(const char*) { return OverwriteAnswer::No; }
+
+std::string slurp(FILE* f) {
+    std::string out;
+    std::rewind(f);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    return out;
+}
+
+}  // namespace
+
+LhaRun runLha(const std::vector<std::string>& args, void (*prepare)()) {
+    resetLhaState();
+    lha.hooks.askOverwrite = answerNo;
+    if (prepare) prepare();
+    FILE* out = std::tmpfile();
+    lha.out = out;
+    std::vector<std::string> words = {"LHA"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int status = lhaMain(int(words.size()), argv.data());
+    std::string text = slurp(out);
+    std::fclose(out);
+    resetLhaState();
+    return {status, text};
+}
+
+LhaRun runProgram(const std::vector<std::string>& words) {
+    FILE* out = std::tmpfile();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
+    posix_spawn_file_actions_adddup2(&actions, fileno(out), 2);
+    std::vector<std::string> copy = words;
+    std::vector<char*> argv;
+    for (std::string& w : copy) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 127;
+    if (rc == 0) {
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    }
+    std::string text = slurp(out);
+    std::fclose(out);
+    return {status, text};
+}
+
+LhaRun runLhaProgram(const std::vector<std::string>& args) {
+    const char* bin = std::getenv("LZH_BIN");
+    std::vector<std::string> words = {std::string(bin ? bin : ".") + "/LHA"};
+    words.insert(words.end(), args.begin(), args.end());
+    return runProgram(words);
+}
+
+bool haveProgram(const char* name) {
+    return runProgram({"sh", "-c", std::string("command -v ") + name}).status == 0;
+}
+
+std::string corpusDir() {
+    const char* shared = std::getenv("LZH_SHARED");
+    if (!shared) return {};
+    std::string dir = std::string(shared) + "/corpus";
+    return fs::exists(dir + "/expected.tsv") ? dir : std::string();
+}
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "lha-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    path = made ? made : "";
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+bool exists(const std::string& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+}
+
+uint16_t crc16Of(const std::string& bytes) { return updateCrc16(0, bytes.data(), bytes.size()); }
+
+std::vector<std::string> entriesBelow(const std::string& root) {
+    std::vector<std::string> out;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator(); ++it)
+        out.push_back(fs::relative(it->path(), root).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> filesBelow(const std::string& root) {
+    std::vector<std::string> out;
+    for (const std::string& entry : entriesBelow(root))
+        if (fs::is_regular_file(fs::symlink_status(root + "/" + entry))) out.push_back(entry);
+    return out;
+}

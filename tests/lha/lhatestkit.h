@@ -1,0 +1,40 @@
+#pragma once
+// Running LHA in-process and as the built program, fresh directories, and
+// reading back what landed on disk.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LhaRun {
+    int status;
+    std::string output;
+};
+
+// In-process, from a clean state, with overwrite questions answered No;
+// `prepare` may replace hooks after the reset.
+LhaRun runLha(const std::vector<std::string>& args, void (*prepare)() = nullptr);
+// The built LHA binary from LZH_BIN, standard input from /dev/null.
+LhaRun runLhaProgram(const std::vector<std::string>& args);
+// Any program along PATH with its arguments; status 127 when it could not run.
+LhaRun runProgram(const std::vector<std::string>& argv);
+
+bool haveProgram(const char* name);
+
+// The corpus folder from LZH_SHARED, empty when it is absent.
+std::string corpusDir();
+
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool exists(const std::string& path);
+uint16_t crc16Of(const std::string& bytes);
+// Regular files below `root`, relative paths with '/', sorted.
+std::vector<std::string> filesBelow(const std::string& root);
+// Every path below `root` (files, directories, links), relative, sorted.
+std::vector<std::string> entriesBelow(const std::string& root);
