@@ -134,6 +134,10 @@ void OperationsTest::TearDown() {
 
 void OperationsTest::showEntries(const std::vector<EntrySpec>& specs) {
     showList(specs);
+    useTestSettings();
+}
+
+void OperationsTest::useTestSettings() {
     settings.args = {programs + "/lzhbrowse", "X.LZH"};
     settings.archiveArg = "X.LZH";
     settings.archivePath = archive;

@@ -51,6 +51,9 @@ protected:
 
     // The list screen with these entries over archive arcDir/X.LZH.
     void showEntries(const std::vector<EntrySpec>& specs);
+    // The archive, the directories and the command line of the test, over
+    // whatever screen there is.
+    void useTestSettings();
     // Process services through the recording doubles (the default here).
     void useChildDoubles();
     // The real process services, for runs of the recording program.

@@ -1,0 +1,214 @@
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "catalogue/reader.h"
+#include "dialogs/boxes.h"
+#include "listscreen/listscreen.h"
+#include "operations/archiver.h"
+#include "operations/deletion.h"
+#include "operations/operations.h"
+#include "operations/opsfixture.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "support/headless.h"
+#include "support/listfixture.h"
+#include "support/lzhwriter.h"
+#include "support/screendump.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+LzhMember stored(const std::string& name, const std::string& dir = "") {
+    LzhMember m;
+    m.name = name;
+    m.dir = dir;
+    m.data = "data of " + name;
+    return m;
+}
+
+std::vector<LzhMember> numbered(int count) {
+    std::vector<LzhMember> members;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "FILE%04d.DAT", i);
+        members.push_back(stored(name));
+    }
+    return members;
+}
+
+// Row 9 of the screen the first time the program waited: the message row of
+// the confirmation box.
+std::string messageRow;
+std::string buttonRow;
+void captureConfirmation() {
+    if (messageRow.empty()) {
+        messageRow = rowBytes(9);
+        buttonRow = rowBytes(11);
+    }
+    clearDirty();
+}
+
+class DeleteTest : public OperationsTest {
+protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        openListScreen();
+        useTestSettings();
+        openArchive({stored("READ.ME", "DOCS"), stored("A.TXT"), stored("B.TXT"), stored("C.TXT")});
+    }
+    void openArchive(const std::vector<LzhMember>& members) {
+        ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
+        freeEntries();
+        catalogue.lastIndex = 0;
+        ASSERT_EQ(readArchive(archive.c_str()), 1);
+        catalogue.currentEntry = catalogue.firstEntry;
+        catalogue.currentIndex = 0;
+        listScreen.topIndex = 0;
+        drawScreen();
+    }
+    void highlight(int32_t index) {
+        jumpToIndex(index);
+        ASSERT_EQ(catalogue.currentIndex, index);
+    }
+    void mark(int32_t index) { entryAt(index)->markChar = kMarkedChar; }
+    // The archiver rewrites the archive with these members.
+    void archiverLeaves(const std::vector<LzhMember>& members) {
+        const std::string bytes = lzhArchive(members);
+        const std::string path = archive;
+        children.act = [bytes, path](const ChildRun&) {
+            writeBytes(path, bytes);
+            changeDir("/");
+        };
+    }
+};
+
+TEST_F(DeleteTest, HighlightedOrMarkedMembersAreDeletedInOneRun) {
+    struct Case {
+        std::vector<int32_t> marks;
+        int32_t highlight;
+        std::string message;
+        int messageColumn;    // screen column of its first character
+        std::string fileArg;  // "@" for the list file
+        std::string listBytes;
+    };
+    const Case cases[] = {
+        {{}, 0, "Deleting READ.ME From X.LZH", 32, "DOCS\\READ.ME", ""},
+        {{}, 2, "Deleting B.TXT From X.LZH", 33, "B.TXT", ""},
+        {{1, 3, 0}, 2, "Deleting Marked Files from X.LZH.", 29, "@", "DOCS\\READ.ME A.TXT C.TXT "},
+    };
+    for (const Case& c : cases) {
+        // Each run reads the archive again, every member unmarked.
+        for (int32_t index : c.marks) mark(index);
+        highlight(c.highlight);
+        children.runs.clear();
+        messageRow.clear();
+        terminal.present = captureConfirmation;
+        scriptKeys({Key::Enter, ' '});
+        deleteFiles();
+        ASSERT_EQ(children.runs.size(), 1u) << c.message;
+        const ChildRun& run = children.runs[0];
+        const std::string file = c.fileArg == "@" ? "@" + listFile() : c.fileArg;
+        EXPECT_EQ(run.argv, (Words{"LHA", "d", archive, file}));
+        EXPECT_EQ(run.program, "LHA");
+        EXPECT_TRUE(run.searchPath);
+        EXPECT_EQ(run.listFileThere, c.fileArg == "@");
+        EXPECT_EQ(run.listFileBytes, c.listBytes);
+        EXPECT_EQ(messageRow.substr(static_cast<size_t>(c.messageColumn - 1), c.message.size()), c.message);
+        EXPECT_EQ(messageRow[static_cast<size_t>(c.messageColumn - 2)], ' ');
+        EXPECT_EQ(buttonRow.substr(18, 53), "[    Enter for OK    ]         [  Escape to CANCEL  ]");
+        EXPECT_EQ(currentDir(), home);
+        EXPECT_FALSE(fileThere(listFile()));
+        EXPECT_TRUE(headless.script.empty());
+    }
+}
+
+TEST_F(DeleteTest, OnlyEnterAndEscapeAnswerAndEscapeRunsNothing) {
+    mark(1);
+    const std::string before = screenCells();
+    scriptKeys({'x', Key::Down, Key::Tab, ' ', Key::Esc});
+    deleteFiles();
+    EXPECT_TRUE(children.runs.empty());
+    EXPECT_EQ(headless.suspends, 0);
+    EXPECT_TRUE(headless.script.empty());
+    EXPECT_EQ(screenCells(), before);
+    EXPECT_TRUE(isMarked(entryAt(1)));
+    EXPECT_FALSE(fileThere(listFile()));
+}
+
+TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
+    openArchive(numbered(40));
+    highlight(39);
+    mark(3);
+    ASSERT_GT(listScreen.topIndex, 0);
+    std::vector<LzhMember> left = numbered(40);
+    left.erase(left.begin() + 3);
+    archiverLeaves(left);
+    scriptKeys({Key::Enter, ' '});
+    deleteFiles();
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_FALSE(archiveGone);
+    EXPECT_EQ(catalogue.lastIndex, 38);
+    EXPECT_EQ(catalogue.currentIndex, 0);
+    EXPECT_EQ(catalogue.currentEntry, catalogue.firstEntry);
+    EXPECT_EQ(listScreen.topIndex, 0);
+    EXPECT_STREQ(entryAt(3)->name, "FILE0004.DAT");
+    for (int32_t i = 0; i <= catalogue.lastIndex; ++i) EXPECT_FALSE(isMarked(entryAt(i)));
+    EXPECT_NE(rowText(2).find("FILE0000.DAT"), std::string::npos);
+    EXPECT_EQ(cellAt(10, 2).attr, settings.cursorAttr);
+    EXPECT_EQ(currentDir(), home);
+}
+
+TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
+    const std::string path = archive;
+    children.act = [path](const ChildRun&) { std::remove(path.c_str()); };
+    const ReaderHooks saved = readerHooks;
+    readerHooks.showMessage = showError;
+    scriptKeys({Key::Enter, ' ', ' '});  // confirm, pause, the reader's message
+    deleteFiles();
+    readerHooks = saved;
+    EXPECT_TRUE(archiveGone);
+    EXPECT_TRUE(headless.script.empty());
+    EXPECT_EQ(currentDir(), home);
+}
+
+TEST_F(DeleteTest, ListFileThatCannotBeCreatedRunsNothing) {
+    mark(0);
+    const std::string before = screenCells();
+    settings.homeDir = home + "/missing";
+    scriptKey(Key::Enter);
+    deleteFiles();
+    EXPECT_TRUE(children.runs.empty());
+    EXPECT_EQ(screenCells(), before);
+    EXPECT_TRUE(headless.script.empty());
+}
+
+TEST_F(DeleteTest, LongNamesAreCutToFitTheBox) {
+    const std::string longName(80, 'N');
+    EXPECT_EQ(deleteMessage(0, "READ.ME", "X.LZH"), "Deleting READ.ME From X.LZH");
+    EXPECT_EQ(deleteMessage(3, "READ.ME", "X.LZH"), "Deleting Marked Files from X.LZH.");
+    const std::string cut = deleteMessage(0, longName.c_str(), "X.LZH");
+    EXPECT_EQ(cut.size(), 59u);
+    EXPECT_EQ(cut.substr(0, 12), "Deleting NNN");
+}
+
+TEST_F(DeleteTest, RecordingArchiverRewritesTheArchiveAndTheListFollows) {
+    installRecorder(programs + "/LHA");
+    useRealChildren();
+    const std::string smaller = start + "/smaller.lzh";
+    ASSERT_TRUE(writeBytes(smaller, lzhArchive({stored("A.TXT"), stored("C.TXT")})));
+    ::setenv("REC_REPLACE", smaller.c_str(), 1);
+    mark(0);
+    mark(2);
+    scriptKeys({Key::Enter, ' '});
+    deleteFiles();
+    const std::vector<ChildRun> runs = loggedRuns(log);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].argv, (Words{"LHA", "d", archive, "@" + listFile()}));
+    EXPECT_EQ(catalogue.lastIndex, 1);
+    EXPECT_STREQ(catalogue.firstEntry->name, "A.TXT");
+    EXPECT_EQ(currentDir(), home);
+    EXPECT_FALSE(fileThere(listFile()));
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "dialogs/boxes.h"
+#include "operations/archiver.h"
+#include "operations/extract.h"
+#include "operations/operations.h"
+#include "operations/opsfixture.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "support/headless.h"
+#include "support/screendump.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+class ExtractTest : public OperationsTest {
+protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        showEntries({member("READ.ME", "DOCS", true), member("B.TXT"), member("A.TXT", "", true)});
+    }
+    // The words after the archiver's name in run i.
+    Words tail(size_t i) const {
+        const Words& argv = children.runs.at(i).argv;
+        return Words(argv.begin() + 1, argv.end());
+    }
+    // Argument 7 names an archiver in the program directory.
+    void archiverArgument(const std::string& name) {
+        settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/" + name};
+    }
+};
+
+// The directory dialog's keys, then the one key of the pause.
+struct ScopeCase {
+    uint8_t scope;
+    std::vector<uint8_t> keys;
+    Words expected;  // "#A" archive, "#D" its directory with '/', "#L" '@' and the list file
+};
+
+Words expand(const Words& words, const std::string& archive, const std::string& dir, const std::string& list) {
+    Words out;
+    for (const std::string& w : words) out.push_back(w == "#A" ? archive : w == "#D" ? dir : w == "#L" ? "@" + list : w);
+    return out;
+}
+
+TEST_F(ExtractTest, ArgumentVectorsByScopeAndCommandText) {
+    const uint8_t Enter = Key::Enter, Esc = Key::Esc, Tab = Key::Tab;
+    const ScopeCase cases[] = {
+        {'H', {Enter}, {"e", "#A", "#D", "DOCS\\READ.ME"}},
+        {'M', {Enter}, {"e", "#A", "#D", "#L"}},
+        {'A', {Enter}, {"e", "#A", "#D", "*.*"}},
+        // Tab then Enter: the command text stays "e".
+        {'A', {Tab, Enter, Enter}, {"e", "#A", "#D", "*.*"}},
+        // Tab then Esc: no command text at all.
+        {'A', {Tab, Esc, Enter}, {"#A", "#D", "*.*"}},
+        // A switch after the command: two words.
+        {'H', {Tab, 'e', ' ', '-', 'm', Enter, Enter}, {"e", "-m", "#A", "#D", "DOCS\\READ.ME"}},
+        // The second arguments box starts from "e" again.
+        {'A', {Tab, 'x', Enter, Tab, Enter, Enter}, {"e", "#A", "#D", "*.*"}},
+    };
+    for (const ScopeCase& c : cases) {
+        children.runs.clear();
+        for (uint8_t key : c.keys) scriptKey(key);
+        scriptKey(' ');
+        extractFiles(c.scope);
+        ASSERT_EQ(children.runs.size(), 1u) << c.scope;
+        EXPECT_EQ(children.runs[0].argv[0], "LHA");
+        EXPECT_EQ(tail(0), expand(c.expected, archive, arcDir + "/", listFile())) << c.scope;
+        EXPECT_TRUE(headless.script.empty());
+        EXPECT_EQ(currentDir(), home);
+        EXPECT_FALSE(fileThere(listFile()));
+    }
+}
+
+TEST_F(ExtractTest, MarkedMembersGoThroughTheListFile) {
+    scriptKeys({Key::Enter, ' '});
+    extractFiles('M');
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_TRUE(children.runs[0].listFileThere);
+    EXPECT_EQ(children.runs[0].listFileBytes, "DOCS\\READ.ME A.TXT ");
+    EXPECT_FALSE(fileThere(listFile()));
+}
+
+TEST_F(ExtractTest, TargetDirectoryAsTyped) {
+    struct Case {
+        std::string typed;  // replaces the preset; "" clears it
+        std::string target;
+    };
+    const Case cases[] = {
+        {"out", start + "/out/"},
+        {"out/sub/", start + "/out/sub/"},
+        {"/tmp/x", "/tmp/x/"},
+        {"", start + "/"},
+    };
+    const size_t presetLength = arcDir.size();
+    for (const Case& c : cases) {
+        children.runs.clear();
+        if (c.typed.empty()) {
+            scriptKey(Key::Home);
+            for (size_t i = 0; i < presetLength; ++i) scriptKey(Key::Del);
+        }
+        scriptText(c.typed);
+        scriptKeys({Key::Enter, ' '});
+        extractFiles('H');
+        ASSERT_EQ(children.runs.size(), 1u) << c.typed;
+        // The file argument stays whatever the target.
+        EXPECT_EQ(tail(0), (Words{"e", archive, c.target, "DOCS\\READ.ME"})) << c.typed;
+        const std::string shown = c.typed.empty() || c.typed.back() == '/' ? c.typed : c.typed + "/";
+        EXPECT_EQ(std::string(dialogs.pathBuf), shown);
+    }
+}
+
+// Rows 1 to 25 as CP437 bytes, the first time the program waited.
+std::vector<std::string> firstWait;
+void captureFirstWait() {
+    if (firstWait.empty()) {
+        for (int row = 1; row <= 25; ++row) firstWait.push_back(rowBytes(row));
+    }
+    clearDirty();
+}
+
+TEST_F(ExtractTest, DialogShowsItsTextsAndThePreset) {
+    const std::string before = screenCells();
+    firstWait.clear();
+    terminal.present = captureFirstWait;
+    scriptKey(Key::Esc);
+    extractFiles('A');
+    EXPECT_TRUE(children.runs.empty());
+    EXPECT_EQ(screenCells(), before);
+    ASSERT_EQ(firstWait.size(), 25u);
+    // Interior (14,6)-(76,12): prompt (15,1), field (3,3), buttons (6,5), hint (15,7).
+    EXPECT_EQ(firstWait[5].substr(27, 36), "Enter directory to extract files to.");
+    EXPECT_EQ(firstWait[7].substr(15, arcDir.size()), arcDir);
+    EXPECT_EQ(firstWait[9].substr(18, 53), "[    Enter for OK    ]         [  Escape to CANCEL  ]");
+    EXPECT_EQ(firstWait[11].substr(27, 35), "[Tab To Add Command Line Arguments]");
+    EXPECT_EQ(firstWait[4][12], '\xDA');
+    EXPECT_EQ(firstWait[11][12], '\xB3');
+}
+
+TEST_F(ExtractTest, ArgumentsBoxShowsItsPromptAndRestoresTheDialog) {
+    firstWait.clear();
+    scriptKey(Key::Tab);
+    // The arguments box waits for its first key after the directory field's.
+    int waits = 0;
+    static int* counter;
+    counter = &waits;
+    terminal.present = [] {
+        if (++*counter == 2) captureFirstWait();
+        clearDirty();
+    };
+    scriptKeys({Key::Esc, Key::Esc});
+    extractFiles('A');
+    EXPECT_TRUE(children.runs.empty());
+    ASSERT_EQ(firstWait.size(), 25u);
+    // Interior (23,14)-(57,16): prompt (5,1), field (5,3).
+    EXPECT_EQ(firstWait[13].substr(26, 28), "Enter Command Line Arguments");
+    EXPECT_EQ(firstWait[15].substr(26, 1), "e");
+    EXPECT_EQ(firstWait[12][21], '\xDA');
+}
+
+TEST_F(ExtractTest, PresetIsTheArchiveDirectory) {
+    EXPECT_EQ(extractPreset("/home/u/arc/X.LZH"), "/home/u/arc");
+    EXPECT_EQ(extractPreset("/X.LZH"), "/");
+    EXPECT_EQ(extractPreset("X.LZH"), "");
+}
+
+TEST_F(ExtractTest, EscapeRunsNothingAndMarkedScopeWithoutMarksRunsNothing) {
+    scriptKey(Key::Esc);
+    extractFiles('M');
+    makeEntriesFrom({member("A.TXT"), member("B.TXT")});
+    const std::string before = screenCells();
+    scriptKey(Key::Enter);
+    extractFiles('M');
+    EXPECT_TRUE(children.runs.empty());
+    EXPECT_EQ(headless.suspends, 0);
+    EXPECT_TRUE(headless.script.empty());
+    EXPECT_EQ(screenCells(), before);
+    EXPECT_FALSE(fileThere(listFile()));
+}
+
+TEST_F(ExtractTest, ArchiverNamedLharcRunsOncePerMemberWithBareNames) {
+    struct Case {
+        std::string name;
+        uint8_t scope;
+        Words members;
+    };
+    makeEntriesFrom({member("ONE.TXT", "D1", true), member("TWO.TXT", "", true), member("THREE.TXT", "D3"),
+                     member("FOUR.TXT", "D4", true), member("FIVE.TXT")});
+    const Case cases[] = {
+        {"LHARC.EXE", 'M', {"ONE.TXT", "TWO.TXT", "FOUR.TXT"}},
+        {"lharc.exe", 'M', {"ONE.TXT", "TWO.TXT", "FOUR.TXT"}},
+        {"LHARC.EXE", 'A', {"ONE.TXT", "TWO.TXT", "THREE.TXT", "FOUR.TXT", "FIVE.TXT"}},
+        // The highlighted member keeps its path, in one run.
+        {"LHARC.EXE", 'H', {"D1\\ONE.TXT"}},
+        {"LHA.EXE", 'M', {"@"}},
+    };
+    for (const Case& c : cases) {
+        children.runs.clear();
+        archiverArgument(c.name);
+        scriptKeys({Key::Enter, ' '});
+        extractFiles(c.scope);
+        ASSERT_EQ(children.runs.size(), c.members.size()) << c.name << " " << c.scope;
+        for (size_t i = 0; i < c.members.size(); ++i) {
+            const ChildRun& run = children.runs[i];
+            EXPECT_EQ(run.program, programs + "/" + c.name);
+            EXPECT_EQ(run.cwd, programs);
+            EXPECT_FALSE(run.searchPath);
+            const std::string file = c.members[i] == "@" ? "@" + listFile() : c.members[i];
+            EXPECT_EQ(run.argv, (Words{c.name, "e", archive, arcDir + "/", file})) << c.name;
+            EXPECT_EQ(run.listFileThere, c.members[i] == "@");
+        }
+        EXPECT_EQ(currentDir(), home);
+    }
+}
+
+TEST_F(ExtractTest, LharcWithNothingMarkedStillPauses) {
+    makeEntriesFrom({member("A.TXT"), member("B.TXT")});
+    archiverArgument("LHARC.EXE");
+    const std::string before = screenCells();
+    scriptKeys({Key::Enter, ' '});
+    extractFiles('M');
+    EXPECT_TRUE(children.runs.empty());
+    EXPECT_TRUE(headless.script.empty());
+    EXPECT_EQ(screenCells(), before);
+}
+
+TEST_F(ExtractTest, PerMemberModeOnlyForAnArgumentSevenHoldingLharc) {
+    struct Case {
+        const char* argument7;
+        bool perMember;
+    };
+    const Case cases[] = {{nullptr, false}, {"/x/LHA", false}, {"/x/lharc.exe", true},
+                          {"/x/MYLHARC2", true}, {"lharc", true}, {" /x/LHARC", false}};
+    for (const Case& c : cases) {
+        settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
+        if (c.argument7) settings.args.push_back(c.argument7);
+        chooseArchiver();
+        EXPECT_EQ(perMemberMode(), c.perMember) << (c.argument7 ? c.argument7 : "(none)");
+    }
+}
+
+TEST_F(ExtractTest, CommandTextSplitsAtBlanks) {
+    EXPECT_EQ(commandWords("e"), (Words{"e"}));
+    EXPECT_EQ(commandWords("e -m"), (Words{"e", "-m"}));
+    EXPECT_EQ(commandWords("  x   -a -b "), (Words{"x", "-a", "-b"}));
+    EXPECT_EQ(commandWords(""), Words{});
+    EXPECT_EQ(commandWords("   "), Words{});
+}
+
+TEST_F(ExtractTest, RecordingArchiverGetsTheVectorAndRunsInTheWorkDirectory) {
+    installRecorder(programs + "/LHA");
+    useRealChildren();
+    scriptText("out");
+    scriptKeys({Key::Tab, 'e', ' ', '-', 'm', Key::Enter, Key::Enter, ' '});
+    extractFiles('M');
+    const std::vector<ChildRun> runs = loggedRuns(log);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].argv, (Words{"LHA", "e", "-m", archive, start + "/out/", "@" + listFile()}));
+    EXPECT_EQ(currentDir(), home);
+    EXPECT_FALSE(fileThere(listFile()));
+}
+
+}  // namespace
