@@ -1,6 +1,493 @@
-// Interim: the ncurses presenter replaces this file.
+// The real terminal: ncursesw presents the console; the key bytes are read
+// from the terminal directly with poll() and read() and decoded by our own
+// table (keydecoder.h), so ncurses never reads a key.
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/cursesterm.h"
+#include "platform/input.h"
+#include "platform/keydecoder.h"
+#include "platform/termcolours.h"
 #include "platform/terminal.h"
 
-bool startTerminal() { return false; }
-void stopTerminal() {}
-void installSignalHandlers(void (*)()) {}
+namespace {
+
+// What stdscr holds, cell by cell (character low byte, attribute high
+// byte), so that only changed cells are handed to curses.
+constexpr uint32_t kUnknownCell = 0xFFFFFFFFu;
+constexpr int kEscDelayMs = 25;
+
+struct CursesTermState {
+    SCREEN* screen;
+    bool started;
+    bool suspended;
+    bool mouseOn;
+    bool inputClosed;  // the terminal's input ended: every wait answers Esc
+    int outFd, inFd;
+    int colours, pairs;
+    int cursorVisibility;  // what curs_set last got; -1 unknown
+    int cursorStyle;       // the DECSCUSR number last sent; -1 unknown
+    uint32_t shown[kMaxRows][kScreenCols];
+    int winchPipe[2];
+    void (*onExit)();
+};
+
+CursesTermState term = {nullptr, false, false, false, false, -1, -1, 0, 0, -1, -1, {}, {-1, -1}, nullptr};
+
+// ---- raw output --------------------------------------------------------------
+
+// write(2) only, so that the restore path can run from a signal handler.
+void writeRaw(const char* text) {
+    if (term.outFd < 0) return;
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(term.outFd, text, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+// xterm sends Alt+letter as ESC and the letter in this mode, not as an
+// 8-bit character; other terminals ignore it.
+constexpr const char* kMetaSendsEscOn = "\033[?1036h";
+constexpr const char* kMetaSendsEscOff = "\033[?1036l";
+constexpr const char* kMouseOn = "\033[?1003h\033[?1006h";
+constexpr const char* kMouseOff = "\033[?1006l\033[?1003l";
+constexpr const char* kCursorStyleDefault = "\033[0 q";
+
+// ---- colours ---------------------------------------------------------------
+
+void setUpColours() {
+    term.colours = 0;
+    term.pairs = 0;
+    if (!has_colors() || start_color() == ERR) return;
+    term.colours = COLORS;
+    term.pairs = COLOR_PAIRS;
+    for (int attr = 0; attr < 0x80; ++attr) {
+        const CursesLook look = cursesLook(static_cast<uint8_t>(attr), term.colours, term.pairs);
+        if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
+                                     static_cast<short>(look.bg));
+    }
+}
+
+// ---- presenting ------------------------------------------------------------
+
+void forgetShown() {
+    for (auto& row : term.shown)
+        for (auto& cell : row) cell = kUnknownCell;
+}
+
+int shownRows() { return std::min(LINES, kMaxRows); }
+int shownColumns() { return std::min(COLS, kScreenCols); }
+
+uint32_t consoleValue(int x, int y) {
+    if (y > console.bufferRows) return ' ' | 0x07u << 8;
+    const Cell& cell = console.cells[y - 1][x - 1];
+    uint32_t value = cell.ch | static_cast<uint32_t>(cell.attr) << 8;
+    if (pointerOverlay.visible && pointerOverlay.column == x && pointerOverlay.row == y)
+        value = (value & pointerOverlay.screenMask) ^ pointerOverlay.pointerMask;
+    return value & 0xFFFF;
+}
+
+void drawCell(int x, int y, uint32_t value) {
+    const CursesLook look = cursesLook(static_cast<uint8_t>(value >> 8), term.colours, term.pairs);
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.blink) attrs |= A_BLINK;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (look.underline) attrs |= A_UNDERLINE;
+    const wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(static_cast<uint8_t>(value))), 0};
+    cchar_t cell;
+    // The pair goes through setcchar itself: COLOR_PAIR() holds 8 bits only.
+    setcchar(&cell, glyph, attrs, static_cast<short>(look.pair), nullptr);
+    mvwadd_wchnstr(stdscr, y - 1, x - 1, &cell, 1);
+}
+
+// A one-row scroll of a list moves the rows on the terminal itself instead
+// of sending them again: the rows are scrolled in curses, which scrolls the
+// terminal's region, and the record of what is shown moves with them.
+void applyScrolls() {
+    if (console.scrollOverflow) return;
+    const int rows = shownRows();
+    for (int i = 0; i < console.scrollCount; ++i) {
+        const ScrollOp& op = console.scrolls[i];
+        const int top = op.top;
+        const int bottom = std::min<int>(op.bottom, rows);
+        if (top >= bottom) continue;
+        wsetscrreg(stdscr, top - 1, bottom - 1);
+        scrollok(stdscr, TRUE);
+        wscrl(stdscr, op.delta < 0 ? 1 : -1);
+        scrollok(stdscr, FALSE);
+        wsetscrreg(stdscr, 0, LINES - 1);
+        if (op.delta < 0) {
+            std::memmove(term.shown[top - 1], term.shown[top], sizeof term.shown[0] * (bottom - top));
+            std::fill_n(term.shown[bottom - 1], kScreenCols, kUnknownCell);
+        } else {
+            std::memmove(term.shown[top], term.shown[top - 1], sizeof term.shown[0] * (bottom - top));
+            std::fill_n(term.shown[top - 1], kScreenCols, kUnknownCell);
+        }
+    }
+}
+
+void drawChangedCells() {
+    const int rows = shownRows();
+    const int columns = shownColumns();
+    for (int y = 1; y <= rows; ++y)
+        for (int x = 1; x <= columns; ++x) {
+            const uint32_t value = consoleValue(x, y);
+            if (term.shown[y - 1][x - 1] == value) continue;
+            drawCell(x, y, value);
+            term.shown[y - 1][x - 1] = value;
+        }
+}
+
+// DECSCUSR: 2 a steady block, 4 a steady underline (the PC's normal cursor).
+void placeCursor() {
+    const bool visible = console.cursorShape != CursorShape::Hidden;
+    if ((visible ? 1 : 0) != term.cursorVisibility) {
+        curs_set(visible ? 1 : 0);
+        term.cursorVisibility = visible ? 1 : 0;
+    }
+    const int y = std::clamp(console.curY, 1, std::max(1, LINES));
+    const int x = std::clamp(console.curX, 1, std::max(1, COLS));
+    wmove(stdscr, y - 1, x - 1);
+}
+
+void sendCursorStyle() {
+    if (console.cursorShape == CursorShape::Hidden) return;
+    const int style = console.cursorShape == CursorShape::Block ? 2 : 4;
+    if (style == term.cursorStyle) return;
+    term.cursorStyle = style;
+    writeRaw(style == 2 ? "\033[2 q" : "\033[4 q");
+}
+
+void present() {
+    if (!term.started || term.suspended) {
+        clearDirty();
+        return;
+    }
+    applyScrolls();
+    drawChangedCells();
+    placeCursor();
+    if (console.beeps > 0) beep();
+    console.beeps = 0;
+    wnoutrefresh(stdscr);
+    doupdate();
+    sendCursorStyle();
+    clearDirty();
+}
+
+// ---- input -----------------------------------------------------------------
+
+uint64_t nowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+void pushKey(uint8_t key) {
+    InputEvent event{};
+    event.kind = EventKind::Key;
+    event.key = key;
+    pushEvent(event);
+}
+
+// The terminal's input is gone (hang-up, end of file): rather than spin on
+// it, every wait answers Esc from now on, which leads the program out.
+void inputEnded() {
+    term.inputClosed = true;
+    decodeBytes(nullptr, 0, true);
+    pushKey(27);
+}
+
+bool readableWithin(int fd, int timeoutMs) {
+    pollfd p = {fd, POLLIN, 0};
+    int r;
+    do r = ::poll(&p, 1, timeoutMs);
+    while (r < 0 && errno == EINTR);
+    return r > 0;
+}
+
+// Reads what is there and decodes it; an unfinished sequence waits a short
+// while for its rest, and after that a lone ESC is the Esc key.
+void readKeyBytes() {
+    uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(term.inFd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (n <= 0) {
+            inputEnded();
+            return;
+        }
+        decodeBytes(buffer, static_cast<size_t>(n), false);
+        if (!decoderPending()) return;
+        if (!readableWithin(term.inFd, kEscDelayMs)) {
+            decodeBytes(nullptr, 0, true);
+            return;
+        }
+    }
+}
+
+bool windowSize(int& rows, int& columns) {
+    winsize ws{};
+    if (::ioctl(term.outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    rows = ws.ws_row;
+    columns = ws.ws_col;
+    return true;
+}
+
+// A new size is taken into curses, everything is sent again on the next
+// presentation, and the queue gets a Resize event for the screen's owner.
+bool takeNewSize() {
+    int rows, columns;
+    if (!windowSize(rows, columns) || (rows == LINES && columns == COLS)) return false;
+    resizeterm(rows, columns);
+    forgetShown();
+    clearok(curscr, TRUE);
+    InputEvent event{};
+    event.kind = EventKind::Resize;
+    event.rows = static_cast<uint16_t>(std::min(rows, 0xFFFF));
+    pushEvent(event);
+    return true;
+}
+
+void drainWinchPipe() {
+    char sink[64];
+    while (::read(term.winchPipe[0], sink, sizeof sink) > 0) {
+    }
+}
+
+bool fetchInput(int timeoutMs) {
+    if (!term.started) return false;
+    if (term.inputClosed) {
+        pushKey(27);
+        return true;
+    }
+    const uint64_t deadline = nowMs() + static_cast<uint64_t>(std::max(timeoutMs, 0));
+    for (;;) {
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const uint64_t now = nowMs();
+            wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        }
+        pollfd fds[2] = {{term.inFd, POLLIN, 0}, {term.winchPipe[0], POLLIN, 0}};
+        const int r = ::poll(fds, term.winchPipe[0] >= 0 ? 2 : 1, wait);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        const int before = input.count;
+        bool resized = false;
+        if (term.winchPipe[0] >= 0 && (fds[1].revents & POLLIN)) {
+            drainWinchPipe();
+            resized = takeNewSize();
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readKeyBytes();
+        if (resized || input.count != before || input.count == kInputQueueSize) return true;
+        if (timeoutMs == 0) return false;
+    }
+}
+
+// ---- the child-program hand-over -------------------------------------------
+
+void suspend() {
+    if (!term.started || term.suspended) return;
+    if (term.mouseOn) writeRaw(kMouseOff);
+    writeRaw(kCursorStyleDefault);
+    writeRaw(kMetaSendsEscOff);
+    def_prog_mode();
+    endwin();
+    term.suspended = true;
+}
+
+void resume() {
+    if (!term.started || !term.suspended) return;
+    reset_prog_mode();
+    term.suspended = false;
+    writeRaw(kMetaSendsEscOn);
+    if (term.mouseOn) writeRaw(kMouseOn);
+    takeNewSize();  // the child may have left the terminal another size
+    forgetShown();
+    clearok(curscr, TRUE);
+    term.cursorVisibility = -1;
+    term.cursorStyle = -1;
+    markAllDirty();
+    present();
+}
+
+void setMouseReporting(bool on) {
+    term.mouseOn = on;
+    if (term.started && !term.suspended) writeRaw(on ? kMouseOn : kMouseOff);
+}
+
+bool terminfoHas(const char* name) {
+    char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+// Terminals of the xterm family report the mouse; the Linux console does not.
+bool hasMouse() {
+    const char* type = std::getenv("TERM");
+    if (!type || !*type) return false;
+    if (std::strncmp(type, "linux", 5) == 0 || std::strcmp(type, "dumb") == 0) return false;
+    if (term.started && terminfoHas("kmous")) return true;
+    static const char* const kFamilies[] = {"xterm", "tmux", "screen", "rxvt", "alacritty", "kitty", "foot", "st-"};
+    for (const char* family : kFamilies)
+        if (std::strstr(type, family)) return true;
+    return false;
+}
+
+// ---- start -----------------------------------------------------------------
+
+struct TerminfoKey {
+    const char* capability;
+    uint8_t keyCode;
+};
+
+constexpr TerminfoKey kTerminfoKeys[] = {
+    {"kcuu1", 199}, {"kcud1", 207}, {"kcub1", 202}, {"kcuf1", 204}, {"khome", 198}, {"kend", 206},
+    {"kich1", 209}, {"kdch1", 210}, {"kpp", 200},   {"knp", 208},   {"kf1", 186},   {"kf2", 187},
+    {"kf3", 188},   {"kf4", 189},   {"kf5", 190},   {"kf6", 191},   {"kf7", 192},   {"kf8", 193},
+    {"kf9", 194},   {"kf10", 195},  {"kLFT5", 242}, {"kRIT5", 243},
+};
+
+void addTerminfoKeys() {
+    for (const TerminfoKey& key : kTerminfoKeys) {
+        char* value = tigetstr(key.capability);
+        if (value && value != reinterpret_cast<char*>(-1)) addKeySequence(value, key.keyCode);
+    }
+}
+
+void winchHandler(int) {
+    const int saved = errno;
+    if (term.winchPipe[1] >= 0) {
+        const char byte = 'w';
+        [[maybe_unused]] ssize_t ignored = ::write(term.winchPipe[1], &byte, 1);
+    }
+    errno = saved;
+}
+
+void makeWinchPipe() {
+    if (term.winchPipe[0] >= 0) return;
+    if (::pipe(term.winchPipe) != 0) {
+        term.winchPipe[0] = term.winchPipe[1] = -1;
+        return;
+    }
+    for (int fd : term.winchPipe) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+}
+
+const TerminalOps kCursesOps = {present, fetchInput, suspend, resume, setMouseReporting, hasMouse};
+
+// ---- signals ---------------------------------------------------------------
+
+volatile sig_atomic_t leaving = 0;
+
+void leaveOnSignal(int signal) {
+    if (!leaving) {
+        leaving = 1;
+        if (term.onExit) term.onExit();
+        stopTerminal();
+    }
+    // The handler was reset to the default action: the signal, blocked while
+    // this runs, takes its course on return.
+    ::raise(signal);
+}
+
+void restoreOnFatalSignal(int signal) {
+    if (!leaving) {
+        leaving = 1;
+        stopTerminal();
+    }
+    ::raise(signal);
+}
+
+void handle(int signal, void (*handler)(int), int flags) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+bool openTerminal(const char* termType, FILE* out, FILE* in) {
+    if (term.started) return true;
+    term.screen = newterm(termType, out, in);
+    if (!term.screen) {
+        const char* type = termType ? termType : std::getenv("TERM");
+        std::fprintf(stderr, "unknown terminal type '%s'\n", type ? type : "");
+        return false;
+    }
+    set_term(term.screen);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, FALSE);
+    intrflush(stdscr, FALSE);
+    typeahead(-1);  // we read the keys: curses must not stop drawing for them
+    idlok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    setUpColours();
+    term.outFd = fileno(out);
+    term.inFd = fileno(in);
+    term.started = true;
+    term.suspended = false;
+    term.inputClosed = false;
+    term.cursorVisibility = -1;
+    term.cursorStyle = -1;
+    forgetShown();
+    makeWinchPipe();
+    consoleReset(std::clamp(LINES, 1, kMaxRows), term.colours > 0 ? 3 : 7);
+    keyDecoderReset();
+    addTerminfoKeys();
+    writeRaw(kMetaSendsEscOn);
+    terminal = kCursesOps;
+    return true;
+}
+
+bool startTerminal() {
+    std::setlocale(LC_ALL, "");
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        std::fputs("standard input and output must be a terminal\n", stderr);
+        return false;
+    }
+    return openTerminal(nullptr, stdout, stdin);
+}
+
+void stopTerminal() {
+    if (!term.started) return;
+    term.started = false;
+    if (term.mouseOn) writeRaw(kMouseOff);
+    writeRaw(kCursorStyleDefault);
+    writeRaw(kMetaSendsEscOff);
+    if (!term.suspended) endwin();
+    term.suspended = false;
+}
+
+void installSignalHandlers(void (*onExit)()) {
+    term.onExit = onExit;
+    makeWinchPipe();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) handle(signal, leaveOnSignal, SA_RESETHAND);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(signal, restoreOnFatalSignal, SA_RESETHAND);
+    handle(SIGWINCH, winchHandler, SA_RESTART);
+}

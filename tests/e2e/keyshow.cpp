@@ -1,0 +1,66 @@
+// A test-only program for the end-to-end tests: a framed box in colour, and
+// the KeyCode of every key pressed. 'q' ends it.
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+
+namespace {
+
+constexpr uint8_t kFrameAttr = 0x1E;  // yellow on blue
+constexpr uint8_t kTextAttr = 0x1F;   // white on blue
+constexpr uint8_t kLogAttr = 0x07;
+constexpr int kLeft = 10, kTop = 3, kRight = 50, kBottom = 9;
+
+void putAt(int x, int y, const std::string& text) {
+    gotoXY(x, y);
+    putText(text.c_str(), static_cast<int>(text.size()));
+}
+
+void drawFrame() {
+    textAttr(kFrameAttr);
+    std::string top(1, '\xC9'), middle(1, '\xBA'), bottom(1, '\xC8');
+    top += std::string(kRight - kLeft - 1, '\xCD') + '\xBB';
+    middle += std::string(kRight - kLeft - 1, ' ') + '\xBA';
+    bottom += std::string(kRight - kLeft - 1, '\xCD') + '\xBC';
+    putAt(kLeft, kTop, top);
+    for (int y = kTop + 1; y < kBottom; ++y) putAt(kLeft, y, middle);
+    putAt(kLeft, kBottom, bottom);
+    textAttr(kTextAttr);
+    putAt(kLeft + 2, kTop + 1, "key show \x10 \xB0\xB1\xB2 \x01");
+}
+
+void showKey(uint8_t key, std::string& log) {
+    char text[32];
+    std::snprintf(text, sizeof text, "last: %3d", key);
+    textAttr(kTextAttr);
+    putAt(kLeft + 2, kTop + 3, text);
+    log += std::to_string(key) + " ";
+    textAttr(kLogAttr);
+    putAt(1, kBottom + 2, "keys: " + log);
+}
+
+}  // namespace
+
+int main() {
+    if (!startTerminal()) return 1;
+    installSignalHandlers(nullptr);
+    textAttr(0x07);
+    clearWindow();
+    drawFrame();
+    std::string log;
+    textAttr(kLogAttr);
+    putAt(1, kBottom + 2, "keys: ");
+    for (;;) {
+        const uint8_t key = readKey();
+        if (key == 'q') break;
+        showKey(key, log);
+    }
+    textAttr(0x07);
+    clearWindow();
+    presentNow();
+    stopTerminal();
+    return 0;
+}

@@ -1,0 +1,136 @@
+# Shared helpers of the end-to-end tests (POSIX sh). A test sources this,
+# calls e2e_init, starts its program with e2e_start and drives it with
+# e2e_send / e2e_type, synchronising on what the screen shows with
+# e2e_wait_for. Each test runs its own tmux server on a private socket, which
+# e2e_cleanup (installed as the exit trap) takes down again.
+#
+# Environment (ctest sets it): LZH_BIN the programs, LZH_TEST_BIN the test
+# programs, LZH_SHARED the shared corpus, LZH_SOURCE the source tree.
+
+e2e_skip() {
+    echo "skipped: $*"
+    exit 0
+}
+
+e2e_fail() {
+    echo "FAIL: $*"
+    if [ -n "${E2E_SOCKET:-}" ]; then
+        echo "--- screen ---"
+        e2e_capture 2>/dev/null
+        echo "--------------"
+    fi
+    exit 1
+}
+
+e2e_tmux() {
+    LC_ALL=C.UTF-8 tmux -L "$E2E_SOCKET" -f /dev/null "$@"
+}
+
+e2e_cleanup() {
+    if [ -n "${E2E_SOCKET:-}" ]; then
+        e2e_tmux kill-server >/dev/null 2>&1
+    fi
+    if [ -n "${E2E_TMP:-}" ] && [ -d "$E2E_TMP" ]; then
+        rm -rf "$E2E_TMP"
+    fi
+}
+
+# Checks for tmux (skips the test without it), makes the private socket name
+# and a scratch directory E2E_TMP, and installs the cleanup.
+e2e_init() {
+    command -v tmux >/dev/null 2>&1 || e2e_skip "tmux not found"
+    E2E_SOCKET="lzh$$"
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lzh-e2e.XXXXXX") || e2e_fail "no scratch directory"
+    trap e2e_cleanup EXIT
+    trap 'e2e_cleanup; exit 130' INT TERM HUP
+    if infocmp tmux-256color >/dev/null 2>&1; then
+        E2E_TERM=tmux-256color
+    else
+        E2E_TERM=screen-256color
+    fi
+    E2E_COLS=${E2E_COLS:-80}
+    E2E_ROWS=${E2E_ROWS:-25}
+}
+
+# e2e_start PROGRAM [ARG...]: runs the program (no shell in between) in a
+# detached session of E2E_COLS x E2E_ROWS with TERM=$E2E_TERM, from the
+# current directory. The pane stays after the program ends, so that its exit
+# status and last screen can be read.
+e2e_start() {
+    e2e_tmux start-server \; \
+        set-option -g remain-on-exit on \; \
+        set-option -g default-terminal "$E2E_TERM" \; \
+        set-option -sg escape-time 0 \; \
+        new-session -d -s e2e -x "$E2E_COLS" -y "$E2E_ROWS" \
+            env TERM="$E2E_TERM" LC_ALL=C.UTF-8 TZ=UTC "$@" ||
+        e2e_fail "tmux could not start $1"
+}
+
+# e2e_send KEY...: tmux key names (F10, M-x, C-Left, Escape, Enter, ...).
+e2e_send() {
+    e2e_tmux send-keys -t e2e "$@"
+}
+
+# e2e_type TEXT: the text as typed, byte for byte.
+e2e_type() {
+    e2e_tmux send-keys -t e2e -l "$1"
+}
+
+# The screen as text; e2e_capture_attrs with colours and attributes as SGR
+# sequences.
+e2e_capture() {
+    e2e_tmux capture-pane -p -t e2e
+}
+
+e2e_capture_attrs() {
+    e2e_tmux capture-pane -p -e -t e2e
+}
+
+# e2e_wait_for TEXT [TRIES]: waits until the screen shows TEXT (a fixed
+# string), looking every 0.1 s up to TRIES times (default 100); fails the
+# test with the screen when it never does.
+e2e_wait_for() {
+    tries=${2:-100}
+    while [ "$tries" -gt 0 ]; do
+        if e2e_capture | grep -F -q -- "$1"; then
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "the screen never showed: $1"
+}
+
+# e2e_wait_gone TEXT [TRIES]: the opposite of e2e_wait_for.
+e2e_wait_gone() {
+    tries=${2:-100}
+    while [ "$tries" -gt 0 ]; do
+        if ! e2e_capture | grep -F -q -- "$1"; then
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "the screen still shows: $1"
+}
+
+# e2e_wait_exit [TRIES]: waits for the program to end and prints its exit
+# status.
+e2e_wait_exit() {
+    tries=${1:-100}
+    while [ "$tries" -gt 0 ]; do
+        if [ "$(e2e_tmux display-message -p -t e2e '#{pane_dead}')" = 1 ]; then
+            e2e_tmux display-message -p -t e2e '#{pane_dead_status}'
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "the program did not end"
+}
+
+# e2e_expect_line PATTERN: some screen line matches the extended regular
+# expression.
+e2e_expect_line() {
+    e2e_capture | grep -E -q -- "$1" || e2e_fail "no screen line matches: $1"
+}
