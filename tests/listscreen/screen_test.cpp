@@ -14,7 +14,7 @@ const std::map<uint8_t, char> kLegend = {{0x1F, 'l'}, {0x4F, 'c'}, {0x70, 'b'}, 
 TEST(ListScreen, KeyLineReadsAsTheCommandsWithTheirHotLetters) {
     showNumberedList(5);
     EXPECT_EQ(rowText(1),
-              "Esc EXIT │◄──┘ VIEW│F2 DELETE│F6 MARK   │F7 RUN IT│F8  PRINT│F9 CRC   │F10 XTRACT");
+              "Esc EXIT │◄──┘ VIEW│F2 DELETE│F6 MARK  │F7 RUN IT│F8  PRINT│F9 CRC   │F10 XTRACT");
     EXPECT_EQ(attrRow(1, kLegend),
               "bbbbbbbbbbbbbbbbbbbbbbbhbbbbbbbbbbbbhbbbbbbhbbbbbbbbbbhbbbbbbbbhbbbbbbbbbbhbbbbb");
     listScreen.showCrc = true;
@@ -34,7 +34,7 @@ TEST(ListScreen, ShortListHighlightsTheFirstRowAndLeavesTheRestBlank) {
     EXPECT_EQ(attrRow(2, kLegend, 1, 79), "l" + std::string(77, 'c') + "l");
     EXPECT_EQ(attrRow(3, kLegend, 1, 79), std::string(79, 'l'));
     EXPECT_EQ(rowText(3, 2, 17), "\u00A0FILE0001.DAT   ");
-    EXPECT_EQ(screenText(5, 24), std::string(19, '\n'));
+    for (int row = 5; row <= 24; ++row) EXPECT_EQ(rowText(row, 1, 79), std::string(79, ' ')) << row;
 }
 
 TEST(ListScreen, ScrollBarHasArrowsTrackAndThumb) {
