@@ -1,0 +1,181 @@
+#include "dialogs/quicksearch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "platform/keyboard.h"
+#include "support/headless.h"
+#include "support/listfixture.h"
+#include "support/screendump.h"
+#include "support/screenshots.h"
+
+namespace {
+
+// README.TXT at 5 and REPORT.DOC at 9 are the only names beginning with r.
+const std::vector<std::string> kNames = {
+    "ALPHA.TXT", "BETA.DOC",   "GAMMA.EXE",    "DELTA.BAT",    "EPSILON.C",  "README.TXT", "SETUP.EXE",
+    "KERMIT.COM", "XBCDEFGH.IJKLM", "REPORT.DOC", "ZETA.H",     "ab",         "abc",        "WHATEVER.LZH",
+};
+
+void showNames(const std::vector<std::string>& names, int rows = 25) {
+    std::vector<EntrySpec> specs;
+    for (const std::string& n : names) specs.emplace_back(n);
+    showList(specs, rows);
+    captureScreens();
+}
+
+// The highlighted entry as the screen shows it: the row in cursorAttr.
+int32_t highlightedIndexOn(const ConsoleState& screen) {
+    for (int row = 2; row < screen.screenRows; ++row)
+        if (screen.cells[row - 1][2].attr == settings.cursorAttr) return listScreen.topIndex + row - 2;
+    return -1;
+}
+
+void expectScreenConsistent() {
+    const CellCopy after = copyCells();
+    drawScreen();
+    EXPECT_TRUE(sameCells(after, copyCells())) << "the search left the list screen other than drawScreen draws it";
+}
+
+TEST(InSearchStartSet, HoldsTheCharactersThatCanBeginAName) {
+    int count = 0;
+    for (int k = 0; k < 256; ++k) count += inSearchStartSet(static_cast<uint8_t>(k));
+    EXPECT_EQ(count, 82);
+    for (uint8_t k : {'"', '*', '+', ',', '/', ':', ';', '=', '?', '[', '\\', ']', ' ', '\0', '\x7f', '\x87'})
+        EXPECT_FALSE(inSearchStartSet(k)) << int(k);
+    for (uint8_t k : {'!', '-', '.', '0', '9', 'A', 'Z', 'a', 'z', 'K', '~', '_', '^', '{', '}', '<', '>'})
+        EXPECT_TRUE(inSearchStartSet(k)) << int(k);
+}
+
+TEST(QuickSearch, TheExampleOfTwoNamesBeginningWithR) {
+    showNames(kNames);
+    scriptKeys({'e', Key::Tab, Key::Tab, Key::Esc});
+    quickSearch('r');
+    ASSERT_EQ(shotCount(), 4);  // one wait for each key after the first
+    const int32_t expected[] = {5, 5, 9, 9};
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(highlightedIndexOn(shot(s)), expected[s]) << "after key " << s;
+        EXPECT_EQ(shot(s).cursorShape, CursorShape::Normal);
+    }
+    EXPECT_EQ(catalogue.currentIndex, 9);
+    EXPECT_EQ(catalogue.currentEntry->index, 9);
+    EXPECT_EQ(headless.readsPastEnd, 0);
+    EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
+    EXPECT_EQ(console.winTop, 1);
+    EXPECT_EQ(console.winBottom, 25);
+    expectScreenConsistent();
+}
+
+TEST(QuickSearch, TheBoxShowsTheTextsAndTheSearchTextWithTheCursorAfterIt) {
+    showNames(kNames);
+    scriptKeys({'E', Key::Esc});
+    quickSearch('r');
+    EXPECT_EQ(shotRowText(1, 1, 44, 80), "┌───────────────────────────────────┐");
+    EXPECT_EQ(shotRowText(1, 2, 45, 79), "             File Search           ");
+    EXPECT_EQ(shotRowText(1, 4, 58, 70), "rE           ");
+    EXPECT_EQ(shotRowText(1, 6, 46, 78), "[ Press Non Alpha Key To Cancel ]");
+    EXPECT_EQ(shotRowText(1, 8, 46, 78), "[ Press TAB Key For Next Match  ]");
+    EXPECT_EQ(shotRowText(1, 9, 44, 80), "└───────────────────────────────────┘");
+    const std::map<uint8_t, char> legend{{0x70, 'b'}, {0x1F, 'L'}, {0x4F, 'a'}, {0x71, 'h'}};
+    EXPECT_EQ(shotAttrRow(1, 4, legend, 44, 80), "h" + std::string(13, 'b') + std::string(12, 'L') +
+                                                   std::string(10, 'b') + "h");
+    EXPECT_EQ(shotAttrRow(1, 8, legend, 45, 79), "b" + std::string(33, 'a') + "b");
+    EXPECT_EQ(shot(1).curX, 60);
+    EXPECT_EQ(shot(1).curY, 4);
+    // No shadow: the cells right of and below the box are the list's.
+    EXPECT_EQ(shot(1).cells[9][50].attr, settings.listAttr);
+}
+
+TEST(QuickSearch, KeysThatEndItAndHowTheHighlightEnds) {
+    struct Case {
+        const char* what;
+        int32_t start;
+        uint8_t first;
+        std::vector<uint8_t> keys;
+        int32_t highlighted;
+    };
+    const Case cases[] = {
+        {"Esc ends it", 0, 'r', {Key::Esc}, 5},
+        {"Enter ends it", 0, 'r', {Key::Enter}, 5},
+        {"an arrow ends it", 0, 'r', {Key::Down}, 5},
+        {"a plus sign ends it", 0, 'r', {'+'}, 5},
+        {"K continues like any letter", 0, 'k', {'E', 'R', Key::Esc}, 7},
+        {"a blank continues and finds nothing", 0, 'r', {'e', ' ', 'x', Key::Esc}, 5},
+        {"case does not matter", 0, 'R', {'E', 'P', Key::Esc}, 9},
+        {"the first key searches from the highlight", 6, 'r', {Key::Esc}, 9},
+        {"later keys search from the top", 6, 'r', {'e', Key::Esc}, 5},
+        {"a name shorter than the text does not match", 0, 'a', {'b', 'c', Key::Esc}, 12},
+        {"Backspace back to empty gives the first entry", 3, 'r', {Key::Backspace, Key::Esc}, 0},
+        {"Backspace on an empty text keeps it empty", 3, 'r', {Key::Backspace, Key::Backspace, 'z', Key::Esc}, 10},
+        {"nothing found keeps the highlight", 3, 'q', {Key::Esc}, 3},
+        {"Tab on the last entry stays there", 0, 'w', {Key::Tab, Key::Tab, Key::Esc}, 13},
+        {"Tab after a failed search goes on from the highlight", 0, 'a', {Key::Tab, Key::Tab, Key::Tab, Key::Esc},
+         12},
+    };
+    for (const Case& c : cases) {
+        showNames(kNames);
+        jumpToIndex(c.start);
+        for (uint8_t k : c.keys) scriptKey(k);
+        scriptKey('!');  // must still be there afterwards
+        quickSearch(c.first);
+        EXPECT_EQ(catalogue.currentIndex, c.highlighted) << c.what;
+        EXPECT_EQ(catalogue.currentEntry->index, c.highlighted) << c.what;
+        EXPECT_EQ(readKey(), '!') << c.what << ": the key that ended the search is dropped, nothing else";
+        EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
+    }
+}
+
+TEST(QuickSearch, TheTwelfthCharacterEndsItAtOnce) {
+    showNames(kNames);
+    scriptText("BCDEFGH.IJKx");
+    quickSearch('x');
+    EXPECT_EQ(catalogue.currentIndex, 8);
+    EXPECT_EQ(readKey(), 'x');
+    EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
+    expectScreenConsistent();
+}
+
+TEST(QuickSearch, AFailedSearchRedrawsThePageWithTheHighlightOnTop) {
+    struct Case {
+        int32_t start;
+        int32_t top;
+    };
+    // 60 entries on 25 rows: the last page starts at 59 - 22 = 37.
+    for (const Case& c : {Case{3, 3}, Case{30, 30}, Case{50, 37}, Case{0, 0}}) {
+        showNumberedList(60);
+        captureScreens();
+        for (int32_t i = 0; i < c.start; ++i) moveCursorTo(catalogue.currentIndex + 1);
+        ASSERT_EQ(catalogue.currentIndex, c.start);
+        scriptKey(Key::Esc);
+        quickSearch('q');
+        EXPECT_EQ(catalogue.currentIndex, c.start);
+        EXPECT_EQ(listScreen.topIndex, c.top) << c.start;
+        expectScreenConsistent();
+    }
+}
+
+TEST(QuickSearch, AClickOnTheTabLineIsTabAndElsewhereEnds) {
+    struct Case {
+        int column, row;
+        int32_t highlighted;
+    };
+    for (const Case& c : {Case{46, 8, 9}, Case{78, 8, 9}, Case{45, 8, 5}, Case{10, 20, 5}, Case{60, 4, 5}}) {
+        showNames(kNames);
+        headless.hasMouse = true;
+        initMouse();
+        scriptClick(c.column, c.row);
+        scriptKey(Key::Esc);
+        scriptKey('!');
+        quickSearch('r');
+        EXPECT_EQ(catalogue.currentIndex, c.highlighted) << c.column << "," << c.row;
+        EXPECT_EQ(readKey(), c.highlighted == 9 ? '!' : Key::Esc) << c.column << "," << c.row;
+    }
+}
+
+}  // namespace
