@@ -144,3 +144,28 @@ TEST_F(ViewerTest, TheHeightFollowsATerminalResize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewerTest, TheWheelScrollsThreeLinesANotch) {
+    const std::string path = writeFile("lines.txt", numberedLines(100));
+    captureScreens();
+    scriptMouse(MouseAction::WheelDown, 0, 10, 10);
+    scriptMouse(MouseAction::WheelDown, 0, 10, 10);
+    scriptMouse(MouseAction::WheelUp, 0, 10, 10);
+    scriptKey('q');
+    ViewerArgs args{};
+    args.path = path.c_str();
+    EXPECT_EQ(viewFile(args), 0);
+    std::vector<std::string> tops;
+    for (const std::string& screen : shownScreens()) {
+        const size_t start = screen.find('\n') + 1;
+        tops.push_back(screen.substr(start, 9));
+    }
+    // Each wait shows the screen as the notches before it left it.
+    const std::vector<std::string> expected = {"line 0001", "line 0004", "line 0007", "line 0004"};
+    ASSERT_GE(tops.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(tops.begin(), tops.begin() + 4), expected);
+}
+
+}  // namespace
