@@ -204,6 +204,9 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
             return require(w, end, out);
         }
         packed -= static_cast<uint32_t>(end - baseLength);
+        // The DOS time is the writer's local time; a Unix time header says
+        // exactly when, as it does for levels 2 and 3.
+        if (out.hasUnixTime) setDosTimeFromUnix(out);
     }
     out.packedSize = packed;
     finishNames(out);
@@ -275,6 +278,15 @@ bool isPlausibleHeader(const uint8_t* bytes, size_t available, uint64_t position
     return header.level >= 2 || header.checksumOk;
 }
 
+// Self-extractors seen in the wild: DOS and Windows programs, DOS .COM
+// programs (a jump first) and Amiga executables (a hunk header). Any other
+// file is an archive from its first byte or none at all.
+bool looksLikeProgram(const uint8_t* p, size_t length) {
+    if (length >= 2 && ((p[0] == 'M' && p[1] == 'Z') || (p[0] == 'Z' && p[1] == 'M'))) return true;
+    if (length >= 1 && (p[0] == 0xE9 || p[0] == 0xEB)) return true;
+    return length >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0x03 && p[3] == 0xF3;
+}
+
 bool looksLikeMethodAt(const uint8_t* p) {
     return p[0] == '-' && p[1] == 'l' && (p[2] == 'h' || p[2] == 'z') && p[4] == '-';
 }
@@ -311,6 +323,7 @@ int64_t findFirstHeader(int handle, uint64_t fileLength) {
     // A file that starts like a member header is taken as one, even a broken
     // one: only a program stub is skipped.
     if (got >= 7 && isMethod(buffer.data() + 2)) return 0;
+    if (!looksLikeProgram(buffer.data(), static_cast<size_t>(got))) return -1;
 
     MemberHeader header;
     int64_t fallback = -1;  // a plausible header whose chain stops early

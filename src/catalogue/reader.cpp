@@ -130,7 +130,11 @@ int64_t firstHeaderPosition() {
 void walkMembers(uint64_t position) {
     for (;;) {
         Fetch fetched = fetchHeader(position);
-        if (fetched == Fetch::End) return;
+        if (fetched == Fetch::End) {
+            // An end mark before any member: nothing that could be listed.
+            if (!reader.last) readerHooks.showMessage(kNotLzh);
+            return;
+        }
         if (fetched == Fetch::Invalid || fetched == Fetch::ReadError ||
             (fetched == Fetch::Cut && !reader.header.fieldsValid)) {
             readerHooks.showMessage(reader.last || fetched == Fetch::ReadError ? kCut : kNotLzh);

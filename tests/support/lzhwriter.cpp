@@ -106,7 +106,7 @@ std::string level1(const LzhMember& m) {
 
 std::string unixBase(const LzhMember& m) {
     std::string h;
-    put16(h, m.level == 3 ? 4 : 0);  // level 2: total size, filled in later; level 3: word size
+    put16(h, m.level == 2 ? 0 : 4);  // level 2: total size, filled in later; level 3: word size
     putMethod(h, m.method);
     put32(h, m.packedSize.value_or(static_cast<uint32_t>(m.data.size())));
     put32(h, m.originalSize.value_or(static_cast<uint32_t>(m.data.size())));
@@ -180,7 +180,7 @@ std::string lzhHeader(const LzhMember& member) {
         case 0: return level0(member);
         case 1: return level1(member);
         case 2: return level2(member);
-        default: return level3(member);
+        default: return level3(member);  // and the same layout for levels above 3
     }
 }
 

@@ -27,7 +27,7 @@ LzhExtHeader lzhUnixTimeExt(uint32_t unixTime);
 LzhExtHeader lzhAttributeExt(uint16_t attribute);
 
 struct LzhMember {
-    int level = 1;               // 0, 1, 2 or 3
+    int level = 1;               // 0, 1, 2 or 3 (above 3: the level-3 layout, for tests of bad levels)
     std::string method = "-lh0-";  // five bytes are written; shorter is padded with NULs
     // Level 0 and 1: the base header's name field (written as given, so a
     // level-0 path such as "SRC\\MAIN.C" goes here). Level 2 and 3: written
