@@ -83,12 +83,12 @@ void fillSettings(int argc, char** argv) {
     settings.programDir = programDir(argv[0]);
 }
 
-int browse(int argc, char** argv) {
-    if (!archiveReadable(argv[0], argv[1])) return 1;
+int browse(const char* program, int argc, char** argv) {
+    if (!archiveReadable(program, argv[1])) return 1;
     fillSettings(argc, argv);
     settings.homeDir = makeWorkDir();
     if (settings.homeDir.empty()) {
-        std::fprintf(stderr, "%s: cannot make a work directory: %s\n", argv[0], std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot make a work directory: %s\n", program, std::strerror(errno));
         return 1;
     }
     if (!startTerminal()) {
@@ -138,7 +138,9 @@ long parseDecimal(const char* text) {
 }
 
 int runBrowser(int argc, char** argv) {
-    const char* program = argc > 0 ? argv[0] : "lzhbrowse";
+    const char* program = argc > 0 && std::strrchr(argv[0], '/') ? std::strrchr(argv[0], '/') + 1
+                          : argc > 0                           ? argv[0]
+                                                               : "lzhbrowse";
     if (argc >= 2 && !std::strcmp(argv[1], "--help")) {
         printUsage(stdout, program);
         return 0;
@@ -161,5 +163,5 @@ int runBrowser(int argc, char** argv) {
         printUsage(stderr, program);
         return 2;
     }
-    return browse(argc, argv);
+    return browse(program, argc, argv);
 }

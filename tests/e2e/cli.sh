@@ -1,0 +1,50 @@
+# The command line without the screen: usage, errors and --list.
+. "$(dirname "$0")/lib.sh"
+
+browser="$LZH_BIN/lzhbrowse"
+corpus="$LZH_SHARED/corpus"
+out=$(mktemp -d "${TMPDIR:-/tmp}/lzh-cli.XXXXXX") || exit 1
+trap 'rm -rf "$out"' EXIT
+
+expect_status() {
+    want=$1
+    shift
+    "$@" >"$out/stdout" 2>"$out/stderr"
+    got=$?
+    [ "$got" = "$want" ] || e2e_fail "$* exited $got, not $want"
+}
+
+expect_status 2 "$browser"
+grep -q '^usage: lzhbrowse ARCHIVE' "$out/stderr" || e2e_fail "no usage on standard error"
+expect_status 0 "$browser" --help
+grep -q -- '--list' "$out/stdout" || e2e_fail "--help does not mention --list"
+expect_status 0 "$browser" --version
+grep -q '^lzhbrowse [0-9]' "$out/stdout" || e2e_fail "--version prints no version"
+expect_status 1 "$browser" "$out/missing.lzh"
+[ "$(wc -l <"$out/stderr")" -eq 1 ] || e2e_fail "a missing archive must give one line on standard error"
+grep -q 'missing.lzh: No such file' "$out/stderr" || e2e_fail "the error does not name the archive and the reason"
+
+printf 'not an archive at all\n' >"$out/text.lzh"
+expect_status 1 "$browser" --list "$out/text.lzh"
+grep -q 'This file is not an LZH archive.' "$out/stderr" || e2e_fail "no message for a file that is no archive"
+
+[ -d "$corpus" ] || e2e_skip "the shared corpus is absent"
+expect_status 0 "$browser" --list "$corpus/lha_unix114i/h1_subdir.lzh"
+cat >"$out/expected" <<'ROWS'
+                       0  4-24-112  7:31p -lhd-  subdir
+                       0  4-24-112  7:31p -lhd-  subdir\subdir2
+ hello.txt            12  1-01-110  0:00a -lh0-  subdir\subdir2
+ROWS
+# The unmarked rows start with the no-break space the mark column shows.
+sed 's/^ /\xc2\xa0/' "$out/expected" >"$out/expected.nbsp"
+cmp -s "$out/stdout" "$out/expected.nbsp" || {
+    diff "$out/expected.nbsp" "$out/stdout"
+    e2e_fail "--list rows differ"
+}
+expect_status 0 "$browser" --list --crc "$corpus/lha213/lh5.lzh"
+grep -q 'GPL-2 *18092  1-01-110  0:00a -lh5-   A33A$' "$out/stdout" || e2e_fail "--crc does not show the CRC column"
+
+# A damaged archive lists what could be read and says why it stopped.
+expect_status 0 "$browser" --list "$corpus/regression/truncated.lzh"
+grep -q 'Unable to read entire file.' "$out/stderr" || e2e_fail "no message for a truncated archive"
+echo "cli: passed"
