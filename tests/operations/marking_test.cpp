@@ -1,0 +1,163 @@
+#include "operations/marking.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "platform/keyboard.h"
+#include "support/fixtures.h"
+#include "support/headless.h"
+#include "support/listfixture.h"
+#include "support/screendump.h"
+#include "support/screenshots.h"
+
+namespace {
+
+constexpr uint8_t kCursor = 0x30;  // unlike alertAttr, so the mark cell shows apart
+
+void showMarkList(int count) {
+    showNumberedList(count);
+    settings.cursorAttr = kCursor;
+    drawScreen();
+}
+
+void moveTo(int32_t index) {
+    while (catalogue.currentIndex < index) moveCursorTo(catalogue.currentIndex + 1);
+}
+
+std::string marks() {
+    std::string s;
+    for (ArchiveEntry* e = catalogue.firstEntry; e; e = e->next) s += isMarked(e) ? '+' : '.';
+    return s;
+}
+
+const std::map<uint8_t, char> kLegend{{0x1F, 'L'}, {kCursor, 'C'}, {0x4F, 'a'}};
+
+TEST(Marking, PlusOnTheLastEntryMarksWithoutMovingAndShowsTheMarkInAlertAttr) {
+    showMarkList(5);
+    moveTo(4);
+    markCurrent(true);
+    EXPECT_EQ(marks(), "....+");
+    EXPECT_EQ(catalogue.currentIndex, 4);
+    EXPECT_EQ(catalogue.currentEntry->index, 4);
+    EXPECT_EQ(rowText(6, 2, 2), "►");
+    EXPECT_EQ(attrRow(6, kLegend, 1, 17), "La" + std::string(15, 'C'));
+}
+
+TEST(Marking, WithAdvanceTheHighlightMovesOnAndTheOldRowShowsTheMark) {
+    showMarkList(5);
+    markCurrent(true);
+    markCurrent(true);
+    EXPECT_EQ(marks(), "++...");
+    EXPECT_EQ(catalogue.currentIndex, 2);
+    EXPECT_EQ(rowText(2, 2, 2), "►");
+    EXPECT_EQ(rowText(3, 2, 2), "►");
+    EXPECT_EQ(attrRow(3, kLegend, 2, 3), "LL");
+    EXPECT_EQ(attrRow(4, kLegend, 2, 3), "CC");
+    moveCursorTo(1);
+    moveCursorTo(0);
+    unmarkCurrent(true);
+    EXPECT_EQ(marks(), ".+...");
+    EXPECT_EQ(catalogue.currentIndex, 1);
+    EXPECT_EQ(rowBytes(2, 2, 2), "\xFF");
+}
+
+TEST(Marking, WithoutAdvanceOnlyTheMarkCellsChange) {
+    showMarkList(5);
+    moveTo(2);
+    const CellCopy before = copyCells();
+    markCurrent(false);
+    EXPECT_EQ(catalogue.currentIndex, 2);
+    const CellCopy after = copyCells();
+    for (int y = 1; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x) {
+            if (x == 2 && y == 4) continue;
+            EXPECT_EQ(after.cells[y - 1][x - 1].ch, before.cells[y - 1][x - 1].ch) << x << "," << y;
+            if (x != 2) {
+                EXPECT_EQ(after.cells[y - 1][x - 1].attr, before.cells[y - 1][x - 1].attr) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(rowText(4, 2, 2), "►");
+    EXPECT_EQ(attrRow(4, kLegend, 2, 2), "a");
+    EXPECT_EQ(attrRow(3, kLegend, 2, 2), "L");
+}
+
+TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
+    for (int count : {1, 5, 60}) {
+        showMarkList(count);
+        moveTo(count / 2);
+        markAll();
+        EXPECT_EQ(marks(), std::string(count, '+')) << count;
+        EXPECT_EQ(catalogue.currentEntry->index, catalogue.currentIndex) << count;
+        const int shown = std::min(count, 23);
+        for (int row = 2; row < 2 + shown; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << count << " row " << row;
+        EXPECT_EQ(attrRow(2 + catalogue.currentIndex - listScreen.topIndex, kLegend, 2, 3), "aC") << count;
+        // A row below the list stays as it was drawn.
+        if (count < 23) {
+            EXPECT_EQ(rowText(2 + count, 2, 2), " ");
+        }
+    }
+    // Entries off the page show their marks when they come into view.
+    showMarkList(60);
+    markAll();
+    listScreen.topIndex = 37;
+    catalogue.currentIndex = 59;
+    drawPage();
+    for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << row;
+    unmarkAll();
+    EXPECT_EQ(marks(), std::string(60, '.'));
+    for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowBytes(row, 2, 2), "\xFF") << row;
+    EXPECT_EQ(catalogue.currentEntry->index, 59);
+}
+
+TEST(MarkMenu, EveryKeyActsLikeItsItem) {
+    struct Case {
+        std::vector<uint8_t> keys;
+        std::string startMarks;
+        std::string endMarks;
+        int32_t endIndex;
+    };
+    const Case cases[] = {
+        {{'M'}, "....", "+...", 1},
+        {{'m'}, "....", "+...", 1},
+        {{'+'}, "....", "+...", 1},
+        {{Key::Right}, "....", "+...", 1},
+        {{Key::Enter}, "....", "+...", 1},
+        {{'U'}, "++++", ".+++", 1},
+        {{'-'}, "++++", ".+++", 1},
+        {{Key::Left}, "++++", ".+++", 1},
+        {{Key::Down, Key::Enter}, "++++", ".+++", 1},
+        {{'A'}, "+...", "++++", 0},
+        {{Key::CtrlRight}, "....", "++++", 0},
+        {{Key::Up, Key::Up, Key::Enter}, "....", "++++", 0},
+        {{'L'}, "+.++", "....", 0},
+        {{Key::CtrlLeft}, "++++", "....", 0},
+        {{Key::Up, Key::Enter}, "++++", "....", 0},
+        {{Key::Esc}, "+.+.", "+.+.", 0},
+        {{'x', Key::Down, Key::Esc}, "....", "....", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<EntrySpec> specs;
+        for (size_t i = 0; i < c.startMarks.size(); ++i) {
+            EntrySpec spec("E" + std::to_string(i) + ".TXT");
+            spec.marked = c.startMarks[i] == '+';
+            specs.push_back(spec);
+        }
+        showList(specs);
+        const CellCopy before = copyCells();
+        for (uint8_t k : c.keys) scriptKey(k);
+        markMenu();
+        EXPECT_EQ(marks(), c.endMarks) << int(c.keys.back());
+        EXPECT_EQ(catalogue.currentIndex, c.endIndex) << int(c.keys.back());
+        EXPECT_EQ(headless.readsPastEnd, 0);
+        if (c.endMarks == c.startMarks) {
+            EXPECT_TRUE(sameCells(before, copyCells())) << "Esc changes nothing";
+        }
+    }
+}
+
+}  // namespace
