@@ -1,0 +1,163 @@
+#include <cstring>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "operations/operations.h"
+#include "operations/opsfixture.h"
+#include "operations/printing.h"
+#include "platform/host.h"
+#include "platform/terminal.h"
+#include "support/headless.h"
+#include "support/screendump.h"
+
+namespace {
+
+// The spooler and the clock as the test sees them.
+struct FakePrinter {
+    uint8_t status = kPrinterReady;
+    int opens = 0, closes = 0;
+    std::string bytes;
+    uint64_t nowMs = 500000;
+    uint64_t closedAtMs = 0;
+    bool boxUpWhileWaiting = true;
+    int waits = 0;
+};
+FakePrinter printer;
+
+uint8_t fakeStatus() { return printer.status; }
+bool fakeOpen() {
+    ++printer.opens;
+    return true;
+}
+void fakeWrite(const void* bytes, size_t count) { printer.bytes.append(static_cast<const char*>(bytes), count); }
+void fakeClose() {
+    ++printer.closes;
+    printer.closedAtMs = printer.nowMs;
+}
+uint64_t fakeNow() { return printer.nowMs; }
+void fakeSleep(int ms) {
+    ++printer.waits;
+    if (cellAt(17, 5).ch != 0xDA || rowBytes(6, 18, 58) != "      File List is being sent to printer.")
+        printer.boxUpWhileWaiting = false;
+    printer.nowMs += static_cast<uint64_t>(ms);
+}
+
+uint32_t ticksAt(uint64_t ms) { return static_cast<uint32_t>(ms * 182 / 10000); }
+
+class PrintTest : public OperationsTest {
+protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        printer = FakePrinter{};
+        host.printerStatus = fakeStatus;
+        host.printerOpen = fakeOpen;
+        host.printerWrite = fakeWrite;
+        host.printerClose = fakeClose;
+        host.monotonicMs = fakeNow;
+        host.sleepMs = fakeSleep;
+    }
+    void showNumbered(int count) {
+        std::vector<EntrySpec> specs;
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "F%04d.DAT", i);
+            specs.push_back(member(name, i % 2 ? "SUB" : "", i % 3 == 0));
+        }
+        showEntries(specs);
+    }
+    // The bytes a list of `count` entries must give, rows from formatRow.
+    std::string expectedBytes(int count) {
+        std::string out = settings.archiveArg + "\r\n\n\n";
+        for (int i = 0; i < count; ++i) {
+            char row[kRowBufferSize] = {};
+            formatRow(row, i);
+            out.append(row, kPrintRowBytes);
+            out += "\n\r";
+            if ((i + 1) % kRowsPerPage == 0) out += std::string("\f") + entryAt(i)->name + "\r\n\n\n";
+        }
+        seekEntry(catalogue.currentIndex);
+        return out + "\f";
+    }
+};
+
+TEST_F(PrintTest, BytesForOneFiftySixAndFiftySevenEntries) {
+    for (int count : {1, 56, 57}) {
+        showNumbered(count);
+        settings.archiveArg = "arc/X.LZH";
+        printer.bytes.clear();
+        printList();
+        EXPECT_EQ(printer.bytes, expectedBytes(count)) << count;
+        const size_t pages = count / kRowsPerPage + 1;
+        EXPECT_EQ(static_cast<size_t>(std::count(printer.bytes.begin(), printer.bytes.end(), '\f')), pages);
+    }
+    // 57 entries: page 2 is headed by entry 55's name and holds entry 56.
+    const std::string& bytes = printer.bytes;
+    const size_t feed = bytes.find('\f');
+    EXPECT_EQ(bytes.substr(feed, 14), "\fF0055.DAT\r\n\n\n");
+    EXPECT_EQ(bytes.substr(feed + 14 + 1, 9), "F0056.DAT");
+    EXPECT_EQ(bytes.size(), 13 + 57 * 80 + 14 + 1u);
+}
+
+TEST_F(PrintTest, RowIsSeventyEightBytesOfTheScreenRowText) {
+    EntrySpec spec = member("A.TXT");
+    spec.originalSize = 1234;
+    showEntries({spec, member("LONGER-THAN-TWELVE.NAME", "SOME\\VERY\\LONG\\DIRECTORY\\PATH\\ABOVE\\SEVENTY", true)});
+    printList();
+    const std::string heading = "X.LZH\r\n\n\n";
+    ASSERT_EQ(printer.bytes.substr(0, heading.size()), heading);
+    std::string row = "\xFF" "A.TXT" + std::string(14, ' ') + "1234  3-07-93 12:15p -lh5-" + std::string(31, ' ');
+    row += '\0';
+    ASSERT_EQ(row.size(), 78u);
+    EXPECT_EQ(printer.bytes.substr(heading.size(), 80), row + "\n\r");
+    // A row longer than 78 characters is cut, its mark sent unchanged.
+    const std::string second = printer.bytes.substr(heading.size() + 80, 80);
+    EXPECT_EQ(second[0], '\x10');
+    EXPECT_EQ(second.substr(78), "\n\r");
+    EXPECT_EQ(second.find('\0'), std::string::npos);
+}
+
+TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
+    showNumbered(3);
+    catalogue.currentIndex = 2;
+    seekEntry(2);
+    const std::string before = screenCells();
+    printList();
+    EXPECT_EQ(printer.opens, 1);
+    EXPECT_EQ(printer.closes, 1);
+    EXPECT_GT(printer.waits, 0);
+    EXPECT_TRUE(printer.boxUpWhileWaiting);
+    EXPECT_GE(ticksAt(printer.nowMs) - ticksAt(printer.closedAtMs), kPrintNoticeTicks);
+    EXPECT_EQ(screenCells(), before);
+    EXPECT_EQ(catalogue.currentEntry, entryAt(2));
+}
+
+// What the screen showed the first time the program waited for a key.
+std::string shownRow7, shownRow9;
+void captureMessage() {
+    if (shownRow7.empty()) {
+        shownRow7 = rowBytes(7);
+        shownRow9 = rowBytes(9);
+    }
+    clearDirty();
+}
+
+TEST_F(PrintTest, PrinterNotReadyGetsTheMessageBoxAndNothing) {
+    showNumbered(3);
+    const std::string before = screenCells();
+    for (uint8_t status : {0x00, 0x10, 0x80, 0xD0, 0x98, 0xB0, 0x91}) {
+        printer.status = status;
+        shownRow7.clear();
+        terminal.present = captureMessage;
+        scriptKey(' ');
+        printList();
+        EXPECT_EQ(printer.opens, 0) << int(status);
+        EXPECT_TRUE(printer.bytes.empty());
+        EXPECT_EQ(shownRow7.substr(19, 39), "Unable to print.  Please check printer.") << int(status);
+        EXPECT_EQ(shownRow9.substr(24, 29), "[ Press Any Key To Continue ]");
+        EXPECT_TRUE(headless.script.empty());
+        EXPECT_EQ(screenCells(), before);
+    }
+}
+
+}  // namespace

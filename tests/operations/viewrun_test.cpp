@@ -1,0 +1,178 @@
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "mouse/mouse.h"
+#include "operations/archiver.h"
+#include "operations/operations.h"
+#include "operations/opsfixture.h"
+#include "operations/viewrun.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "support/headless.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+class ViewRunTest : public OperationsTest {
+protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        showEntries({member("READ.ME", "DOCS"), member("GAME.EXE", "BIN"), member("game.exe"),
+                     member("A.B.EXE"), member("../EVIL.TXT")});
+        // The archiver double extracts the member named last into the
+        // directory argument; the viewer double notes what it found.
+        children.act = [this](const ChildRun& run) {
+            if (run.shell) {
+                seenByChild.push_back(readFileBytes(home + "/" + highlightedName()));
+                return;
+            }
+            if (run.argv.size() > 1 && run.argv[1] == "e") {
+                if (extracts) writeFileBytes(home + "/" + highlightedName(), "member bytes");
+                changeDir("/");
+            } else {
+                seenByChild.push_back(readFileBytes(run.cwd + "/" + run.argv.at(1)));
+                seenAside = fileThere(home + "/" + kSetAsideName) ? readFileBytes(home + "/" + kSetAsideName) : "-";
+            }
+        };
+    }
+    std::string highlightedName() const { return catalogue.currentEntry->name; }
+    void highlight(int32_t index) {
+        catalogue.currentIndex = index;
+        seekEntry(index);
+    }
+    bool extracts = true;
+    std::vector<std::string> seenByChild;
+    std::string seenAside;
+};
+
+TEST_F(ViewRunTest, ViewExtractsIntoTheWorkDirectoryShowsAndDeletes) {
+    const std::string before = screenCells();
+    viewOrRun(ViewRunMode::View);
+    ASSERT_EQ(children.runs.size(), 2u);
+    const ChildRun& extraction = children.runs[0];
+    EXPECT_EQ(extraction.argv, (Words{"LHA", "e", archive, home + "/", "DOCS\\READ.ME"}));
+    EXPECT_EQ(extraction.program, "LHA");
+    EXPECT_TRUE(extraction.searchPath);
+    EXPECT_FALSE(extraction.shell);
+    const ChildRun& viewer = children.runs[1];
+    EXPECT_EQ(viewer.program, programs + "/kopran");
+    EXPECT_FALSE(viewer.searchPath);
+    EXPECT_EQ(viewer.argv, (Words{programs + "/kopran", "READ.ME"}));
+    EXPECT_EQ(viewer.cwd, home);
+    EXPECT_EQ(seenByChild, (Words{"member bytes"}));
+    EXPECT_FALSE(fileThere(home + "/READ.ME"));
+    EXPECT_EQ(currentDir(), home);
+    EXPECT_EQ(screenCells(), before);
+    EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
+    EXPECT_TRUE(headless.script.empty());
+}
+
+TEST_F(ViewRunTest, ViewerGetsArgumentsTwoToSixAsFarAsGiven) {
+    struct Case {
+        Words args;  // after the program and the archive
+        Words passed;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"112", "31", "25", "113", "79"}, {"112", "31", "25", "113", "79"}},
+        {{"112", "31", "25", "113", "79", "/x/LHA"}, {"112", "31", "25", "113", "79"}},
+        {{"112", "31"}, {"112", "31"}},
+        {{"112", "", "25", "113", "79"}, {"112"}},
+    };
+    for (const Case& c : cases) {
+        children.runs.clear();
+        settings.args = {"lzhbrowse", "X.LZH"};
+        settings.args.insert(settings.args.end(), c.args.begin(), c.args.end());
+        viewOrRun(ViewRunMode::View);
+        ASSERT_EQ(children.runs.size(), 2u);
+        Words expected{programs + "/kopran", "READ.ME"};
+        expected.insert(expected.end(), c.passed.begin(), c.passed.end());
+        EXPECT_EQ(children.runs[1].argv, expected);
+    }
+}
+
+TEST_F(ViewRunTest, SameNamedFileIsSetAsideAndReturned) {
+    writeFileBytes(home + "/READ.ME", "the user's file");
+    writeFileBytes(home + "/" + kSetAsideName, "an old set-aside");
+    viewOrRun(ViewRunMode::View);
+    ASSERT_EQ(children.runs.size(), 2u);
+    EXPECT_EQ(seenByChild, (Words{"member bytes"}));
+    EXPECT_EQ(seenAside, "the user's file");
+    EXPECT_EQ(readFileBytes(home + "/READ.ME"), "the user's file");
+    EXPECT_FALSE(fileThere(home + "/" + kSetAsideName));
+}
+
+TEST_F(ViewRunTest, NothingExtractedMeansNothingShownAndTheFileReturns) {
+    extracts = false;
+    writeFileBytes(home + "/READ.ME", "the user's file");
+    viewOrRun(ViewRunMode::View);
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_EQ(readFileBytes(home + "/READ.ME"), "the user's file");
+    EXPECT_FALSE(fileThere(home + "/" + kSetAsideName));
+    EXPECT_EQ(currentDir(), home);
+}
+
+TEST_F(ViewRunTest, ArchiverFromArgumentSevenRunsInItsDirectory) {
+    settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA.EXE"};
+    viewOrRun(ViewRunMode::View);
+    ASSERT_EQ(children.runs.size(), 2u);
+    EXPECT_EQ(children.runs[0].program, programs + "/LHA.EXE");
+    EXPECT_EQ(children.runs[0].argv[0], "LHA.EXE");
+    EXPECT_EQ(children.runs[0].cwd, programs);
+    EXPECT_EQ(children.runs[1].cwd, home);
+}
+
+TEST_F(ViewRunTest, RunStartsOnlyProgramsAndBatchFiles) {
+    struct Case {
+        const char* name;
+        bool runs;
+    };
+    const Case cases[] = {{"GAME.EXE", true},  {"SETUP.BAT", true},   {"EDIT.COM", true},  {"game.exe", false},
+                          {"GAME.Exe", false}, {"README.TXT", false}, {"NODOT", false},    {"A.B.EXE", false},
+                          {"GAME.EXE.", false}, {"X.EXEC", false}};
+    for (const Case& c : cases) EXPECT_EQ(isRunnable(c.name), c.runs) << c.name;
+}
+
+TEST_F(ViewRunTest, RunHandsTheMemberToTheShellAsOneQuotedWord) {
+    highlight(1);
+    viewOrRun(ViewRunMode::Run);
+    ASSERT_EQ(children.runs.size(), 2u);
+    EXPECT_EQ(children.runs[0].argv, (Words{"LHA", "e", archive, home + "/", "BIN\\GAME.EXE"}));
+    EXPECT_TRUE(children.runs[1].shell);
+    EXPECT_EQ(children.runs[1].program, "'./GAME.EXE'");
+    EXPECT_EQ(children.runs[1].cwd, home);
+    EXPECT_EQ(seenByChild, (Words{"member bytes"}));
+    EXPECT_FALSE(fileThere(home + "/GAME.EXE"));
+    EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
+    EXPECT_EQ(currentDir(), home);
+
+    for (int32_t refused : {0, 2, 3}) {
+        children.runs.clear();
+        highlight(refused);
+        viewOrRun(ViewRunMode::Run);
+        EXPECT_TRUE(children.runs.empty()) << refused;
+    }
+    EXPECT_EQ(headless.suspends, 2);
+}
+
+TEST_F(ViewRunTest, ShellWordKeepsAnyNameOneWord) {
+    EXPECT_EQ(shellWord("GAME.EXE"), "'./GAME.EXE'");
+    EXPECT_EQ(shellWord("IT'S.BAT"), "'./IT'\\''S.BAT'");
+    EXPECT_EQ(shellWord("$(X) `Y`;.BAT"), "'./$(X) `Y`;.BAT'");
+}
+
+TEST_F(ViewRunTest, OnlyBareNamesAreViewedOrRun) {
+    struct Case {
+        const char* name;
+        bool bare;
+    };
+    const Case cases[] = {{"READ.ME", true}, {"../EVIL.TXT", false}, {"a/b", false}, {".", false},
+                          {"..", false},     {"", false},            {"...", true}};
+    for (const Case& c : cases) EXPECT_EQ(isBareName(c.name), c.bare) << c.name;
+    highlight(4);
+    viewOrRun(ViewRunMode::View);
+    EXPECT_TRUE(children.runs.empty());
+    EXPECT_EQ(headless.suspends, 0);
+}
+
+}  // namespace
