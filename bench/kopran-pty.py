@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Times kopran in a pseudo-terminal: the first screen and End on a large
+text file, beside `wc -l` of the same file.
+
+  kopran-pty.py generate FILE SIZE_MB
+  kopran-pty.py time KOPRAN FILE [RUNS]
+"""
+import fcntl
+import os
+import re
+import select
+import statistics
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+END_KEY = b"\x1bOF"  # End in keypad mode, as xterm sends it
+TIMEOUT = 60.0
+
+
+def generate(path, size_mb):
+    chunk = bytearray()
+    number = 0
+    while len(chunk) < (1 << 20):
+        chunk += b"%08d The quick brown fox jumps over the lazy dog, lorem ipsum.\n" % number
+        number += 1
+    chunk = bytes(chunk)
+    target = size_mb << 20
+    with open(path, "wb") as out:
+        written = 0
+        while written < target:
+            out.write(chunk)
+            written += len(chunk)
+
+
+def wc_lines(path):
+    start = time.perf_counter()
+    result = subprocess.run(["wc", "-l", path], check=True, capture_output=True)
+    return time.perf_counter() - start, int(result.stdout.split()[0])
+
+
+class Screen:
+    """The child's output as it arrives, with the time of each read."""
+
+    def __init__(self, master):
+        self.master = master
+        self.data = b""
+
+    def wait_for(self, pattern, since=0):
+        deadline = time.perf_counter() + TIMEOUT
+        regex = re.compile(pattern)
+        while True:
+            match = regex.search(self.data, since)
+            if match:
+                return time.perf_counter(), match
+            left = deadline - time.perf_counter()
+            if left <= 0:
+                raise TimeoutError("no %r in the output" % pattern)
+            ready, _, _ = select.select([self.master], [], [], left)
+            if ready:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    raise EOFError("the viewer ended before %r" % pattern)
+                self.data += chunk
+
+
+def run_kopran(kopran, path):
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+    start = time.perf_counter()
+    child = subprocess.Popen(
+        [kopran, path], stdin=slave, stdout=slave, stderr=slave, env=env,
+        start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    screen = Screen(master)
+    first_bytes, _ = screen.wait_for(rb".")
+    first_screen, _ = screen.wait_for(rb"Line 1 ")
+    mark = len(screen.data)
+    pressed = time.perf_counter()
+    os.write(master, END_KEY)
+    at_end, match = screen.wait_for(rb"of (\d+)", mark)
+    os.write(master, b"q")
+    child.wait(timeout=TIMEOUT)
+    os.close(master)
+    return {
+        "first_bytes": first_bytes - start,
+        "first_screen": first_screen - start,
+        "end": at_end - pressed,
+        "lines": int(match.group(1)),
+        "status": child.returncode,
+    }
+
+
+def time_runs(kopran, path, runs):
+    wc_lines(path)  # the file comes into the page cache once, for both
+    rows = []
+    for _ in range(runs):
+        wc_time, wc_count = wc_lines(path)
+        result = run_kopran(kopran, path)
+        result["wc"] = wc_time
+        result["wc_lines"] = wc_count
+        rows.append(result)
+        print("first bytes %6.1f ms  first screen %6.1f ms  End %6.1f ms  wc -l %6.1f ms  lines %d/%d  status %d"
+              % (result["first_bytes"] * 1e3, result["first_screen"] * 1e3, result["end"] * 1e3,
+                 wc_time * 1e3, result["lines"], wc_count, result["status"]))
+    median = {key: statistics.median(row[key] for row in rows)
+              for key in ("first_bytes", "first_screen", "end", "wc")}
+    print("median: first screen %.1f ms (goal 50), End %.1f ms, wc -l %.1f ms (End goal: within one wc -l)"
+          % (median["first_screen"] * 1e3, median["end"] * 1e3, median["wc"] * 1e3))
+    ok = all(row["lines"] == row["wc_lines"] and row["status"] == 0 for row in rows)
+    return 0 if ok else 1
+
+
+def main(argv):
+    if len(argv) >= 4 and argv[1] == "generate":
+        generate(argv[2], int(argv[3]))
+        return 0
+    if len(argv) >= 4 and argv[1] == "time":
+        return time_runs(argv[2], argv[3], int(argv[4]) if len(argv) > 4 else 5)
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
