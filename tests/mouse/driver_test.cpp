@@ -9,7 +9,9 @@
 
 namespace {
 
-TEST(MouseDriver, WithoutMouseReportsNothingIsSetUpAndPollReturnsAtOnce) {
+class MouseDriver : public MouseTest {};
+
+TEST_F(MouseDriver, WithoutMouseReportsNothingIsSetUpAndPollReturnsAtOnce) {
     openListScreen();
     headless.hasMouse = false;
     scriptClick(10, 5);
@@ -22,7 +24,7 @@ TEST(MouseDriver, WithoutMouseReportsNothingIsSetUpAndPollReturnsAtOnce) {
     EXPECT_EQ(headless.readsPastEnd, 0);
 }
 
-TEST(MouseDriver, ResetThatNobodyAnswersLeavesTheBlockAlone) {
+TEST_F(MouseDriver, ResetThatNobodyAnswersLeavesTheBlockAlone) {
     openListScreen();
     MouseRegs regs{0, 7, 8, 9};
     mouseCall(regs);
@@ -35,7 +37,7 @@ struct SetUpCase {
     uint16_t maxY, pointerMask;
 };
 
-class MouseSetUp : public ::testing::TestWithParam<SetUpCase> {};
+class MouseSetUp : public MouseTest, public ::testing::WithParamInterface<SetUpCase> {};
 
 TEST_P(MouseSetUp, RecordsRangesMasksAndSpeedsAndShowsThePointer) {
     const SetUpCase c = GetParam();
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, MouseSetUp,
                          ::testing::Values(SetUpCase{25, 3, 200, 0x3800}, SetUpCase{43, 3, 344, 0x3800},
                                            SetUpCase{50, 3, 400, 0x3800}, SetUpCase{25, 7, 200, 0x7700}));
 
-TEST(MouseDriver, ShowIsCappedSoOneHideAfterTwoShowsHides) {
+TEST_F(MouseDriver, ShowIsCappedSoOneHideAfterTwoShowsHides) {
     openMouseScreen();
     scriptMotion(5, 5, 0);
     uint16_t b, x, y;
@@ -78,7 +80,7 @@ TEST(MouseDriver, ShowIsCappedSoOneHideAfterTwoShowsHides) {
     }
 }
 
-TEST(MouseDriver, WithoutADriverShowHideAndMoveDoNothing) {
+TEST_F(MouseDriver, WithoutADriverShowHideAndMoveDoNothing) {
     openListScreen();
     mouseHide();
     mouseMoveTo(80, 80);
@@ -86,7 +88,7 @@ TEST(MouseDriver, WithoutADriverShowHideAndMoveDoNothing) {
     EXPECT_EQ(mouse.lastX, 0);
 }
 
-TEST(MouseDriver, PointerIsDrawnOnlyOnceATerminalReportPlacedIt) {
+TEST_F(MouseDriver, PointerIsDrawnOnlyOnceATerminalReportPlacedIt) {
     openMouseScreen();
     EXPECT_FALSE(pointerOverlay.visible);
     scriptMotion(12, 7, 0);
@@ -97,7 +99,7 @@ TEST(MouseDriver, PointerIsDrawnOnlyOnceATerminalReportPlacedIt) {
     EXPECT_EQ(pointerOverlay.row, 7);
 }
 
-TEST(MouseDriver, APressAndItsReleaseArrivingTogetherAreSeenByTwoReads) {
+TEST_F(MouseDriver, APressAndItsReleaseArrivingTogetherAreSeenByTwoReads) {
     openMouseScreen();
     scriptClick(11, 4, 2);
     uint16_t buttons, x, y;
@@ -110,7 +112,7 @@ TEST(MouseDriver, APressAndItsReleaseArrivingTogetherAreSeenByTwoReads) {
     EXPECT_EQ(mouse.presses, 1u);
 }
 
-TEST(MouseDriver, AReadTakesNoReportQueuedBehindAKey) {
+TEST_F(MouseDriver, AReadTakesNoReportQueuedBehindAKey) {
     openMouseScreen();
     scriptKey('a');
     scriptClick(3, 3);
@@ -123,7 +125,7 @@ TEST(MouseDriver, AReadTakesNoReportQueuedBehindAKey) {
     EXPECT_EQ(buttons, 1);
 }
 
-TEST(MouseDriver, MoveToSetsThePositionTheNextReadReports) {
+TEST_F(MouseDriver, MoveToSetsThePositionTheNextReadReports) {
     openMouseScreen();
     mouseMoveTo(160, 40);
     uint16_t buttons, x, y;
@@ -134,7 +136,7 @@ TEST(MouseDriver, MoveToSetsThePositionTheNextReadReports) {
     EXPECT_EQ(pointerOverlay.row, 6);
 }
 
-TEST(MouseDriver, PeekReportsTheLastStateWithoutTakingAReport) {
+TEST_F(MouseDriver, PeekReportsTheLastStateWithoutTakingAReport) {
     openMouseScreen();
     scriptClick(9, 9);
     uint16_t buttons, x, y;

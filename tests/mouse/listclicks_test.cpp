@@ -14,12 +14,7 @@ namespace {
 
 using MouseScreen::List;
 
-// A hold must never wait on the real clock here.
-class ListClicks : public ::testing::Test {
-protected:
-    void SetUp() override { useFakeClock(); }
-    void TearDown() override { useRealHost(); }
-};
+class ListClicks : public MouseTest {};
 
 TEST_F(ListClicks, LeftClickOnAnotherRowMovesTheHighlightThenTogglesThenRightClickViews) {
     openMouseList(30);

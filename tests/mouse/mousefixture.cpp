@@ -65,6 +65,7 @@ InputEvent mouseEvent(MouseAction action, uint8_t button, int column, int row, u
 void setUpMouse() {
     headless.hasMouse = true;
     initMouse();
+    useFakeClock();
 }
 
 }  // namespace
@@ -135,3 +136,5 @@ uint8_t clickOn(uint8_t screen, int column, int row, uint8_t button) {
     scriptClick(column, row, button);
     return pollScripted(screen);
 }
+
+void MouseTest::TearDown() { useRealHost(); }

@@ -2,14 +2,22 @@
 // The mouse under test: a headless terminal that reports the mouse, the
 // driver set up, and a fake clock on which scripted input arrives at given
 // times, so that holds are measured without waiting.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 #include "platform/input.h"
 
-// A list of `count` entries drawn on a screen of `rows`, with the mouse set up.
+// A list of `count` entries drawn on a screen of `rows`, with the mouse set
+// up and the fake clock in place (MouseTest puts the real one back).
 void openMouseList(int count, int rows = 25);
-// The headless terminal alone, with the mouse set up.
+// The headless terminal alone, with the mouse set up and the fake clock.
 void openMouseScreen(int rows = 25, int mode = 3);
+
+class MouseTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+};
 
 // The fake clock: input comes from a timeline of events, each delivered when
 // the clock reaches its time; waiting with a time-out moves the clock on to

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "mousefixture.h"
+#include "platform/console.h"
+#include "support/headless.h"
+
+namespace {
+
+using MouseScreen::List;
+
+class ThumbDrag : public MouseTest {
+protected:
+    // Presses on the thumb, drags it along column 80 to `row` and lets go.
+    static void dragThumbTo(int row) {
+        const int from = listScreen.thumbRow;
+        scriptPress(80, from);
+        const int step = row > from ? 1 : -1;
+        for (int r = from; r != row; r += step) scriptMotion(80, r + step, 1);
+        scriptRelease(80, row);
+        EXPECT_EQ(pollScripted(List), 0);
+    }
+};
+
+struct DropCase {
+    int row;
+    int32_t topIndex;
+};
+
+class ThumbDropOnHundredEntries : public ThumbDrag, public ::testing::WithParamInterface<DropCase> {};
+
+// 25 rows: pageRows 22, lastIndex 100, span 78, the track rows 3 to 23.
+TEST_P(ThumbDropOnHundredEntries, GivesTheTopOfThePage) {
+    const DropCase c = GetParam();
+    openMouseList(101);
+    dragThumbTo(c.row);
+    EXPECT_EQ(listScreen.topIndex, c.topIndex);
+    EXPECT_EQ(listScreen.thumbRow, c.row);  // the thumb stays where it was let go
+    EXPECT_EQ(catalogue.currentIndex, c.topIndex);
+    EXPECT_EQ(highlightedRow(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ThumbDropOnHundredEntries,
+                         ::testing::Values(DropCase{13, 36}, DropCase{3, 0}, DropCase{4, 0}, DropCase{23, 78},
+                                           DropCase{22, 73}),
+                         [](const auto& info) { return "row" + std::to_string(info.param.row); });
+
+TEST_F(ThumbDrag, TheThumbFollowsThePointerOnTheTrack) {
+    openMouseList(101);
+    scriptPress(80, 3);
+    scriptMotion(80, 9, 1);
+    scriptMotion(80, 24, 1);  // the down arrow is no track row
+    scriptRelease(80, 24);
+    EXPECT_EQ(pollScripted(List), 0);
+    EXPECT_EQ(listScreen.thumbRow, 9);
+    for (int row = 3; row <= 23; ++row) {
+        EXPECT_EQ(cellAt(80, row).ch, 0xB0);
+        EXPECT_EQ(cellAt(80, row).attr, row == 9 ? alertAttr() : settings.barAttr) << "row " << row;
+    }
+    EXPECT_EQ(cellAt(80, 24).ch, 0x1F);
+}
+
+TEST_F(ThumbDrag, LeavingColumn80EndsTheDrag) {
+    openMouseList(101);
+    scriptPress(80, 3);
+    scriptMotion(80, 13, 1);
+    scriptMotion(79, 13, 1);
+    scriptMotion(79, 20, 1);
+    scriptRelease(79, 20);
+    pollScripted(List);
+    EXPECT_EQ(listScreen.thumbRow, 13);
+    EXPECT_EQ(listScreen.topIndex, 36);
+}
+
+TEST_F(ThumbDrag, TheHighlightStaysWhenItIsStillOnThePage) {
+    openMouseList(101);
+    listScreen.topIndex = 30;
+    catalogue.currentIndex = 40;
+    drawPage();
+    placeThumb();
+    ASSERT_EQ(listScreen.thumbRow, 10);
+    dragThumbTo(13);
+    EXPECT_EQ(listScreen.topIndex, 36);
+    EXPECT_EQ(catalogue.currentIndex, 40);
+    EXPECT_EQ(highlightedRow(), 6);
+}
+
+TEST_F(ThumbDrag, TwoThousandEntriesReachTheLastPageFromTheLastTrackRow) {
+    openMouseList(2000, 50);
+    dragThumbTo(48);
+    EXPECT_EQ(listScreen.topIndex, 1999 - 47);
+    EXPECT_EQ(catalogue.currentIndex, 1999 - 47);
+    dragThumbTo(26);
+    EXPECT_EQ(listScreen.topIndex, 22 * 1952 / 44);
+}
+
+// Seven rows leave no divisor in the drag arithmetic; the drag must still
+// land on a page that exists.
+TEST_F(ThumbDrag, AScreenTooShortForTheTrackArithmeticDoesNotDivideByZero) {
+    openMouseList(40, 6);
+    ASSERT_EQ(listScreen.pageRows, 3);
+    dragThumbTo(4);
+    EXPECT_GE(listScreen.topIndex, 0);
+    EXPECT_LE(listScreen.topIndex, 39 - 3);
+}
+
+}  // namespace
