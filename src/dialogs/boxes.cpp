@@ -119,9 +119,14 @@ void showError(const char* text) {
 void waitKeyOrClick() {
     if (mouse.mousePresent) {
         // A button still held from an earlier click must not end the wait.
-        // A key queued ahead of the release ends this part: it would end the
-        // wait below anyway, and the release cannot be seen before it.
-        while (anyButtonDown() && !keyWaiting()) waitForEvent();
+        // Held means down at the last read: a press still queued is a new
+        // click, for the wait below. A key queued ahead of the release ends
+        // this part: it would end the wait below anyway, and the release
+        // cannot be seen before it.
+        uint16_t buttons, x, y;
+        mousePeek(buttons, x, y);
+        if (buttons != 0)
+            while (anyButtonDown() && !keyWaiting()) waitForEvent();
     }
     mouseShow();
     if (!mouse.mousePresent) {
@@ -129,7 +134,12 @@ void waitKeyOrClick() {
         return;
     }
     for (;;) {
-        if (anyButtonDown()) return;
+        if (anyButtonDown()) {
+            // This press is spent on the box: the next screen's poll must
+            // not take it for a click of its own.
+            mouse.pressesSeen = mouse.presses;
+            return;
+        }
         if (keyWaiting()) {
             readKey();
             return;

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "catalogue/entries.h"
 #include "mouse/mouse.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
+#include "support/listfixture.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
 
@@ -195,6 +197,82 @@ TEST(MessageBox, FitsTheLongestTextWithinTheScreen) {
     EXPECT_EQ(shotRowText(0, 5, 78, 78), "┐");
     EXPECT_EQ(shot(0).cells[5][79].attr, 0x08);  // the shadow ends in column 80
     EXPECT_EQ(shot(0).cells[11][79].attr, 0x08);
+    EXPECT_TRUE(sameCells(before, copyCells()));
+}
+
+}  // namespace
+
+namespace {
+
+void openMouseScreen() {
+    openScreen();
+    headless.hasMouse = true;
+    ASSERT_EQ(initMouse(), 1);
+}
+
+// A button held from before the box opened: pressed and seen down already.
+void holdButton(int column, int row) {
+    scriptMouse(MouseAction::Press, 1, column, row, 1);
+    uint16_t buttons, x, y;
+    mouseRead(buttons, x, y);
+    ASSERT_EQ(buttons, 1);
+}
+
+TEST(MessageBoxMouse, AButtonHeldWhenItOpensDoesNotCloseIt) {
+    openMouseScreen();
+    holdButton(40, 9);
+    scriptMouse(MouseAction::Release, 1, 40, 9);
+    scriptKeys({'x', 'y'});
+    showError("Unable to read entire file.");
+    EXPECT_EQ(readKey(), 'y');  // the release did not close it; x did
+}
+
+TEST(MessageBoxMouse, ReleasingThenPressingAgainClosesIt) {
+    openMouseScreen();
+    const CellCopy before = copyCells();
+    holdButton(40, 9);
+    scriptMouse(MouseAction::Release, 1, 40, 9);
+    scriptClick(40, 9);
+    scriptKey('k');
+    showError("Unable to read entire file.");
+    EXPECT_TRUE(sameCells(before, copyCells()));
+    EXPECT_EQ(readKey(), 'k');  // the click left no key behind
+}
+
+TEST(MessageBoxMouse, AClickClosesItAndLeavesNoKeyBehind) {
+    for (uint8_t button : {1, 2, 4}) {
+        openMouseScreen();
+        scriptClick(10, 20, button);
+        scriptKey('k');
+        showError("Unable to print.  Please check printer.");
+        EXPECT_EQ(readKey(), 'k') << int(button);
+        EXPECT_EQ(headless.readsPastEnd, 0);
+    }
+}
+
+TEST(MessageBoxMouse, WithoutAMouseOnlyAKeyClosesIt) {
+    openScreen();
+    scriptClick(40, 9);
+    scriptKeys({'x', 'y'});
+    showError("Unable to print.  Please check printer.");
+    EXPECT_EQ(readKey(), 'y');
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxMouse, TheClickThatClosesItDoesNotActOnTheListAfterwards) {
+    showNumberedList(30);
+    headless.hasMouse = true;
+    ASSERT_EQ(initMouse(), 1);
+    const CellCopy before = copyCells();
+    scriptClick(10, 15);  // on the row of entry 13
+    scriptKey('k');
+    showError("Unable to read entire file.");
+    EXPECT_EQ(pollMouse(MouseScreen::List), 0);
+    EXPECT_EQ(readKey(), 'k');
+    EXPECT_EQ(catalogue.currentIndex, 0);
     EXPECT_TRUE(sameCells(before, copyCells()));
 }
 

@@ -196,3 +196,34 @@ TEST(LineEditor, LongInitialTextNeverGrows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineEditorMouse, ButtonClicksEndTheExtractEditAndAreIgnoredInTheArgumentsBox) {
+    struct Case {
+        uint8_t screen;
+        int column, row;
+        uint8_t result;  // with Enter after the click
+    };
+    const Case cases[] = {
+        {MouseScreen::ExtractDialog, 19, 10, Key::Enter}, {MouseScreen::ExtractDialog, 40, 10, Key::Enter},
+        {MouseScreen::ExtractDialog, 50, 10, Key::Esc},   {MouseScreen::ExtractDialog, 71, 10, Key::Esc},
+        {MouseScreen::ExtractDialog, 28, 12, Key::Tab},   {MouseScreen::ExtractDialog, 62, 12, Key::Tab},
+        {MouseScreen::ExtractDialog, 45, 10, Key::Enter},  // between the buttons: nothing, then Enter
+        {MouseScreen::None, 50, 10, Key::Enter},
+    };
+    for (const Case& c : cases) {
+        openField(false);
+        headless.hasMouse = true;
+        ASSERT_EQ(initMouse(), 1);
+        setWindow(14, 6, 76, 12);
+        gotoXY(2, 2);
+        char buffer[61] = "C:\\OUT";
+        scriptClick(c.column, c.row);
+        scriptKey(Key::Enter);
+        EXPECT_EQ(editLine(buffer, 60, c.screen, kExtractTerminators), c.result) << c.column << "," << c.row;
+        EXPECT_STREQ(buffer, "C:\\OUT");
+    }
+}
+
+}  // namespace

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "catalogue/entries.h"
 #include "mouse/mouse.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
+#include "support/listfixture.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
 
@@ -156,6 +158,62 @@ TEST(PickMenu, ClosingRestoresEveryCellUnderTheBoxAndItsShadow) {
         EXPECT_EQ(console.winRight, 80);
         EXPECT_EQ(console.winBottom, 25);
     }
+}
+
+}  // namespace
+
+namespace {
+
+void openMouseScreen() {
+    openScreen();
+    headless.hasMouse = true;
+    ASSERT_EQ(initMouse(), 1);
+}
+
+TEST(PickMenuMouse, ClicksChooseCancelOrAreIgnored) {
+    struct Case {
+        bool mark;
+        int column, row;
+        uint8_t result;  // with the key 'a' after the click (the third item's letter)
+    };
+    const Case cases[] = {
+        {false, 59, 3, 'M'}, {false, 76, 4, 'H'}, {false, 60, 5, 'A'},
+        {false, 60, 2, 'A'},  // the top frame: ignored, the key decides
+        {false, 60, 1, 'A'},  // the key line: ignored
+        {false, 60, 6, 'z'},  // the bottom frame cancels
+        {false, 10, 12, 'z'}, // beside the box
+        {false, 58, 4, 'z'},  // the left frame
+        {true, 24, 3, 'M'},  {true, 45, 4, 'U'},  {true, 30, 5, 'A'}, {true, 30, 6, 'L'},
+        {true, 30, 2, 'A'},  {true, 30, 7, 'z'},
+    };
+    for (const Case& c : cases) {
+        openMouseScreen();
+        const CellCopy before = copyCells();
+        scriptClick(c.column, c.row);
+        scriptKey('a');
+        const uint8_t result = c.mark ? pickMenu(23, 2, 46, 7, kMarkHotKeys, 4, MouseScreen::MarkMenu, &menuItems[0])
+                                      : extractScopeMenu();
+        EXPECT_EQ(result, c.result) << c.column << "," << c.row;
+        EXPECT_TRUE(sameCells(before, copyCells())) << c.column << "," << c.row;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PickMenuMouse, TheChoosingClickDoesNotActOnTheListAfterwards) {
+    showNumberedList(30);
+    headless.hasMouse = true;
+    ASSERT_EQ(initMouse(), 1);
+    const CellCopy before = copyCells();
+    scriptClick(60, 4);
+    scriptKey('k');
+    EXPECT_EQ(extractScopeMenu(), 'H');
+    EXPECT_EQ(pollMouse(MouseScreen::List), 0);
+    EXPECT_EQ(readKey(), 'k');
+    EXPECT_EQ(catalogue.currentIndex, 0);
+    EXPECT_TRUE(sameCells(before, copyCells()));
 }
 
 }  // namespace
