@@ -7,8 +7,14 @@ void nothingToClean() {}
 
 int main(int argc, char** argv) {
     ViewerArgs args;
-    if (parseViewerArgs(argc, argv, args) != 0) {
-        printUsage(argv[0]);
+    switch (parseViewerArgs(argc, argv, args)) {
+    case 0:
+        break;
+    case 1:
+        printUsage(argv[0], stdout);
+        return 0;
+    default:
+        printUsage(argv[0], stderr);
         return 2;
     }
     if (!startTerminal()) return 1;

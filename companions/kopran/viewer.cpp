@@ -189,8 +189,28 @@ void keyLeft() {
         viewer.leftColumn = viewer.leftColumn > kSidewaysStep ? viewer.leftColumn - kSidewaysStep : 0;
 }
 
+// Does a line of the page reach past `column` (after tab expansion)? Each
+// line is looked at only up to that column.
+bool pageReaches(uint64_t column) {
+    uint64_t offset = viewer.topOffset;
+    for (int i = 0; i < pageLines() && offset < file().size; ++i) {
+        uint64_t width = 0;
+        for (uint64_t at = offset; at < file().size && width <= column; ++at) {
+            const uint8_t byte = file().data[at];
+            // The line ends at its LF, and a CR before the LF takes no column.
+            if (byte == '\n' || (byte == '\r' && at + 1 < file().size && file().data[at + 1] == '\n')) break;
+            width = byte == '\t' ? (width / 8 + 1) * 8 : width + 1;
+        }
+        if (width > column) return true;
+        offset = nextLineStart(file().data, file().size, offset);
+    }
+    return false;
+}
+
+// Right stops once the longest line of the page ends on the screen.
 void keyRight() {
-    if (viewer.mode == ViewMode::Text) viewer.leftColumn += kSidewaysStep;
+    if (viewer.mode == ViewMode::Text && pageReaches(viewer.leftColumn + kTextColumns))
+        viewer.leftColumn += kSidewaysStep;
 }
 
 void keyQuit() { viewer.quit = true; }
@@ -215,6 +235,15 @@ uint8_t pick(bool numbersGiven, uint8_t given, uint8_t colour, uint8_t mono) {
     return mode <= 3 || mode == 64 ? colour : mono;
 }
 
+// After the screen grew, the last page must still be a full one.
+void keepPageFull() {
+    if (viewer.hexTop > lastHexTop()) viewer.hexTop = lastHexTop();
+    if (viewer.topOffset > lastTopOffset()) {
+        viewer.topOffset = lastTopOffset();
+        viewer.topLine = lineNumberAt(viewer.lines, viewer.topOffset);
+    }
+}
+
 // The next key, or a wheel notch turned into scrolling; a resize lays the
 // screen out again for the new height.
 uint8_t nextKey() {
@@ -230,6 +259,7 @@ uint8_t nextKey() {
         if (keyWaiting()) return readKey();
         if (takeResize(rows)) {
             if (!viewer.rowsFromArgs) setScreenRows(rows < kMinViewerRows ? kMinViewerRows : rows);
+            keepPageFull();
             drawViewer();
             continue;
         }
@@ -265,6 +295,7 @@ int32_t parseNumber(const char* text) {
 int parseViewerArgs(int argc, char** argv, ViewerArgs& args) {
     args = ViewerArgs{};
     if (argc < 2 || argv[1][0] == '\0') return 2;
+    if (std::strcmp(argv[1], "--help") == 0) return 1;
     args.path = argv[1];
     if (argc >= 7) {
         args.numbersGiven = true;
@@ -277,8 +308,8 @@ int parseViewerArgs(int argc, char** argv, ViewerArgs& args) {
     return 0;
 }
 
-void printUsage(const char* program) {
-    std::fprintf(stderr, "usage: %s FILE [barAttr listAttr rows hotKeyAttr cursorAttr]\n", program);
+void printUsage(const char* program, FILE* to) {
+    std::fprintf(to, "usage: %s FILE [barAttr listAttr rows hotKeyAttr cursorAttr]\n", program);
 }
 
 void viewerReset() {

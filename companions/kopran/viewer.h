@@ -4,6 +4,7 @@
 // with the browser's colour convention (the five numbers taken only
 // together, decimal, low 8 bits kept).
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "kopran/lines.h"
@@ -42,9 +43,10 @@ extern ViewerState viewer;
 
 constexpr int kMinViewerRows = 5;  // key line, arrows with one track row, status line
 
-// 0 when the arguments are usable, 2 (the usage status) when no file is named.
+// 0 when the arguments are usable, 1 for --help, 2 (the usage status) when
+// no file is named.
 int parseViewerArgs(int argc, char** argv, ViewerArgs& args);
-void printUsage(const char* program);
+void printUsage(const char* program, FILE* to);
 
 // Decimal as the browser reads its numbers: leading blanks and a sign, digits
 // up to the first other character, no digits 0; the value wraps like a

@@ -23,6 +23,7 @@ TEST(ParseViewerArgs, TheNumbersAreTakenOnlyAllTogether) {
     } cases[] = {
         {{"kopran"}, 2, false},
         {{"kopran", ""}, 2, false},
+        {{"kopran", "--help"}, 1, false},
         {{"kopran", "f"}, 0, false},
         {{"kopran", "f", "1", "2", "30", "4"}, 0, false},
         {{"kopran", "f", "1", "2", "30", "4", "5"}, 0, true},

@@ -36,6 +36,26 @@ TEST_F(ViewerTest, RightAndLeftScrollSidewaysByTabStops) {
     EXPECT_EQ(textRow(3), "Tab     here");
 }
 
+TEST_F(ViewerTest, RightStopsWhenTheLongestLineOfThePageEndsOnTheScreen) {
+    struct Case {
+        std::string line;
+        uint64_t stop;
+    } cases[] = {
+        {std::string(79, 'a'), 0},         // fits: no sideways scrolling
+        {std::string(79, 'a') + "\r", 0},  // the CR of CR LF takes no column
+        {std::string(80, 'a'), 8},
+        {std::string(87, 'a'), 8},
+        {std::string(88, 'a'), 16},
+        {"\t\t\t\t\t\t\t\t\t\tx", 8},  // the tenth tab ends at column 80
+    };
+    for (const Case& c : cases) {
+        viewerReset();
+        open(writeFile("wide.txt", "short\n" + c.line + "\nshort\n"));
+        for (int i = 0; i < 5; ++i) press(Key::Right);
+        EXPECT_EQ(viewer.leftColumn, c.stop) << c.line.size();
+    }
+}
+
 TEST_F(ViewerTest, KeyLineStatusLineAndScrollBar) {
     const std::string path = writeFile("mixed.txt", mixedFile());
     open(path);
@@ -130,17 +150,21 @@ TEST_F(ViewerTest, AShortFileFitsAndDoesNotScroll) {
     }
 }
 
-TEST_F(ViewerTest, TheHeightFollowsATerminalResize) {
-    open(writeFile("lines.txt", numberedLines(100)));
-    scriptResize(30);
+TEST_F(ViewerTest, TheHeightFollowsATerminalResizeAndTheLastPageStaysFull) {
+    const std::string path = writeFile("lines.txt", numberedLines(100));
+    captureScreens();
     scriptKey(Key::End);
+    scriptResize(40);
     scriptKey('q');
     ViewerArgs args{};
-    args.path = viewer.name.c_str();
-    std::string name = viewer.name;
-    args.path = name.c_str();
+    args.path = path.c_str();
     EXPECT_EQ(viewFile(args), 0);
-    EXPECT_EQ(screenRows(), 30);
+    EXPECT_EQ(screenRows(), 40);
+    ASSERT_GE(shownScreens().size(), 3u);
+    const std::string& last = shownScreens()[shownScreens().size() - 2];
+    EXPECT_EQ(last.substr(last.find('\n') + 1, 9), "line 0063");
+    EXPECT_NE(last.find("line 0100"), std::string::npos);
+    EXPECT_NE(last.find("Line 63 of 100  100%"), std::string::npos);
 }
 
 }  // namespace
