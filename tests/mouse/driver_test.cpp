@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "mouse/mouse.h"
 #include "mousefixture.h"
 #include "platform/keyboard.h"
@@ -61,7 +63,10 @@ TEST_P(MouseSetUp, RecordsRangesMasksAndSpeedsAndShowsThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MouseSetUp,
                          ::testing::Values(SetUpCase{25, 3, 200, 0x3800}, SetUpCase{43, 3, 344, 0x3800},
-                                           SetUpCase{50, 3, 400, 0x3800}, SetUpCase{25, 7, 200, 0x7700}));
+                                           SetUpCase{50, 3, 400, 0x3800}, SetUpCase{25, 7, 200, 0x7700}),
+                         [](const auto& info) {
+                             return "rows" + std::to_string(info.param.rows) + "mode" + std::to_string(info.param.mode);
+                         });
 
 TEST_F(MouseDriver, ShowIsCappedSoOneHideAfterTwoShowsHides) {
     openMouseScreen();
