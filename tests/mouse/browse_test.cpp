@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "app/browse.h"
+#include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
+#include "mouse/mouse.h"
+#include "mousefixture.h"
+#include "platform/keyboard.h"
+#include "support/fixtures.h"
+#include "support/headless.h"
+
+namespace {
+
+// The browse loop with the mouse: the script's clicks, then Esc.
+class BrowseWithMouse : public MouseTest {
+protected:
+    void SetUp() override { openMouseList(30); }
+    static void browse() {
+        scriptKey(Key::Esc);
+        browseLoop();
+    }
+};
+
+TEST_F(BrowseWithMouse, ClickARowThenClickItAgainToMarkIt) {
+    scriptClick(10, 5);
+    scriptClick(10, 5);
+    browse();
+    EXPECT_EQ(catalogue.currentIndex, 3);
+    EXPECT_TRUE(isMarked(entryAt(3)));
+    EXPECT_EQ(highlightedRow(), 5);
+    EXPECT_FALSE(isMarked(entryAt(4)));
+}
+
+TEST_F(BrowseWithMouse, WheelMovesTheHighlightAndScrollsAtTheBottom) {
+    for (int notch = 0; notch < 25; ++notch) scriptWheel(true, 40, 10);
+    scriptWheel(false, 40, 10);
+    browse();
+    EXPECT_EQ(catalogue.currentIndex, 24);
+    EXPECT_EQ(listScreen.topIndex, 3);
+}
+
+TEST_F(BrowseWithMouse, TheExitFieldOfTheKeyLineEndsTheLoop) {
+    scriptClick(5, 1);
+    scriptClick(10, 6);  // never reached
+    browseLoop();
+    EXPECT_EQ(catalogue.currentIndex, 0);
+    EXPECT_EQ(headless.readsPastEnd, 0);
+}
+
+TEST_F(BrowseWithMouse, MarkMenuFromTheKeyLineAndItsFirstItem) {
+    scriptClick(35, 1);  // F6 MARK
+    scriptClick(30, 3);  // Mark
+    browse();
+    EXPECT_TRUE(isMarked(entryAt(0)));
+    EXPECT_EQ(catalogue.currentIndex, 1);
+}
+
+TEST_F(BrowseWithMouse, ScrollBarClicksPageDownAndUp) {
+    scriptClick(80, 20);
+    browse();
+    EXPECT_EQ(listScreen.topIndex, 7);
+    scriptClick(80, 3);
+    browse();
+    EXPECT_EQ(listScreen.topIndex, 0);
+}
+
+}  // namespace
