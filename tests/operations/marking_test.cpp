@@ -66,6 +66,19 @@ TEST(Marking, WithAdvanceTheHighlightMovesOnAndTheOldRowShowsTheMark) {
     EXPECT_EQ(rowBytes(2, 2, 2), "\xFF");
 }
 
+TEST(Marking, AdvancingFromTheBottomRowScrollsAndTheMarkScrollsWithIt) {
+    showMarkList(30);
+    moveTo(22);  // the bottom row of 25 rows
+    ASSERT_EQ(listScreen.topIndex, 0);
+    markCurrent(true);
+    EXPECT_EQ(catalogue.currentIndex, 23);
+    EXPECT_EQ(listScreen.topIndex, 1);
+    EXPECT_EQ(rowText(23, 2, 15), "►FILE0022.DAT ");
+    EXPECT_EQ(attrRow(23, kLegend, 2, 3), "LL");
+    EXPECT_EQ(rowBytes(24, 2, 2), "\xFF");
+    EXPECT_EQ(attrRow(24, kLegend, 2, 3), "CC");
+}
+
 TEST(Marking, WithoutAdvanceOnlyTheMarkCellsChange) {
     showMarkList(5);
     moveTo(2);
