@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/lzhheader.h"
+#include "support/lzhwriter.h"
+
+namespace {
+
+// Decodes from an exact-size heap copy of the first `available` bytes, so a
+// read past them is caught by the address sanitizer.
+HeaderStatus decodePrefix(const std::string& bytes, size_t available, uint64_t position, uint64_t fileLength,
+                          MemberHeader& out) {
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[available ? available : 1]);
+    std::memcpy(copy.get(), bytes.data(), available);
+    return decodeHeader(copy.get(), available, position, fileLength, out);
+}
+
+std::vector<LzhMember> membersOfEveryLevel() {
+    std::vector<LzhMember> members;
+    for (int level = 0; level <= 3; ++level) {
+        LzhMember m;
+        m.level = level;
+        m.method = level == 3 ? "-lh5-" : "-lh0-";
+        m.name = level == 0 ? "DOC\\README.TXT" : "README.TXT";
+        if (level) m.dir = "DOC";
+        m.data = std::string(100 + level, 'x');
+        m.unixTime = 1262304000;
+        if (level) m.extHeaders = {lzhUnixTimeExt(1262304000), {0x3F, "comment"}};
+        members.push_back(m);
+    }
+    return members;
+}
+
+// The positions a byte-for-byte copier needs, for every level.
+TEST(MemberHeaderTest, PositionsAndSizesOfEveryLevel) {
+    std::vector<LzhMember> members = membersOfEveryLevel();
+    LzhArchiveOptions options;
+    options.stub = std::string(33, 'S');  // positions need not start at 0
+    std::vector<LzhMemberLayout> layout;
+    std::string archive = lzhArchive(members, options, &layout);
+    for (size_t i = 0; i < members.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i));
+        const LzhMemberLayout& at = layout[i];
+        MemberHeader h;
+        std::string rest = archive.substr(at.headerStart);
+        ASSERT_EQ(decodeHeader(reinterpret_cast<const uint8_t*>(rest.data()), rest.size(), at.headerStart,
+                               archive.size(), h),
+                  HeaderStatus::Ok);
+        EXPECT_EQ(h.position, at.headerStart);
+        EXPECT_EQ(h.headerLength, at.dataStart - at.headerStart);
+        EXPECT_EQ(h.dataPosition, at.dataStart);
+        EXPECT_EQ(h.packedSize, members[i].data.size());
+        EXPECT_EQ(h.nextPosition, at.end);
+        EXPECT_EQ(h.level, i);
+        EXPECT_EQ(h.name, "README.TXT");
+        EXPECT_EQ(h.dirPath, "DOC");
+        EXPECT_EQ(h.originalSize, members[i].data.size());
+        EXPECT_EQ(h.crc, lzhCrc16(members[i].data));
+        EXPECT_STREQ(h.method, members[i].method.c_str());
+        EXPECT_EQ(h.checksumOk, i <= 1);
+        EXPECT_EQ(h.hasUnixTime, i >= 1);
+    }
+}
+
+// Every prefix of every header: more is asked for while the file goes on,
+// the header is cut when the file ends there, and nothing past the prefix is
+// read.
+TEST(MemberHeaderTest, EveryPrefixAsksForMoreOrIsCut) {
+    for (const LzhMember& m : membersOfEveryLevel()) {
+        std::string header = lzhHeader(m);
+        SCOPED_TRACE("level " + std::to_string(m.level));
+        for (size_t available = 1; available < header.size(); ++available) {
+            MemberHeader h;
+            EXPECT_EQ(decodePrefix(header, available, 0, header.size() + m.data.size(), h), HeaderStatus::NeedMore)
+                << available;
+            EXPECT_GT(h.headerLength, available);
+            EXPECT_LE(h.headerLength, header.size());
+            EXPECT_EQ(decodePrefix(header, available, 0, available, h), HeaderStatus::Truncated) << available;
+        }
+        MemberHeader h;
+        EXPECT_EQ(decodePrefix(header, header.size(), 0, header.size() + m.data.size(), h), HeaderStatus::Ok);
+    }
+}
+
+TEST(MemberHeaderTest, EndMarkAndNothingLeft) {
+    MemberHeader h;
+    const std::string zero(1, '\0');
+    EXPECT_EQ(decodePrefix(zero, 1, 0, 1, h), HeaderStatus::End);
+    EXPECT_EQ(decodePrefix(zero, 0, 0, 0, h), HeaderStatus::End);
+    std::string header = lzhHeader(LzhMember{});
+    // Bytes read beyond the end of the file are not taken.
+    EXPECT_EQ(decodePrefix(header, header.size(), 100, 100, h), HeaderStatus::End);
+    EXPECT_EQ(decodePrefix(header, header.size(), 100, 110, h), HeaderStatus::Truncated);
+}
+
+TEST(MemberHeaderTest, NonsenseIsInvalid) {
+    // A level-1 header named FILE.TXT: the size of its first extended header
+    // stands at 25 + 8.
+    struct Case {
+        const char* what;
+        void (*spoil)(std::string&);
+    };
+    const Case cases[] = {
+        {"method", [](std::string& h) { h[2] = 'x'; }},
+        {"method with a space", [](std::string& h) { h[4] = ' '; }},
+        {"level 7", [](std::string& h) { h[20] = 7; }},
+        {"name longer than the header", [](std::string& h) { h[21] = static_cast<char>(200); }},
+        {"extended header of size 1", [](std::string& h) { h[33] = 1; }},
+        {"extended headers beyond the packed size", [](std::string& h) { h[7] = h[8] = h[9] = h[10] = 0; }},
+    };
+    LzhMember m;
+    m.data = "payload";
+    m.extHeaders = {{0x3F, "comment"}};
+    for (const Case& c : cases) {
+        std::string header = lzhHeader(m);
+        ASSERT_EQ(static_cast<uint8_t>(header[33]), 1 + 7 + 2);
+        c.spoil(header);
+        MemberHeader h;
+        EXPECT_EQ(decodePrefix(header, header.size(), 0, header.size() + 7, h), HeaderStatus::Invalid) << c.what;
+    }
+}
+
+}  // namespace
