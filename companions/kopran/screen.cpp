@@ -111,19 +111,20 @@ void drawScrollBar() {
         last = total > static_cast<uint64_t>(pageLines()) ? total - pageLines() : 0;
     } else {
         position = viewer.topOffset;
-        last = viewer.lastTopOffset;
+        last = lastTextTop();
     }
+    // As the browser's thumb: on the last track row only when the last page
+    // is shown.
     int thumb = firstTrack;
     if (last > 0) {
         const double share = static_cast<double>(position < last ? position : last) / static_cast<double>(last);
-        thumb = firstTrack + static_cast<int>(share * (lastTrack - firstTrack) + 0.5);
+        thumb = firstTrack + static_cast<int>(share * (lastTrack - firstTrack));
     }
-    const int width = 1;
     for (int y = 2; y <= rows - 1; ++y) {
         uint8_t cell[2] = {0xB0, viewer.barAttr};
         if (y == 2 || y == rows - 1) cell[0] = y == 2 ? 0x1E : 0x1F;
         if (y == 2 || y == rows - 1 || y == thumb) cell[1] = alertAttr();
-        restoreRect(kScreenCols, y, kScreenCols + width - 1, y, cell);
+        restoreRect(kScreenCols, y, kScreenCols, y, cell);
     }
 }
 

@@ -28,9 +28,11 @@ uint64_t lastHexTop() {
     return rows > page ? rows - page : 0;
 }
 
+}  // namespace
+
 // The top line of the last page, found backwards from the end of the file
 // (no line count needed); kept while the height stays.
-uint64_t lastTopOffset() {
+uint64_t lastTextTop() {
     if (!viewer.lastTopKnown || viewer.lastTopRows != screenRows()) {
         uint64_t offset = file().size;
         for (int i = 0; i < pageLines() && offset > 0; ++i) offset = prevLineStart(file().data, file().size, offset);
@@ -41,8 +43,10 @@ uint64_t lastTopOffset() {
     return viewer.lastTopOffset;
 }
 
+namespace {
+
 void lineDown() {
-    if (viewer.topOffset >= lastTopOffset()) return;
+    if (viewer.topOffset >= lastTextTop()) return;
     viewer.topOffset = nextLineStart(file().data, file().size, viewer.topOffset);
     ++viewer.topLine;
 }
@@ -64,7 +68,8 @@ void moveHexRows(int64_t rows) {
         viewer.hexTop = viewer.hexTop > up ? viewer.hexTop - up : 0;
     } else {
         const uint64_t last = lastHexTop();
-        viewer.hexTop = last - viewer.hexTop > static_cast<uint64_t>(rows) ? viewer.hexTop + rows : last;
+        const uint64_t down = static_cast<uint64_t>(rows);
+        viewer.hexTop = viewer.hexTop < last && last - viewer.hexTop > down ? viewer.hexTop + down : last;
     }
 }
 
@@ -81,7 +86,7 @@ void goBottom() {
         viewer.hexTop = lastHexTop();
         return;
     }
-    viewer.topOffset = lastTopOffset();
+    viewer.topOffset = lastTextTop();
     adviseSequential(file(), viewer.lines.newlinesBefore.size() * kLineBlock, file().size);
     viewer.topLine = lineNumberAt(viewer.lines, viewer.topOffset);
 }
@@ -90,7 +95,7 @@ void goBottom() {
 // past the last page.
 void showTextAt(uint64_t offset) {
     const uint64_t lineStart = offset == 0 ? 0 : prevLineStart(file().data, file().size, offset + 1);
-    const uint64_t last = lastTopOffset();
+    const uint64_t last = lastTextTop();
     viewer.topOffset = lineStart < last ? lineStart : last;
     viewer.topLine = lineNumberAt(viewer.lines, viewer.topOffset);
 }
@@ -238,8 +243,8 @@ uint8_t pick(bool numbersGiven, uint8_t given, uint8_t colour, uint8_t mono) {
 // After the screen grew, the last page must still be a full one.
 void keepPageFull() {
     if (viewer.hexTop > lastHexTop()) viewer.hexTop = lastHexTop();
-    if (viewer.topOffset > lastTopOffset()) {
-        viewer.topOffset = lastTopOffset();
+    if (viewer.topOffset > lastTextTop()) {
+        viewer.topOffset = lastTextTop();
         viewer.topLine = lineNumberAt(viewer.lines, viewer.topOffset);
     }
 }

@@ -69,4 +69,6 @@ void viewerKey(uint8_t key);
 // Scrolls by `lines` rows (negative up): the mouse wheel.
 void scrollBy(int64_t lines);
 int pageLines();
+// The text view's top line on the last page.
+uint64_t lastTextTop();
 uint8_t alertAttr();

@@ -112,7 +112,7 @@ TEST_F(ViewerTest, PagingHomeAndEndOnThousandsOfLines) {
         {Key::End, "line 2978", "line 3000", "Line 2978 of 3000  100%", 23},
         {Key::PgDn, "line 2978", "line 3000", "Line 2978 of 3000  100%", 23},  // the last page stays full
         {Key::Down, "line 2978", "line 3000", "Line 2978 of 3000  100%", 23},
-        {Key::Up, "line 2977", "line 2999", "Line 2977 of 3000   99%", 23},
+        {Key::Up, "line 2977", "line 2999", "Line 2977 of 3000   99%", 22},
         {Key::Home, "line 0001", "line 0023", "Line 1 of 3000    0%", 3},
     };
     for (const Step& step : steps) {
