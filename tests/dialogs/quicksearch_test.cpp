@@ -24,9 +24,9 @@ const std::vector<std::string> kNames = {
 };
 
 void showNames(const std::vector<std::string>& names, int rows = 25) {
-    std::vector<EntrySpec> specs;
-    for (const std::string& n : names) specs.emplace_back(n);
-    showList(specs, rows);
+    std::vector<EntrySpec> entries;
+    for (const std::string& n : names) entries.emplace_back(n);
+    showList(entries, rows);
     captureScreens();
 }
 

@@ -154,13 +154,13 @@ TEST(MarkMenu, EveryKeyActsLikeItsItem) {
         {{'x', Key::Down, Key::Esc}, "....", "....", 0},
     };
     for (const Case& c : cases) {
-        std::vector<EntrySpec> specs;
+        std::vector<EntrySpec> entries;
         for (size_t i = 0; i < c.startMarks.size(); ++i) {
-            EntrySpec spec("E" + std::to_string(i) + ".TXT");
-            spec.marked = c.startMarks[i] == '+';
-            specs.push_back(spec);
+            EntrySpec entry("E" + std::to_string(i) + ".TXT");
+            entry.marked = c.startMarks[i] == '+';
+            entries.push_back(entry);
         }
-        showList(specs);
+        showList(entries);
         const CellCopy before = copyCells();
         for (uint8_t k : c.keys) scriptKey(k);
         markMenu();

@@ -8,36 +8,36 @@
 
 namespace {
 
-ArchiveEntry* allocateEntry(const EntrySpec& spec) {
-    const size_t nameBytes = spec.name.size() + 1;
-    const size_t dirBytes = spec.dirPath.size() + 1;
+ArchiveEntry* allocateEntry(const EntrySpec& wanted) {
+    const size_t nameBytes = wanted.name.size() + 1;
+    const size_t dirBytes = wanted.dirPath.size() + 1;
     auto* block = static_cast<char*>(std::malloc(sizeof(ArchiveEntry) + nameBytes + dirBytes));
     if (!block) std::abort();
     auto* entry = reinterpret_cast<ArchiveEntry*>(block);
     std::memset(entry, 0, sizeof *entry);
     char* name = block + sizeof(ArchiveEntry);
     char* dir = name + nameBytes;
-    std::memcpy(name, spec.name.c_str(), nameBytes);
-    std::memcpy(dir, spec.dirPath.c_str(), dirBytes);
+    std::memcpy(name, wanted.name.c_str(), nameBytes);
+    std::memcpy(dir, wanted.dirPath.c_str(), dirBytes);
     entry->name = name;
     entry->dirPath = dir;
-    entry->originalSize = spec.originalSize;
-    entry->date = spec.date;
-    entry->time = spec.time;
-    entry->crc = spec.crc;
-    std::snprintf(entry->method, sizeof entry->method, "%s", spec.method.c_str());
-    entry->markChar = spec.marked ? kMarkedChar : kUnmarkedChar;
+    entry->originalSize = wanted.originalSize;
+    entry->date = wanted.date;
+    entry->time = wanted.time;
+    entry->crc = wanted.crc;
+    std::snprintf(entry->method, sizeof entry->method, "%s", wanted.method.c_str());
+    entry->markChar = wanted.marked ? kMarkedChar : kUnmarkedChar;
     return entry;
 }
 
 }  // namespace
 
-void makeEntriesFrom(const std::vector<EntrySpec>& specs) {
+void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
     freeEntries();
     ArchiveEntry* previous = nullptr;
     int32_t index = 0;
-    for (const EntrySpec& spec : specs) {
-        ArchiveEntry* entry = allocateEntry(spec);
+    for (const EntrySpec& wanted : entries) {
+        ArchiveEntry* entry = allocateEntry(wanted);
         entry->index = index++;
         entry->prev = previous;
         if (previous)
@@ -52,13 +52,13 @@ void makeEntriesFrom(const std::vector<EntrySpec>& specs) {
 }
 
 void makeEntries(const std::vector<std::string>& names) {
-    std::vector<EntrySpec> specs;
+    std::vector<EntrySpec> entries;
     for (const std::string& name : names) {
-        EntrySpec spec;
-        spec.name = name;
-        specs.push_back(spec);
+        EntrySpec wanted;
+        wanted.name = name;
+        entries.push_back(wanted);
     }
-    makeEntriesFrom(specs);
+    makeEntriesFrom(entries);
 }
 
 void makeNumberedEntries(int count) {

@@ -24,7 +24,7 @@ struct EntrySpec {
 // Replaces the catalogue with these entries (after freeEntries), indices from
 // 0, all unmarked unless asked, the cursor on the first; lastIndex is -1 and
 // firstEntry null for an empty list.
-void makeEntriesFrom(const std::vector<EntrySpec>& specs);
+void makeEntriesFrom(const std::vector<EntrySpec>& entries);
 void makeEntries(const std::vector<std::string>& names);
 // count entries named FILE0000.DAT, FILE0001.DAT, ...
 void makeNumberedEntries(int count);
