@@ -174,6 +174,7 @@ namespace {
 TEST_F(ViewerTest, TheWheelScrollsThreeLinesANotch) {
     const std::string path = writeFile("lines.txt", numberedLines(100));
     captureScreens();
+    headless.hasMouse = true;
     scriptMouse(MouseAction::WheelDown, 0, 10, 10);
     scriptMouse(MouseAction::WheelDown, 0, 10, 10);
     scriptMouse(MouseAction::WheelUp, 0, 10, 10);
@@ -190,6 +191,9 @@ TEST_F(ViewerTest, TheWheelScrollsThreeLinesANotch) {
     const std::vector<std::string> expected = {"line 0001", "line 0004", "line 0007", "line 0004"};
     ASSERT_GE(tops.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(tops.begin(), tops.begin() + 4), expected);
+    // Mouse reporting is on while the file is shown, and off at the end.
+    EXPECT_TRUE(shownReporting().front());
+    EXPECT_FALSE(headless.mouseReporting);
 }
 
 }  // namespace

@@ -21,12 +21,20 @@ inline std::vector<std::string>& shownScreens() {
     return screens;
 }
 
+// Whether mouse reporting was on at each of those waits.
+inline std::vector<bool>& shownReporting() {
+    static std::vector<bool> reporting;
+    return reporting;
+}
+
 inline void captureScreens() {
     static void (*headlessPresent)() = nullptr;
     headlessPresent = terminal.present;
     shownScreens().clear();
+    shownReporting().clear();
     terminal.present = [] {
         shownScreens().push_back(screenText(1, screenRows()));
+        shownReporting().push_back(headless.mouseReporting);
         headlessPresent();
     };
 }
