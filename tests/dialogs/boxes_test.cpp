@@ -247,6 +247,7 @@ TEST(MessageBoxMouse, AClickClosesItAndLeavesNoKeyBehind) {
         showError("Unable to print.  Please check printer.");
         EXPECT_EQ(readKey(), 'k') << int(button);
         EXPECT_EQ(headless.readsPastEnd, 0);
+        EXPECT_EQ(mouse.visibility, 0) << "the pointer is shown again";
     }
 }
 

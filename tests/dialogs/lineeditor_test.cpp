@@ -223,6 +223,7 @@ TEST(LineEditorMouse, ButtonClicksEndTheExtractEditAndAreIgnoredInTheArgumentsBo
         scriptKey(Key::Enter);
         EXPECT_EQ(editLine(buffer, 60, c.screen, kExtractTerminators), c.result) << c.column << "," << c.row;
         EXPECT_STREQ(buffer, "C:\\OUT");
+        EXPECT_EQ(mouse.visibility, 0) << "the pointer is shown again";
     }
 }
 

@@ -195,6 +195,7 @@ TEST(PickMenuMouse, ClicksChooseCancelOrAreIgnored) {
                                       : extractScopeMenu();
         EXPECT_EQ(result, c.result) << c.column << "," << c.row;
         EXPECT_TRUE(sameCells(before, copyCells())) << c.column << "," << c.row;
+        EXPECT_EQ(mouse.visibility, 0) << "the pointer is shown again";
     }
 }
 

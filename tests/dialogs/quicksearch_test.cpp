@@ -9,6 +9,7 @@
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
+#include "operations/marking.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
 #include "support/listfixture.h"
@@ -131,6 +132,20 @@ TEST(QuickSearch, KeysThatEndItAndHowTheHighlightEnds) {
     }
 }
 
+TEST(QuickSearch, AfterItEndsAMarkGoesOnTheHighlightedEntry) {
+    showNames(kNames);
+    jumpToIndex(2);
+    scriptKeys({'e', 'p', Key::Esc});
+    quickSearch('r');
+    markCurrent(false);
+    EXPECT_TRUE(isMarked(entryAt(9)));
+    for (int32_t i = 0; i <= catalogue.lastIndex; ++i) {
+        if (i != 9) {
+            EXPECT_FALSE(isMarked(entryAt(i))) << i;
+        }
+    }
+}
+
 TEST(QuickSearch, TheTwelfthCharacterEndsItAtOnce) {
     showNames(kNames);
     scriptText("BCDEFGH.IJKx");
@@ -175,6 +190,7 @@ TEST(QuickSearch, AClickOnTheTabLineIsTabAndElsewhereEnds) {
         quickSearch('r');
         EXPECT_EQ(catalogue.currentIndex, c.highlighted) << c.column << "," << c.row;
         EXPECT_EQ(readKey(), c.highlighted == 9 ? '!' : Key::Esc) << c.column << "," << c.row;
+        EXPECT_EQ(mouse.visibility, 0) << "the pointer is shown again";
     }
 }
 
