@@ -432,6 +432,7 @@ void handle(int signal, void (*handler)(int), int flags) {
 
 bool openTerminal(const char* termType, FILE* out, FILE* in) {
     if (term.started) return true;
+    if (term.screen) delscreen(term.screen);  // a terminal opened and stopped before
     term.screen = newterm(termType, out, in);
     if (!term.screen) {
         const char* type = termType ? termType : std::getenv("TERM");

@@ -1,5 +1,7 @@
-// A test-only program for the end-to-end tests: a framed box in colour, and
-// the KeyCode of every key pressed. 'q' ends it.
+// A test-only program for the end-to-end tests: a framed box in colour, the
+// KeyCode of every key pressed, and a list of items in a window of columns
+// 1-79 beside a bar in column 80, which 'u' and 'd' scroll by one row the
+// way the list screen does. 'q' ends it.
 #include <cstdio>
 #include <string>
 
@@ -32,6 +34,47 @@ void drawFrame() {
     putAt(kLeft + 2, kTop + 1, "key show \x10 \xB0\xB1\xB2 \x01");
 }
 
+constexpr int kListTop = 14, kListBottom = 23;
+int firstItem = 1;
+
+void setListWindow() { setWindow(1, kListTop, kScreenCols - 1, kListBottom); }
+void setWholeWindow() { setWindow(1, 1, kScreenCols, screenRows()); }
+
+void drawItem(int row, int item) {
+    char text[32];
+    std::snprintf(text, sizeof text, "item %02d", item);
+    setListWindow();
+    textAttr(item % 2 ? 0x70 : 0x07);
+    gotoXY(1, row - kListTop + 1);
+    putText(text);
+    clearToLineEnd();
+    setWholeWindow();
+}
+
+void drawList() {
+    for (int row = kListTop; row <= kListBottom; ++row) {
+        drawItem(row, firstItem + row - kListTop);
+        textAttr(0x07);
+        putAt(80, row, row == kListTop ? "\xB2" : "\xB0");
+    }
+}
+
+// Scrolls the items inside their window and draws the one that comes in.
+void scrollList(int delta) {
+    firstItem += delta;
+    setListWindow();
+    gotoXY(1, 1);
+    if (delta > 0)
+        deleteLine();
+    else
+        insertLine();
+    setWholeWindow();
+    if (delta > 0)
+        drawItem(kListBottom, firstItem + kListBottom - kListTop);
+    else
+        drawItem(kListTop, firstItem);
+}
+
 void showKey(uint8_t key, std::string& log) {
     char text[32];
     std::snprintf(text, sizeof text, "last: %3d", key);
@@ -53,9 +96,12 @@ int main() {
     std::string log;
     textAttr(kLogAttr);
     putAt(1, kBottom + 2, "keys: ");
+    drawList();
     for (;;) {
         const uint8_t key = readKey();
         if (key == 'q') break;
+        if (key == 'u') scrollList(+1);
+        if (key == 'd') scrollList(-1);
         showKey(key, log);
     }
     textAttr(0x07);

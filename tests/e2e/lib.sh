@@ -52,17 +52,20 @@ e2e_init() {
     E2E_ROWS=${E2E_ROWS:-25}
 }
 
-# e2e_start PROGRAM [ARG...]: runs the program (no shell in between) in a
-# detached session of E2E_COLS x E2E_ROWS with TERM=$E2E_TERM, from the
-# current directory. The pane stays after the program ends, so that its exit
-# status and last screen can be read.
+# e2e_start PROGRAM [ARG...]: runs the program in a detached session of
+# E2E_COLS x E2E_ROWS with TERM=$E2E_TERM, from the current directory. The
+# arguments reach it as they are (no word splitting); a small shell around it
+# writes its exit status for e2e_wait_exit, and the pane stays after it
+# ends, so that its last screen can be read.
 e2e_start() {
+    rm -f "$E2E_TMP/exit-status"
     e2e_tmux start-server \; \
         set-option -g remain-on-exit on \; \
         set-option -g default-terminal "$E2E_TERM" \; \
         set-option -sg escape-time 0 \; \
         new-session -d -s e2e -x "$E2E_COLS" -y "$E2E_ROWS" \
-            env TERM="$E2E_TERM" LC_ALL=C.UTF-8 TZ=UTC "$@" ||
+            env TERM="$E2E_TERM" LC_ALL=C.UTF-8 TZ=UTC E2E_STATUS="$E2E_TMP/exit-status" \
+            sh -c '"$@"; echo $? >"$E2E_STATUS.new"; mv "$E2E_STATUS.new" "$E2E_STATUS"' e2e "$@" ||
         e2e_fail "tmux could not start $1"
 }
 
@@ -115,12 +118,12 @@ e2e_wait_gone() {
 }
 
 # e2e_wait_exit [TRIES]: waits for the program to end and prints its exit
-# status.
+# status (128 + N when signal N ended it).
 e2e_wait_exit() {
     tries=${1:-100}
     while [ "$tries" -gt 0 ]; do
-        if [ "$(e2e_tmux display-message -p -t e2e '#{pane_dead}')" = 1 ]; then
-            e2e_tmux display-message -p -t e2e '#{pane_dead_status}'
+        if [ -f "$E2E_TMP/exit-status" ]; then
+            cat "$E2E_TMP/exit-status"
             return 0
         fi
         sleep 0.1

@@ -1,0 +1,215 @@
+// The curses presenter, run on a file instead of a terminal: what it hands
+// to curses is read back from stdscr, and what it writes is counted.
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/cursesterm.h"
+#include "platform/termcolours.h"
+#include "platform/terminal.h"
+
+namespace {
+
+class Presenter : public ::testing::Test {
+protected:
+    FILE* out = nullptr;
+    FILE* in = nullptr;
+    long mark = 0;
+
+    void SetUp() override {
+        std::setlocale(LC_ALL, "C.UTF-8");
+        setenv("LINES", "25", 1);
+        setenv("COLUMNS", "80", 1);
+        out = std::tmpfile();
+        in = std::fopen("/dev/null", "r");
+        ASSERT_TRUE(out && in);
+        if (!openTerminal("xterm-256color", out, in)) GTEST_SKIP() << "no terminfo entry for xterm-256color";
+    }
+    void TearDown() override {
+        stopTerminal();
+        if (out) std::fclose(out);
+        if (in) std::fclose(in);
+    }
+    // The bytes written since the last call.
+    std::string written() {
+        std::fflush(out);
+        std::fseek(out, 0, SEEK_END);
+        const long end = std::ftell(out);
+        std::string bytes(static_cast<size_t>(end - mark), '\0');
+        std::fseek(out, mark, SEEK_SET);
+        if (!bytes.empty()) {
+            EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
+        }
+        mark = end;
+        return bytes;
+    }
+};
+
+struct Shown {
+    char32_t glyph;
+    int pair;
+    attr_t attrs;
+};
+
+Shown shownAt(int x, int y) {
+    cchar_t cell;
+    mvwin_wch(stdscr, y - 1, x - 1, &cell);
+    wchar_t text[CCHARW_MAX + 1] = {};
+    attr_t attrs = 0;
+    short pair = 0;
+    getcchar(&cell, text, &attrs, &pair, nullptr);
+    return {static_cast<char32_t>(text[0]), pair, attrs & (A_BOLD | A_BLINK | A_REVERSE | A_UNDERLINE)};
+}
+
+// Every cell curses holds is the console's glyph in the console's colours.
+void expectCursesShowsConsole() {
+    for (int y = 1; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x) {
+            const Cell& cell = cellAt(x, y);
+            const Shown shown = shownAt(x, y);
+            ASSERT_EQ(shown.glyph, cp437ToUnicode(cell.ch)) << "at " << x << "," << y;
+            ASSERT_EQ(shown.pair, cursesLook(cell.attr, COLORS, COLOR_PAIRS).pair) << "at " << x << "," << y;
+        }
+}
+
+// A list page: rows 2 to 24, names in columns 1-79, a scroll bar in 80.
+void drawListRow(int row, int entry) {
+    char text[96];
+    std::snprintf(text, sizeof text, "  ENTRY%04d.TXT   %8d  12-03-94  10:11  -lh5-  SOMEDIR\\SUB%d", entry,
+                  entry * 37, entry);
+    textAttr(0x1E);
+    gotoXY(1, row);
+    putText(text);
+    clearToLineEnd();
+    gotoXY(80, row);
+    putChar(0xB0);
+}
+
+void scrollListUp(int newEntry) {
+    setWindow(1, 2, 79, 24);
+    gotoXY(1, 1);
+    deleteLine();
+    setWindow(1, 1, 80, 25);
+    drawListRow(24, newEntry);
+}
+
+TEST_F(Presenter, OneRowScrollOfAListIsFarCheaperThanARepaint) {
+    for (int row = 2; row <= 24; ++row) drawListRow(row, row);
+    presentNow();
+    const size_t repaint = written().size();
+
+    scrollListUp(25);
+    presentNow();
+    const size_t scroll = written().size();
+    expectCursesShowsConsole();
+    EXPECT_LT(scroll * 8, repaint) << "scroll " << scroll << " bytes, repaint " << repaint;
+
+    // The other way, with the thumb moving in the column outside the window.
+    setWindow(1, 2, 79, 24);
+    gotoXY(1, 1);
+    insertLine();
+    setWindow(1, 1, 80, 25);
+    drawListRow(2, 1);
+    gotoXY(80, 10);
+    putChar(0xB2);
+    presentNow();
+    EXPECT_LT(written().size() * 8, repaint);
+    expectCursesShowsConsole();
+}
+
+TEST_F(Presenter, ManyScrollsAtOnceStillEndRight) {
+    for (int row = 2; row <= 24; ++row) drawListRow(row, row);
+    presentNow();
+    for (int i = 0; i < kMaxScrollOps + 10; ++i) scrollListUp(25 + i);
+    presentNow();
+    expectCursesShowsConsole();
+}
+
+TEST_F(Presenter, AllGlyphsAndColoursReachCurses) {
+    for (int b = 0; b < 256; ++b) {
+        gotoXY(b % 64 + 1, b / 64 + 1);
+        textAttr(static_cast<uint8_t>(b));
+        putChar(static_cast<uint8_t>(b) == '\n' || b == '\r' || b == '\b' || b == '\a' ? 'x' : b);
+    }
+    // Control bytes move the cursor instead of writing; put their glyphs
+    // straight into the cells.
+    for (uint8_t b : {'\n', '\r', '\b', '\a'}) {
+        const uint8_t cell[2] = {b, b};
+        restoreRect(b % 64 + 1, b / 64 + 1, b % 64 + 1, b / 64 + 1, cell);
+    }
+    presentNow();
+    for (int b = 0; b < 256; ++b) {
+        const Shown shown = shownAt(b % 64 + 1, b / 64 + 1);
+        EXPECT_EQ(shown.glyph, cp437ToUnicode(static_cast<uint8_t>(b))) << b;
+        const CursesLook look = cursesLook(static_cast<uint8_t>(b), COLORS, COLOR_PAIRS);
+        EXPECT_EQ(shown.pair, look.pair) << b;
+        EXPECT_EQ((shown.attrs & A_BLINK) != 0, (b & 0x80) != 0) << b;
+        EXPECT_EQ(shown.attrs & A_BOLD, 0u) << b;  // 256 colours: bright is a colour
+    }
+    expectCursesShowsConsole();
+}
+
+TEST_F(Presenter, PointerCellIsDrawnThroughTheMasks) {
+    textAttr(0x17);
+    gotoXY(5, 5);
+    putChar('A');
+    pointerOverlay = {true, 5, 5, 0xFFFF, 0x7700};  // keep the character, invert the colours
+    presentNow();
+    EXPECT_EQ(shownAt(5, 5).glyph, U'A');
+    EXPECT_EQ(shownAt(5, 5).pair, cursesLook(0x60, COLORS, COLOR_PAIRS).pair);
+
+    pointerOverlay = {true, 6, 5, 0xFF00, 0x0018};  // an arrow in the cell's colours
+    presentNow();
+    EXPECT_EQ(shownAt(5, 5).pair, cursesLook(0x17, COLORS, COLOR_PAIRS).pair);
+    EXPECT_EQ(shownAt(6, 5).glyph, cp437ToUnicode(0x18));
+    EXPECT_EQ(shownAt(6, 5).pair, cursesLook(0x07, COLORS, COLOR_PAIRS).pair);
+
+    pointerOverlay.visible = false;
+    presentNow();
+    EXPECT_EQ(shownAt(6, 5).glyph, U' ');
+    pointerOverlay = {};
+}
+
+TEST_F(Presenter, CursorShapeAndBellReachTheTerminal) {
+    presentNow();
+    written();
+    showCursor();
+    gotoXY(10, 3);
+    presentNow();
+    EXPECT_NE(written().find("\033[4 q"), std::string::npos);
+    EXPECT_EQ(getcury(stdscr), 2);
+    EXPECT_EQ(getcurx(stdscr), 9);
+
+    setCursorShape(0, 7);
+    putChar('\a');
+    presentNow();
+    const std::string bytes = written();
+    EXPECT_NE(bytes.find("\033[2 q"), std::string::npos);
+    EXPECT_NE(bytes.find('\a'), std::string::npos);
+
+    presentNow();  // nothing changed: nothing said again
+    EXPECT_EQ(written().find(" q"), std::string::npos);
+}
+
+TEST_F(Presenter, StopRestoresTheTerminalOnce) {
+    terminal.setMouseReporting(true);
+    EXPECT_NE(written().find("\033[?1003h\033[?1006h"), std::string::npos);
+    stopTerminal();
+    const std::string bytes = written();
+    EXPECT_NE(bytes.find("\033[?1006l\033[?1003l"), std::string::npos);
+    EXPECT_NE(bytes.find("\033[0 q"), std::string::npos);
+    EXPECT_NE(bytes.find("\033[?1036l"), std::string::npos);
+    stopTerminal();
+    EXPECT_EQ(written(), "");
+}
+
+}  // namespace
