@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <lha_decoder.h>
 #include <lha_reader.h>
 
-#include "crc16.h"
 #include "lhastate.h"
 #include "memberwalk.h"
 #include "safepath.h"
@@ -104,31 +105,57 @@ time_t modificationTime(const MemberHeader& m) {
     return mktime(&t);
 }
 
+// Permissions from a Unix header, never set-id or sticky bits.
 mode_t modeFor(const _LHAFileHeader* header) {
-    mode_t mode = LHA_FILE_HAVE_EXTRA(header, LHA_FILE_UNIX_PERMS) ? mode_t(header->unix_perms & 0777) : 0666;
+    bool stored = header && LHA_FILE_HAVE_EXTRA(header, LHA_FILE_UNIX_PERMS);
+    mode_t mode = stored ? mode_t(header->unix_perms & 0777) : 0666;
     return mode & ~lha.umaskBits;
 }
 
-// Decodes into `fd`; an empty string when the data came out whole and right.
-std::string decodeInto(MemberReader& reader, const MemberHeader& member, int fd) {
-    std::vector<uint8_t> buffer(kChunk);
-    uint16_t crc = 0;
-    uint64_t total = 0;
-    for (;;) {
-        size_t n = lha_reader_read(reader.reader, buffer.data(), buffer.size());
-        if (n == 0) break;
-        total += n;
-        if (total > member.originalSize) return "data damaged: longer than its header says";
-        crc = updateCrc16(crc, buffer.data(), n);
-        if (writeAll(fd, buffer.data(), n) != 0) return std::string("write failed: ") + std::strerror(errno);
-    }
-    if (total != member.originalSize)
-        return std::string("data damaged, or method ") + shownName(member.method) + " unknown";
-    if (crc != member.crc) return "CRC error";
-    return {};
+struct PackedData {
+    FILE* file;
+    uint64_t left;
+};
+
+size_t readPacked(void* buf, size_t length, void* user) {
+    auto* packed = static_cast<PackedData*>(user);
+    size_t want = size_t(std::min<uint64_t>(length, packed->left));
+    size_t n = want ? std::fread(buf, 1, want, packed->file) : 0;
+    packed->left -= n;
+    return n;
 }
 
-bool extractFile(MemberReader& reader, int dirFd, const std::string& leaf, const MemberJob& job) {
+// Decodes the packed data found by our walk straight with liblhasa's
+// decoder, which keeps the CRC as it goes; an empty string when the data
+// came out whole and right.
+std::string decodeInto(ArchiveWalk& walk, const MemberHeader& member, int fd) {
+    char method[6];
+    std::memcpy(method, member.method, sizeof method);
+    method[5] = '\0';
+    LHADecoderType* type = lha_decoder_for_name(method);
+    if (!type) return std::string("method ") + shownName(method) + " unknown";
+    PackedData packed{archiveAt(walk, member.dataPosition), member.packedSize};
+    if (!packed.file) return std::string("cannot read the archive: ") + std::strerror(errno);
+    LHADecoder* decoder = lha_decoder_new(type, readPacked, &packed, member.originalSize);
+    if (!decoder) return "out of memory";
+    std::vector<uint8_t> buffer(kChunk);
+    std::string why;
+    for (;;) {
+        size_t n = lha_decoder_read(decoder, buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (writeAll(fd, buffer.data(), n) != 0) {
+            why = std::string("write failed: ") + std::strerror(errno);
+            break;
+        }
+    }
+    if (why.empty() && lha_decoder_get_length(decoder) != member.originalSize) why = "data damaged or cut off";
+    if (why.empty() && lha_decoder_get_crc(decoder) != member.crc) why = "CRC error";
+    lha_decoder_free(decoder);
+    return why;
+}
+
+bool extractFile(ArchiveWalk& walk, const _LHAFileHeader* header, int dirFd, const std::string& leaf,
+                 const MemberJob& job) {
     std::string why;
     if (!mayReplace(dirFd, leaf, job, why)) {
         report("Skipped", job, why.c_str());
@@ -140,8 +167,8 @@ bool extractFile(MemberReader& reader, int dirFd, const std::string& leaf, const
         report("Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
         return false;
     }
-    why = decodeInto(reader, *job.member, fd);
-    if (why.empty() && fchmod(fd, modeFor(reader.header)) != 0) why = std::strerror(errno);
+    why = decodeInto(walk, *job.member, fd);
+    if (why.empty() && fchmod(fd, modeFor(header)) != 0) why = std::strerror(errno);
     if (why.empty()) {
         time_t when = modificationTime(*job.member);
         struct timespec times[2] = {{when, 0}, {when, 0}};
@@ -179,7 +206,7 @@ bool extractDirectory(int targetFd, const MemberJob& job) {
     return true;
 }
 
-bool extractRegular(MemberReader& reader, int targetFd, const MemberJob& job) {
+bool extractRegular(ArchiveWalk& walk, const _LHAFileHeader* header, int targetFd, const MemberJob& job) {
     SafePath path;
     PathVerdict verdict = safeMemberPath(job.member->dirPath, job.member->name, job.keepDirectories, path);
     if (verdict == PathVerdict::Refused || path.leaf.empty()) {
@@ -194,7 +221,7 @@ bool extractRegular(MemberReader& reader, int targetFd, const MemberJob& job) {
         report("Refused", job, why.c_str());
         return false;
     }
-    bool done = extractFile(reader, dirFd, path.leaf, job);
+    bool done = extractFile(walk, header, dirFd, path.leaf, job);
     close(dirFd);
     return done;
 }
@@ -206,7 +233,11 @@ bool extractOne(ArchiveWalk& walk, int targetFd, const MemberJob& job) {
     if (member.name.empty()) return extractDirectory(targetFd, job);
     MemberReader reader;
     bool done = false;
-    if (openMember(walk, member, reader) != 0) {
+    bool readable = openMember(walk, member, reader) == 0;
+    if (!readable && !member.isDirectory) {
+        // The data can still be decoded; only the Unix permissions are lost.
+        done = extractRegular(walk, nullptr, targetFd, job);
+    } else if (!readable) {
         report("Failed", job, "liblhasa cannot read this header");
     } else if (reader.header->symlink_target) {
         std::string why = std::string("symbolic link to ") + shownName(reader.header->symlink_target) + " not extracted";
@@ -214,7 +245,7 @@ bool extractOne(ArchiveWalk& walk, int targetFd, const MemberJob& job) {
     } else if (member.isDirectory) {
         done = extractDirectory(targetFd, job);
     } else {
-        done = extractRegular(reader, targetFd, job);
+        done = extractRegular(walk, reader.header, targetFd, job);
     }
     closeMember(reader);
     return done;

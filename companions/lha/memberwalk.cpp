@@ -110,17 +110,21 @@ void closeArchive(ArchiveWalk& walk) {
     walk.fd = -1;
 }
 
-int openMember(ArchiveWalk& walk, const MemberHeader& member, MemberReader& reader) {
-    reader = MemberReader{};
+FILE* archiveAt(ArchiveWalk& walk, uint64_t position) {
     if (!walk.file) {
         int copy = dup(walk.fd);
         walk.file = copy >= 0 ? fdopen(copy, "rb") : nullptr;
         if (!walk.file) {
             if (copy >= 0) close(copy);
-            return -1;
+            return nullptr;
         }
     }
-    if (fseeko(walk.file, off_t(member.position), SEEK_SET) != 0) return -1;
+    return fseeko(walk.file, off_t(position), SEEK_SET) == 0 ? walk.file : nullptr;
+}
+
+int openMember(ArchiveWalk& walk, const MemberHeader& member, MemberReader& reader) {
+    reader = MemberReader{};
+    if (!archiveAt(walk, member.position)) return -1;
     reader.file = walk.file;
     reader.stream = lha_input_stream_new(&kStreamType, walk.file);
     if (!reader.stream) return -1;

@@ -43,5 +43,8 @@ struct MemberReader {
 int openMember(ArchiveWalk& walk, const MemberHeader& member, MemberReader& reader);
 void closeMember(MemberReader& reader);
 
+// The buffered archive, placed at `position`; null when it cannot be.
+FILE* archiveAt(ArchiveWalk& walk, uint64_t position);
+
 // The member's path as the browser names it: dirPath '\' name.
 std::string memberPathOf(const MemberHeader& member);

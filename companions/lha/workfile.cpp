@@ -53,6 +53,11 @@ int copyRange(int inFd, uint64_t position, uint64_t count, int outFd) {
             return -1;
         }
         if (writeAll(outFd, buffer.data(), size_t(n)) != 0) return -1;
+#ifdef SYNC_FILE_RANGE_WRITE
+        // Start writing back what is done, so that the final sync does not
+        // wait for the whole file.
+        sync_file_range(outFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
         position += uint64_t(n);
         count -= uint64_t(n);
     }

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# LHA against lhasa: `x` of lha_unix114i/lh7_long.lzh and of a generated
+# archive of about 100 MB, and `d` of one member of that archive against
+# `cp` of it (and `cp` then `sync`). Goals: x within 1.1 times lhasa's time,
+# d within 1.5 times cp's.
+#   bench/lha-extract.sh [BUILD_DIR [RUNS]]
+# BUILD_DIR (default build-bench) is configured RelWithDebInfo; only LHA is built.
+# Needs lhasa and jlha (Debian's jlha-utils); hyperfine is installed when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+runs=${2:-10}
+shared=${LZH_SHARED:-$(cd .. && pwd)/shared}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLZH_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target LHA >/dev/null
+lha=$(cd "$build/bin" && pwd)/LHA
+
+if ! command -v hyperfine >/dev/null; then
+  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get install -y -qq hyperfine >/dev/null 2>&1 || true
+fi
+for tool in lhasa jlha; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lha-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# About 100 MB: 12 files of base64 text (lh5 packs them to three quarters)
+# and 12 of random bytes (stored, as they do not pack).
+mkdir "$work/src"
+for i in $(seq -w 1 12); do
+  head -c 4500000 /dev/urandom | base64 -w 76 >"$work/src/text$i.txt"
+  head -c 4500000 /dev/urandom >"$work/src/data$i.bin"
+done
+(cd "$work/src" && jlha a2o5q "$work/big.lzh" ./* >/dev/null)
+rm -rf "$work/src"
+echo "generated archive: $(du -m "$work/big.lzh" | cut -f1) MB, $("$lha" l "$work/big.lzh" | tail -1)"
+
+long="$shared/corpus/lha_unix114i/lh7_long.lzh"
+cleanup="rm -rf $work/out-lha $work/out-lhasa"
+
+timeit() {  # name, prepare, command...
+  local name=$1 prepare=$2; shift 2
+  if command -v hyperfine >/dev/null; then
+    hyperfine -N --runs "$runs" --warmup 1 --prepare "$prepare" --export-json "$work/$name.json" "$@" | \
+      grep -E "Time|±|faster|slower|^ +[0-9.]+ ±" || true
+    python3 - "$work/$name.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+for other in r[1:]:
+    print(f"  median {r[0]['median']*1000:.1f} ms vs {other['median']*1000:.1f} ms ({other['command'][:40]}): "
+          f"ratio {r[0]['median']/other['median']:.2f}")
+PY
+  else
+    for command in "$@"; do
+      local start end
+      start=$(date +%s.%N)
+      for _ in $(seq "$runs"); do sh -c "$prepare"; sh -c "$command" >/dev/null; done
+      end=$(date +%s.%N)
+      echo "  $command: $(echo "($end - $start) * 1000 / $runs" | bc -l | cut -c1-7) ms a run"
+    done
+  fi
+}
+
+if [[ -f "$long" ]]; then
+  echo "== x lh7_long.lzh: LHA, then lhasa"
+  timeit long "$cleanup" "$lha x $long $work/out-lha/" "sh -c 'mkdir -p $work/out-lhasa && cd $work/out-lhasa && lhasa xq $long'"
+fi
+echo "== x of the 100 MB archive: LHA, then lhasa"
+timeit big "$cleanup" "$lha x $work/big.lzh $work/out-lha/" "sh -c 'mkdir -p $work/out-lhasa && cd $work/out-lhasa && lhasa xq $work/big.lzh'"
+# LHA flushes the new archive to disk before it renames it; cp does not, so
+# cp followed by sync of the copy is timed too.
+echo "== d of one member of the 100 MB archive: LHA, then cp of the archive, then cp and sync"
+timeit delete "cp $work/big.lzh $work/victim.lzh" "$lha d $work/victim.lzh text06.txt" \
+  "cp $work/big.lzh $work/copy.lzh" "sh -c 'cp $work/big.lzh $work/copy.lzh && sync $work/copy.lzh'"
