@@ -1,3 +1,5 @@
+#include <map>
+
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
@@ -113,10 +115,16 @@ TEST_F(ExtractTest, TargetDirectoryAsTyped) {
 }
 
 // Rows 1 to 25 as CP437 bytes, the first time the program waited.
-std::vector<std::string> firstWait;
+// Their attributes: b barAttr, a alertAttr, l listAttr, f the frame's hotKeyAttr.
+std::vector<std::string> firstWait, firstWaitAttrs;
 void captureFirstWait() {
     if (firstWait.empty()) {
-        for (int row = 1; row <= 25; ++row) firstWait.push_back(rowBytes(row));
+        const std::map<uint8_t, char> legend = {
+            {settings.barAttr, 'b'}, {alertAttr(), 'a'}, {settings.listAttr, 'l'}, {settings.hotKeyAttr, 'f'}};
+        for (int row = 1; row <= 25; ++row) {
+            firstWait.push_back(rowBytes(row));
+            firstWaitAttrs.push_back(attrRow(row, legend));
+        }
     }
     clearDirty();
 }
@@ -124,6 +132,7 @@ void captureFirstWait() {
 TEST_F(ExtractTest, DialogShowsItsTextsAndThePreset) {
     const std::string before = screenCells();
     firstWait.clear();
+    firstWaitAttrs.clear();
     terminal.present = captureFirstWait;
     scriptKey(Key::Esc);
     extractFiles('A');
@@ -137,6 +146,10 @@ TEST_F(ExtractTest, DialogShowsItsTextsAndThePreset) {
     EXPECT_EQ(firstWait[11].substr(27, 35), "[Tab To Add Command Line Arguments]");
     EXPECT_EQ(firstWait[4][12], '\xDA');
     EXPECT_EQ(firstWait[11][12], '\xB3');
+    EXPECT_EQ(firstWaitAttrs[5].substr(12, 65), "f" + std::string(63, 'b') + "f");
+    EXPECT_EQ(firstWaitAttrs[9].substr(18, 53), std::string(22, 'a') + std::string(9, 'b') + std::string(22, 'a'));
+    EXPECT_EQ(firstWaitAttrs[11].substr(27, 35), std::string(35, 'a'));
+    EXPECT_EQ(firstWaitAttrs[7].substr(15, 59), std::string(59, 'l'));
 }
 
 TEST_F(ExtractTest, ArgumentsBoxShowsItsPromptAndRestoresTheDialog) {
