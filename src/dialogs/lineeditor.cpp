@@ -34,10 +34,12 @@ void applyCursorShape() {
         showCursor();
 }
 
+// As glyphs: a directory name may hold control bytes, which must not move
+// the cursor off the field.
 void writeHidden(const char* text) {
     mouseHide();
     textAttr(settings.listAttr);
-    putText(text);
+    putGlyphs(text, textLength(text));
     mouseShow();
 }
 
@@ -51,20 +53,20 @@ void moveTo(int position) {
     placeCursor();
 }
 
-// The first printable key replaces the whole text.
+// The first printable key replaces the whole text. An initial text longer
+// than the field was shown beyond it: its cells are blanked the way it was
+// written before the empty field is drawn.
 void startAfresh(Edit& edit) {
     const int shown = textLength(edit.text);
     edit.text[0] = '\0';
     gotoXY(editor.fieldColumn, editor.fieldRow);
-    drawField(edit.text, edit.width);
-    // An initial text longer than the field was shown beyond it; wipe that too.
     if (shown > edit.width - 1) {
-        gotoXY(editor.fieldColumn + edit.width - 1, editor.fieldRow);
         mouseHide();
-        for (int i = edit.width - 1; i < shown; ++i) putChar(' ');
+        for (int i = 0; i < shown; ++i) putChar(' ');
         mouseShow();
-        placeCursor();
+        gotoXY(editor.fieldColumn, editor.fieldRow);
     }
+    drawField(edit.text, edit.width);
     edit.fresh = false;
 }
 
@@ -166,7 +168,7 @@ void drawField(const char* buffer, int width) {
     editor.fieldRow = cursorY();
     editor.fieldColumn = editor.cursorColumn = cursorX();
     mouseHide();
-    putText(buffer);
+    putGlyphs(buffer, textLength(buffer));
     for (int i = textLength(buffer); i <= width - 2; ++i) putChar(' ');
     mouseShow();
     gotoXY(editor.fieldColumn, editor.fieldRow);

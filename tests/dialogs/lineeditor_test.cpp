@@ -228,3 +228,16 @@ TEST(LineEditorMouse, ButtonClicksEndTheExtractEditAndAreIgnoredInTheArgumentsBo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineEditor, ControlBytesInTheTextShowAsGlyphsOnTheField) {
+    openField(false);
+    const Edited result = edit("A\nB\rC", {Key::End, 'x', Key::Home, Key::Del, Key::Enter});
+    EXPECT_EQ(result.text, "\nB\rCx");
+    EXPECT_EQ(rowText(7, 15, 21), "◙B♪Cx  ");
+    EXPECT_EQ(rowText(8, 15, 21), std::string(7, ' '));
+    EXPECT_EQ(console.curY, 7);
+}
+
+}  // namespace
