@@ -127,7 +127,7 @@ void OperationsTest::TearDown() {
     freeEntries();
     useRealHost();
     for (const char* name : {"REC_LOG", "REC_EXTRACT", "REC_CONTENT", "REC_REPLACE", "REC_REMOVE", "REC_SHOW",
-                             "REC_FAIL"}) {
+                             "REC_FAIL", "REC_EXEC"}) {
         ::unsetenv(name);
     }
 }

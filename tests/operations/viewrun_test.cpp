@@ -175,4 +175,40 @@ TEST_F(ViewRunTest, OnlyBareNamesAreViewedOrRun) {
     EXPECT_EQ(headless.suspends, 0);
 }
 
+TEST_F(ViewRunTest, RecordingViewerSeesTheExtractedMemberInTheWorkDirectory) {
+    installRecorder(programs + "/LHA");
+    installRecorder(programs + "/kopran");
+    useRealChildren();
+    ::setenv("REC_EXTRACT", "1", 1);
+    ::setenv("REC_CONTENT", "member bytes", 1);
+    ::setenv("REC_SHOW", "1", 1);
+    settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
+    viewOrRun(ViewRunMode::View);
+    const std::vector<ChildRun> runs = loggedRuns(log);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].argv, (Words{"LHA", "e", archive, home + "/", "DOCS\\READ.ME"}));
+    EXPECT_EQ(runs[1].argv, (Words{programs + "/kopran", "READ.ME", "112", "31", "25", "113", "79"}));
+    EXPECT_EQ(runs[1].cwd, home);
+    EXPECT_NE(readFileBytes(log).find("show member bytes"), std::string::npos);
+    EXPECT_FALSE(fileThere(home + "/READ.ME"));
+    EXPECT_EQ(currentDir(), home);
+}
+
+TEST_F(ViewRunTest, RunStartsTheExtractedMemberThroughTheShell) {
+    installRecorder(programs + "/LHA");
+    useRealChildren();
+    const std::string marker = start + "/ran";
+    ::setenv("REC_EXTRACT", "1", 1);
+    ::setenv("REC_EXEC", "1", 1);
+    ::setenv("REC_CONTENT", ("#!/bin/sh\npwd > '" + marker + "'\n").c_str(), 1);
+    for (const char* name : {"SETUP.BAT", "IT'S $(NO).BAT"}) {
+        std::remove(marker.c_str());
+        makeEntriesFrom({member(name, "BIN")});
+        viewOrRun(ViewRunMode::Run);
+        EXPECT_EQ(readFileBytes(marker), home + "\n") << name;
+        EXPECT_FALSE(fileThere(home + "/" + name));
+        EXPECT_EQ(currentDir(), home);
+    }
+}
+
 }  // namespace

@@ -9,13 +9,14 @@
 // and then does what the environment asks:
 //   REC_EXTRACT=1   create, in the argument that ends in '/', a file named
 //                   after the last argument's last component ('\' or '/'),
-//                   holding REC_CONTENT
+//                   holding REC_CONTENT; with REC_EXEC=1 it can be run
 //   REC_REPLACE=F   copy the file F over the argument after "d" (the archive
 //                   of a delete), as an archiver rewriting it would
 //   REC_REMOVE=1    remove that archive instead
 //   REC_SHOW=1      append "show <content>" of argument 1, opened relative to
 //                   the working directory (what a viewer sees)
 //   REC_FAIL=N      exit with status N
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -56,8 +57,11 @@ void extract(int argc, char** argv) {
     std::string member = argv[argc - 1];
     const size_t cut = member.find_last_of("\\/");
     if (cut != std::string::npos) member = member.substr(cut + 1);
-    std::ofstream out(dir + member, std::ios::binary);
-    if (const char* content = env("REC_CONTENT")) out << content;
+    {
+        std::ofstream out(dir + member, std::ios::binary);
+        if (const char* content = env("REC_CONTENT")) out << content;
+    }
+    if (env("REC_EXEC")) chmod((dir + member).c_str(), 0700);
 }
 
 // The archive of a delete run: the argument after the command word "d".
