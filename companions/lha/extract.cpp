@@ -240,8 +240,11 @@ bool extractOne(ArchiveWalk& walk, int targetFd, const MemberJob& job) {
     } else if (!readable) {
         report("Failed", job, "liblhasa cannot read this header");
     } else if (reader.header->symlink_target) {
-        std::string why = std::string("symbolic link to ") + shownName(reader.header->symlink_target) + " not extracted";
-        report("Skipped", job, why.c_str());
+        // Named as liblhasa splits "name|target", which our walk does not.
+        std::string link = std::string(reader.header->path ? reader.header->path : "") +
+                           (reader.header->filename ? reader.header->filename : "");
+        std::string why = "symbolic link to " + shownName(reader.header->symlink_target) + " not extracted";
+        std::fprintf(lha.out, "%-9s%s: %s\n", "Skipped", shownName(link).c_str(), why.c_str());
     } else if (member.isDirectory) {
         done = extractDirectory(targetFd, job);
     } else {
