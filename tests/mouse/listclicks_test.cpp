@@ -201,3 +201,27 @@ TEST_F(ListClicks, AButtonStillDownAfterItsResultActsNoMore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Idle means blocked on the terminal: a poll that finds nothing to do looks
+// without waiting no more than a few times per report before it waits.
+TEST_F(ListClicks, PointerMovesWithoutButtonsAreWaitedForNotPolledFor) {
+    openMouseList(30);
+    for (int column = 10; column < 20; ++column) scriptMotion(column, 10, 0);
+    EXPECT_EQ(pollScripted(List), 0);
+    const FetchCounts counts = fetchCounts();
+    EXPECT_LE(counts.polls, 3 * 10 + 3);
+    EXPECT_GE(counts.blocking, 1);
+    EXPECT_EQ(counts.timed, 0);
+}
+
+TEST_F(ListClicks, AButtonHeldWhereItMeansNothingIsWaitedOut) {
+    openMouseList(30);
+    scriptPress(40, 25);
+    EXPECT_EQ(pollScripted(List), 0);
+    EXPECT_LE(fetchCounts().polls, 6);
+    EXPECT_EQ(fetchCounts().timed, 0);
+}
+
+}  // namespace

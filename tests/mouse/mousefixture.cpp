@@ -20,6 +20,7 @@ struct FakeClock {
     uint64_t now = 0;
     std::deque<std::pair<uint64_t, InputEvent>> timeline;
     bool (*scriptFetch)(int) = nullptr;
+    FetchCounts counts;
 };
 
 FakeClock fake;
@@ -34,6 +35,7 @@ bool deliverNext() {
 }
 
 bool fakeFetch(int timeoutMs) {
+    ++(timeoutMs < 0 ? fake.counts.blocking : timeoutMs == 0 ? fake.counts.polls : fake.counts.timed);
     if (!fake.timeline.empty()) {
         const uint64_t due = fake.timeline.front().first;
         if (due <= fake.now) return deliverNext();
@@ -90,6 +92,7 @@ void useFakeClock() {
 }
 
 uint64_t fakeNow() { return fake.now; }
+FetchCounts fetchCounts() { return fake.counts; }
 
 void mouseAt(uint64_t ms, MouseAction action, uint8_t button, int column, int row, uint8_t held) {
     fake.timeline.emplace_back(ms, mouseEvent(action, button, column, row, held));

@@ -26,6 +26,13 @@ protected:
 // (Esc once that has run out too).
 void useFakeClock();
 uint64_t fakeNow();
+// How often the code under test asked the terminal for input, by time-out.
+struct FetchCounts {
+    int polls;     // time-out 0: a look without waiting
+    int timed;     // a time-out of its own
+    int blocking;  // no time-out
+};
+FetchCounts fetchCounts();
 void mouseAt(uint64_t ms, MouseAction action, uint8_t button, int column, int row, uint8_t held = 0);
 void keyAt(uint64_t ms, uint8_t key);
 
