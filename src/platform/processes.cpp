@@ -1,34 +1,295 @@
-// Interim host services for processes, printer and clock; the real
-// spawning and spooler code replaces the process and printer parts.
+// Child programs, the printer spooler and the clock on POSIX. A child is
+// always started from an argument vector; only runShell goes through the
+// command interpreter, with the line it was given.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/host.h"
 #include "platform/terminal.h"
 
-static int noSpawn(const char*, const std::vector<std::string>&, bool) { return -1; }
-static int noShell(const std::string&) { return -1; }
-static uint8_t noPrinter() { return 0x08; }
-static bool noPrinterOpen() { return false; }
-static void noPrinterWrite(const void*, size_t) {}
-static void noPrinterClose() {}
+extern char** environ;
 
-static uint64_t realMonotonicMs() {
+namespace {
+
+bool isProgramFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A bare name is looked for along PATH only. Empty and relative elements
+// are skipped: they name the current directory (or one below it), which
+// here is the work directory or wherever the user's archive lies.
+std::string findOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return std::string();
+    const std::string list = path;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string dir = list.substr(start, end - start);
+        if (!dir.empty() && dir[0] == '/') {
+            const std::string candidate = dir + (dir.back() == '/' ? "" : "/") + name;
+            if (isProgramFile(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    return std::string();
+}
+
+std::string locate(const std::string& program, bool searchPath) {
+    if (program.empty()) return std::string();
+    if (!searchPath || program.find('/') != std::string::npos) return program;
+    return findOnPath(program);
+}
+
+// The child starts with the default action for every signal we handle or
+// ignore, and nothing blocked.
+struct SpawnAttributes {
+    posix_spawnattr_t attr;
+    SpawnAttributes() {
+        posix_spawnattr_init(&attr);
+        sigset_t defaults, none;
+        sigemptyset(&defaults);
+        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP}) sigaddset(&defaults, s);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+};
+
+std::vector<char*> argumentPointers(const std::string& path, const std::vector<std::string>& argv) {
+    std::vector<char*> pointers;
+    if (argv.empty()) pointers.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Starts the child; -1 when it could not be.
+pid_t startChild(const std::string& path, const std::vector<std::string>& argv,
+                 const posix_spawn_file_actions_t* actions) {
+    SpawnAttributes attributes;
+    std::vector<char*> pointers = argumentPointers(path, argv);
+    pid_t pid;
+    if (posix_spawn(&pid, path.c_str(), actions, &attributes.attr, pointers.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// The exit status; a child ended by signal N gives 128 + N, as shells say.
+int waitChild(pid_t pid) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// While a child runs on the terminal, the Ctrl-C typed there is the
+// child's: the parent ignores it, as system() does.
+struct IgnoreInterrupts {
+    struct sigaction oldInt, oldQuit;
+    IgnoreInterrupts() {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &oldInt);
+        sigaction(SIGQUIT, &ignore, &oldQuit);
+    }
+    ~IgnoreInterrupts() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGQUIT, &oldQuit, nullptr);
+    }
+};
+
+int realSpawn(const char* program, const std::vector<std::string>& argv, bool searchPath) {
+    const std::string path = locate(program ? program : "", searchPath);
+    if (path.empty()) return -1;
+    IgnoreInterrupts quiet;
+    const pid_t pid = startChild(path, argv, nullptr);
+    if (pid < 0) return -1;
+    return waitChild(pid);
+}
+
+int realShell(const std::string& line) {
+    const char* comspec = std::getenv("COMSPEC");
+    const std::string interpreter = comspec && *comspec ? comspec : "/bin/sh";
+    return realSpawn(interpreter.c_str(), {interpreter, "-c", line}, true);
+}
+
+// ---- the printer -----------------------------------------------------------
+
+struct PrinterState {
+    pid_t pid;
+    int fd;  // the spooler's standard input
+};
+
+PrinterState printer = {-1, -1};
+
+std::string spoolerCommand() {
+    std::string found = findOnPath("lp");
+    if (found.empty()) found = findOnPath("lpr");
+    return found;
+}
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Runs a program with its standard output into `output` and its standard
+// error discarded; the exit status, -1 when it could not be run.
+int capture(const std::string& path, const std::vector<std::string>& argv, std::string& output) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    const pid_t pid = startChild(path, argv, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        if (output.size() < 65536) output.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    return pid < 0 ? -1 : waitChild(pid);
+}
+
+// `lpstat -d` says "system default destination: NAME" when there is one.
+bool spoolerHasDefault() {
+    const std::string lpstat = findOnPath("lpstat");
+    if (lpstat.empty()) return false;
+    std::string output;
+    if (capture(lpstat, {"lpstat", "-d"}, output) != 0) return false;
+    const std::string marker = "default destination:";
+    const size_t at = output.find(marker);
+    if (at == std::string::npos) return false;
+    const size_t name = output.find_first_not_of(" \t", at + marker.size());
+    return name != std::string::npos && output[name] != '\n';
+}
+
+// lp and lpr both honour PRINTER; lp also LPDEST.
+uint8_t realPrinterStatus() {
+    constexpr uint8_t kReady = 0x90, kNotReady = 0x08;
+    const std::string spooler = spoolerCommand();
+    if (spooler.empty()) return kNotReady;
+    const bool isLp = spooler.size() >= 3 && spooler.compare(spooler.size() - 3, 3, "/lp") == 0;
+    if (isSet("PRINTER") || (isLp && isSet("LPDEST")) || spoolerHasDefault()) return kReady;
+    return kNotReady;
+}
+
+// The spooler reads the bytes on its standard input; what it says about the
+// job would land on the program's screen, so it goes nowhere.
+bool realPrinterOpen() {
+    if (printer.fd >= 0) return true;
+    const std::string spooler = spoolerCommand();
+    if (spooler.empty()) return false;
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string name = spooler.substr(spooler.rfind('/') + 1);
+    const pid_t pid = startChild(spooler, {name}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    if (pid < 0) {
+        ::close(fds[1]);
+        return false;
+    }
+    printer = {pid, fds[1]};
+    return true;
+}
+
+// A spooler that went away must not take the program with it: SIGPIPE is
+// held back around the write and a pending one taken out again.
+void realPrinterWrite(const void* bytes, size_t count) {
+    if (printer.fd < 0) return;
+    sigset_t pipeOnly, old;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
+    const auto* p = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t n = ::write(printer.fd, p, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (errno == EPIPE) {
+                const timespec zero = {0, 0};
+                sigtimedwait(&pipeOnly, nullptr, &zero);
+            }
+            ::close(printer.fd);
+            printer.fd = -1;
+            break;
+        }
+        p += n;
+        count -= static_cast<size_t>(n);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void realPrinterClose() {
+    if (printer.fd >= 0) ::close(printer.fd);
+    if (printer.pid > 0) waitChild(printer.pid);
+    printer = {-1, -1};
+}
+
+// ---- the clock -------------------------------------------------------------
+
+uint64_t realMonotonicMs() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
-static void realSleepMs(int ms) {
+void realSleepMs(int ms) {
     if (ms <= 0) return;
     timespec ts{ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0) {
     }
 }
 
+// The tail of a DOS command line ends at the first empty argument.
+std::vector<std::string> tailToFirstEmpty(const std::vector<std::string>& argv) {
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < argv.size(); ++i) {
+        if (i > 0 && argv[i].empty()) break;
+        kept.push_back(argv[i]);
+    }
+    return kept;
+}
+
+}  // namespace
+
 HostOps host;
 
 void useRealHost() {
-    host = {noSpawn, noShell, noPrinter, noPrinterOpen, noPrinterWrite, noPrinterClose, realMonotonicMs, realSleepMs};
+    host = {realSpawn,        realShell,        realPrinterStatus, realPrinterOpen,
+            realPrinterWrite, realPrinterClose, realMonotonicMs,   realSleepMs};
 }
 
 namespace {
@@ -39,14 +300,14 @@ struct RealHostInstaller {
 
 int runProgram(const std::string& path, const std::vector<std::string>& argv) {
     terminal.suspend();
-    const int status = host.spawn(path.c_str(), argv, false);
+    const int status = host.spawn(path.c_str(), tailToFirstEmpty(argv), false);
     terminal.resume();
     return status;
 }
 
 int runProgramOnPath(const std::string& name, const std::vector<std::string>& argv) {
     terminal.suspend();
-    const int status = host.spawn(name.c_str(), argv, true);
+    const int status = host.spawn(name.c_str(), tailToFirstEmpty(argv), true);
     terminal.resume();
     return status;
 }
