@@ -64,7 +64,9 @@ TEST_P(Thumb, FollowsTheTopOfThePage) {
     placeThumb();
     EXPECT_EQ(listScreen.thumbRow, c.thumb);
     EXPECT_EQ(cellAt(80, c.thumb).attr, alertAttr());
-    if (c.thumb != 3) EXPECT_EQ(cellAt(80, 3).attr, settings.barAttr);
+    if (c.thumb != 3) {
+        EXPECT_EQ(cellAt(80, 3).attr, settings.barAttr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, Thumb,
