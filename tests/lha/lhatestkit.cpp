@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,13 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+// DOS times are local times: the corpus's expected times are those of UTC.
+const bool kUtc = [] {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    return true;
+}();
 
 OverwriteAnswer answerNo(const char*) { return OverwriteAnswer::No; }
 
@@ -80,7 +88,7 @@ LhaRun runProgram(const std::vector<std::string>& words) {
 
 LhaRun runLhaProgram(const std::vector<std::string>& args) {
     const char* bin = std::getenv("LZH_BIN");
-    std::vector<std::string> words = {std::string(bin ? bin : ".") + "/LHA"};
+    std::vector<std::string> words = {std::string(bin ? bin : LHA_TEST_BIN) + "/LHA"};
     words.insert(words.end(), args.begin(), args.end());
     return runProgram(words);
 }
@@ -91,7 +99,7 @@ bool haveProgram(const char* name) {
 
 std::string corpusDir() {
     const char* shared = std::getenv("LZH_SHARED");
-    if (!shared) return {};
+    if (!shared) shared = LHA_TEST_SHARED;
     std::string dir = std::string(shared) + "/corpus";
     return fs::exists(dir + "/expected.tsv") ? dir : std::string();
 }
