@@ -140,11 +140,10 @@ uint8_t wheelKey(uint8_t screen) {
 // is waiting; `fresh` tells whether anything new was taken.
 bool nextState(bool& fresh) {
     fresh = true;
-    if (unseenPress()) {
+    if (unseenPress() || mouse.wheelNotches != 0) {
         adoptLastState();
         return true;
     }
-    if (mouse.wheelNotches != 0) return true;
     if (keyWaiting()) return false;
     fresh = takeReport();
     return true;

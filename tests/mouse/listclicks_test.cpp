@@ -225,3 +225,20 @@ TEST_F(ListClicks, AButtonHeldWhereItMeansNothingIsWaitedOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cursor move reads the mouse before it redraws; a notch that read took is
+// still one row for the list.
+TEST_F(ListClicks, WheelNotchesTakenByAnotherReadStillCount) {
+    openMouseList(30);
+    for (int notch = 0; notch < 3; ++notch) scriptWheel(true, 40, 10);
+    EXPECT_EQ(pollMouse(List), Key::Down);
+    uint16_t buttons, x, y;
+    mouseRead(buttons, x, y);
+    EXPECT_EQ(pollMouse(List), Key::Down);
+    EXPECT_EQ(pollMouse(List), Key::Down);
+    EXPECT_EQ(pollScripted(List), 0);
+}
+
+}  // namespace
