@@ -12,9 +12,17 @@ int selectMembers(const LhaCommand& cmd, const ArchiveWalk& walk, std::vector<bo
     if (cmd.selectsAll) return int(walk.members.size());
     int count = 0;
     for (const std::string& pattern : cmd.patterns) {
+        // The browser names one member by its exact path. Should that path
+        // hold '*' or '?', differ from another only in case, or be a bare
+        // name that other directories hold too, DOS matching would take
+        // those others as well, and d would delete them.
+        bool literal = false;
+        for (const MemberHeader& m : walk.members) literal = literal || normalizePattern(memberPathOf(m)) == pattern;
         bool matched = false;
         for (size_t i = 0; i < walk.members.size(); ++i) {
-            if (!matchMember(pattern, walk.members[i].dirPath, walk.members[i].name)) continue;
+            const MemberHeader& m = walk.members[i];
+            bool hit = literal ? normalizePattern(memberPathOf(m)) == pattern : matchMember(pattern, m.dirPath, m.name);
+            if (!hit) continue;
             matched = true;
             if (!chosen[i]) ++count;
             chosen[i] = true;

@@ -8,6 +8,7 @@
 #include "lhastate.h"
 #include "lhatestkit.h"
 #include "memberwalk.h"
+#include "support/lzhwriter.h"
 
 namespace {
 
@@ -256,6 +257,51 @@ TEST(LhaProgram, RunsAsTheBrowserCallsIt) {
     EXPECT_EQ(d.status, 0) << d.output;
     EXPECT_NE(d.output.find("Deleting file1.txt"), std::string::npos) << d.output;
     EXPECT_EQ(runLhaProgram({"l", dir / "x.lzh"}).output.find("file1.txt"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A FILE that is some member's exact path names that member alone, so that
+// deleting the highlighted member never takes others with it.
+struct ExactCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> members;  // dir, name
+    std::string file;
+    std::vector<std::string> left;  // member paths after d
+};
+
+TEST(LhaDeleteExact, ExactPathNamesOneMemberOnly) {
+    const ExactCase cases[] = {
+        {"wildcard in a real name", {{"", "FILE?.TXT"}, {"", "FILE1.TXT"}}, "FILE?.TXT", {"FILE1.TXT"}},
+        {"star as a name", {{"", "*"}, {"", "A.TXT"}}, "*", {"A.TXT"}},
+        {"names differing in case", {{"", "README"}, {"", "readme"}}, "README", {"readme"}},
+        {"bare name also in a directory", {{"", "A.TXT"}, {"SUB", "A.TXT"}}, "A.TXT", {"SUB\\A.TXT"}},
+        {"no exact path: DOS matching", {{"", "A.TXT"}, {"SUB", "A.TXT"}}, "a.txt", {}},
+    };
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::vector<LzhMember> members;
+        for (const auto& [d, n] : c.members) {
+            LzhMember m;
+            m.dir = d;
+            m.name = n;
+            m.data = "data of " + n;
+            members.push_back(m);
+        }
+        members.push_back(members[0]);  // a keeper, so that the archive stays
+        members.back().name = "KEEP.ME";
+        std::string arc = dir / "a.lzh";
+        ASSERT_TRUE(writeBytes(arc, lzhArchive(members)));
+        LhaRun run = runLha({"d", arc, c.file});
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::vector<std::string> left;
+        for (const std::string& name : layoutOf(arc).names)
+            if (name != "KEEP.ME") left.push_back(name);
+        EXPECT_EQ(left, c.left) << run.output;
+    }
 }
 
 }  // namespace
