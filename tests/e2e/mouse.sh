@@ -23,8 +23,8 @@ fi
 cd "$E2E_TMP/run" || e2e_fail "no run directory"
 
 # The names of the first members, as the list screen shows them.
-"$browser" --list SAMPLE.LZH | cut -c2-16 | sed 's/ *$//' >"$E2E_TMP/names"
-second=$(sed -n 2p "$E2E_TMP/names")
+# The first character of a row is the mark column (U+00A0 when unmarked).
+"$browser" --list SAMPLE.LZH | LC_ALL=C.UTF-8 sed 's/^.//; s/  .*//' >"$E2E_TMP/names"
 third=$(sed -n 3p "$E2E_TMP/names")
 
 press() { e2e_type "$(printf '\033[<%s;%s;%sM' "${3:-0}" "$1" "$2")"; }
