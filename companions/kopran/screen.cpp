@@ -61,15 +61,26 @@ void drawKeyLine() {
     restoreRect(1, 1, kScreenCols, 1, cells);
 }
 
+static void rememberPageEnd(uint64_t offset) {
+    viewer.pageEndKnown = true;
+    viewer.pageEndTop = viewer.topOffset;
+    viewer.pageEndRows = screenRows();
+    viewer.pageEnd = offset;
+}
+
 uint64_t pageEndOffset() {
     const MappedFile& file = viewer.file;
     if (viewer.mode == ViewMode::Hex) {
         const uint64_t end = (viewer.hexTop + static_cast<uint64_t>(pageLines())) * kHexBytesPerRow;
         return end < file.size ? end : file.size;
     }
-    uint64_t offset = viewer.topOffset;
-    for (int i = 0; i < pageLines() && offset < file.size; ++i) offset = nextLineStart(file.data, file.size, offset);
-    return offset;
+    // A page of long lines is walked once, not once for each piece drawn.
+    if (!viewer.pageEndKnown || viewer.pageEndTop != viewer.topOffset || viewer.pageEndRows != screenRows()) {
+        uint64_t offset = viewer.topOffset;
+        for (int i = 0; i < pageLines() && offset < file.size; ++i) offset = nextLineStart(file.data, file.size, offset);
+        rememberPageEnd(offset);
+    }
+    return viewer.pageEnd;
 }
 
 void drawStatusLine() {
@@ -111,7 +122,9 @@ void drawScrollBar() {
         last = total > static_cast<uint64_t>(pageLines()) ? total - pageLines() : 0;
     } else {
         position = viewer.topOffset;
-        last = lastTextTop();
+        // On the first page the thumb is at the top whatever the last page
+        // is, and finding that can take a pass over one huge line.
+        last = position == 0 ? 0 : lastTextTop();
     }
     // As the browser's thumb: on the last track row only when the last page
     // is shown.
@@ -192,6 +205,7 @@ void drawTextRows() {
         }
         restoreRect(1, 2 + i, kTextColumns, 2 + i, cells);
     }
+    rememberPageEnd(offset);
 }
 
 void drawHexRows() {

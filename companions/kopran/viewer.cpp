@@ -88,6 +88,9 @@ void goBottom() {
     }
     viewer.topOffset = lastTextTop();
     adviseSequential(file(), viewer.lines.newlinesBefore.size() * kLineBlock, file().size);
+    // Counting to the end of the file, not just to the last page, makes the
+    // total known however long the last lines are.
+    lineCount(viewer.lines);
     viewer.topLine = lineNumberAt(viewer.lines, viewer.topOffset);
 }
 
@@ -346,6 +349,7 @@ OpenResult openViewerFile(const char* path) {
     goTop();
     viewer.leftColumn = 0;
     viewer.lastTopKnown = false;
+    viewer.pageEndKnown = false;
     viewer.matchShown = false;
     return result;
 }

@@ -33,6 +33,10 @@ struct ViewerState {
     bool lastTopKnown;    // text view: lastTopOffset holds for the present height
     int lastTopRows;
     uint64_t lastTopOffset;  // text view: the top line of the last page
+    bool pageEndKnown;       // text view: pageEnd holds for pageEndTop and pageEndRows
+    uint64_t pageEndTop;
+    int pageEndRows;
+    uint64_t pageEnd;        // text view: the start of the line after the page
     std::string pattern;     // the text last searched for
     bool matchShown;         // [matchStart, matchEnd) is shown highlighted
     uint64_t matchStart, matchEnd;

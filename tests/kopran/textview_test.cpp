@@ -197,3 +197,27 @@ TEST_F(ViewerTest, TheWheelScrollsThreeLinesANotch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewerTest, EndKnowsTheTotalWhenTheLastPageIsLongerThanABlock) {
+    std::string text = numberedLines(10);
+    for (int i = 0; i < 30; ++i) text += std::string(20000, 'a' + i % 26) + "\n";
+    open(writeFile("long.txt", text));
+    EXPECT_EQ(rowText(25, 68, 79), "Line 1   43%");  // no total yet
+    press(Key::End);
+    EXPECT_EQ(rowText(25, 62, 79), "ine 18 of 40  100%");
+    EXPECT_EQ(textRow(24), std::string(79, 'a' + 29 % 26));
+}
+
+TEST_F(ViewerTest, OneHugeLineShowsItsStartAndDownStaysPut) {
+    open(writeFile("oneline.txt", std::string(600000, 'z')));
+    EXPECT_EQ(textRow(2), std::string(79, 'z'));
+    EXPECT_EQ(textRow(3), "");
+    press(Key::Down);
+    press(Key::End);
+    EXPECT_EQ(textRow(2), std::string(79, 'z'));
+    EXPECT_EQ(rowText(25, 62, 79), " Line 1 of 1  100%");
+}
+
+}  // namespace
