@@ -71,6 +71,11 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, New
         why = std::strerror(errno);
         return -1;
     }
+    // A file nobody may write is not rewritten, though its directory would allow it.
+    if ((old.st_mode & 0222) == 0 || faccessat(out.dirFd, out.base.c_str(), W_OK, AT_EACCESS) != 0) {
+        why = "the archive is read-only";
+        return -1;
+    }
     out.fd = createWorkFile(out.dirFd, "." + out.base, out.work);
     if (out.fd < 0) {
         why = std::string("cannot create the new archive: ") + std::strerror(errno);
@@ -87,8 +92,10 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, New
     if (failed) {
         why = std::string("cannot write the new archive: ") + std::strerror(errno);
         unlinkat(out.dirFd, out.work.c_str(), 0);
+        forgetWorkFile();
         return -1;
     }
+    forgetWorkFile();
     fsync(out.dirFd);
     return 0;
 }

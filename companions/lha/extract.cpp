@@ -177,8 +177,9 @@ bool extractFile(ArchiveWalk& walk, const _LHAFileHeader* header, int dirFd, con
     if (close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
     if (why.empty() && lha.hooks.renameAt(dirFd, work.c_str(), dirFd, leaf.c_str()) != 0)
         why = std::string("cannot rename into place: ") + std::strerror(errno);
+    if (!why.empty()) unlinkat(dirFd, work.c_str(), 0);
+    forgetWorkFile();
     if (!why.empty()) {
-        unlinkat(dirFd, work.c_str(), 0);
         report("Failed", job, (why + ", nothing written").c_str());
         return false;
     }

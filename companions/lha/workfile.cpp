@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -35,6 +37,7 @@ int createWorkFile(int dirFd, const std::string& prefix, std::string& name) {
         std::snprintf(suffix, sizeof suffix, ".%06llx", (unsigned long long)(mix >> 40));
         name = prefix + suffix;
         int fd = lha.hooks.openAt(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) rememberWorkFile(dirFd, name);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -62,4 +65,36 @@ int copyRange(int inFd, uint64_t position, uint64_t count, int outFd) {
         count -= uint64_t(n);
     }
     return 0;
+}
+
+namespace {
+
+// Read by the signal handler: a plain buffer, no allocation there.
+struct PendingWorkFile {
+    volatile sig_atomic_t active;
+    int dirFd;
+    char name[256];
+};
+PendingWorkFile pending;
+
+void removePendingAndDie(int signal) {
+    if (pending.active) unlinkat(pending.dirFd, pending.name, 0);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace
+
+void rememberWorkFile(int dirFd, const std::string& name) {
+    pending.active = 0;
+    if (name.size() >= sizeof pending.name) return;
+    pending.dirFd = dirFd;
+    std::memcpy(pending.name, name.c_str(), name.size() + 1);
+    pending.active = 1;
+}
+
+void forgetWorkFile() { pending.active = 0; }
+
+void installWorkFileCleanup() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removePendingAndDie);
 }

@@ -15,3 +15,11 @@ int createWorkFile(int dirFd, const std::string& prefix, std::string& name);
 // Copies `count` bytes from `position` of `inFd`; -1 with errno on a read
 // or write failure, EIO when the input ends early.
 int copyRange(int inFd, uint64_t position, uint64_t count, int outFd);
+
+// The work file being written, removed by the signal handler should the
+// program be interrupted; forgetWorkFile once it is renamed or removed.
+void rememberWorkFile(int dirFd, const std::string& name);
+void forgetWorkFile();
+// SIGINT, SIGTERM and SIGHUP remove the remembered work file, then end the
+// program as the signal would have.
+void installWorkFileCleanup();

@@ -106,6 +106,14 @@ TEST_F(LhaDelete, KeepsTheArchivesPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST_F(LhaDelete, ReadOnlyArchiveIsNotRewritten) {
+    ASSERT_EQ(chmod(arc.c_str(), 0444), 0);
+    LhaRun run = runLha({"d", arc, "file3.txt"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(readFile(arc), original);
+    EXPECT_NE(run.output.find("read-only"), std::string::npos) << run.output;
+}
+
 TEST_F(LhaDelete, DeletingEveryMemberRemovesTheArchive) {
     LhaRun run = runLha({"d", arc, "*.*"});
     EXPECT_EQ(run.status, 0) << run.output;
