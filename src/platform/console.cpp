@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 ConsoleState console;
@@ -117,11 +118,10 @@ void setWindow(int left, int top, int right, int bottom) {
 }
 
 void gotoXY(int x, int y) {
-    const int ax = console.winLeft + x - 1;
-    const int ay = console.winTop + y - 1;
-    if (x < 1 || y < 1 || ax > console.winRight || ay > console.winBottom) return;
-    console.curX = ax;
-    console.curY = ay;
+    if (x < 1 || y < 1 || x > console.winRight - console.winLeft + 1 || y > console.winBottom - console.winTop + 1)
+        return;
+    console.curX = console.winLeft + x - 1;
+    console.curY = console.winTop + y - 1;
 }
 
 int cursorX() { return console.curX - console.winLeft + 1; }
@@ -174,20 +174,55 @@ void insertLine() { shiftRows(console.curY, console.winBottom, +1); }
 
 void deleteLine() { shiftRows(console.curY, console.winBottom, -1); }
 
+namespace {
+
+// The part of a rectangle that lies on the screen, and where each of its
+// cells sits in the caller's buffer (two bytes a cell, row by row over the
+// whole rectangle). Computed in 64 bits, so no coordinates can overflow.
+struct RectOnScreen {
+    int left, top, right, bottom;
+    int64_t width;
+    int originX, originY;
+    bool empty() const { return left > right || top > bottom; }
+    int64_t offset(int x, int y) const {
+        return ((static_cast<int64_t>(y) - originY) * width + (static_cast<int64_t>(x) - originX)) * 2;
+    }
+};
+
+RectOnScreen onScreenPart(int left, int top, int right, int bottom) {
+    RectOnScreen r;
+    r.left = std::max(left, 1);
+    r.top = std::max(top, 1);
+    r.right = std::min(right, kScreenCols);
+    r.bottom = std::min(bottom, console.bufferRows);
+    r.width = static_cast<int64_t>(right) - left + 1;
+    r.originX = left;
+    r.originY = top;
+    return r;
+}
+
+}  // namespace
+
 void saveRect(int left, int top, int right, int bottom, uint8_t* buffer) {
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x, buffer += 2) {
-            if (!onScreen(x, y)) continue;
+    const RectOnScreen r = onScreenPart(left, top, right, bottom);
+    if (r.empty()) return;
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x) {
             const Cell& cell = console.cells[y - 1][x - 1];
-            buffer[0] = cell.ch;
-            buffer[1] = cell.attr;
+            uint8_t* out = buffer + r.offset(x, y);
+            out[0] = cell.ch;
+            out[1] = cell.attr;
         }
 }
 
 void restoreRect(int left, int top, int right, int bottom, const uint8_t* buffer) {
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x, buffer += 2)
-            if (onScreen(x, y)) setCell(x, y, buffer[0], buffer[1]);
+    const RectOnScreen r = onScreenPart(left, top, right, bottom);
+    if (r.empty()) return;
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x) {
+            const uint8_t* in = buffer + r.offset(x, y);
+            setCell(x, y, in[0], in[1]);
+        }
 }
 
 void setCursorShape(int start, int end) {

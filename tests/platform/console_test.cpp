@@ -1,0 +1,325 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/headless.h"
+#include "support/screendump.h"
+
+namespace {
+
+class Console : public ::testing::Test {
+protected:
+    void SetUp() override { useHeadlessTerminal(25, 3); }
+
+    // Fills the whole screen with 'o' in 0x07 and the window rows with
+    // their own digit in 0x1F, so every move shows.
+    void paintWindow(int left, int top, int right, int bottom) {
+        textAttr(0x07);
+        setWindow(1, 1, 80, 25);
+        for (int y = 1; y <= 25; ++y) {
+            gotoXY(1, y);
+            putText(std::string(80, 'o').c_str());
+        }
+        textAttr(0x1F);
+        for (int y = top; y <= bottom; ++y) {
+            gotoXY(left, y);
+            putText(std::string(right - left + 1, static_cast<char>('0' + (y - top + 1) % 10)).c_str());
+        }
+        setWindow(left, top, right, bottom);
+    }
+};
+
+TEST_F(Console, TextPastTheRightEdgeGoesOnAtTheLeftEdgeOfTheSameRow) {
+    paintWindow(10, 5, 20, 7);
+    gotoXY(9, 1);
+    putText("abcdef");
+    EXPECT_EQ(rowBytes(5, 10, 20), "def11111abc");
+    EXPECT_EQ(rowBytes(6, 10, 20), "22222222222");
+    EXPECT_EQ(rowBytes(5, 1, 9), "ooooooooo");
+    EXPECT_EQ(rowBytes(5, 21, 21), "o");
+    EXPECT_EQ(cursorX(), 4);
+    EXPECT_EQ(cursorY(), 1);
+    // A long text wraps round and round on its row, never further.
+    putText(std::string(30, 'z').c_str());
+    EXPECT_EQ(rowBytes(5, 10, 20), "zzzzzzzzzzz");
+    EXPECT_EQ(rowBytes(6, 10, 20), "22222222222");
+}
+
+TEST_F(Console, ControlBytesMoveTheCursor) {
+    struct Case {
+        const char* text;
+        int startX, startY;
+        const char* row1;  // window row 1, then row 2
+        const char* row2;
+        int x, y, beeps;
+    } cases[] = {
+        {"ab\ncd", 1, 1, "ab111", "22cd2", 5, 2, 0},  // LF keeps the column
+        {"ab\rc", 1, 1, "cb111", "22222", 2, 1, 0},   // CR to the left edge
+        {"\b\bx", 1, 1, "x1111", "22222", 2, 1, 0},   // BS stops at the edge
+        {"abc\b\bX", 1, 1, "aXc11", "22222", 3, 1, 0},
+        {"\a\a", 3, 2, "11111", "22222", 3, 2, 2},    // BEL beeps, writes nothing
+        {"\x01\x7f\x00x", 1, 1, "\x01\x7f" "111", "22222", 3, 1, 0},  // glyphs, NUL ends the text
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        paintWindow(30, 10, 34, 12);
+        gotoXY(c.startX, c.startY);
+        putText(c.text);
+        EXPECT_EQ(rowBytes(10, 30, 34), c.row1) << c.text;
+        EXPECT_EQ(rowBytes(11, 30, 34), c.row2) << c.text;
+        EXPECT_EQ(cursorX(), c.x) << c.text;
+        EXPECT_EQ(cursorY(), c.y) << c.text;
+        EXPECT_EQ(console.beeps, c.beeps) << c.text;
+    }
+}
+
+TEST_F(Console, PutTextWithLengthWritesNulAsItsGlyph) {
+    paintWindow(1, 1, 80, 25);
+    gotoXY(1, 1);
+    putText("a\0b", 3);
+    EXPECT_EQ(rowBytes(1, 1, 3), std::string("a\0b", 3));
+}
+
+TEST_F(Console, LineFeedOnTheLastRowScrollsTheWindowOnly) {
+    paintWindow(5, 3, 15, 5);
+    textAttr(0x4E);
+    gotoXY(4, 3);
+    putChar('\n');
+    EXPECT_EQ(rowBytes(3, 5, 15), std::string(11, '2'));
+    EXPECT_EQ(rowBytes(4, 5, 15), std::string(11, '3'));
+    EXPECT_EQ(rowBytes(5, 5, 15), std::string(11, ' '));
+    EXPECT_EQ(attrRow(5, {{0x4E, 'n'}, {0x07, '.'}}, 4, 16), ".nnnnnnnnnnn.");
+    EXPECT_EQ(rowBytes(3, 1, 4) + rowBytes(3, 16, 20), "ooooooooo");
+    EXPECT_EQ(rowBytes(2, 1, 80), std::string(80, 'o'));
+    EXPECT_EQ(rowBytes(6, 1, 80), std::string(80, 'o'));
+    EXPECT_EQ(cursorX(), 4);
+    EXPECT_EQ(cursorY(), 3);
+    ASSERT_EQ(console.scrollCount, 1);
+    EXPECT_EQ(console.scrolls[0].top, 3);
+    EXPECT_EQ(console.scrolls[0].bottom, 5);
+    EXPECT_EQ(console.scrolls[0].left, 5);
+    EXPECT_EQ(console.scrolls[0].right, 15);
+    EXPECT_EQ(console.scrolls[0].delta, -1);
+}
+
+TEST_F(Console, PositionsAreWindowRelativeAndOutsideOnesIgnored) {
+    paintWindow(10, 5, 20, 7);  // 11 wide, 3 high
+    gotoXY(2, 2);
+    struct Case {
+        int x, y;
+    } ignored[] = {{0, 1}, {1, 0}, {12, 1}, {1, 4}, {-5, -5}, {INT_MAX, INT_MAX}, {INT_MIN, 1}, {1, INT_MIN}};
+    for (const Case& c : ignored) {
+        gotoXY(c.x, c.y);
+        EXPECT_EQ(cursorX(), 2) << c.x << "," << c.y;
+        EXPECT_EQ(cursorY(), 2) << c.x << "," << c.y;
+    }
+    gotoXY(11, 3);
+    EXPECT_EQ(cursorX(), 11);
+    EXPECT_EQ(cursorY(), 3);
+    putChar('#');
+    EXPECT_EQ(rowBytes(7, 20, 20), "#");
+    gotoXY(1, 1);
+    putChar('@');
+    EXPECT_EQ(rowBytes(5, 10, 10), "@");
+}
+
+TEST_F(Console, SetWindowPutsTheCursorAtItsCornerAndRefusesAnEmptyOne) {
+    setWindow(10, 5, 20, 7);
+    EXPECT_EQ(cursorX(), 1);
+    EXPECT_EQ(cursorY(), 1);
+    EXPECT_EQ(console.curX, 10);
+    EXPECT_EQ(console.curY, 5);
+    setWindow(30, 5, 20, 7);
+    setWindow(10, 9, 20, 7);
+    EXPECT_EQ(console.winLeft, 10);
+    EXPECT_EQ(console.winTop, 5);
+    EXPECT_EQ(console.winRight, 20);
+    EXPECT_EQ(console.winBottom, 7);
+}
+
+TEST_F(Console, InsertAndDeleteLineMoveOnlyTheWindowRowsFromTheCursorDown) {
+    paintWindow(5, 3, 15, 6);
+    textAttr(0x2A);
+    gotoXY(3, 2);
+    insertLine();
+    EXPECT_EQ(rowBytes(3, 5, 15), std::string(11, '1'));
+    EXPECT_EQ(rowBytes(4, 5, 15), std::string(11, ' '));
+    EXPECT_EQ(attrRow(4, {{0x2A, 'g'}, {0x07, '.'}}, 4, 16), ".ggggggggggg.");
+    EXPECT_EQ(rowBytes(5, 5, 15), std::string(11, '2'));
+    EXPECT_EQ(rowBytes(6, 5, 15), std::string(11, '3'));  // the last row fell off
+    EXPECT_EQ(rowBytes(7, 1, 80), std::string(80, 'o'));
+    EXPECT_EQ(rowBytes(4, 1, 4) + rowBytes(4, 16, 80), std::string(69, 'o'));
+    EXPECT_EQ(cursorX(), 3);
+    EXPECT_EQ(cursorY(), 2);
+
+    deleteLine();
+    EXPECT_EQ(rowBytes(3, 5, 15), std::string(11, '1'));
+    EXPECT_EQ(rowBytes(4, 5, 15), std::string(11, '2'));
+    EXPECT_EQ(rowBytes(5, 5, 15), std::string(11, '3'));
+    EXPECT_EQ(rowBytes(6, 5, 15), std::string(11, ' '));
+    EXPECT_EQ(attrRow(6, {{0x2A, 'g'}, {0x07, '.'}}, 4, 16), ".ggggggggggg.");
+    ASSERT_EQ(console.scrollCount, 2);
+    EXPECT_EQ(console.scrolls[0].top, 4);
+    EXPECT_EQ(console.scrolls[0].delta, +1);
+    EXPECT_EQ(console.scrolls[1].top, 4);
+    EXPECT_EQ(console.scrolls[1].bottom, 6);
+    EXPECT_EQ(console.scrolls[1].delta, -1);
+}
+
+TEST_F(Console, ClearsUseTextAttrAndStayInTheWindow) {
+    paintWindow(5, 3, 15, 5);
+    textAttr(0x5D);
+    gotoXY(4, 2);
+    clearToLineEnd();
+    EXPECT_EQ(rowBytes(4, 5, 15), "222        ");
+    EXPECT_EQ(attrRow(4, {{0x5D, 'm'}, {0x1F, 'w'}, {0x07, '.'}}, 4, 16), ".wwwmmmmmmmm.");
+    EXPECT_EQ(cursorX(), 4);
+
+    clearWindow();
+    for (int y = 3; y <= 5; ++y) {
+        EXPECT_EQ(rowBytes(y, 5, 15), std::string(11, ' '));
+        EXPECT_EQ(attrRow(y, {{0x5D, 'm'}, {0x07, '.'}}, 4, 16), ".mmmmmmmmmmm.");
+    }
+    EXPECT_EQ(rowBytes(2, 1, 80), std::string(80, 'o'));
+    EXPECT_EQ(rowBytes(6, 1, 80), std::string(80, 'o'));
+    EXPECT_EQ(cursorX(), 1);
+    EXPECT_EQ(cursorY(), 1);
+}
+
+TEST_F(Console, SaveAndRestoreRoundTripTwoBytesACellRowByRow) {
+    paintWindow(1, 1, 80, 25);
+    textAttr(0x3C);
+    gotoXY(10, 4);
+    putText("AB");
+    gotoXY(10, 5);
+    putText("CD");
+    uint8_t saved[2 * 2 * 2];
+    saveRect(10, 4, 11, 5, saved);
+    const uint8_t expected[] = {'A', 0x3C, 'B', 0x3C, 'C', 0x3C, 'D', 0x3C};
+    EXPECT_EQ(std::memcmp(saved, expected, sizeof saved), 0);
+
+    std::vector<uint8_t> whole(80 * 25 * 2);
+    saveRect(1, 1, 80, 25, whole.data());
+    textAttr(0x70);
+    clearWindow();
+    restoreRect(1, 1, 80, 25, whole.data());
+    EXPECT_EQ(rowBytes(4, 9, 12), "4AB4");
+    EXPECT_EQ(attrRow(5, {{0x3C, 'c'}, {0x1F, 'w'}}, 9, 12), "wccw");
+    std::vector<uint8_t> again(whole.size());
+    saveRect(1, 1, 80, 25, again.data());
+    EXPECT_EQ(again, whole);
+}
+
+// Cells of a rectangle that lie off the screen keep their place in the
+// buffer but are neither read nor written.
+TEST_F(Console, SaveAndRestoreSkipCellsOffTheScreen) {
+    paintWindow(1, 1, 80, 25);
+    textAttr(0x4F);
+    gotoXY(79, 25);
+    putText("XY");
+    struct Case {
+        int left, top, right, bottom;
+    } cases[] = {{75, 24, 84, 27}, {-3, -2, 2, 1}, {79, 25, 200, 300}, {-10, -10, -1, -1}};
+    for (const Case& c : cases) {
+        const int width = c.right - c.left + 1, height = c.bottom - c.top + 1;
+        std::vector<uint8_t> buffer(static_cast<size_t>(width * height * 2), 0xEE);
+        saveRect(c.left, c.top, c.right, c.bottom, buffer.data());
+        for (int y = c.top; y <= c.bottom; ++y)
+            for (int x = c.left; x <= c.right; ++x) {
+                const size_t at = static_cast<size_t>(((y - c.top) * width + (x - c.left)) * 2);
+                const bool on = x >= 1 && x <= 80 && y >= 1 && y <= 25;
+                EXPECT_EQ(buffer[at], on ? cellAt(x, y).ch : 0xEE) << x << "," << y;
+                EXPECT_EQ(buffer[at + 1], on ? cellAt(x, y).attr : 0xEE) << x << "," << y;
+            }
+        std::fill(buffer.begin(), buffer.end(), 'q');
+        restoreRect(c.left, c.top, c.right, c.bottom, buffer.data());
+    }
+    EXPECT_EQ(rowBytes(25, 75, 80), "qqqqqq");
+    EXPECT_EQ(rowBytes(1, 1, 3), "qq1");
+}
+
+TEST_F(Console, WildCoordinatesNeverReachOutsideTheBuffer) {
+    const ConsoleState before = console;
+    setWindow(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(console.winLeft, 1);
+    EXPECT_EQ(console.winTop, 1);
+    EXPECT_EQ(console.winRight, 80);
+    EXPECT_EQ(console.winBottom, 25);
+    textAttr(0x1E);
+    putText(std::string(500, 'w').c_str());
+    for (int i = 0; i < 40; ++i) putText("\n\n\b\r");
+    insertLine();
+    deleteLine();
+    clearWindow();
+    setWindow(70, 20, 500, 500);
+    EXPECT_EQ(console.winRight, 80);
+    EXPECT_EQ(console.winBottom, 25);
+    gotoXY(11, 6);
+    putText(std::string(100, 'x').c_str());
+    clearToLineEnd();
+    for (int i = 0; i < 10; ++i) {
+        insertLine();
+        putChar('\n');
+    }
+    uint8_t tiny[2];
+    saveRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX, tiny);
+    restoreRect(INT_MIN, INT_MIN, INT_MIN, INT_MIN, tiny);
+    restoreRect(0, 0, 0, 0, tiny);
+    // Nothing past the cells that exist was touched: the rows below the
+    // buffer are as they were.
+    EXPECT_EQ(std::memcmp(console.cells[25], before.cells[25], sizeof console.cells[0] * (kMaxRows - 25)), 0);
+    EXPECT_EQ(console.bufferRows, 25);
+    EXPECT_EQ(console.screenRows, 25);
+}
+
+TEST_F(Console, ScreenRowsAreClampedAndTheBufferIsAtLeast25Rows) {
+    struct Case {
+        int asked, rows, buffer;
+    } cases[] = {{25, 25, 25}, {50, 50, 50}, {10, 10, 25}, {0, 1, 25}, {-7, 1, 25}, {255, 255, 255}, {1000, 255, 255}};
+    for (const Case& c : cases) {
+        consoleReset(c.asked, 3);
+        EXPECT_EQ(screenRows(), c.rows) << c.asked;
+        EXPECT_EQ(console.bufferRows, c.buffer) << c.asked;
+        EXPECT_EQ(console.winBottom, c.rows) << c.asked;
+    }
+    consoleReset(50, 3);
+    gotoXY(1, 50);
+    putChar('z');
+    setScreenRows(25);
+    setScreenRows(43);
+    EXPECT_EQ(rowBytes(43, 1, 1), " ");
+    EXPECT_EQ(console.winBottom, 43);
+}
+
+TEST_F(Console, CursorShapes) {
+    struct Case {
+        int mode;
+        void (*call)();
+        int start, end;
+        CursorShape shape;
+    } cases[] = {
+        {3, showCursor, 6, 7, CursorShape::Normal},
+        {7, showCursor, 11, 12, CursorShape::Normal},
+        {3, hideCursor, 0x20, 0, CursorShape::Hidden},
+        {7, hideCursor, 0x20, 0, CursorShape::Hidden},
+    };
+    for (const Case& c : cases) {
+        consoleReset(25, c.mode);
+        c.call();
+        EXPECT_EQ(console.cursorStart, c.start);
+        EXPECT_EQ(console.cursorEnd, c.end);
+        EXPECT_EQ(console.cursorShape, c.shape);
+    }
+    setCursorShape(0, 7);
+    EXPECT_EQ(console.cursorShape, CursorShape::Block);
+    setCursorShape(0, 12);
+    EXPECT_EQ(console.cursorShape, CursorShape::Block);
+    EXPECT_EQ(videoMode(), 7);
+}
+
+}  // namespace
