@@ -50,6 +50,7 @@ TEST_F(ReaderTest, MembersAreLinkedInArchiveOrder) {
     auto list = entries();
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(catalogue.lastIndex, 4);
+    EXPECT_EQ(readerProbe.allocations, 5);  // one block per entry, strings included
     for (size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i]->index, static_cast<int32_t>(i));
         EXPECT_EQ(list[i]->prev, i ? list[i - 1] : nullptr);
