@@ -221,3 +221,27 @@ TEST_F(ViewerTest, OneHugeLineShowsItsStartAndDownStaysPut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes past the first 4 KiB do not make a file binary; in the text view
+// every byte but LF and TAB is its own glyph, NUL included.
+TEST_F(ViewerTest, EveryOtherByteIsItsGlyphInTheTextView) {
+    std::string glyphs;
+    for (int i = 0; i < 256; ++i)
+        if (i != '\t' && i != '\n') glyphs += static_cast<char>(i);
+    std::string text;
+    for (int i = 0; i < 4096 / 8; ++i) text += "padding\n";
+    for (size_t i = 0; i < glyphs.size(); i += 64) text += glyphs.substr(i, 64) + "\n";
+    open(writeFile("glyphs.txt", text));
+    ASSERT_EQ(viewer.mode, ViewMode::Text);
+    press(Key::End);
+    for (size_t i = 0; i < glyphs.size(); i += 64) {
+        const int row = 24 - static_cast<int>((glyphs.size() - 1) / 64) + static_cast<int>(i / 64);
+        std::string expected = glyphs.substr(i, 64);  // its CR has no LF after it: a glyph too
+        expected.resize(79, ' ');
+        EXPECT_EQ(rowBytes(row, 1, 79), expected) << row;
+    }
+}
+
+}  // namespace
