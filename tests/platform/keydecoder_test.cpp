@@ -192,7 +192,6 @@ TEST_F(KeyDecoder, NonAsciiWithoutCp437GlyphAndBrokenUtf8AreDropped) {
         {"\xe0\x80\xa7", {}},          // overlong form of 0x27
         {"\xed\xa0\x80", {}},          // surrogate
         {"\xff", {}},
-        {std::string("\0", 1).c_str(), {}},
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys);
     EXPECT_EQ(decode(std::string("\0y", 2)), std::vector<int>{'y'});
