@@ -89,14 +89,18 @@ static bool isProgramFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string archiverLocation() {
-    if (!operations.archiverDir.empty()) return joinPath(operations.archiverDir, operations.archiverProgram);
+std::string companionPath(const std::string& name) {
     if (settings.programDir.empty()) return std::string();
     for (const char* sub : {"", "../libexec/lzhbrowse/"}) {
-        const std::string candidate = joinPath(settings.programDir, sub) + operations.archiverProgram;
+        const std::string candidate = joinPath(settings.programDir, sub) + name;
         if (isProgramFile(candidate)) return candidate;
     }
     return std::string();
+}
+
+std::string archiverLocation() {
+    if (!operations.archiverDir.empty()) return joinPath(operations.archiverDir, operations.archiverProgram);
+    return companionPath(operations.archiverProgram);
 }
 
 int runArchiver(const std::vector<std::string>& argv) {

@@ -36,6 +36,9 @@ int writeListFile();
 // How one member path is written to the list file.
 std::string listFileItem(const std::string& path);
 
+// A companion program: in the program's own directory, else in the
+// install's libexec directory beside it; "" when in neither.
+std::string companionPath(const std::string& name);
 // Where the archiver is started from: the full path of argument 7's program,
 // the program's own directory, the install's libexec directory, or "" for a
 // search along PATH.

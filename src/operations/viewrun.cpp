@@ -23,7 +23,8 @@ void extractIntoHomeDir(const ArchiveEntry* entry) {
 
 void useMember(ViewRunMode mode, const char* name) {
     if (mode == ViewRunMode::View) {
-        const std::string viewer = joinPath(settings.programDir, kViewerName);
+        std::string viewer = companionPath(kViewerName);
+        if (viewer.empty()) viewer = joinPath(settings.programDir, kViewerName);
         runProgram(viewer, viewerVector(viewer, name));
         hideCursor();
         return;

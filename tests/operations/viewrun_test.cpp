@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "mouse/mouse.h"
@@ -209,6 +211,24 @@ TEST_F(ViewRunTest, RunStartsTheExtractedMemberThroughTheShell) {
         EXPECT_FALSE(fileThere(home + "/" + name));
         EXPECT_EQ(currentDir(), home);
     }
+}
+
+TEST_F(ViewRunTest, ViewerInstalledInLibexecIsFoundSecond) {
+    const std::string bin = programs + "/bin";
+    const std::string libexec = programs + "/libexec/lzhbrowse";
+    for (const std::string& dir : {bin, programs + "/libexec", libexec}) ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    installRecorder(libexec + "/kopran");
+    settings.programDir = bin;
+    viewOrRun(ViewRunMode::View);
+    ASSERT_EQ(children.runs.size(), 2u);
+    EXPECT_EQ(children.runs[1].program, bin + "/../libexec/lzhbrowse/kopran");
+    // Beside the program it is found first.
+    installRecorder(bin + "/kopran");
+    children.runs.clear();
+    viewOrRun(ViewRunMode::View);
+    ASSERT_EQ(children.runs.size(), 2u);
+    EXPECT_EQ(children.runs[1].program, bin + "/kopran");
+    EXPECT_EQ(children.runs[1].argv[0], bin + "/kopran");
 }
 
 }  // namespace
