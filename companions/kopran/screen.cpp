@@ -5,6 +5,7 @@
 
 #include "kopran/viewer.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -33,32 +34,74 @@ bool inMatch(uint64_t offset) {
 
 uint8_t byteAttr(uint64_t offset) { return inMatch(offset) ? viewer.cursorAttr : viewer.listAttr; }
 
-// One piece of the key line: its text, and the column (from 0) of its hot
-// letter within it, or -1.
+// One piece of the key line: its text, the column (from 0) of its hot
+// letter within it or -1, and the key a click on it gives (0 none).
 struct KeyPiece {
     const char* text;
     int hot;
+    uint8_t key;
 };
+
+constexpr int kKeyPieces = 7;
+
+// The pieces of the key line for the present view, each with its first
+// column; a separator lies between two pieces.
+void keyLinePieces(KeyPiece (&pieces)[kKeyPieces], int (&columns)[kKeyPieces]) {
+    const bool text = viewer.mode == ViewMode::Text;
+    const KeyPiece all[kKeyPieces] = {
+        {"Esc EXIT ", 5, Key::Esc},
+        {"F7 / SEARCH", 3, Key::F7},
+        {"F3 NEXT ", 3, Key::F3},
+        {text ? "F4 HEX   " : "F4 TEXT  ", text ? 3 : -1, Key::F4},
+        {"Home TOP ", -1, Key::Home},
+        {"End BOTTOM ", -1, Key::End},
+        {text ? "\x1b\x1a SIDEWAYS" : "", -1, 0},
+    };
+    int x = 1;
+    for (int i = 0; i < kKeyPieces; ++i) {
+        pieces[i] = all[i];
+        if (i > 0) ++x;
+        columns[i] = x;
+        x += static_cast<int>(std::strlen(all[i].text));
+    }
+}
 
 }  // namespace
 
 void drawKeyLine() {
-    const bool text = viewer.mode == ViewMode::Text;
-    const KeyPiece pieces[] = {
-        {"Esc EXIT ", 5},  {"F7 / SEARCH", 3}, {"F3 NEXT ", 3},
-        {text ? "F4 HEX   " : "F4 TEXT  ", text ? 3 : -1},
-        {"Home TOP ", -1}, {"End BOTTOM ", -1}, {text ? "\x1b\x1a SIDEWAYS" : "", -1},
-    };
+    KeyPiece pieces[kKeyPieces];
+    int columns[kKeyPieces];
+    keyLinePieces(pieces, columns);
     uint8_t cells[kScreenCols * 2];
     fillCells(cells, 1, kScreenCols, ' ', viewer.barAttr);
-    int x = 1;
-    for (const KeyPiece& piece : pieces) {
-        if (x > 1 && *piece.text) setCell(cells, x++, kSeparator, viewer.barAttr);
-        writeCells(cells, x, piece.text, viewer.barAttr);
-        if (piece.hot >= 0) setCell(cells, x + piece.hot, static_cast<uint8_t>(piece.text[piece.hot]), viewer.hotKeyAttr);
-        x += static_cast<int>(std::strlen(piece.text));
+    for (int i = 0; i < kKeyPieces; ++i) {
+        const KeyPiece& piece = pieces[i];
+        if (!*piece.text) continue;
+        if (i > 0) setCell(cells, columns[i] - 1, kSeparator, viewer.barAttr);
+        writeCells(cells, columns[i], piece.text, viewer.barAttr);
+        if (piece.hot >= 0)
+            setCell(cells, columns[i] + piece.hot, static_cast<uint8_t>(piece.text[piece.hot]), viewer.hotKeyAttr);
     }
     restoreRect(1, 1, kScreenCols, 1, cells);
+}
+
+// The key line gives the key of the piece clicked; the scroll bar its arrow's
+// line step, or a page towards the click on the track (nothing on the thumb).
+uint8_t keyForClick(int column, int row) {
+    if (row == 1) {
+        KeyPiece pieces[kKeyPieces];
+        int columns[kKeyPieces];
+        keyLinePieces(pieces, columns);
+        for (int i = 0; i < kKeyPieces; ++i)
+            if (column >= columns[i] && column < columns[i] + static_cast<int>(std::strlen(pieces[i].text)))
+                return pieces[i].key;
+        return 0;
+    }
+    if (column != kScreenCols || row < 2 || row > screenRows() - 1) return 0;
+    if (row == 2) return Key::Up;
+    if (row == screenRows() - 1) return Key::Down;
+    if (row == viewer.thumbRow) return 0;
+    return row < viewer.thumbRow ? Key::PgUp : Key::PgDn;
 }
 
 static void rememberPageEnd(uint64_t offset) {
@@ -133,6 +176,7 @@ void drawScrollBar() {
         const double share = static_cast<double>(position < last ? position : last) / static_cast<double>(last);
         thumb = firstTrack + static_cast<int>(share * (lastTrack - firstTrack));
     }
+    viewer.thumbRow = thumb;
     for (int y = 2; y <= rows - 1; ++y) {
         uint8_t cell[2] = {0xB0, viewer.barAttr};
         if (y == 2 || y == rows - 1) cell[0] = y == 2 ? 0x1E : 0x1F;

@@ -7,6 +7,8 @@ constexpr int kTextColumns = 79;  // column 80 is the scroll bar
 constexpr int kHexBytesPerRow = 16;
 
 void drawKeyLine();
+// The key a left click on screen cell (column, row) stands for, or 0.
+uint8_t keyForClick(int column, int row);
 void drawStatusLine();
 void drawScrollBar();
 void drawTextRows();

@@ -252,11 +252,17 @@ void keepPageFull() {
     }
 }
 
-// The next key, or a wheel notch turned into scrolling; a resize lays the
-// screen out again for the new height.
+// The next key, a left click turned into its key, or a wheel notch turned
+// into scrolling; a resize lays the screen out again for the new height.
 uint8_t nextKey() {
     for (;;) {
-        while (applyMouseEvent()) {
+        for (;;) {
+            const uint8_t held = pointer.buttons;
+            if (!applyMouseEvent()) break;
+            if (!(held & 1) && (pointer.buttons & 1)) {
+                const uint8_t key = keyForClick(pointer.x / 8 + 1, pointer.y / 8 + 1);
+                if (key) return key;
+            }
         }
         if (pointer.wheel != 0) {
             scrollBy(static_cast<int64_t>(pointer.wheel) * kWheelLines);

@@ -37,6 +37,7 @@ struct ViewerState {
     uint64_t pageEndTop;
     int pageEndRows;
     uint64_t pageEnd;        // text view: the start of the line after the page
+    int thumbRow;            // where the scroll bar's thumb was drawn
     std::string pattern;     // the text last searched for
     bool matchShown;         // [matchStart, matchEnd) is shown highlighted
     uint64_t matchStart, matchEnd;

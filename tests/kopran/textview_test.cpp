@@ -1,5 +1,8 @@
 #include "viewerfixture.h"
 
+#include <algorithm>
+
+#include "kopran/screen.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -242,6 +245,47 @@ TEST_F(ViewerTest, EveryOtherByteIsItsGlyphInTheTextView) {
         expected.resize(79, ' ');
         EXPECT_EQ(rowBytes(row, 1, 79), expected) << row;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewerTest, ClicksOnTheKeyLineAndTheScrollBarStandForKeys) {
+    open(writeFile("lines.txt", numberedLines(3000)));
+    for (int i = 0; i < 41; ++i) press(Key::PgDn);  // the thumb leaves the top row
+    ASSERT_EQ(viewer.thumbRow, 3 + 20 * 943 / 2977);
+    struct Case {
+        int column, row;
+        uint8_t key;
+    } cases[] = {
+        {1, 1, Key::Esc},   {9, 1, Key::Esc},   {10, 1, 0},          {11, 1, Key::F7},    {21, 1, Key::F7},
+        {23, 1, Key::F3},   {32, 1, Key::F4},   {42, 1, Key::Home},  {52, 1, Key::End},   {70, 1, 0},
+        {80, 2, Key::Up},   {80, 24, Key::Down}, {80, 3, Key::PgUp}, {80, 9, 0},          {80, 10, Key::PgDn},
+        {80, 23, Key::PgDn}, {79, 2, 0},         {40, 12, 0},        {80, 25, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keyForClick(c.column, c.row), c.key) << c.column << "," << c.row;
+}
+
+TEST_F(ViewerTest, AClickActsAsItsKey) {
+    const std::string path = writeFile("lines.txt", numberedLines(100));
+    captureScreens();
+    scriptClick(80, 24);  // the down arrow
+    scriptClick(53, 1);   // End
+    scriptClick(3, 1);    // Esc EXIT
+    ViewerArgs args{};
+    args.path = path.c_str();
+    EXPECT_EQ(viewFile(args), 0);
+    std::vector<std::string> tops;
+    for (const std::string& screen : shownScreens()) {
+        const size_t start = screen.find('\n') + 1;
+        tops.push_back(screen.substr(start, 9));
+    }
+    EXPECT_NE(std::find(tops.begin(), tops.end(), "line 0002"), tops.end());
+    EXPECT_NE(std::find(tops.begin(), tops.end(), "line 0078"), tops.end());
+    // Ended by the click, not by running out of keys: only its release is left.
+    EXPECT_EQ(headless.script.size(), 1u);
+    EXPECT_EQ(headless.readsPastEnd, 0);
 }
 
 }  // namespace
