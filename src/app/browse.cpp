@@ -55,7 +55,11 @@ void browseLoop() {
     for (;;) {
         uint8_t key = 0;
         handleResize();
-        if (mouse.mousePresent) key = pollMouse(MouseScreen::List);
+        if (mouse.mousePresent) {
+            key = pollMouse(MouseScreen::List);
+            // Nothing for a key and no key waiting: the wait ended for a resize.
+            if (key == 0 && !keyWaiting()) continue;
+        }
         if (key == 0) key = nextKey();
         if (inSearchStartSet(key)) quickSearch(key);
         if (!dispatchKey(key) || archiveGone) return;

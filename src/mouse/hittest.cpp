@@ -151,17 +151,21 @@ bool nextState(bool& fresh) {
 
 }  // namespace
 
+// A resize lays the list screen out again, so the list screen's wait ends
+// for it; a dialog leaves it pending until it closes.
+static bool resizeEndsWait(uint8_t screen) { return screen == MouseScreen::List && input.resizePending; }
+
 uint8_t pollMouse(uint8_t screen) {
     if (!mouse.mousePresent) return 0;
     checkHold(mouse.mouseHeld);
     for (;;) {
         bool fresh;
-        if (!nextState(fresh)) return 0;
+        if (resizeEndsWait(screen) || !nextState(fresh)) return 0;
         uint8_t result = wheelKey(screen);
         if (result == 0 && mouse.mouseButtons != 0) result = hitTest(screen);
         mouse.pressesSeen = mouse.presses;
         if (result != 0) return result;
         mouse.mouseHeld = false;
-        if (!fresh && !eventWaiting()) waitForInput(-1);
+        if (!fresh && !eventWaiting() && !resizeEndsWait(screen)) waitForInput(-1);
     }
 }

@@ -10,6 +10,7 @@
 #include "support/headless.h"
 #include "support/listfixture.h"
 #include "support/screendump.h"
+#include "support/screenshots.h"
 
 namespace {
 
@@ -171,6 +172,18 @@ TEST(BrowseResize, LaysTheScreenOutForTheNewHeightKeepingTheHighlight) {
     EXPECT_EQ(rowText(19, 80, 80), "▼");
     EXPECT_EQ(cellAt(3, highlightedRow()).attr, settings.cursorAttr);
     EXPECT_EQ(rowText(highlightedRow(), 3, 14), "FILE0044.DAT");
+}
+
+TEST(BrowseResize, TheMouseWaitEndsForAResize) {
+    showNumberedList(100);
+    headless.hasMouse = true;
+    captureScreens();
+    scriptResize(20);
+    browseLoop();  // the Esc comes only when the program waits after the script
+    // The screen the program waited on after the resize, before the Esc.
+    ASSERT_GE(shotCount(), 2);
+    EXPECT_EQ(shot(-1).screenRows, 20);
+    EXPECT_EQ(shotRowText(-1, 20, 1, 12), "C:\\ARC\\X.LZH");
 }
 
 TEST(BrowseResize, AHeightFromTheCommandLineStays) {
