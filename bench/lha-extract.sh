@@ -39,7 +39,9 @@ rm -rf "$work/src"
 echo "generated archive: $(du -m "$work/big.lzh" | cut -f1) MB, $("$lha" l "$work/big.lzh" | tail -1)"
 
 long="$shared/corpus/lha_unix114i/lh7_long.lzh"
-cleanup="rm -rf $work/out-lha $work/out-lhasa"
+# lhasa writes into the directory of w=, made beforehand, so that neither side
+# pays for a shell.
+cleanup="rm -rf $work/out-lha $work/out-lhasa && mkdir $work/out-lhasa"
 
 timeit() {  # name, prepare, command...
   local name=$1 prepare=$2; shift 2
@@ -66,10 +68,10 @@ PY
 
 if [[ -f "$long" ]]; then
   echo "== x lh7_long.lzh: LHA, then lhasa"
-  timeit long "$cleanup" "$lha x $long $work/out-lha/" "sh -c 'mkdir -p $work/out-lhasa && cd $work/out-lhasa && lhasa xq $long'"
+  runs=$((runs * 3)) timeit long "$cleanup" "$lha x $long $work/out-lha/" "lhasa xqw=$work/out-lhasa $long"
 fi
 echo "== x of the 100 MB archive: LHA, then lhasa"
-timeit big "$cleanup" "$lha x $work/big.lzh $work/out-lha/" "sh -c 'mkdir -p $work/out-lhasa && cd $work/out-lhasa && lhasa xq $work/big.lzh'"
+timeit big "$cleanup" "$lha x $work/big.lzh $work/out-lha/" "lhasa xqw=$work/out-lhasa $work/big.lzh"
 # LHA flushes the new archive to disk before it renames it; cp does not, so
 # cp followed by sync of the copy is timed too.
 echo "== d of one member of the 100 MB archive: LHA, then cp of the archive, then cp and sync"
