@@ -33,6 +33,15 @@ void setListFilePath();
 // holds a blank goes between double quotes. Returns the handle number the
 // file had, or -1 when it could not be created.
 int writeListFile();
+// False when an archiver could take this member path, given as a word of its
+// command line, for something else: a switch ('-', '/'), a response file
+// ('@') or the target directory (a trailing separator). Member names come
+// from the archive, so a hostile one must not steer the command.
+bool passesAsWord(const std::string& path);
+// Sets fileArg for one member path: the path itself, or '@' and a list file
+// holding it when it does not pass as a word. False when that list file
+// cannot be written.
+bool setMemberFileArg(const std::string& path);
 // How one member path is written to the list file.
 std::string listFileItem(const std::string& path);
 

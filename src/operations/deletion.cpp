@@ -94,15 +94,12 @@ void deleteFiles() {
         closeConfirmation();
         return;
     }
-    if (marked > 0) {
-        if (writeListFile() == -1) {
-            closeConfirmation();
-            return;
-        }
-        operations.fileArg = "@" + operations.listFilePath;
-    } else {
-        operations.fileArg = memberPath(current);
+    const bool written = marked > 0 ? writeListFile() != -1 : setMemberFileArg(memberPath(current));
+    if (!written) {
+        closeConfirmation();
+        return;
     }
+    if (marked > 0) operations.fileArg = "@" + operations.listFilePath;
     chooseArchiver();
     runFrame([] { runArchiver({operations.archiverProgram, "d", settings.archivePath, operations.fileArg}); });
     readAgain();

@@ -92,7 +92,7 @@ void runPerMember(bool markedOnly, const std::vector<std::string>& words, const 
     const ArchiveEntry* entry = catalogue.firstEntry;
     for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) {
         if (markedOnly && !isMarked(entry)) continue;
-        operations.fileArg = entry->name;
+        if (!setMemberFileArg(entry->name)) continue;
         runArchiver(extractVector(words, target));
     }
 }
@@ -167,8 +167,7 @@ void extractFiles(uint8_t scope) {
     const std::vector<std::string> words = commandWords(extraArgs);
     const std::string target = extractTarget(dialogs.pathBuf);
     if (scope == 'H') {
-        if (!catalogue.currentEntry) return;
-        operations.fileArg = memberPath(catalogue.currentEntry);
+        if (!catalogue.currentEntry || !setMemberFileArg(memberPath(catalogue.currentEntry))) return;
     } else if (perMember) {
         runFrame([&] { runPerMember(scope == 'M', words, target); });
         return;

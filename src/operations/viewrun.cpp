@@ -18,7 +18,10 @@ std::string inHomeDir(const std::string& name) { return joinPath(settings.homeDi
 void extractIntoHomeDir(const ArchiveEntry* entry) {
     std::string target = settings.homeDir;
     if (target.empty() || target.back() != '/') target += '/';
-    runArchiver({operations.archiverProgram, "e", settings.archivePath, target, memberPath(entry)});
+    if (!setMemberFileArg(memberPath(entry))) return;
+    runArchiver({operations.archiverProgram, "e", settings.archivePath, target, operations.fileArg});
+    setListFilePath();
+    deleteFile(operations.listFilePath.c_str());
 }
 
 void useMember(ViewRunMode mode, const char* name) {
