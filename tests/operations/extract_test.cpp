@@ -69,6 +69,8 @@ TEST_F(ExtractTest, ArgumentVectorsByScopeAndCommandText) {
         extractFiles(c.scope);
         ASSERT_EQ(children.runs.size(), 1u) << c.scope;
         EXPECT_EQ(children.runs[0].argv[0], "LHA");
+        // Without argument 7 the run stays in the work directory.
+        EXPECT_EQ(children.runs[0].cwd, home);
         EXPECT_EQ(tail(0), expand(c.expected, archive, arcDir + "/", listFile())) << c.scope;
         EXPECT_TRUE(headless.script.empty());
         EXPECT_EQ(currentDir(), home);
