@@ -1,12 +1,23 @@
 // A test-only program for the end-to-end tests: a framed box in colour, the
 // KeyCode of every key pressed, and a list of items in a window of columns
 // 1-79 beside a bar in column 80, which 'u' and 'd' scroll by one row the
-// way the list screen does. 'q' ends it.
+// way the list screen does. 'm' turns mouse reporting on and off, 'c' runs
+// a child program on the terminal (it writes a line it reads to the file
+// KEYSHOW_CHILD_OUT names), '!' crashes, 'q' ends it. It shows its
+// process id and the screen height last reported; on SIGINT, SIGTERM and
+// SIGHUP it creates the file named by KEYSHOW_EXIT_MARK before it goes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/input.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -85,11 +96,37 @@ void showKey(uint8_t key, std::string& log) {
     putAt(1, kBottom + 2, "keys: " + log);
 }
 
+const char* exitMark = nullptr;
+
+void markExit() {
+    if (!exitMark) return;
+    const int fd = ::open(exitMark, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+bool mouseOn = false;
+int rowsSeen = 0;
+
+void showState() {
+    char text[80];
+    std::snprintf(text, sizeof text, "pid: %d  mouse: %s  rows: %d  ", static_cast<int>(::getpid()),
+                  mouseOn ? "on" : "off", rowsSeen);
+    textAttr(kLogAttr);
+    putAt(1, kBottom + 3, text);
+}
+
+void runChild() {
+    // The child writes the line it read to the file KEYSHOW_CHILD_OUT names.
+    runProgram("/bin/sh", {"sh", "-c", "echo child ran; read line; printf %s \"$line\" >\"$KEYSHOW_CHILD_OUT\""});
+}
+
 }  // namespace
 
 int main() {
+    exitMark = std::getenv("KEYSHOW_EXIT_MARK");
     if (!startTerminal()) return 1;
-    installSignalHandlers(nullptr);
+    installSignalHandlers(markExit);
+    rowsSeen = screenRows();
     textAttr(0x07);
     clearWindow();
     drawFrame();
@@ -97,12 +134,18 @@ int main() {
     textAttr(kLogAttr);
     putAt(1, kBottom + 2, "keys: ");
     drawList();
+    showState();
     for (;;) {
         const uint8_t key = readKey();
         if (key == 'q') break;
         if (key == 'u') scrollList(+1);
         if (key == 'd') scrollList(-1);
+        if (key == 'm') terminal.setMouseReporting(mouseOn = !mouseOn);
+        if (key == 'c') runChild();
+        if (key == '!') std::raise(SIGSEGV);
+        takeResize(rowsSeen);
         showKey(key, log);
+        showState();
     }
     textAttr(0x07);
     clearWindow();

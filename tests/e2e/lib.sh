@@ -132,6 +132,43 @@ e2e_wait_exit() {
     e2e_fail "the program did not end"
 }
 
+# e2e_pane FORMAT: a tmux format of the pane, e.g. '#{alternate_on}',
+# '#{mouse_any_flag}', '#{cursor_flag}'.
+e2e_pane() {
+    e2e_tmux display-message -p -t e2e "$1"
+}
+
+# e2e_record_output: from now on every byte the program writes to the
+# terminal is appended to $E2E_TMP/output (for what tmux's state does not
+# show, such as the cursor of a pane whose program has ended).
+e2e_record_output() {
+    : >"$E2E_TMP/output"
+    e2e_tmux pipe-pane -t e2e -o "cat >>'$E2E_TMP/output'" || e2e_fail "cannot record the output"
+}
+
+# e2e_wait_output TEXT [TRIES]: waits until the recorded output holds TEXT.
+e2e_wait_output() {
+    tries=${2:-100}
+    while [ "$tries" -gt 0 ]; do
+        if grep -a -F -q -- "$1" "$E2E_TMP/output"; then
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "the program never wrote: $(printf '%s' "$1" | od -c | head -2)"
+}
+
+# e2e_stop: takes the tmux server down, so that e2e_start can begin afresh.
+e2e_stop() {
+    e2e_tmux kill-server >/dev/null 2>&1
+    tries=50
+    while [ "$tries" -gt 0 ] && e2e_tmux has-session >/dev/null 2>&1; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
+
 # e2e_expect_line PATTERN: some screen line matches the extended regular
 # expression.
 e2e_expect_line() {
