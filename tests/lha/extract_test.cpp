@@ -208,6 +208,36 @@ TEST_F(LhaExtract, ExistingFileIsReplacedOnlyWhenAllowed) {
     }
 }
 
+int questionsAsked = 0;
+OverwriteAnswer answerAll(const char*) {
+    ++questionsAsked;
+    return OverwriteAnswer::All;
+}
+
+TEST_F(LhaExtract, AllAnswersEveryLaterQuestion) {
+    for (const char* name : {"file1.txt", "file3.txt", "file4.txt"}) writeFile(dir / name, "mine");
+    questionsAsked = 0;
+    LhaRun run = runLha({"e", archive("regression/multiple.lzh"), dir.path + "/"},
+                        [] { lha.hooks.askOverwrite = answerAll; });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(questionsAsked, 1);
+    EXPECT_EQ(readFile(dir / "file4.txt").substr(0, 4) == "mine", false);
+    EXPECT_EQ(filesBelow(dir.path).size(), 5u);
+}
+
+TEST_F(LhaExtract, AsksOnTheTerminal) {
+    const std::pair<const char*, bool> answers[] = {{"y\n", true}, {"n\n", false}, {"\n", false}, {"a\n", true}};
+    for (const auto& [answer, replaced] : answers) {
+        SCOPED_TRACE(answer);
+        TempDir out;
+        writeFile(out / "GPL-2", "mine");
+        LhaRun run = runLhaOnTerminal({"e", archive("lha213/lh5.lzh"), out.path + "/"}, answer);
+        EXPECT_NE(run.output.find("Overwrite GPL-2? [Y/N/A]"), std::string::npos) << run.output;
+        EXPECT_EQ(run.status, replaced ? 0 : 1) << run.output;
+        EXPECT_EQ(readFile(out / "GPL-2").size() == 18092, replaced);
+    }
+}
+
 TEST_F(LhaExtract, HostileNameIsShownWithoutControlBytes) {
     LhaRun run = runLha({"x", archive("regression/badterm.lzh"), dir.path + "/"});
     for (char c : run.output) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);

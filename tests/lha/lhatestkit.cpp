@@ -1,6 +1,7 @@
 #include "lhatestkit.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +92,39 @@ LhaRun runLhaProgram(const std::vector<std::string>& args) {
     std::vector<std::string> words = {std::string(bin ? bin : LHA_TEST_BIN) + "/LHA"};
     words.insert(words.end(), args.begin(), args.end());
     return runProgram(words);
+}
+
+LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer) {
+    const char* bin = std::getenv("LZH_BIN");
+    std::vector<std::string> words = {std::string(bin ? bin : LHA_TEST_BIN) + "/LHA"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0) return {127, "forkpty failed"};
+    std::string text;
+    bool answered = false;
+    char buf[512];
+    for (;;) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the program has ended
+        text.append(buf, size_t(n));
+        if (!answered && text.find("[Y/N/A]") != std::string::npos) {
+            answered = true;
+            ssize_t ignored = write(master, answer.data(), answer.size());
+            (void)ignored;
+        }
+    }
+    close(master);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus), text};
 }
 
 bool haveProgram(const char* name) {

@@ -15,6 +15,9 @@ struct LhaRun {
 LhaRun runLha(const std::vector<std::string>& args, void (*prepare)() = nullptr);
 // The built LHA binary from LZH_BIN, standard input from /dev/null.
 LhaRun runLhaProgram(const std::vector<std::string>& args);
+// The built program on a pseudo-terminal: `answer` is typed once the
+// program asks whether to overwrite.
+LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer);
 // Any program along PATH with its arguments; status 127 when it could not run.
 LhaRun runProgram(const std::vector<std::string>& argv);
 
