@@ -6,17 +6,32 @@ e2e_init
 program="$LZH_TEST_BIN/keyshow"
 [ -x "$program" ] || e2e_fail "no $program"
 
+# Keys in groups short enough for one line of the log, under each terminal
+# type the program may meet inside tmux; every group in a fresh session.
+groups="F10:195,M-x:172,C-Left:242,Home:198,End:206,DC:210,Escape:27,M-C:173,IC:209,C-Right:243
+Up:199,Down:207,Left:202,Right:204,PPage:200,NPage:208,F1:186,F2:187,F5:190,F9:194,M-h:162,M-P:152
+BSpace:8,C-h:8,Tab:9,Enter:13,Space:32,a:97,Z:90,M-d:159,M-k:164,M-r:146,Escape:27"
+for term in tmux-256color screen-256color; do
+    infocmp "$term" >/dev/null 2>&1 || continue
+    E2E_TERM=$term
+    printf '%s\n' "$groups" | while IFS= read -r group; do
+        e2e_start "$program"
+        e2e_wait_for "key show"
+        expected=""
+        for pair in $(printf '%s' "$group" | tr ',' ' '); do
+            key=${pair%%:*}
+            code=${pair#*:}
+            e2e_send "$key"
+            expected="$expected $code"
+            e2e_wait_for "keys:$expected"
+        done
+        e2e_stop
+    done || exit 1
+done
+
+E2E_TERM=tmux-256color
 e2e_start "$program"
 e2e_wait_for "key show"
-
-expected=""
-for pair in F10:195 M-x:172 C-Left:242 Home:198 End:206 DC:210 Escape:27 M-C:173 IC:209 C-Right:243; do
-    key=${pair%%:*}
-    code=${pair#*:}
-    e2e_send "$key"
-    expected="$expected $code"
-    e2e_wait_for "keys:$expected"
-done
 
 # The frame in CP437's double-line glyphs, and the glyphs below 0x20.
 e2e_expect_line '^ {9}╔═{39}╗$'
