@@ -200,6 +200,32 @@ TEST_F(Presenter, CursorShapeAndBellReachTheTerminal) {
     EXPECT_EQ(written().find(" q"), std::string::npos);
 }
 
+TEST_F(Presenter, ChildProgramGetsTheNormalTerminalAndTheScreenComesBackWhole) {
+    textAttr(0x1E);
+    gotoXY(3, 3);
+    putText("still here");
+    terminal.setMouseReporting(true);
+    presentNow();
+    written();
+
+    terminal.suspend();
+    std::string bytes = written();
+    EXPECT_NE(bytes.find("\033[?1006l\033[?1003l"), std::string::npos);
+    EXPECT_NE(bytes.find("\033[?1049l"), std::string::npos);  // the alternate screen left
+    gotoXY(3, 4);
+    putText("drawn meanwhile");
+    presentNow();
+    EXPECT_EQ(written(), "");  // nothing reaches the child's screen
+
+    terminal.resume();
+    bytes = written();
+    EXPECT_NE(bytes.find("\033[?1049h"), std::string::npos);
+    EXPECT_NE(bytes.find("\033[?1003h\033[?1006h"), std::string::npos);
+    EXPECT_NE(bytes.find("still here"), std::string::npos);  // everything is sent again
+    EXPECT_NE(bytes.find("drawn meanwhile"), std::string::npos);
+    expectCursesShowsConsole();
+}
+
 TEST_F(Presenter, StopRestoresTheTerminalOnce) {
     terminal.setMouseReporting(true);
     EXPECT_NE(written().find("\033[?1003h\033[?1006h"), std::string::npos);
