@@ -416,14 +416,18 @@ TEST_F(ReaderTest, HeadersAcrossWindowsAndLongExtendedChains) {
                                                  "F0005.TXT", "F0006.TXT"}));
 }
 
-TEST_F(ReaderTest, ReadingAgainStartsAFreshList) {
+TEST_F(ReaderTest, ReadingAgainBuildsAFreshListAndLeavesTheCursorToTheCaller) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
     seekEntry(3);
-    ASSERT_EQ(readBytes(lzhArchive(numberedMembers(2))), 1);
-    EXPECT_EQ(catalogue.currentEntry, catalogue.firstEntry);
+    freeEntries();
+    ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
+    catalogue.lastIndex = 0;
+    ASSERT_EQ(readArchive(path_.c_str()), 1);
+    EXPECT_EQ(catalogue.currentEntry, nullptr);
+    EXPECT_EQ(catalogue.lastIndex, 1);
+    catalogue.currentEntry = catalogue.firstEntry;
     seekEntry(1);
     EXPECT_STREQ(catalogue.currentEntry->name, "F0002.TXT");
-    EXPECT_EQ(catalogue.lastIndex, 1);
 }
 
 }  // namespace
