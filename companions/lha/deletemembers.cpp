@@ -121,8 +121,8 @@ int deleteMembers(const LhaCommand& cmd) {
     }
     std::vector<bool> chosen;
     int count = selectMembers(cmd, walk, chosen);
-    if (count == 0) {
-        std::fprintf(lha.out, "LHA: no member to delete\n");
+    if (count <= 0) {
+        if (count == 0) std::fprintf(lha.out, "LHA: no member to delete\n");
         closeArchive(walk);
         return kStatusUsage;
     }

@@ -265,9 +265,10 @@ int extractMembers(const LhaCommand& cmd) {
         return kStatusUsage;
     }
     std::vector<bool> chosen;
-    if (selectMembers(cmd, walk, chosen) == 0) {
+    int count = selectMembers(cmd, walk, chosen);
+    if (count <= 0) {
         reportDamage(cmd, walk);
-        std::fprintf(lha.out, "LHA: no member to extract\n");
+        if (count == 0) std::fprintf(lha.out, "LHA: no member to extract\n");
         closeArchive(walk);
         return kStatusUsage;
     }

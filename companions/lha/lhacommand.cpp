@@ -77,29 +77,20 @@ bool endsInSeparator(const std::string& word) {
     return !word.empty() && (word.back() == '/' || word.back() == '\\');
 }
 
-int takeFileArgument(const std::string& word, LhaCommand& cmd) {
+void takeFileArgument(const std::string& word, LhaCommand& cmd) {
     cmd.selectsAll = false;
-    if (word[0] != '@') {
-        std::string pattern = normalizePattern(word);
-        if (!pattern.empty()) cmd.patterns.push_back(pattern);
-        return 0;
+    if (word[0] == '@') {
+        cmd.listWords.push_back(word);
+        return;
     }
-    std::vector<std::string> listed;
-    if (readListFile(word.c_str() + 1, listed) != 0) {
-        std::fprintf(lha.out, "LHA: cannot read list file %s\n", shownName(word.substr(1)).c_str());
-        return kStatusUsage;
-    }
-    for (const std::string& path : listed) {
-        std::string pattern = normalizePattern(path);
-        if (!pattern.empty()) cmd.patterns.push_back(pattern);
-    }
-    return 0;
+    std::string pattern = normalizePattern(word);
+    if (!pattern.empty()) cmd.patterns.push_back(pattern);
 }
 
 }  // namespace
 
 int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
-    cmd = LhaCommand{LhaVerb::Help, {}, {}, {}, true, false};
+    cmd = LhaCommand{LhaVerb::Help, {}, {}, {}, {}, true, false};
     bool haveVerb = false, haveArchive = false, haveTarget = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
@@ -134,7 +125,7 @@ int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
             haveTarget = true;
             continue;
         }
-        if (int status = takeFileArgument(text, cmd)) return status;
+        takeFileArgument(text, cmd);
     }
     if (!haveVerb) return usage("no command");
     if (!haveArchive) return usage("no archive");

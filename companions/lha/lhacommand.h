@@ -16,8 +16,9 @@ struct LhaCommand {
     LhaVerb verb;
     std::string archive;
     std::string target;                 // empty: the current directory
-    std::vector<std::string> patterns;  // after @ list files were read
-    bool selectsAll;                    // no FILE argument at all
+    std::vector<std::string> patterns;   // FILE arguments, normalized
+    std::vector<std::string> listWords;  // "@LISTFILE" arguments as typed, read once the archive is known
+    bool selectsAll;                     // no FILE argument at all
     bool overwrite;                     // /m
 };
 

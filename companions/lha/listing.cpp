@@ -40,6 +40,10 @@ int listMembers(const LhaCommand& cmd) {
     }
     std::vector<bool> chosen;
     int count = selectMembers(cmd, walk, chosen);
+    if (count < 0) {
+        closeArchive(walk);
+        return kStatusUsage;
+    }
     bool verbose = cmd.verb == LhaVerb::ListVerbose;
     std::fprintf(lha.out, "  Original     Packed  Ratio    Date     Time    Method CRC  %sName\n",
                  verbose ? "L  OS " : "");

@@ -6,7 +6,8 @@
 #include "memberwalk.h"
 
 // One flag per member of `walk`; a FILE that matched nothing is reported on
-// lha.out. Returns how many members were chosen.
+// lha.out. Returns how many members were chosen, -1 (after a message) when
+// a list file cannot be read.
 int selectMembers(const LhaCommand& cmd, const ArchiveWalk& walk, std::vector<bool>& chosen);
 
 // "LHA: ARCHIVE: damaged after N members" when the walk stopped early.

@@ -37,9 +37,10 @@ TEST(LhaCommandLine, SwitchesFromTheArgumentsBox) {
 }
 
 TEST(LhaCommandLine, OnlyTheFirstSeparatorEndedWordIsTheTarget) {
-    LhaCommand cmd = parsed({"x", "a.lzh", "out\\", "DOCS\\"});
+    LhaCommand cmd = parsed({"x", "a.lzh", "out\\", "DOCS\\", "@list"});
     EXPECT_EQ(cmd.target, "out/");
     EXPECT_EQ(cmd.patterns, std::vector<std::string>{"DOCS"});
+    EXPECT_EQ(cmd.listWords, std::vector<std::string>{"@list"});
     EXPECT_TRUE(parsed({"e", "a.lzh"}).selectsAll);
 }
 

@@ -313,3 +313,34 @@ TEST(LhaDeleteExact, ExactPathNamesOneMemberOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// "@NAME" from the browser may be a member's own path: then that member is
+// meant, not a list file of that name in the current directory.
+TEST(LhaDeleteExact, AtNameOfAMemberIsThatMember) {
+    struct Case {
+        bool memberExists;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {{true, {"other.txt"}}, {false, {"third.txt"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memberExists ? "member @keep.lst" : "no such member");
+        TempDir dir;
+        writeFile(dir / "keep.lst", "other.txt ");
+        std::vector<LzhMember> members(2);
+        members[0].name = c.memberExists ? "@keep.lst" : "third.txt";
+        members[1].name = "other.txt";
+        std::string arc = dir / "a.lzh";
+        ASSERT_TRUE(writeBytes(arc, lzhArchive(members)));
+        char before[4096];
+        ASSERT_NE(getcwd(before, sizeof before), nullptr);
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        LhaRun run = runLha({"d", arc, "@keep.lst"});
+        ASSERT_EQ(chdir(before), 0);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(layoutOf(arc).names, c.left) << run.output;
+    }
+}
+
+}  // namespace

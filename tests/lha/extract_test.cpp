@@ -86,6 +86,12 @@ TEST_F(LhaExtract, SelectsMembersByNameWildcardAndListFile) {
     }
 }
 
+TEST_F(LhaExtract, MissingListFileIsAUsageError) {
+    LhaRun run = runLha({"e", archive("regression/multiple.lzh"), dir.path + "/", "@" + dir.path + "/none"});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_TRUE(entriesBelow(dir.path).empty());
+}
+
 TEST_F(LhaExtract, QuotedListEntryWithABlank) {
     // A member named "a b.txt" of our own making: jlha stores names as given.
     if (!haveProgram("jlha")) GTEST_SKIP() << "jlha absent";
