@@ -131,7 +131,9 @@ void applyScrolls() {
         const ScrollOp& op = console.scrolls[i];
         const int top = op.top;
         const int bottom = std::min<int>(op.bottom, rows);
-        if (top >= bottom) continue;
+        // The terminal scrolls whole rows: for a narrow window, sending the
+        // columns beside it again would cost what the scroll saves.
+        if (top >= bottom || op.right - op.left + 1 < kScreenCols / 2) continue;
         wsetscrreg(stdscr, top - 1, bottom - 1);
         scrollok(stdscr, TRUE);
         wscrl(stdscr, op.delta < 0 ? 1 : -1);

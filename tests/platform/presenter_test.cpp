@@ -6,6 +6,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +125,26 @@ TEST_F(Presenter, OneRowScrollOfAListIsFarCheaperThanARepaint) {
     presentNow();
     EXPECT_LT(written().size() * 8, repaint);
     expectCursesShowsConsole();
+}
+
+// A scroll in a small box is sent as the box's cells; in a wide one by the
+// terminal's scrolling. Either way every cell ends right.
+TEST_F(Presenter, ScrollsInWindowsOfAnyWidthEndRight) {
+    for (int row = 2; row <= 24; ++row) drawListRow(row, row);
+    presentNow();
+    for (int left : {1, 10, 30, 45}) {
+        setWindow(left, 5, std::min(left + 40, 80), 20);
+        textAttr(0x4F);
+        gotoXY(2, 3);
+        deleteLine();
+        putText("in the box");
+        gotoXY(1, 1);
+        insertLine();
+        putText("top");
+        setWindow(1, 1, 80, 25);
+        presentNow();
+        expectCursesShowsConsole();
+    }
 }
 
 TEST_F(Presenter, ManyScrollsAtOnceStillEndRight) {
