@@ -11,8 +11,10 @@ program="$LZH_TEST_BIN/keyshow"
 groups="F10:195,M-x:172,C-Left:242,Home:198,End:206,DC:210,Escape:27,M-C:173,IC:209,C-Right:243
 Up:199,Down:207,Left:202,Right:204,PPage:200,NPage:208,F1:186,F2:187,F5:190,F9:194,M-h:162,M-P:152
 BSpace:8,C-h:8,Tab:9,Enter:13,Space:32,a:97,Z:90,M-d:159,M-k:164,M-r:146,Escape:27"
+tested=""
 for term in tmux-256color screen-256color; do
     infocmp "$term" >/dev/null 2>&1 || continue
+    tested="$tested $term"
     E2E_TERM=$term
     printf '%s\n' "$groups" | while IFS= read -r group; do
         e2e_start "$program"
@@ -28,6 +30,7 @@ for term in tmux-256color screen-256color; do
         e2e_stop
     done || exit 1
 done
+[ -n "$tested" ] || e2e_fail "no terminfo entry for tmux-256color or screen-256color"
 
 E2E_TERM=tmux-256color
 e2e_start "$program"
