@@ -148,6 +148,21 @@ TEST_F(LhaExtract, LinkAlreadyInTheTargetIsNotFollowed) {
     EXPECT_NE(run.output.find("symbolic link"), std::string::npos) << run.output;
 }
 
+TEST_F(LhaExtract, ReplacedLinkIsNotWrittenThrough) {
+    TempDir outside;
+    writeFile(outside / "victim", "precious");
+    std::string target = dir / "target";
+    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+    ASSERT_EQ(symlink((outside / "victim").c_str(), (target + "/GPL-2").c_str()), 0);
+    LhaRun run = runLha({"e", "/m", archive("lha213/lh5.lzh"), target + "/"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(readFile(outside / "victim"), "precious");
+    struct stat info;
+    ASSERT_EQ(lstat((target + "/GPL-2").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_size, 18092);
+}
+
 TEST_F(LhaExtract, CorruptedDataLeavesNoFileAndFails) {
     // One stored and one compressed member, a byte of the data flipped.
     const char* archives[] = {"lha213/lh0.lzh", "lha213/lh5.lzh"};
