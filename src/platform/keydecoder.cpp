@@ -283,7 +283,8 @@ void plainByte(uint8_t b) {
 }
 
 // A byte >= 0x80: the start or the continuation of a UTF-8 character.
-// False when it does not belong to the character in progress (which is
+// Expects: a lead byte C2-DF, E0-EF or F0-F4 and then one, two or three
+// continuation bytes 80-BF; anything else is no character. False when it does not belong to the character in progress (which is
 // dropped), so the caller takes the byte afresh.
 bool utf8Byte(uint8_t b) {
     if (decoder.utf8Needed == 0) {
@@ -304,8 +305,6 @@ bool utf8Byte(uint8_t b) {
 }
 
 // ---- the byte loop ---------------------------------------------------------
-
-void escapeByte(uint8_t b);
 
 void startByte(uint8_t b) {
     if (decoder.utf8Needed) {
