@@ -422,10 +422,13 @@ void restoreOnFatalSignal(int signal) {
     ::raise(signal);
 }
 
+// While one handler restores the terminal, the other ending signals wait:
+// the first one's default action ends the program when it returns.
 void handle(int signal, void (*handler)(int), int flags) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    for (int held : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&action.sa_mask, held);
     action.sa_flags = flags;
     sigaction(signal, &action, nullptr);
 }
