@@ -85,6 +85,18 @@ TEST_F(Console, PutTextWithLengthWritesNulAsItsGlyph) {
     EXPECT_EQ(rowBytes(1, 1, 3), std::string("a\0b", 3));
 }
 
+TEST_F(Console, PutGlyphsShowsControlBytesWithoutTheirMeaning) {
+    paintWindow(30, 10, 34, 12);
+    gotoXY(3, 2);
+    putGlyphs("\n\r\b\a\0x", 6);  // wraps on its row after the third byte
+    EXPECT_EQ(rowBytes(11, 30, 34), std::string("\a\0x\r\b", 5));
+    EXPECT_EQ(cursorX(), 4);
+    EXPECT_EQ(cursorY(), 2);
+    EXPECT_EQ(console.beeps, 0);
+    EXPECT_EQ(rowBytes(10, 30, 34), "11111");
+    EXPECT_EQ(rowBytes(12, 30, 34), "33333");
+}
+
 TEST_F(Console, LineFeedOnTheLastRowScrollsTheWindowOnly) {
     paintWindow(5, 3, 15, 5);
     textAttr(0x4E);
