@@ -8,6 +8,7 @@
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
+#include "platform/terminal.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
@@ -149,9 +150,14 @@ void runFrame(const std::function<void()>& runs) {
     textAttr(0x07);
     clearWindow();
     enterArchiverDir();
+    // The terminal stays handed over from the first run to the key of the
+    // pause, so what the archiver printed is still there to be read.
+    terminal.suspend();
     runs();
     putText("\nPress any key to continue.");
+    terminal.showPlain("\nPress any key to continue.");
     readKey();
+    terminal.resume();
     restoreRect(1, 1, kScreenCols, rows, dialogs.screenSave);
     enterHomeDir();
     setListFilePath();

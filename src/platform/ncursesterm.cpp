@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ struct CursesTermState {
     SCREEN* screen;
     bool started;
     bool suspended;
+    int handOvers;  // nesting depth of suspend()
     bool mouseOn;
     bool inputClosed;  // the terminal's input ended: every wait answers Esc
     int outFd, inFd;
@@ -48,7 +50,7 @@ struct CursesTermState {
     void (*onExit)();
 };
 
-CursesTermState term = {nullptr, false, false, false, false, -1, -1, 0, 0, -1, -1, {}, {-1, -1}, nullptr};
+CursesTermState term = {nullptr, false, false, 0, false, false, -1, -1, 0, 0, -1, -1, {}, {-1, -1}, nullptr};
 
 // ---- raw output --------------------------------------------------------------
 
@@ -277,7 +279,7 @@ void drainWinchPipe() {
     }
 }
 
-bool fetchInput(int timeoutMs) {
+bool fetchInputNow(int timeoutMs) {
     if (!term.started) return false;
     if (term.inputClosed) {
         pushKey(27);
@@ -306,10 +308,31 @@ bool fetchInput(int timeoutMs) {
     }
 }
 
+// While the terminal is handed over it is in its normal, line-buffered mode:
+// a wait there (the pause after a child) takes single keys without echo.
+bool fetchInput(int timeoutMs) {
+    termios saved;
+    const bool plain = term.suspended && ::tcgetattr(term.inFd, &saved) == 0;
+    if (plain) {
+        termios keys = saved;
+        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        keys.c_cc[VMIN] = 1;
+        keys.c_cc[VTIME] = 0;
+        ::tcsetattr(term.inFd, TCSANOW, &keys);
+    }
+    const bool got = fetchInputNow(timeoutMs);
+    if (plain) ::tcsetattr(term.inFd, TCSANOW, &saved);
+    return got;
+}
+
 // ---- the child-program hand-over -------------------------------------------
 
+void showPlain(const char* text) {
+    if (term.started && term.suspended) writeRaw(text);
+}
+
 void suspend() {
-    if (!term.started || term.suspended) return;
+    if (!term.started || term.handOvers++ > 0) return;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
     writeRaw(kMetaSendsEscOff);
@@ -319,9 +342,10 @@ void suspend() {
 }
 
 void resume() {
-    if (!term.started || !term.suspended) return;
+    if (!term.started || term.handOvers == 0 || --term.handOvers > 0) return;
     reset_prog_mode();
     term.suspended = false;
+    term.handOvers = 0;
     writeRaw(kMetaSendsEscOn);
     if (term.mouseOn) writeRaw(kMouseOn);
     takeNewSize();  // the child may have left the terminal another size
@@ -397,7 +421,7 @@ void makeWinchPipe() {
     }
 }
 
-const TerminalOps kCursesOps = {present, fetchInput, suspend, resume, setMouseReporting, hasMouse};
+const TerminalOps kCursesOps = {present, fetchInput, suspend, resume, setMouseReporting, hasMouse, showPlain};
 
 // ---- signals ---------------------------------------------------------------
 
@@ -458,6 +482,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in) {
     term.inFd = fileno(in);
     term.started = true;
     term.suspended = false;
+    term.handOvers = 0;
     term.inputClosed = false;
     term.cursorVisibility = -1;
     term.cursorStyle = -1;
@@ -488,6 +513,7 @@ void stopTerminal() {
     writeRaw(kMetaSendsEscOff);
     if (!term.suspended) endwin();
     term.suspended = false;
+    term.handOvers = 0;
 }
 
 void installSignalHandlers(void (*onExit)()) {

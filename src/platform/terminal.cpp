@@ -6,6 +6,7 @@ static bool noInput(int) { return false; }
 static void nothing() {}
 static void noMouseReporting(bool) {}
 static bool noMouse() { return false; }
+static void noPlainText(const char*) {}
 
-TerminalOps terminal = {presentNothing, noInput, nothing, nothing, noMouseReporting, noMouse};
+TerminalOps terminal = {presentNothing, noInput, nothing, nothing, noMouseReporting, noMouse, noPlainText};
 PointerOverlay pointerOverlay;

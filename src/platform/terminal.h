@@ -11,12 +11,19 @@ struct TerminalOps {
     // arrived onto the input queue. False when nothing came.
     bool (*fetchInput)(int timeoutMs);
     // Hands the terminal to a child program in its normal state, and back.
+    // The hand-overs nest: only the outermost pair changes the terminal, so
+    // a run of several children and the pause after them keep the plain
+    // terminal throughout. While it is handed over, a wait for input takes
+    // single keys without echo.
     void (*suspend)();
     void (*resume)();
     // Mouse reporting on or off (press, release and motion, SGR encoding).
     void (*setMouseReporting)(bool on);
     // Does the terminal report mouse events at all?
     bool (*hasMouse)();
+    // Writes text on the plain terminal while it is handed over (the pause
+    // after a child's output); nothing otherwise.
+    void (*showPlain)(const char* text);
 };
 
 extern TerminalOps terminal;

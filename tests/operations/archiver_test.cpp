@@ -163,8 +163,11 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     EXPECT_EQ(currentDir(), home);
     EXPECT_FALSE(fileThere(listFile()));
     EXPECT_TRUE(headless.script.empty());
+    // One hand-over from the run to the key of the pause, whose prompt is
+    // written on the plain terminal below what the archiver printed.
     EXPECT_EQ(headless.suspends, 1);
     EXPECT_EQ(headless.resumes, 1);
+    EXPECT_EQ(headless.plainText, "\nPress any key to continue.");
 }
 
 }  // namespace

@@ -41,13 +41,18 @@ bool fetch(int timeoutMs) {
     return true;
 }
 
-void suspend() { ++headless.suspends; }
+// Hand-overs nest as on the real terminal: only the outermost pair counts.
+void suspend() {
+    if (headless.handOvers++ == 0) ++headless.suspends;
+}
 void resume() {
+    if (headless.handOvers == 0 || --headless.handOvers > 0) return;
     ++headless.resumes;
     markAllDirty();
 }
 void setMouseReporting(bool on) { headless.mouseReporting = on; }
 bool hasMouse() { return headless.hasMouse; }
+void showPlain(const char* text) { headless.plainText += text; }
 
 }  // namespace
 
@@ -56,7 +61,7 @@ void useHeadlessTerminal(int rows, int mode) {
     inputReset();
     keyDecoderReset();
     headless = HeadlessState{};
-    terminal = {present, fetch, suspend, resume, setMouseReporting, hasMouse};
+    terminal = {present, fetch, suspend, resume, setMouseReporting, hasMouse, showPlain};
 }
 
 void scriptKey(uint8_t key) {

@@ -14,7 +14,9 @@
 struct HeadlessState {
     std::deque<InputEvent> script;
     int presents;        // how often the console was presented
-    int suspends, resumes;
+    int suspends, resumes;  // outermost hand-overs of the terminal
+    int handOvers;          // their nesting depth now
+    std::string plainText;  // what was written on the plain terminal
     bool mouseReporting;
     bool hasMouse;       // what the terminal claims
     int readsPastEnd;    // waits after the script ran out (each answered with Esc)
