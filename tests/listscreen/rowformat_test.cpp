@@ -15,9 +15,9 @@ constexpr uint16_t dosDate(int year, int month, int day) {
 }
 constexpr uint16_t dosTime(int hour, int minute) { return static_cast<uint16_t>((hour << 11) | (minute << 5)); }
 
-std::string rowOf(const EntrySpec& spec, bool crc) {
+std::string rowOf(const EntrySpec& entry, bool crc) {
     openListScreen();
-    makeEntriesFrom({spec});
+    makeEntriesFrom({entry});
     listScreen.showCrc = crc;
     char buffer[kRowBufferSize];
     std::memset(buffer, 'Z', sizeof buffer);
@@ -26,7 +26,7 @@ std::string rowOf(const EntrySpec& spec, bool crc) {
 
 struct RowCase {
     const char* what;
-    EntrySpec spec;
+    EntrySpec entry;
     bool crc;
     const char* expected;
 };
@@ -35,10 +35,10 @@ class FormatRow : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(FormatRow, GivesTheRowText) {
     const RowCase& c = GetParam();
-    EXPECT_EQ(rowOf(c.spec, c.crc), c.expected) << c.what;
+    EXPECT_EQ(rowOf(c.entry, c.crc), c.expected) << c.what;
 }
 
-EntrySpec spec(const char* name, uint32_t size, uint16_t date, uint16_t time, const char* dir = "",
+EntrySpec entryWith(const char* name, uint32_t size, uint16_t date, uint16_t time, const char* dir = "",
                uint16_t crc = 0xBEEF) {
     EntrySpec s;
     s.name = name;
@@ -53,36 +53,36 @@ EntrySpec spec(const char* name, uint32_t size, uint16_t date, uint16_t time, co
 INSTANTIATE_TEST_SUITE_P(
     Rows, FormatRow,
     ::testing::Values(
-        RowCase{"half past midnight, 1993", spec("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30), "DOCS"),
+        RowCase{"half past midnight, 1993", entryWith("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30), "DOCS"),
                 false,
                 "\xFFREADME.TXT         1234  3-07-93  0:30a -lh5-  DOCS                         "},
-        RowCase{"quarter past noon", spec("A.EXE", 5, dosDate(1993, 12, 31), dosTime(12, 15)), false,
+        RowCase{"quarter past noon", entryWith("A.EXE", 5, dosDate(1993, 12, 31), dosTime(12, 15)), false,
                 "\xFF" "A.EXE                 5 12-31-93 12:15p -lh5-                               "},
-        RowCase{"one o'clock", spec("B", 0, dosDate(1999, 1, 1), dosTime(13, 0)), false,
+        RowCase{"one o'clock", entryWith("B", 0, dosDate(1999, 1, 1), dosTime(13, 0)), false,
                 "\xFF" "B                     0  1-01-99  1:00p -lh5-                               "},
         RowCase{"a minute to midnight in 2000: year 100, one column more",
-                spec("C.BAT", 77, dosDate(2000, 2, 29), dosTime(23, 59)), false,
+                entryWith("C.BAT", 77, dosDate(2000, 2, 29), dosTime(23, 59)), false,
                 "\xFF" "C.BAT                77  2-29-100 11:59p -lh5-                               "},
-        RowCase{"nine-digit size shifts the row", spec("BIG.DAT", 123456789, dosDate(1993, 3, 7), dosTime(9, 5)),
+        RowCase{"nine-digit size shifts the row", entryWith("BIG.DAT", 123456789, dosDate(1993, 3, 7), dosTime(9, 5)),
                 false,
                 "\xFF" "BIG.DAT        123456789  3-07-93  9:05a -lh5-                               "},
-        RowCase{"size of 2 GiB and more is unsigned", spec("HUGE.IMG", 3000000000u, dosDate(1993, 3, 7), 0),
+        RowCase{"size of 2 GiB and more is unsigned", entryWith("HUGE.IMG", 3000000000u, dosDate(1993, 3, 7), 0),
                 true,
                 "\xFFHUGE.IMG       3000000000  3-07-93  0:00a -lh5-   BEEF                        "},
-        RowCase{"CRC form", spec("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30), "DOCS", 0x0A1F), true,
+        RowCase{"CRC form", entryWith("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30), "DOCS", 0x0A1F), true,
                 "\xFFREADME.TXT         1234  3-07-93  0:30a -lh5-   0A1F                        "},
         RowCase{"a long directory is cut at 80 characters",
-                spec("X", 1, dosDate(1993, 3, 7), 0, "ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOXTROT\\GOLF"), false,
+                entryWith("X", 1, dosDate(1993, 3, 7), 0, "ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOXTROT\\GOLF"), false,
                 "\xFFX                     1  3-07-93  0:00a -lh5-  ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\F"}));
 
 TEST(FormatRowLength, UsualRowsAreSeventySevenCharacters) {
-    EXPECT_EQ(rowOf(spec("README.TXT", 1234, dosDate(1993, 3, 7), 0, "DOCS"), false).size(), 77u);
-    EXPECT_EQ(rowOf(spec("README.TXT", 1234, dosDate(1993, 3, 7), 0, "DOCS"), true).size(), 77u);
+    EXPECT_EQ(rowOf(entryWith("README.TXT", 1234, dosDate(1993, 3, 7), 0, "DOCS"), false).size(), 77u);
+    EXPECT_EQ(rowOf(entryWith("README.TXT", 1234, dosDate(1993, 3, 7), 0, "DOCS"), true).size(), 77u);
 }
 
 TEST(FormatRowLength, NeverWritesPastEightyOneBytes) {
     openListScreen();
-    EntrySpec s = spec("AVERYLONGMEMBERNAMEINDEED.TEXT", 4000000000u, dosDate(2107, 12, 31), dosTime(23, 59),
+    EntrySpec s = entryWith("AVERYLONGMEMBERNAMEINDEED.TEXT", 4000000000u, dosDate(2107, 12, 31), dosTime(23, 59),
                        std::string(200, 'D').c_str());
     makeEntriesFrom({s});
     char buffer[kRowBufferSize + 8];
@@ -93,7 +93,7 @@ TEST(FormatRowLength, NeverWritesPastEightyOneBytes) {
 }
 
 TEST(FormatRowMark, MarkedRowStartsWithTheArrow) {
-    EntrySpec s = spec("A", 1, dosDate(1993, 3, 7), 0);
+    EntrySpec s = entryWith("A", 1, dosDate(1993, 3, 7), 0);
     s.marked = true;
     EXPECT_EQ(rowOf(s, false)[0], '\x10');
 }
