@@ -2,29 +2,8 @@
 
 #include "kopran/viewer.h"
 #include "platform/console.h"
+#include "platform/frame.h"
 #include "platform/keyboard.h"
-
-namespace {
-
-constexpr uint8_t kShadowAttr = 0x08;
-
-void frameChar(int x, int y, uint8_t c) {
-    gotoXY(x, y);
-    putChar(c);
-}
-
-// Only the attributes change: what lies under the shadow stays readable.
-void shadeRect(int left, int top, int right, int bottom) {
-    if (right > kScreenCols) right = kScreenCols;
-    if (bottom > screenRows()) bottom = screenRows();
-    if (left > right || top > bottom) return;
-    std::vector<uint8_t> cells(static_cast<size_t>((right - left + 1) * (bottom - top + 1) * 2));
-    saveRect(left, top, right, bottom, cells.data());
-    for (size_t i = 1; i < cells.size(); i += 2) cells[i] = kShadowAttr;
-    restoreRect(left, top, right, bottom, cells.data());
-}
-
-}  // namespace
 
 void openBox(OpenBox& box, int left, int top, int right, int bottom) {
     box.left = left;
@@ -35,22 +14,8 @@ void openBox(OpenBox& box, int left, int top, int right, int bottom) {
     saveRect(left, top, right + 2, bottom + 1, box.saved.data());
     setWindow(1, 1, kScreenCols, screenRows());
     textAttr(viewer.hotKeyAttr);
-    frameChar(left, top, 0xDA);
-    for (int x = left + 1; x < right; ++x) {
-        frameChar(x, top, 0xC4);
-        frameChar(x, bottom, 0xC4);
-    }
-    frameChar(right, top, 0xBF);
-    for (int y = top + 1; y < bottom; ++y) {
-        frameChar(left, y, 0xB3);
-        frameChar(right, y, 0xB3);
-    }
-    frameChar(left, bottom, 0xC0);
-    frameChar(right, bottom, 0xD9);
-    if (videoMode() > 2) {
-        shadeRect(left + 2, bottom + 1, right + 2, bottom + 1);
-        shadeRect(right + 1, top + 1, right + 2, bottom);
-    }
+    drawFrame(left, top, right, bottom);
+    if (videoMode() > 2) drawShadow(left, top, right, bottom);
     setWindow(left + 1, top + 1, right - 1, bottom - 1);
     textAttr(viewer.barAttr);
     clearWindow();

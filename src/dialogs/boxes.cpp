@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "mouse/mouse.h"
+#include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 
@@ -13,30 +14,7 @@ DialogState dialogs;
 
 namespace {
 
-constexpr uint8_t kShadowAttr = 0x08;
 constexpr char kPressAnyKey[] = "[ Press Any Key To Continue ]";
-
-// Darkens a screen rectangle, keeping its characters. Done a row at a time
-// through the save and restore calls, so a strip of any size fits the
-// scratch row.
-void shadeRect(int left, int top, int right, int bottom) {
-    left = std::max(left, 1);
-    right = std::min(right, kScreenCols);
-    top = std::max(top, 1);
-    bottom = std::min(bottom, kMaxRows);
-    uint8_t scratch[kScreenCols * 2];
-    for (int row = top; row <= bottom; ++row) {
-        if (left > right) return;
-        saveRect(left, row, right, row, scratch);
-        for (int i = 0; i <= right - left; ++i) scratch[i * 2 + 1] = kShadowAttr;
-        restoreRect(left, row, right, row, scratch);
-    }
-}
-
-void putCharAt(int x, int y, uint8_t c) {
-    gotoXY(x, y);
-    putChar(c);
-}
 
 // Blocks until the terminal has something new, unless an event is already
 // queued for the next read of the mouse.
@@ -60,23 +38,9 @@ int saveAreaSize(int left, int top, int right, int bottom, bool shadow) {
 
 void drawBox(int left, int top, int right, int bottom, bool shadow) {
     textAttr(settings.hotKeyAttr);
-    putCharAt(left, top, 0xDA);
-    for (int x = left + 1; x < right; ++x) {
-        putCharAt(x, top, 0xC4);
-        putCharAt(x, bottom, 0xC4);
-    }
-    putCharAt(right, top, 0xBF);
-    for (int y = top + 1; y < bottom; ++y) {
-        putCharAt(left, y, 0xB3);
-        putCharAt(right, y, 0xB3);
-    }
-    putCharAt(left, bottom, 0xC0);
-    putCharAt(right, bottom, 0xD9);
+    drawFrame(left, top, right, bottom);
     // The 40-column modes and mode 2 show no shadow.
-    if (shadow && videoMode() > 2) {
-        shadeRect(left + 2, bottom + 1, right + 2, bottom + 1);
-        shadeRect(right + 1, top + 1, right + 2, bottom);
-    }
+    if (shadow && videoMode() > 2) drawShadow(left, top, right, bottom);
     setWindow(left + 1, top + 1, right - 1, bottom - 1);
     textAttr(settings.barAttr);
     clearWindow();

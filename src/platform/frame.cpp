@@ -1,0 +1,48 @@
+#include "platform/frame.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+
+namespace {
+
+void putCharAt(int x, int y, uint8_t c) {
+    gotoXY(x, y);
+    putChar(c);
+}
+
+void shadeRect(int left, int top, int right, int bottom) {
+    left = std::max(left, 1);
+    right = std::min(right, kScreenCols);
+    top = std::max(top, 1);
+    bottom = std::min(bottom, kMaxRows);
+    if (left > right) return;
+    uint8_t scratch[kScreenCols * 2];
+    for (int row = top; row <= bottom; ++row) {
+        saveRect(left, row, right, row, scratch);
+        for (int i = 0; i <= right - left; ++i) scratch[i * 2 + 1] = kShadowAttr;
+        restoreRect(left, row, right, row, scratch);
+    }
+}
+
+}  // namespace
+
+void drawFrame(int left, int top, int right, int bottom) {
+    putCharAt(left, top, 0xDA);
+    for (int x = left + 1; x < right; ++x) {
+        putCharAt(x, top, 0xC4);
+        putCharAt(x, bottom, 0xC4);
+    }
+    putCharAt(right, top, 0xBF);
+    for (int y = top + 1; y < bottom; ++y) {
+        putCharAt(left, y, 0xB3);
+        putCharAt(right, y, 0xB3);
+    }
+    putCharAt(left, bottom, 0xC0);
+    putCharAt(right, bottom, 0xD9);
+}
+
+void drawShadow(int left, int top, int right, int bottom) {
+    shadeRect(left + 2, bottom + 1, right + 2, bottom + 1);
+    shadeRect(right + 1, top + 1, right + 2, bottom);
+}
