@@ -142,13 +142,19 @@ int runArchiver(const std::vector<std::string>& argv) {
     return runProgram(location, words);
 }
 
-void runFrame(const std::function<void()>& runs) {
+void clearScreenForChild() {
     const int rows = screenRows();
     mouseHide();
     saveRect(1, 1, kScreenCols, rows, dialogs.screenSave);
     setWindow(1, 1, kScreenCols, rows);
     textAttr(0x07);
     clearWindow();
+}
+
+void restoreScreenAfterChild() { restoreRect(1, 1, kScreenCols, screenRows(), dialogs.screenSave); }
+
+void runFrame(const std::function<void()>& runs) {
+    clearScreenForChild();
     enterArchiverDir();
     // The terminal stays handed over from the first run to the key of the
     // pause, so what the archiver printed is still there to be read.
@@ -158,7 +164,7 @@ void runFrame(const std::function<void()>& runs) {
     terminal.showPlain("\nPress any key to continue.");
     readKey();
     terminal.resume();
-    restoreRect(1, 1, kScreenCols, rows, dialogs.screenSave);
+    restoreScreenAfterChild();
     enterHomeDir();
     setListFilePath();
     deleteFile(operations.listFilePath.c_str());

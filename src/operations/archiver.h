@@ -60,3 +60,7 @@ int runArchiver(const std::vector<std::string>& argv);
 // for a key after "Press any key to continue.", restores the screen, makes the
 // work directory current and deletes the list file.
 void runFrame(const std::function<void()>& runs);
+// The child's half of the screen: the whole screen saved into screenSave
+// (pointer hidden), then cleared in light grey on black; and its return.
+void clearScreenForChild();
+void restoreScreenAfterChild();

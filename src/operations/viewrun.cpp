@@ -87,12 +87,7 @@ void viewOrRun(ViewRunMode mode) {
         movedAside = renameFile(member.c_str(), setAside.c_str());
     }
     enterArchiverDir();
-    const int rows = screenRows();
-    mouseHide();
-    saveRect(1, 1, kScreenCols, rows, dialogs.screenSave);
-    setWindow(1, 1, kScreenCols, rows);
-    textAttr(0x07);
-    clearWindow();
+    clearScreenForChild();
     extractIntoHomeDir(entry);
     enterHomeDir();
     if (findFile(name)) {
@@ -101,6 +96,6 @@ void viewOrRun(ViewRunMode mode) {
     }
     if (movedAside) renameFile(setAside.c_str(), member.c_str());
     enterHomeDir();
-    restoreRect(1, 1, kScreenCols, rows, dialogs.screenSave);
+    restoreScreenAfterChild();
     mouseShow();
 }
