@@ -41,7 +41,8 @@ bool locate(const std::string& archive, NewArchive& out) {
 }
 
 int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) {
-    if (copyRange(walk.fd, 0, uint64_t(walk.firstHeader), fd) != 0) return -1;
+    FileCopier copier = startCopier(fd);
+    if (copyRange(copier, walk.fd, 0, uint64_t(walk.firstHeader)) != 0) return -1;
     size_t i = 0;
     while (i < walk.members.size()) {
         if (chosen[i]) {
@@ -56,7 +57,7 @@ int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) 
             errno = EIO;
             return -1;
         }
-        if (copyRange(walk.fd, from, to - from, fd) != 0) return -1;
+        if (copyRange(copier, walk.fd, from, to - from) != 0) return -1;
         i = j + 1;
     }
     const uint8_t endMark = 0;

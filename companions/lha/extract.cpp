@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,19 @@ int openTarget(const std::string& target) {
 // Walks (and makes) the directories below the target one component at a
 // time, never through a link: a link already in the tree, or made by an
 // earlier member, cannot lead outside. The directory's descriptor or -1.
-int openDirectories(int targetFd, const std::vector<std::string>& names, std::string& why) {
+int openDirectoriesBelow(int targetFd, const std::vector<std::string>& names, std::string& why) {
     int fd = dup(targetFd);
     for (const std::string& name : names) {
         if (fd < 0) break;
-        if (mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
-            why = std::string("cannot create directory ") + shownName(name) + ": " + std::strerror(errno);
-            close(fd);
-            return -1;
-        }
         int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT) {
+            if (mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+                why = std::string("cannot create directory ") + shownName(name) + ": " + std::strerror(errno);
+                close(fd);
+                return -1;
+            }
+            next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
         if (next < 0) {
             struct stat info;
             bool link = fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
@@ -72,6 +76,27 @@ int openDirectories(int targetFd, const std::vector<std::string>& names, std::st
         fd = next;
     }
     if (fd < 0) why = std::strerror(errno);
+    return fd;
+}
+
+// The directories already opened below the target, so that members of one
+// directory do not walk the path again each.
+struct DirectoryCache {
+    int targetFd;
+    std::map<std::vector<std::string>, int> open;
+};
+
+void closeDirectories(DirectoryCache& cache) {
+    for (auto& [names, fd] : cache.open) close(fd);
+    cache.open.clear();
+}
+
+// A descriptor the cache keeps, or -1 with `why`.
+int openDirectories(DirectoryCache& cache, const std::vector<std::string>& names, std::string& why) {
+    if (auto found = cache.open.find(names); found != cache.open.end()) return found->second;
+    if (cache.open.size() >= 256) closeDirectories(cache);
+    int fd = openDirectoriesBelow(cache.targetFd, names, why);
+    if (fd >= 0) cache.open.emplace(names, fd);
     return fd;
 }
 
@@ -90,8 +115,9 @@ bool mayReplace(int dirFd, const std::string& leaf, const MemberJob& job, std::s
     return answer != OverwriteAnswer::No;
 }
 
-// DOS times are local times. liblhasa 0.3.1 puts summer times an hour late,
-// so the time is taken from our own header walk.
+// The time the catalogue shows: the Unix time where the header has one,
+// else the DOS date and time, which are local times. Converted through
+// localtime_r, as mktime looks at the zone file again for every member.
 time_t modificationTime(const MemberHeader& m) {
     if (m.hasUnixTime) return time_t(m.unixTime);
     struct tm t{};
@@ -101,8 +127,12 @@ time_t modificationTime(const MemberHeader& m) {
     t.tm_hour = m.dosTime >> 11;
     t.tm_min = (m.dosTime >> 5) & 63;
     t.tm_sec = (m.dosTime & 31) * 2;
-    t.tm_isdst = -1;
-    return mktime(&t);
+    time_t asUtc = timegm(&t);
+    struct tm local;
+    if (!localtime_r(&asUtc, &local)) return asUtc;
+    time_t guess = asUtc - local.tm_gmtoff;
+    if (!localtime_r(&guess, &local)) return guess;
+    return asUtc - local.tm_gmtoff;
 }
 
 // Permissions from a Unix header, never set-id or sticky bits.
@@ -162,13 +192,12 @@ bool extractFile(ArchiveWalk& walk, const _LHAFileHeader* header, int dirFd, con
         return false;
     }
     std::string work;
-    int fd = createWorkFile(dirFd, ".lha-work", work);
+    int fd = createWorkFile(dirFd, ".lha-work", work, modeFor(header));
     if (fd < 0) {
         report("Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
         return false;
     }
     why = decodeInto(walk, *job.member, fd);
-    if (why.empty() && fchmod(fd, modeFor(header)) != 0) why = std::strerror(errno);
     if (why.empty()) {
         time_t when = modificationTime(*job.member);
         struct timespec times[2] = {{when, 0}, {when, 0}};
@@ -188,7 +217,7 @@ bool extractFile(ArchiveWalk& walk, const _LHAFileHeader* header, int dirFd, con
 }
 
 // A directory entry: nothing for e, the directories for x.
-bool extractDirectory(int targetFd, const MemberJob& job) {
+bool extractDirectory(DirectoryCache& cache, const MemberJob& job) {
     SafePath path;
     std::string whole = memberPathOf(*job.member);
     if (safeMemberPath(whole, "", job.keepDirectories, path) == PathVerdict::Refused) {
@@ -197,17 +226,16 @@ bool extractDirectory(int targetFd, const MemberJob& job) {
     }
     if (!job.keepDirectories) return true;
     std::string why;
-    int dirFd = openDirectories(targetFd, path.directories, why);
-    if (dirFd < 0) {
+    if (openDirectories(cache, path.directories, why) < 0) {
         report("Refused", job, why.c_str());
         return false;
     }
-    close(dirFd);
     report("Creating", job);
     return true;
 }
 
-bool extractRegular(ArchiveWalk& walk, const _LHAFileHeader* header, int targetFd, const MemberJob& job) {
+bool extractRegular(ArchiveWalk& walk, const _LHAFileHeader* header, DirectoryCache& cache,
+                    const MemberJob& job) {
     SafePath path;
     PathVerdict verdict = safeMemberPath(job.member->dirPath, job.member->name, job.keepDirectories, path);
     if (verdict == PathVerdict::Refused || path.leaf.empty()) {
@@ -217,27 +245,25 @@ bool extractRegular(ArchiveWalk& walk, const _LHAFileHeader* header, int targetF
     if (verdict == PathVerdict::MadeRelative)
         std::fprintf(lha.out, "Note     %s: absolute path extracted below the target\n", job.shown.c_str());
     std::string why;
-    int dirFd = openDirectories(targetFd, path.directories, why);
+    int dirFd = openDirectories(cache, path.directories, why);
     if (dirFd < 0) {
         report("Refused", job, why.c_str());
         return false;
     }
-    bool done = extractFile(walk, header, dirFd, path.leaf, job);
-    close(dirFd);
-    return done;
+    return extractFile(walk, header, dirFd, path.leaf, job);
 }
 
-bool extractOne(ArchiveWalk& walk, int targetFd, const MemberJob& job) {
+bool extractOne(ArchiveWalk& walk, DirectoryCache& cache, const MemberJob& job) {
     const MemberHeader& member = *job.member;
     // A directory without a name needs no decoder; liblhasa 0.3.1 cannot
     // read the empty stored ones some Amiga archivers write.
-    if (member.name.empty()) return extractDirectory(targetFd, job);
+    if (member.name.empty()) return extractDirectory(cache, job);
     MemberReader reader;
     bool done = false;
     bool readable = openMember(walk, member, reader) == 0;
     if (!readable && !member.isDirectory) {
         // The data can still be decoded; only the Unix permissions are lost.
-        done = extractRegular(walk, nullptr, targetFd, job);
+        done = extractRegular(walk, nullptr, cache, job);
     } else if (!readable) {
         report("Failed", job, "liblhasa cannot read this header");
     } else if (reader.header->symlink_target) {
@@ -247,9 +273,9 @@ bool extractOne(ArchiveWalk& walk, int targetFd, const MemberJob& job) {
         std::string why = "symbolic link to " + shownName(reader.header->symlink_target) + " not extracted";
         std::fprintf(lha.out, "%-9s%s: %s\n", "Skipped", shownName(link).c_str(), why.c_str());
     } else if (member.isDirectory) {
-        done = extractDirectory(targetFd, job);
+        done = extractDirectory(cache, job);
     } else {
-        done = extractRegular(walk, reader.header, targetFd, job);
+        done = extractRegular(walk, reader.header, cache, job);
     }
     closeMember(reader);
     return done;
@@ -279,11 +305,13 @@ int extractMembers(const LhaCommand& cmd) {
         return kStatusSomeFailed;
     }
     bool allDone = true;
+    DirectoryCache cache{targetFd, {}};
     for (size_t i = 0; i < walk.members.size(); ++i) {
         if (!chosen[i]) continue;
         MemberJob job{&walk.members[i], shownName(memberPathOf(walk.members[i])), cmd.verb == LhaVerb::ExtractPaths};
-        if (!extractOne(walk, targetFd, job)) allDone = false;
+        if (!extractOne(walk, cache, job)) allDone = false;
     }
+    closeDirectories(cache);
     close(targetFd);
     if (walk.damaged) {
         reportDamage(cmd, walk);

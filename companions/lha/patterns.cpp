@@ -56,12 +56,27 @@ std::string normalizePattern(std::string_view pattern) {
     return out;
 }
 
-bool matchMember(std::string_view pattern, std::string_view dirPath, std::string_view name) {
+bool needsScan(std::string_view pattern) {
+    return pattern.empty() || pattern.find_first_of("*?") != std::string_view::npos || pattern.back() == '.';
+}
+
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+std::string memberMatchPath(std::string_view dirPath, std::string_view name) {
     std::string path(dirPath);
     if (!name.empty()) {
         if (!path.empty()) path += '\\';
         path += name;
     }
+    return path;
+}
+
+bool matchMember(std::string_view pattern, std::string_view dirPath, std::string_view name) {
+    std::string path = memberMatchPath(dirPath, name);
     if (pattern.find('\\') != std::string_view::npos) return dosMatch(pattern, path);
     size_t lastSep = path.rfind('\\');
     return dosMatch(pattern, lastSep == std::string::npos ? std::string_view(path)

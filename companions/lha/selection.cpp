@@ -2,6 +2,9 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "lhastate.h"
 #include "patterns.h"
@@ -9,19 +12,52 @@
 
 namespace {
 
-bool isMemberPath(const ArchiveWalk& walk, const std::string& pattern) {
-    for (const MemberHeader& m : walk.members)
-        if (normalizePattern(memberPathOf(m)) == pattern) return true;
-    return false;
+using Hits = std::vector<size_t>;
+
+// Every member under its exact path, and under the keys DOS matching
+// compares plain names with, so that a list of thousands of marked members
+// costs a lookup each rather than a pass over the archive.
+struct MemberIndex {
+    std::unordered_map<std::string, Hits> exact, upperPath, upperLeaf;
+};
+
+MemberIndex indexMembers(const ArchiveWalk& walk) {
+    MemberIndex index;
+    for (size_t i = 0; i < walk.members.size(); ++i) {
+        const MemberHeader& m = walk.members[i];
+        index.exact[normalizePattern(memberPathOf(m))].push_back(i);
+        std::string path = upperAscii(memberMatchPath(m.dirPath, m.name));
+        size_t sep = path.rfind('\\');
+        index.upperLeaf[sep == std::string::npos ? path : path.substr(sep + 1)].push_back(i);
+        index.upperPath[std::move(path)].push_back(i);
+    }
+    return index;
+}
+
+// The browser names one member by its exact path. Should that path hold
+// '*' or '?', differ from another only in case, or be a bare name that
+// other directories hold too, DOS matching would take those others as
+// well, and d would delete them: an exact path names its members alone.
+Hits membersMatching(const std::string& pattern, const ArchiveWalk& walk, const MemberIndex& index) {
+    if (auto found = index.exact.find(pattern); found != index.exact.end()) return found->second;
+    if (needsScan(pattern)) {
+        Hits hits;
+        for (size_t i = 0; i < walk.members.size(); ++i)
+            if (matchMember(pattern, walk.members[i].dirPath, walk.members[i].name)) hits.push_back(i);
+        return hits;
+    }
+    const auto& keys = pattern.find('\\') != std::string::npos ? index.upperPath : index.upperLeaf;
+    auto found = keys.find(upperAscii(pattern));
+    return found == keys.end() ? Hits{} : found->second;
 }
 
 // "@NAME" is a list file unless a member has that very path: a member the
 // browser names must not make LHA read some other file.
-int expandListFiles(const LhaCommand& cmd, const ArchiveWalk& walk, std::vector<std::string>& patterns) {
+int expandListFiles(const LhaCommand& cmd, const MemberIndex& index, std::vector<std::string>& patterns) {
     patterns = cmd.patterns;
     for (const std::string& word : cmd.listWords) {
         std::string asMember = normalizePattern(word);
-        if (isMemberPath(walk, asMember)) {
+        if (index.exact.count(asMember)) {
             patterns.push_back(asMember);
             continue;
         }
@@ -43,25 +79,17 @@ int expandListFiles(const LhaCommand& cmd, const ArchiveWalk& walk, std::vector<
 int selectMembers(const LhaCommand& cmd, const ArchiveWalk& walk, std::vector<bool>& chosen) {
     chosen.assign(walk.members.size(), cmd.selectsAll);
     if (cmd.selectsAll) return int(walk.members.size());
+    MemberIndex index = indexMembers(walk);
     std::vector<std::string> patterns;
-    if (expandListFiles(cmd, walk, patterns) != 0) return -1;
+    if (expandListFiles(cmd, index, patterns) != 0) return -1;
     int count = 0;
     for (const std::string& pattern : patterns) {
-        // The browser names one member by its exact path. Should that path
-        // hold '*' or '?', differ from another only in case, or be a bare
-        // name that other directories hold too, DOS matching would take
-        // those others as well, and d would delete them.
-        bool literal = isMemberPath(walk, pattern);
-        bool matched = false;
-        for (size_t i = 0; i < walk.members.size(); ++i) {
-            const MemberHeader& m = walk.members[i];
-            bool hit = literal ? normalizePattern(memberPathOf(m)) == pattern : matchMember(pattern, m.dirPath, m.name);
-            if (!hit) continue;
-            matched = true;
+        Hits hits = membersMatching(pattern, walk, index);
+        if (hits.empty()) std::fprintf(lha.out, "No member matches %s\n", shownName(pattern).c_str());
+        for (size_t i : hits) {
             if (!chosen[i]) ++count;
             chosen[i] = true;
         }
-        if (!matched) std::fprintf(lha.out, "No member matches %s\n", shownName(pattern).c_str());
     }
     return count;
 }

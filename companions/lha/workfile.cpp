@@ -28,15 +28,16 @@ int writeAll(int fd, const void* bytes, size_t count) {
     return 0;
 }
 
-int createWorkFile(int dirFd, const std::string& prefix, std::string& name) {
+int createWorkFile(int dirFd, const std::string& prefix, std::string& name, mode_t mode) {
     static unsigned counter = 0;
-    auto seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    static const uint64_t seed =
+        uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (uint64_t(getpid()) << 20);
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[32];
-        uint64_t mix = (seed ^ (uint64_t(getpid()) << 20)) + uint64_t(++counter) * 0x9E3779B97F4A7C15ull;
+        uint64_t mix = seed + uint64_t(++counter) * 0x9E3779B97F4A7C15ull;
         std::snprintf(suffix, sizeof suffix, ".%06llx", (unsigned long long)(mix >> 40));
         name = prefix + suffix;
-        int fd = lha.hooks.openAt(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = lha.hooks.openAt(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) rememberWorkFile(dirFd, name);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -44,22 +45,27 @@ int createWorkFile(int dirFd, const std::string& prefix, std::string& name) {
     return -1;
 }
 
-int copyRange(int inFd, uint64_t position, uint64_t count, int outFd) {
-    std::vector<char> buffer(size_t(1) << 20);
+FileCopier startCopier(int outFd) { return FileCopier{outFd, std::vector<char>(size_t(1) << 20), 0}; }
+
+int copyRange(FileCopier& copier, int inFd, uint64_t position, uint64_t count) {
     while (count > 0) {
-        size_t want = size_t(std::min<uint64_t>(count, buffer.size()));
-        ssize_t n = pread(inFd, buffer.data(), want, off_t(position));
+        size_t want = size_t(std::min<uint64_t>(count, copier.buffer.size()));
+        ssize_t n = pread(inFd, copier.buffer.data(), want, off_t(position));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) {
             errno = EIO;
             return -1;
         }
-        if (writeAll(outFd, buffer.data(), size_t(n)) != 0) return -1;
+        if (writeAll(copier.outFd, copier.buffer.data(), size_t(n)) != 0) return -1;
+        copier.unsynced += uint64_t(n);
 #ifdef SYNC_FILE_RANGE_WRITE
         // Start writing back what is done, so that the final sync does not
         // wait for the whole file.
-        sync_file_range(outFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (copier.unsynced >= (uint64_t(8) << 20)) {
+            sync_file_range(copier.outFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            copier.unsynced = 0;
+        }
 #endif
         position += uint64_t(n);
         count -= uint64_t(n);
