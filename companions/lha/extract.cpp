@@ -100,19 +100,21 @@ int openDirectories(DirectoryCache& cache, const std::vector<std::string>& names
     return fd;
 }
 
-// False when an existing file of that name is to be kept.
-bool mayReplace(int dirFd, const std::string& leaf, const MemberJob& job, std::string& why) {
+enum class Existing { Absent, Replace, Keep };
+
+// Whether a file of that name is there, and may go.
+Existing existingFile(int dirFd, const std::string& leaf, const MemberJob& job, std::string& why) {
     struct stat info;
-    if (fstatat(dirFd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (fstatat(dirFd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Existing::Absent;
     if (S_ISDIR(info.st_mode)) {
         why = "a directory of that name exists";
-        return false;
+        return Existing::Keep;
     }
-    if (lha.overwriteAll) return true;
+    if (lha.overwriteAll) return Existing::Replace;
     OverwriteAnswer answer = lha.hooks.askOverwrite(job.shown.c_str());
     if (answer == OverwriteAnswer::All) lha.overwriteAll = true;
     if (answer == OverwriteAnswer::No) why = "file exists, kept";
-    return answer != OverwriteAnswer::No;
+    return answer == OverwriteAnswer::No ? Existing::Keep : Existing::Replace;
 }
 
 // The time the catalogue shows: the Unix time where the header has one,
@@ -184,15 +186,57 @@ std::string decodeInto(ArchiveWalk& walk, const MemberHeader& member, int fd) {
     return why;
 }
 
+// An unnamed file in the directory (O_TMPFILE): it gets its name only once
+// it is complete, and vanishes by itself should the program die first.
+// -1 where the file system or /proc cannot do this.
+int openUnnamedFile(int dirFd, mode_t mode) {
+#ifdef O_TMPFILE
+    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
+    if (procFds) return lha.hooks.openAt(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#endif
+    (void)dirFd;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+// Gives the finished unnamed file its name: a new name by one link, an
+// existing file replaced by a link under a work name and a rename.
+std::string nameUnnamedFile(int fd, int dirFd, const std::string& leaf, Existing existing) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (existing == Existing::Absent) {
+        if (linkat(AT_FDCWD, self, dirFd, leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+        if (errno != EEXIST) return std::string("cannot name the file: ") + std::strerror(errno);
+    }
+    std::string work;
+    for (int attempt = 0;; ++attempt) {
+        work = workFileName(".lha-work");
+        if (linkat(AT_FDCWD, self, dirFd, work.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+        if (errno != EEXIST || attempt == 100) return std::string("cannot name the file: ") + std::strerror(errno);
+    }
+    rememberWorkFile(dirFd, work);
+    std::string why;
+    if (lha.hooks.renameAt(dirFd, work.c_str(), dirFd, leaf.c_str()) != 0) {
+        why = std::string("cannot rename into place: ") + std::strerror(errno);
+        unlinkat(dirFd, work.c_str(), 0);
+    }
+    forgetWorkFile();
+    return why;
+}
+
 bool extractFile(ArchiveWalk& walk, const _LHAFileHeader* header, int dirFd, const std::string& leaf,
                  const MemberJob& job) {
     std::string why;
-    if (!mayReplace(dirFd, leaf, job, why)) {
+    Existing existing = existingFile(dirFd, leaf, job, why);
+    if (existing == Existing::Keep) {
         report("Skipped", job, why.c_str());
         return false;
     }
     std::string work;
-    int fd = createWorkFile(dirFd, ".lha-work", work, modeFor(header));
+    int fd = openUnnamedFile(dirFd, modeFor(header));
+    bool unnamed = fd >= 0;
+    if (!unnamed) fd = createWorkFile(dirFd, ".lha-work", work, modeFor(header));
     if (fd < 0) {
         report("Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
         return false;
@@ -203,11 +247,16 @@ bool extractFile(ArchiveWalk& walk, const _LHAFileHeader* header, int dirFd, con
         struct timespec times[2] = {{when, 0}, {when, 0}};
         futimens(fd, times);
     }
-    if (close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
-    if (why.empty() && lha.hooks.renameAt(dirFd, work.c_str(), dirFd, leaf.c_str()) != 0)
-        why = std::string("cannot rename into place: ") + std::strerror(errno);
-    if (!why.empty()) unlinkat(dirFd, work.c_str(), 0);
-    forgetWorkFile();
+    if (unnamed) {
+        if (why.empty()) why = nameUnnamedFile(fd, dirFd, leaf, existing);
+        close(fd);
+    } else {
+        if (close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
+        if (why.empty() && lha.hooks.renameAt(dirFd, work.c_str(), dirFd, leaf.c_str()) != 0)
+            why = std::string("cannot rename into place: ") + std::strerror(errno);
+        if (!why.empty()) unlinkat(dirFd, work.c_str(), 0);
+        forgetWorkFile();
+    }
     if (!why.empty()) {
         report("Failed", job, (why + ", nothing written").c_str());
         return false;

@@ -28,15 +28,19 @@ int writeAll(int fd, const void* bytes, size_t count) {
     return 0;
 }
 
-int createWorkFile(int dirFd, const std::string& prefix, std::string& name, mode_t mode) {
+std::string workFileName(const std::string& prefix) {
     static unsigned counter = 0;
     static const uint64_t seed =
         uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (uint64_t(getpid()) << 20);
+    uint64_t mix = seed + uint64_t(++counter) * 0x9E3779B97F4A7C15ull;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%06llx", (unsigned long long)(mix >> 40));
+    return prefix + suffix;
+}
+
+int createWorkFile(int dirFd, const std::string& prefix, std::string& name, mode_t mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        uint64_t mix = seed + uint64_t(++counter) * 0x9E3779B97F4A7C15ull;
-        std::snprintf(suffix, sizeof suffix, ".%06llx", (unsigned long long)(mix >> 40));
-        name = prefix + suffix;
+        name = workFileName(prefix);
         int fd = lha.hooks.openAt(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) rememberWorkFile(dirFd, name);
         if (fd >= 0 || errno != EEXIST) return fd;

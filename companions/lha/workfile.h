@@ -10,6 +10,9 @@
 // 0, or -1 with errno (ENOSPC for a short write).
 int writeAll(int fd, const void* bytes, size_t count);
 
+// `prefix` and a suffix unlikely to be taken.
+std::string workFileName(const std::string& prefix);
+
 // Creates a new file of `mode` (less the umask) named `prefix` plus a unique
 // suffix in `dirFd`, never following a link; the descriptor, or -1 with errno.
 int createWorkFile(int dirFd, const std::string& prefix, std::string& name, mode_t mode = 0600);

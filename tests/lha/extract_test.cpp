@@ -2,6 +2,7 @@
 // never left behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "lhastate.h"
@@ -190,6 +191,51 @@ TEST_F(LhaExtract, WriteFailureLeavesNoFile) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(entriesBelow(dir.path).empty());
     EXPECT_NE(run.output.find("No space left"), std::string::npos) << run.output;
+}
+
+// File systems without unnamed files (O_TMPFILE) get a named work file.
+int noUnnamedFiles(int dirFd, const char* name, int flags, mode_t mode) {
+#ifdef O_TMPFILE
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+#endif
+    return openat(dirFd, name, flags, mode);
+}
+
+ssize_t diskFullNamed(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(LhaExtract, NamedWorkFileWhereUnnamedOnesAreMissing) {
+    struct Case {
+        const char* what;
+        void (*inject)();
+        bool existing;
+        int status;
+        bool landed;
+    };
+    const Case cases[] = {
+        {"new file", [] { lha.hooks.openAt = noUnnamedFiles; }, false, 0, true},
+        {"replacing with /m", [] { lha.hooks.openAt = noUnnamedFiles; }, true, 0, true},
+        {"disk full",
+         [] {
+             lha.hooks.openAt = noUnnamedFiles;
+             lha.hooks.writeBytes = diskFullNamed;
+         },
+         false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir out;
+        if (c.existing) writeFile(out / "GPL-2", "mine");
+        LhaRun run = runLha({"e", "/m", archive("lha213/lh5.lzh"), out.path + "/"}, c.inject);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(readFile(out / "GPL-2").size() == 18092, c.landed) << run.output;
+        EXPECT_EQ(filesBelow(out.path), c.existing || c.landed ? Paths{"GPL-2"} : Paths{}) << "no work file left";
+    }
 }
 
 OverwriteAnswer answerYes(const char*) { return OverwriteAnswer::Yes; }
