@@ -209,15 +209,17 @@ while IFS= read -r f; do
 done < <(find . -type f | sort)
 touch -d '1993-01-01 00:00:00' DOCS SRC SRC/LIB GAMES UTILS DATA
 
-rm -f "$out"
+# Built inside the work tree: jlha leaves a .bak beside an archive it updates.
+packed="$tree/SAMPLE.LZH"
 add() { jlha "$@" >/dev/null; }
-add a1o5 "$out" README.TXT MANUAL.TXT INSTALL.BAT AUTOEXEC.BAT FILE_ID.DIZ
-add a0z "$out" SETUP.EXE RUN.COM
-add a2o6 "$out" DOCS/*
-add a1o7 "$out" SRC/*.C SRC/*.H SRC/MAKEFILE
-add a2o7 "$out" SRC/LIB
-add a1o5 "$out" GAMES/*.TXT GAMES/*.DAT
-add a1z "$out" GAMES/*.EXE GAMES/*.COM
-add a0o5 "$out" UTILS/*
-add a2o6 "$out" DATA
+add a1o5 "$packed" README.TXT MANUAL.TXT INSTALL.BAT AUTOEXEC.BAT FILE_ID.DIZ
+add a0z "$packed" SETUP.EXE RUN.COM
+add a2o6 "$packed" DOCS/*
+add a1o7 "$packed" SRC/*.C SRC/*.H SRC/MAKEFILE
+add a2o7 "$packed" SRC/LIB
+add a1o5 "$packed" GAMES/*.TXT GAMES/*.DAT
+add a1z "$packed" GAMES/*.EXE GAMES/*.COM
+add a0o5 "$packed" UTILS/*
+add a2o6 "$packed" DATA
+mv "$packed" "$out"
 echo "$out: $(stat -c %s "$out") bytes"
