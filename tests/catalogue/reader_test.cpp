@@ -135,6 +135,21 @@ TEST_F(ReaderTest, ExtendedHeadersInAnyOrderGiveTheDirectory) {
     }
 }
 
+TEST_F(ReaderTest, ExtendedHeadersWithoutADirectoryGiveNone) {
+    const std::vector<std::vector<LzhExtHeader>> chains = {
+        {},                                          // first size 0
+        {{0x00, std::string("\x12\x34", 2)}},        // first size 5: the header CRC
+        {lzhUnixTimeExt(1262304000), {0x00, std::string(2, '\0')}},
+    };
+    for (const auto& chain : chains) {
+        LzhMember m;
+        m.extHeaders = chain;
+        ASSERT_EQ(readBytes(lzhArchive({m, m})), 1);
+        EXPECT_TRUE(readerProbe.messages.empty());
+        EXPECT_EQ(paths(), (std::vector<std::string>{"FILE.TXT", "FILE.TXT"})) << chain.size() << " headers";
+    }
+}
+
 TEST_F(ReaderTest, EverySeparatorBecomesABackslash) {
     struct Case {
         int level;
