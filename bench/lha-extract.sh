@@ -2,7 +2,7 @@
 # LHA against lhasa: `x` of lha_unix114i/lh7_long.lzh and of a generated
 # archive of about 100 MB, and `d` of one member of that archive against
 # `cp` of it (and `cp` then `sync`). Goals: x within 1.1 times lhasa's time,
-# d within 1.5 times cp's.
+# d within 1.5 times cp's. Also x of 100,000 one-byte members, without a goal.
 #   bench/lha-extract.sh [BUILD_DIR [RUNS]]
 # BUILD_DIR (default build-bench) is configured RelWithDebInfo; only LHA is built.
 # Needs lhasa and jlha (Debian's jlha-utils); hyperfine is installed when missing.
@@ -72,6 +72,30 @@ if [[ -f "$long" ]]; then
 fi
 echo "== x of the 100 MB archive: LHA, then lhasa"
 timeit big "$cleanup" "$lha x $work/big.lzh $work/out-lha/" "lhasa xqw=$work/out-lhasa $work/big.lzh"
+# Many small members: 100,000 stored one-byte files in 100 directories,
+# level-0 headers written here (no archiver makes them fast enough).
+python3 - "$work/small.lzh" <<'PY'
+import struct, sys
+def crc16(data):
+    c = 0
+    for x in data:
+        c ^= x
+        for _ in range(8):
+            c = (c >> 1) ^ 0xA001 if c & 1 else c >> 1
+    return c
+out = bytearray()
+data = b"x"
+for i in range(100000):
+    name = ("DIR%02d\\F%06d.TXT" % (i % 100, i)).encode()
+    body = b"-lh0-" + struct.pack("<IIHHBB", 1, 1, 0, 0x21, 0x20, 0) + bytes([len(name)]) + name
+    body += struct.pack("<H", crc16(data))
+    out += bytes([len(body), sum(body) & 0xFF]) + body + data
+out += b"\0"
+open(sys.argv[1], "wb").write(out)
+PY
+echo "== x of 100,000 one-byte members: LHA, then lhasa"
+runs=3 timeit small "$cleanup" "$lha x $work/small.lzh $work/out-lha/" "lhasa xqw=$work/out-lhasa $work/small.lzh"
+
 # LHA flushes the new archive to disk before it renames it; cp does not, so
 # cp followed by sync of the copy is timed too.
 echo "== d of one member of the 100 MB archive: LHA, then cp of the archive, then cp and sync"
