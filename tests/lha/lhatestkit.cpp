@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "crc16.h"
+#include "support/lzhwriter.h"
 #include "lhacommand.h"
 #include "lhastate.h"
 
@@ -166,7 +166,7 @@ bool exists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
-uint16_t crc16Of(const std::string& bytes) { return updateCrc16(0, bytes.data(), bytes.size()); }
+uint16_t crc16Of(const std::string& bytes) { return lzhCrc16(bytes); }
 
 std::vector<std::string> entriesBelow(const std::string& root) {
     std::vector<std::string> out;
