@@ -5,7 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "lhastate.h"
+#include "workfile.h"
 #include "lhatestkit.h"
 
 namespace {
@@ -235,6 +239,35 @@ TEST_F(LhaExtract, NamedWorkFileWhereUnnamedOnesAreMissing) {
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_EQ(readFile(out / "GPL-2").size() == 18092, c.landed) << run.output;
         EXPECT_EQ(filesBelow(out.path), c.existing || c.landed ? Paths{"GPL-2"} : Paths{}) << "no work file left";
+    }
+}
+
+ssize_t interruptedWrite(int, const void*, size_t) {
+    raise(SIGTERM);
+    errno = EINTR;
+    return -1;
+}
+
+// Killed in the middle of a member: the work file goes with the program.
+TEST_F(LhaExtract, InterruptedRunLeavesNoWorkFile) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child must write where the parent looks
+    const std::pair<const char*, bool> modes[] = {{"unnamed work file", false}, {"named work file", true}};
+    for (const auto& [what, named] : modes) {
+        SCOPED_TRACE(what);
+        TempDir out;
+        static bool forceNamed;
+        forceNamed = named;
+        EXPECT_EXIT(
+            {
+                installWorkFileCleanup();
+                runLha({"e", archive("lha213/lh5.lzh"), out.path + "/"}, [] {
+                    if (forceNamed) lha.hooks.openAt = noUnnamedFiles;
+                    lha.hooks.writeBytes = interruptedWrite;
+                });
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(SIGTERM), "");
+        EXPECT_TRUE(entriesBelow(out.path).empty());
     }
 }
 
