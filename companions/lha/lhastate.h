@@ -12,8 +12,10 @@ struct LhaHooks {
     // count or -1 with errno is taken as a failure (a full disk, a dead device).
     ssize_t (*writeBytes)(int fd, const void* bytes, size_t count);
     int (*syncFile)(int fd);
-    // Creates a work file; tests make it fail as a read-only directory would.
+    // Creates a work file, named or unnamed (O_TMPFILE); tests make it fail
+    // as a read-only directory or a file system without unnamed files would.
     int (*openAt)(int dirFd, const char* name, int flags, mode_t mode);
+    // Puts a finished work file in place of the old file.
     int (*renameAt)(int fromDir, const char* from, int toDir, const char* to);
     // Asked before an existing file is replaced, unless /m was given.
     OverwriteAnswer (*askOverwrite)(const char* shownName);

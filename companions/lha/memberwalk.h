@@ -1,9 +1,9 @@
 #pragma once
-// The archive's members, found by the catalogue's header walk, and a
-// liblhasa reader placed on any one of them. Starting liblhasa at the
-// header we found lets it decode members it would not reach by itself
-// (self-extractors with a long stub, members after an empty stored
-// directory).
+// The archive's members, found by the catalogue's header walk, and
+// liblhasa's reading of any one header (Unix permissions, links). Starting
+// liblhasa at the header we found, and its decoder at the data we found,
+// reaches members it would not find by itself (self-extractors with a long
+// stub, members after an empty stored directory).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -38,8 +38,8 @@ struct MemberReader {
     FILE* file = nullptr;
 };
 
-// 0 with the reader at the start of the member's data, -1 when liblhasa
-// cannot read the header there. closeMember in both cases.
+// 0 with `reader.header` as liblhasa reads the member's header, -1 when it
+// cannot. closeMember in both cases.
 int openMember(ArchiveWalk& walk, const MemberHeader& member, MemberReader& reader);
 void closeMember(MemberReader& reader);
 
