@@ -64,17 +64,20 @@ int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) 
     return writeAll(fd, &endMark, 1);
 }
 
+// A file nobody may write is neither rewritten nor removed, though its
+// directory would allow both.
+bool isReadOnly(const ArchiveWalk& walk, const NewArchive& out) {
+    struct stat info;
+    if (fstat(walk.fd, &info) != 0) return true;
+    return (info.st_mode & 0222) == 0 || faccessat(out.dirFd, out.base.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 // 0 when the new archive replaced the old one.
 int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, NewArchive& out,
                    std::string& why) {
     struct stat old;
     if (fstat(walk.fd, &old) != 0) {
         why = std::strerror(errno);
-        return -1;
-    }
-    // A file nobody may write is not rewritten, though its directory would allow it.
-    if ((old.st_mode & 0222) == 0 || faccessat(out.dirFd, out.base.c_str(), W_OK, AT_EACCESS) != 0) {
-        why = "the archive is read-only";
         return -1;
     }
     out.fd = createWorkFile(out.dirFd, "." + out.base, out.work);
@@ -104,9 +107,8 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, New
 }  // namespace
 
 int deleteMembers(const LhaCommand& cmd) {
-    const char* shownArchive = nullptr;
     std::string archiveName = shownName(cmd.archive);
-    shownArchive = archiveName.c_str();
+    const char* shownArchive = archiveName.c_str();
     ArchiveWalk walk;
     std::string error;
     if (openArchive(cmd.archive.c_str(), walk, error) != 0) {
@@ -132,6 +134,9 @@ int deleteMembers(const LhaCommand& cmd) {
     std::string why;
     if (!locate(cmd.archive, out)) {
         why = std::strerror(errno);
+        result = kStatusSomeFailed;
+    } else if (isReadOnly(walk, out)) {
+        why = "the archive is read-only";
         result = kStatusSomeFailed;
     } else if (size_t(count) == walk.members.size()) {
         // No member left: the archive goes, as DOS archivers do it.

@@ -107,11 +107,14 @@ TEST_F(LhaDelete, KeepsTheArchivesPermissions) {
 }
 
 TEST_F(LhaDelete, ReadOnlyArchiveIsNotRewritten) {
-    ASSERT_EQ(chmod(arc.c_str(), 0444), 0);
-    LhaRun run = runLha({"d", arc, "file3.txt"});
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_EQ(readFile(arc), original);
-    EXPECT_NE(run.output.find("read-only"), std::string::npos) << run.output;
+    for (const char* file : {"file3.txt", "*.*"}) {  // one member, and every member
+        SCOPED_TRACE(file);
+        ASSERT_EQ(chmod(arc.c_str(), 0444), 0);
+        LhaRun run = runLha({"d", arc, file});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(readFile(arc), original);
+        EXPECT_NE(run.output.find("read-only"), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(LhaDelete, DeletingEveryMemberRemovesTheArchive) {
