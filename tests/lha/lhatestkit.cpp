@@ -1,7 +1,11 @@
 #include "lhatestkit.h"
 
 #include <fcntl.h>
+#if __has_include(<pty.h>)
 #include <pty.h>
+#else
+#include <util.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
