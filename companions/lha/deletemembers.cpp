@@ -110,11 +110,7 @@ int deleteMembers(const LhaCommand& cmd) {
     std::string archiveName = shownName(cmd.archive);
     const char* shownArchive = archiveName.c_str();
     ArchiveWalk walk;
-    std::string error;
-    if (openArchive(cmd.archive.c_str(), walk, error) != 0) {
-        std::fprintf(lha.out, "LHA: %s: %s\n", shownArchive, error.c_str());
-        return kStatusUsage;
-    }
+    if (!openCommandArchive(cmd, walk)) return kStatusUsage;
     if (walk.damaged) {
         // Rewriting would drop whatever lies behind the damage.
         reportDamage(cmd, walk);

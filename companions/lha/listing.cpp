@@ -33,11 +33,7 @@ void printRow(const MemberHeader& m, bool verbose) {
 
 int listMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    std::string error;
-    if (openArchive(cmd.archive.c_str(), walk, error) != 0) {
-        std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.archive).c_str(), error.c_str());
-        return kStatusUsage;
-    }
+    if (!openCommandArchive(cmd, walk)) return kStatusUsage;
     std::vector<bool> chosen;
     int count = selectMembers(cmd, walk, chosen);
     if (count < 0) {

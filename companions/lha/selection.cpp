@@ -99,3 +99,10 @@ void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk) {
     std::fprintf(lha.out, "LHA: %s: damaged header at offset %" PRIu64 ", after %zu members\n",
                  shownName(cmd.archive).c_str(), walk.endPosition, walk.members.size());
 }
+
+bool openCommandArchive(const LhaCommand& cmd, ArchiveWalk& walk) {
+    std::string error;
+    if (openArchive(cmd.archive.c_str(), walk, error) == 0) return true;
+    std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.archive).c_str(), error.c_str());
+    return false;
+}

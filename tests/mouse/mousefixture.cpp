@@ -53,16 +53,6 @@ bool fakeFetch(int timeoutMs) {
     return fake.scriptFetch(timeoutMs);
 }
 
-InputEvent mouseEvent(MouseAction action, uint8_t button, int column, int row, uint8_t held) {
-    InputEvent event{};
-    event.kind = EventKind::Mouse;
-    event.action = action;
-    event.button = button;
-    event.heldButtons = held;
-    event.column = static_cast<uint16_t>(column);
-    event.row = static_cast<uint16_t>(row);
-    return event;
-}
 
 void setUpMouse() {
     headless.hasMouse = true;

@@ -79,7 +79,7 @@ void scriptText(const std::string& text) {
     for (unsigned char c : text) scriptKey(c);
 }
 
-void scriptMouse(MouseAction action, uint8_t button, int column, int row, uint8_t held) {
+InputEvent mouseEvent(MouseAction action, uint8_t button, int column, int row, uint8_t held) {
     InputEvent event{};
     event.kind = EventKind::Mouse;
     event.action = action;
@@ -87,7 +87,11 @@ void scriptMouse(MouseAction action, uint8_t button, int column, int row, uint8_
     event.heldButtons = held;
     event.column = static_cast<uint16_t>(column);
     event.row = static_cast<uint16_t>(row);
-    headless.script.push_back(event);
+    return event;
+}
+
+void scriptMouse(MouseAction action, uint8_t button, int column, int row, uint8_t held) {
+    headless.script.push_back(mouseEvent(action, button, column, row, held));
 }
 
 void scriptClick(int column, int row, uint8_t button) {

@@ -35,6 +35,7 @@ void useHeadlessTerminal(int rows = 25, int mode = 3);
 void scriptKey(uint8_t key);
 void scriptKeys(std::initializer_list<uint8_t> keys);
 void scriptText(const std::string& text);  // one key per byte
+InputEvent mouseEvent(MouseAction action, uint8_t button, int column, int row, uint8_t held = 0);
 void scriptMouse(MouseAction action, uint8_t button, int column, int row, uint8_t held = 0);
 void scriptClick(int column, int row, uint8_t button = 1);  // press and release
 void scriptResize(int rows);
