@@ -101,7 +101,7 @@ void waitKeyOrClick() {
         if (anyButtonDown()) {
             // This press is spent on the box: the next screen's poll must
             // not take it for a click of its own.
-            mouse.pressesSeen = mouse.presses;
+            clicksTaken();
             return;
         }
         if (keyWaiting()) {

@@ -155,6 +155,8 @@ bool nextState(bool& fresh) {
 // for it; a dialog leaves it pending until it closes.
 static bool resizeEndsWait(uint8_t screen) { return screen == MouseScreen::List && input.resizePending; }
 
+void clicksTaken() { mouse.pressesSeen = mouse.presses; }
+
 uint8_t pollMouse(uint8_t screen) {
     if (!mouse.mousePresent) return 0;
     checkHold(mouse.mouseHeld);
@@ -163,7 +165,7 @@ uint8_t pollMouse(uint8_t screen) {
         if (resizeEndsWait(screen) || !nextState(fresh)) return 0;
         uint8_t result = wheelKey(screen);
         if (result == 0 && mouse.mouseButtons != 0) result = hitTest(screen);
-        mouse.pressesSeen = mouse.presses;
+        clicksTaken();
         if (result != 0) return result;
         mouse.mouseHeld = false;
         if (!fresh && !eventWaiting() && !resizeEndsWait(screen)) waitForInput(-1);

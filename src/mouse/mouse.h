@@ -52,5 +52,8 @@ void mouseMoveTo(uint16_t x, uint16_t y);
 void mousePeek(uint16_t& buttons, uint16_t& x, uint16_t& y);
 
 uint8_t pollMouse(uint8_t screen);
+// Every press read so far has been acted on: the next poll does not take
+// one of them for a new click (a dialog that a click closed says so).
+void clicksTaken();
 void checkHold(bool& held);
 void dragThumb();
