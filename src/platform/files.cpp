@@ -48,6 +48,9 @@ int createFile(const char* path) {
     int fd;
     do fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     while (fd < 0 && errno == EINTR);
+    // A file that was there keeps its mode through O_CREAT: what the program
+    // writes is private all the same.
+    if (fd >= 0) ::fchmod(fd, 0600);
     return fd;
 }
 

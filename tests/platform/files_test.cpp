@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/host.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = makeWorkDir();
+        ASSERT_FALSE(dir.empty());
+        before = currentDir();
+        ASSERT_TRUE(changeDir(dir.c_str()));
+    }
+    void TearDown() override {
+        changeDir(before.c_str());
+        removeTree(dir);
+        useRealHost();
+    }
+    static void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    std::string dir, before;
+};
+
+TEST_F(FilesTest, WorkDirectoryIsPrivate) {
+    struct stat st;
+    ASSERT_EQ(stat(dir.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(FilesTest, CreatedFilesArePrivateAndTruncateWhatWasThere) {
+    write("list", "an older and longer content");
+    const int handle = createFile("list");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(writeBytes(handle, "abc", 3), 3);
+    closeFile(handle);
+    struct stat st;
+    ASSERT_EQ(stat("list", &st), 0);
+    EXPECT_EQ(st.st_size, 3);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(FilesTest, CreateRefusesToWriteThroughASymbolicLink) {
+    write(dir + "/victim", "keep me");
+    ASSERT_EQ(symlink((dir + "/victim").c_str(), "link"), 0);
+    EXPECT_LT(createFile("link"), 0);
+    std::ifstream in(dir + "/victim");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "keep me");
+}
+
+TEST_F(FilesTest, ReadSeekAndLength) {
+    write("data", "0123456789");
+    const int handle = openRead("data");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(fileLength(handle), 10);
+    char buffer[8] = {};
+    EXPECT_TRUE(seekTo(handle, 6));
+    EXPECT_EQ(readBytes(handle, buffer, 8), 4);  // a short read at the end is normal
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    closeFile(handle);
+    EXPECT_LT(openRead("missing"), 0);
+}
+
+TEST_F(FilesTest, FindFileSeesRegularFilesOnly) {
+    write("FILE.TXT", "x");
+    mkdir("DIR", 0700);
+    symlink("FILE.TXT", "LINK.TXT");
+    EXPECT_TRUE(findFile("FILE.TXT"));
+    EXPECT_FALSE(findFile("DIR"));
+    EXPECT_FALSE(findFile("LINK.TXT"));
+    EXPECT_FALSE(findFile("NONE.TXT"));
+}
+
+TEST_F(FilesTest, DeleteOfAnAbsentFileIsNoErrorAndRenameMoves) {
+    EXPECT_TRUE(deleteFile("absent"));
+    write("a", "x");
+    EXPECT_TRUE(renameFile("a", "b"));
+    EXPECT_FALSE(findFile("a"));
+    EXPECT_TRUE(findFile("b"));
+}
+
+TEST_F(FilesTest, RemoveTreeDoesNotFollowLinksOutOfTheTree) {
+    const std::string outside = makeWorkDir();
+    write(outside + "/precious", "x");
+    const std::string tree = dir + "/tree";
+    mkdir(tree.c_str(), 0700);
+    symlink(outside.c_str(), (tree + "/into-outside").c_str());
+    write(tree + "/own", "y");
+    removeTree(tree);
+    struct stat st;
+    EXPECT_NE(lstat(tree.c_str(), &st), 0);
+    EXPECT_EQ(stat((outside + "/precious").c_str(), &st), 0);
+    removeTree(outside);
+}
+
+uint64_t fakeMs;
+
+TEST_F(FilesTest, ClockTicksEighteenPointTwoASecond) {
+    host.monotonicMs = [] { return fakeMs; };
+    fakeMs = 0;
+    const uint32_t start = clockTicks();
+    fakeMs = 10000;
+    EXPECT_EQ(clockTicks() - start, 182u);
+    fakeMs = 1000;
+    EXPECT_EQ(clockTicks() - start, 18u);
+}
+
+TEST_F(FilesTest, ProgramDirectoryIsWhereTheTestRunsFrom) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    std::string path(self, static_cast<size_t>(n));
+    EXPECT_EQ(programDir("ignored"), path.substr(0, path.rfind('/')));
+}
+
+}  // namespace
