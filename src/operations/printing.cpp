@@ -10,6 +10,7 @@
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ void printList() {
     gotoXY(1, 1);
     putText("      File List is being sent to printer.");
     mouseShow();
+    // Nothing waits for input until the notice is gone again, so the
+    // terminal would otherwise never show it.
+    presentNow();
     if (host.printerOpen()) {
         sendList();
         host.printerClose();

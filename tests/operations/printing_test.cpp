@@ -10,6 +10,7 @@
 #include "platform/terminal.h"
 #include "support/headless.h"
 #include "support/screendump.h"
+#include "support/screenshots.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct FakePrinter {
     uint64_t closedAtMs = 0;
     bool boxUpWhileWaiting = true;
     int waits = 0;
+    int shotsAtFirstByte = -1;  // screens presented before the first byte went out
 };
 FakePrinter printer;
 
@@ -30,7 +32,10 @@ bool fakeOpen() {
     ++printer.opens;
     return true;
 }
-void fakeWrite(const void* bytes, size_t count) { printer.bytes.append(static_cast<const char*>(bytes), count); }
+void fakeWrite(const void* bytes, size_t count) {
+    if (printer.shotsAtFirstByte < 0) printer.shotsAtFirstByte = shotCount();
+    printer.bytes.append(static_cast<const char*>(bytes), count);
+}
 void fakeClose() {
     ++printer.closes;
     printer.closedAtMs = printer.nowMs;
@@ -130,6 +135,19 @@ TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
     EXPECT_GE(ticksAt(printer.nowMs) - ticksAt(printer.closedAtMs), kPrintNoticeTicks);
     EXPECT_EQ(screenCells(), before);
     EXPECT_EQ(catalogue.currentEntry, entryAt(2));
+}
+
+// The terminal shows only what was presented, and printing waits for no
+// key: the notice must be presented before the list goes out.
+TEST_F(PrintTest, NoticeReachesTheTerminalBeforeTheFirstByte) {
+    showNumbered(3);
+    captureScreens();
+    printList();
+    ASSERT_FALSE(printer.bytes.empty());
+    bool shown = false;
+    for (int i = 0; i < printer.shotsAtFirstByte; ++i)
+        shown = shown || shotRowText(i, 6, 18, 58) == "      File List is being sent to printer.";
+    EXPECT_TRUE(shown);
 }
 
 // What the screen showed the first time the program waited for a key.
