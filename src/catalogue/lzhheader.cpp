@@ -77,6 +77,13 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
             out.dirPath.clear();
             appendPath(out.dirPath, data, length);
             break;
+        case 0x50:
+            // OS-9/68k archivers store their own permission bits here.
+            if (length >= 2 && out.osId != 'K') {
+                out.unixMode = le16(data);
+                out.hasUnixMode = true;
+            }
+            break;
         case 0x54:
             if (length >= 4) {
                 out.unixTime = le32(data);
@@ -86,6 +93,17 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
         default:
             break;
     }
+}
+
+// LHa for Unix follows a level-0 header's CRC with 'U', a version byte 0,
+// the Unix time, mode, uid and gid; OS-9/68k writes a longer one whose mode
+// is not a Unix mode. PMarc keeps comments there.
+void applyLevel0Extension(const uint8_t* data, size_t length, MemberHeader& out) {
+    constexpr size_t kUnixExtension = 12;
+    if (length < kUnixExtension || data[0] != 'U' || data[1] != 0) return;
+    if (std::memcmp(out.method, "-pm", 3) == 0) return;
+    out.unixMode = le16(data + length - 6);
+    out.hasUnixMode = true;
 }
 
 enum class Walk { Done, Cut, Bad };
@@ -115,10 +133,18 @@ Walk walkExtHeaders(const uint8_t* bytes, size_t available, size_t& offset, uint
     return Walk::Done;
 }
 
+// Shown with '/', as the link would be made.
+void setLinkTarget(MemberHeader& out, size_t start) {
+    out.linkTarget.assign(out.dirPath, start, std::string::npos);
+    std::replace(out.linkTarget.begin(), out.linkTarget.end(), '\\', '/');
+    while (out.linkTarget.size() > 1 && out.linkTarget.back() == '/') out.linkTarget.pop_back();
+}
+
 // Names may carry a path of their own (level 0 always does). Directory
 // entries are listed by their directory alone; a link ("path|target",
-// split over directory and name as it may be) is listed by the part before
-// the bar, so its target never becomes part of a member path.
+// split over directory and name as it may be, or a link's mode) is listed
+// by its last component before the bar, so its target never becomes part
+// of a member path.
 void finishNames(MemberHeader& out) {
     size_t cut = out.name.find_last_of("\\/\xFF");
     if (cut != std::string::npos) {
@@ -129,9 +155,11 @@ void finishNames(MemberHeader& out) {
     if (out.isDirectory) {
         appendPath(out.dirPath, out.name, out.name.size());
         out.name.clear();
+        out.isSymlink = out.hasUnixMode && (out.unixMode & 0170000) == 0120000;
         size_t bar = out.dirPath.find('|');
-        if (bar != std::string::npos) {
-            out.dirPath.resize(bar);
+        if (bar != std::string::npos || out.isSymlink) {
+            if (out.isSymlink && bar != std::string::npos) setLinkTarget(out, bar + 1);
+            if (bar != std::string::npos) out.dirPath.resize(bar);
             dropTrailingSeparators(out.dirPath);
             size_t last = out.dirPath.find_last_of('\\');
             size_t start = last == std::string::npos ? 0 : last + 1;
@@ -154,6 +182,9 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.headerLength = out.packedSize = out.originalSize = out.unixTime = 0;
     out.crc = out.dosDate = out.dosTime = 0;
     out.hasUnixTime = out.checksumOk = out.fieldsValid = out.isDirectory = false;
+    out.unixMode = 0;
+    out.hasUnixMode = out.isSymlink = false;
+    out.linkTarget.clear();
     out.attribute = out.level = out.osId = 0;
     std::memset(out.method, 0, sizeof out.method);
     out.name.clear();
@@ -195,6 +226,7 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
     out.fieldsValid = true;
 
     size_t end = baseLength;
+    if (out.level == 0) applyLevel0Extension(b + 24 + nameLength, baseLength - 24 - nameLength, out);
     if (out.level == 1) {
         out.osId = b[24 + nameLength];
         Walk walk = walkExtHeaders(b, w.available, end, le16(b + baseLength - 2), 2, kMaxHeaderLength, out);

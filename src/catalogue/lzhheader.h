@@ -26,7 +26,17 @@ struct MemberHeader {
     // costs no allocation once the strings have grown.
     std::string name;     // separators taken out into dirPath; a -lhd- link's "|target" dropped
     std::string dirPath;  // components joined by '\', no trailing '\'
-    bool isDirectory;     // -lhd-
+    bool isDirectory;     // -lhd-, a symbolic link's too
+    // Unix file mode (type and permission bits) as stored: an extended
+    // header 0x50, or the level-0 extension LHa for Unix writes after the
+    // CRC. OS-9 archivers put their own bits in 0x50; those are not taken.
+    uint16_t unixMode;
+    bool hasUnixMode;
+    // A -lhd- entry whose mode says symbolic link: `dirPath` and `name` are
+    // the link itself, `linkTarget` what it points to ('/' separators,
+    // empty when no "|target" is stored).
+    bool isSymlink;
+    std::string linkTarget;
 };
 
 enum class HeaderStatus {

@@ -1,0 +1,186 @@
+// The Unix mode and symbolic links, as LHa for Unix and others store them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "catalogue/lzhheader.h"
+#include "support/lzhwriter.h"
+
+namespace {
+
+LzhExtHeader modeExt(uint16_t mode) { return {0x50, std::string{char(mode & 0xFF), char(mode >> 8)}}; }
+
+// A level-0 header followed, after its CRC, by `area` (the checksum kept right).
+std::string level0WithArea(const std::string& method, const std::string& name, const std::string& area) {
+    LzhMember m;
+    m.level = 0;
+    m.method = method;
+    m.name = name;
+    m.basePadding = area.size();
+    std::string header = lzhHeader(m);
+    header.replace(24 + name.size(), area.size(), area);
+    unsigned sum = 0;
+    for (size_t i = 2; i < header.size(); ++i) sum += uint8_t(header[i]);
+    header[1] = char(sum & 0xFF);
+    return header;
+}
+
+// LHa for Unix's area: 'U', version 0, time, mode, uid, gid.
+std::string unixArea(uint16_t mode, char version = 0) {
+    std::string area = {'U', version, 0x00, 0x3B, 0x3D, 0x4B, char(mode & 0xFF), char(mode >> 8)};
+    return area + std::string{char(0xE8), 0x03, char(0xE8), 0x03};
+}
+
+LzhMember memberWith(int level, const char* method, const std::string& dir, const std::string& name,
+                     std::vector<LzhExtHeader> ext, uint8_t osId = 'U') {
+    LzhMember m;
+    m.level = level;
+    m.method = method;
+    m.dir = dir;
+    m.name = name;
+    m.osId = osId;
+    m.extHeaders = std::move(ext);
+    return m;
+}
+
+struct ModeCase {
+    const char* what;
+    std::string header;
+    bool hasMode;
+    uint16_t mode;
+    bool isSymlink;
+    const char* dirPath;
+    const char* name;
+    const char* target;
+};
+
+std::vector<ModeCase> modeCases() {
+    const uint16_t file = 0100755, link = 0120777, dir = 040755;
+    return {
+        {"level 1, 0x50", lzhHeader(memberWith(1, "-lh5-", "", "RUN.SH", {modeExt(file)})), true, file, false, "",
+         "RUN.SH", ""},
+        {"level 2, 0x50", lzhHeader(memberWith(2, "-lh5-", "BIN", "RUN.SH", {modeExt(file)})), true, file, false, "BIN",
+         "RUN.SH", ""},
+        {"level 3, 0x50", lzhHeader(memberWith(3, "-lh5-", "", "RUN.SH", {modeExt(04711)})), true, 04711, false, "",
+         "RUN.SH", ""},
+        {"level 1, no 0x50", lzhHeader(memberWith(1, "-lh5-", "", "A.TXT", {})), false, 0, false, "", "A.TXT", ""},
+        {"0x50 of one byte", lzhHeader(memberWith(2, "-lh5-", "", "A.TXT", {{0x50, "\x01"}})), false, 0, false, "",
+         "A.TXT", ""},
+        {"OS-9/68k bits", lzhHeader(memberWith(2, "-lh5-", "", "A.TXT", {modeExt(file)}, 'K')), false, 0, false, "",
+         "A.TXT", ""},
+        {"level 0, Unix area", level0WithArea("-lh0-", "SRC\\A.C", unixArea(0100644)), true, 0100644, false, "SRC",
+         "A.C", ""},
+        {"level 0, area of another version", level0WithArea("-lh0-", "A.C", unixArea(0100644, 1)), false, 0, false,
+         "", "A.C", ""},
+        {"level 0, area too short", level0WithArea("-lh0-", "A.C", unixArea(0100644).substr(0, 11)), false, 0, false,
+         "", "A.C", ""},
+        {"level 0, PMarc comment", level0WithArea("-pm0-", "A.C", unixArea(0100644)), false, 0, false, "", "A.C", ""},
+        {"level 0 link", level0WithArea("-lhd-", "sub/link|../target", unixArea(link)), true, link, true, "sub",
+         "link", "../target"},
+        {"level 2 link", lzhHeader(memberWith(2, "-lhd-", "sub/link|/abs/path", "", {modeExt(link)})), true, link, true,
+         "sub", "link", "/abs/path"},
+        // LHa for Unix puts the target's last part into the name field.
+        {"level 1 link split over directory and name",
+         lzhHeader(memberWith(1, "-lhd-", "sub/link|/abs", "path", {modeExt(link)})), true, link, true, "sub", "link",
+         "/abs/path"},
+        {"link without a target", lzhHeader(memberWith(2, "-lhd-", "sub/link", "", {modeExt(link)})), true, link, true,
+         "sub", "link", ""},
+        {"directory with a bar", lzhHeader(memberWith(2, "-lhd-", "a|b", "", {modeExt(dir)})), true, dir, false, "",
+         "a", ""},
+        {"file with a link's mode", lzhHeader(memberWith(2, "-lh0-", "", "A.TXT", {modeExt(link)})), true, link, false,
+         "", "A.TXT", ""},
+    };
+}
+
+// One MemberHeader for all cases, as a walk keeps it: nothing of one member
+// may stay for the next.
+TEST(UnixModeTest, ModeAndLinksOfCraftedHeaders) {
+    MemberHeader h;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ModeCase& c : modeCases()) {
+            SCOPED_TRACE(c.what);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(c.header.data());
+            ASSERT_EQ(decodeHeader(bytes, c.header.size(), 0, c.header.size(), h), HeaderStatus::Ok);
+            EXPECT_EQ(h.hasUnixMode, c.hasMode);
+            EXPECT_EQ(h.unixMode, c.mode);
+            EXPECT_EQ(h.isSymlink, c.isSymlink);
+            EXPECT_EQ(h.dirPath, c.dirPath);
+            EXPECT_EQ(h.name, c.name);
+            EXPECT_EQ(h.linkTarget, c.target);
+        }
+    }
+}
+
+std::string corpusFile(const char* name) {
+    const char* shared = std::getenv("LZH_SHARED");
+    return shared && *shared ? std::string(shared) + "/corpus/" + name : "";
+}
+
+// Every member header of an archive file, in order.
+std::vector<MemberHeader> headersOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<MemberHeader> out;
+    int fd = open(path.c_str(), O_RDONLY);
+    int64_t position = fd >= 0 ? findFirstHeader(fd, bytes.size()) : -1;
+    if (fd >= 0) close(fd);
+    MemberHeader h;
+    while (position >= 0 && uint64_t(position) < bytes.size()) {
+        const auto* at = reinterpret_cast<const uint8_t*>(bytes.data()) + position;
+        if (decodeHeader(at, bytes.size() - size_t(position), uint64_t(position), bytes.size(), h) != HeaderStatus::Ok)
+            break;
+        out.push_back(h);
+        position = int64_t(h.nextPosition);
+    }
+    return out;
+}
+
+struct CorpusMode {
+    const char* archive;
+    size_t member;
+    bool hasMode;
+    uint16_t mode;
+    const char* dirPath;
+    const char* name;
+    const char* target;  // null: no link
+};
+
+// As `lhasa v` lists them.
+const CorpusMode kCorpusModes[] = {
+    {"lha_unix114i/h0_symlink.lzh", 0, true, 0120777, "", "symlink", "target"},
+    {"lha_unix114i/h1_symlink2.lzh", 0, true, 0120777, "", "symlink", "path/to/target"},
+    {"lha_unix114i/h1_symlink3.lzh", 0, true, 0120777, "subdir", "symlink", "/absolute/path"},
+    {"lha_unix114i/h2_symlink3.lzh", 0, true, 0120777, "subdir", "symlink", "/absolute/path"},
+    {"regression/symlink2.lzh", 0, true, 0120777, "", "etc", "../../etc"},
+    {"regression/symlink2.lzh", 1, true, 0100644, "etc", "passwd", nullptr},
+    {"lha_unix114i/h0_lh5.lzh", 0, true, 0100444, "", "gpl-2", nullptr},
+    {"lha_unix114i/h0_subdir.lzh", 2, true, 0100644, "", "hello.txt", nullptr},
+    {"lha_unix114i/h2_subdir.lzh", 1, true, 040555, "subdir\\subdir2", "", nullptr},
+    {"lha213/lh5.lzh", 0, false, 0, "", "GPL-2", nullptr},
+};
+
+TEST(UnixModeTest, ModeAndLinksOfTheCorpus) {
+    if (corpusFile("").empty()) GTEST_SKIP() << "LZH_SHARED not set";
+    for (const CorpusMode& c : kCorpusModes) {
+        SCOPED_TRACE(std::string(c.archive) + " member " + std::to_string(c.member));
+        std::vector<MemberHeader> headers = headersOf(corpusFile(c.archive));
+        ASSERT_GT(headers.size(), c.member);
+        const MemberHeader& h = headers[c.member];
+        EXPECT_EQ(h.hasUnixMode, c.hasMode);
+        EXPECT_EQ(h.unixMode, c.mode);
+        EXPECT_EQ(h.dirPath, c.dirPath);
+        EXPECT_EQ(h.name, c.name);
+        EXPECT_EQ(h.isSymlink, c.target != nullptr);
+        EXPECT_EQ(h.linkTarget, c.target ? c.target : "");
+    }
+}
+
+}  // namespace
