@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <lha_decoder.h>
-#include <lha_reader.h>
 
 #include "lhastate.h"
 #include "memberwalk.h"
@@ -138,9 +137,8 @@ time_t modificationTime(const MemberHeader& m) {
 }
 
 // Permissions from a Unix header, never set-id or sticky bits.
-mode_t modeFor(const _LHAFileHeader* header) {
-    bool stored = header && LHA_FILE_HAVE_EXTRA(header, LHA_FILE_UNIX_PERMS);
-    mode_t mode = stored ? mode_t(header->unix_perms & 0777) : 0666;
+mode_t modeFor(const MemberHeader& member) {
+    mode_t mode = member.hasUnixMode ? mode_t(member.unixMode & 0777) : 0666;
     return mode & ~lha.umaskBits;
 }
 
@@ -225,8 +223,7 @@ std::string nameUnnamedFile(int fd, int dirFd, const std::string& leaf, Existing
     return why;
 }
 
-bool extractFile(ArchiveWalk& walk, const _LHAFileHeader* header, int dirFd, const std::string& leaf,
-                 const MemberJob& job) {
+bool extractFile(ArchiveWalk& walk, int dirFd, const std::string& leaf, const MemberJob& job) {
     std::string why;
     Existing existing = existingFile(dirFd, leaf, job, why);
     if (existing == Existing::Keep) {
@@ -234,9 +231,9 @@ bool extractFile(ArchiveWalk& walk, const _LHAFileHeader* header, int dirFd, con
         return false;
     }
     std::string work;
-    int fd = openUnnamedFile(dirFd, modeFor(header));
+    int fd = openUnnamedFile(dirFd, modeFor(*job.member));
     bool unnamed = fd >= 0;
-    if (!unnamed) fd = createWorkFile(dirFd, ".lha-work", work, modeFor(header));
+    if (!unnamed) fd = createWorkFile(dirFd, ".lha-work", work, modeFor(*job.member));
     if (fd < 0) {
         report("Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
         return false;
@@ -283,8 +280,7 @@ bool extractDirectory(DirectoryCache& cache, const MemberJob& job) {
     return true;
 }
 
-bool extractRegular(ArchiveWalk& walk, const _LHAFileHeader* header, DirectoryCache& cache,
-                    const MemberJob& job) {
+bool extractRegular(ArchiveWalk& walk, DirectoryCache& cache, const MemberJob& job) {
     SafePath path;
     PathVerdict verdict = safeMemberPath(job.member->dirPath, job.member->name, job.keepDirectories, path);
     if (verdict == PathVerdict::Refused || path.leaf.empty()) {
@@ -299,35 +295,20 @@ bool extractRegular(ArchiveWalk& walk, const _LHAFileHeader* header, DirectoryCa
         report("Refused", job, why.c_str());
         return false;
     }
-    return extractFile(walk, header, dirFd, path.leaf, job);
+    return extractFile(walk, dirFd, path.leaf, job);
 }
 
 bool extractOne(ArchiveWalk& walk, DirectoryCache& cache, const MemberJob& job) {
     const MemberHeader& member = *job.member;
-    // A directory without a name needs no decoder; liblhasa 0.3.1 cannot
-    // read the empty stored ones some Amiga archivers write.
-    if (member.name.empty()) return extractDirectory(cache, job);
-    MemberReader reader;
-    bool done = false;
-    bool readable = openMember(walk, member, reader) == 0;
-    if (!readable && !member.isDirectory) {
-        // The data can still be decoded; only the Unix permissions are lost.
-        done = extractRegular(walk, nullptr, cache, job);
-    } else if (!readable) {
-        report("Failed", job, "liblhasa cannot read this header");
-    } else if (reader.header->symlink_target) {
-        // Named as liblhasa splits "name|target", which our walk does not.
-        std::string link = std::string(reader.header->path ? reader.header->path : "") +
-                           (reader.header->filename ? reader.header->filename : "");
-        std::string why = "symbolic link to " + shownName(reader.header->symlink_target) + " not extracted";
-        std::fprintf(lha.out, "%-9s%s: %s\n", "Skipped", shownName(link).c_str(), why.c_str());
-    } else if (member.isDirectory) {
-        done = extractDirectory(cache, job);
-    } else {
-        done = extractRegular(walk, reader.header, cache, job);
+    if (member.isSymlink) {
+        std::string why = member.linkTarget.empty() ? std::string("symbolic link not extracted")
+                                                    : "symbolic link to " + shownName(member.linkTarget) + " not extracted";
+        report("Skipped", job, why.c_str());
+        return false;
     }
-    closeMember(reader);
-    return done;
+    // Some Amiga archivers store a directory as an empty file without a name.
+    if (member.isDirectory || member.name.empty()) return extractDirectory(cache, job);
+    return extractRegular(walk, cache, job);
 }
 
 }  // namespace

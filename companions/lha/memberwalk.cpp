@@ -7,9 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <lha_input_stream.h>
-#include <lha_reader.h>
-
 namespace {
 
 constexpr size_t kHeaderBytes = 4096;
@@ -39,21 +36,6 @@ HeaderStatus decodeAt(ArchiveWalk& walk, uint64_t position, MemberHeader& out) {
         bytes.resize(want);
     }
 }
-
-// liblhasa reads the member through these, from where openMember put the FILE.
-int streamRead(void* handle, void* buf, size_t length) {
-    size_t n = std::fread(buf, 1, length, static_cast<FILE*>(handle));
-    if (n == 0 && std::ferror(static_cast<FILE*>(handle))) return -1;
-    return int(n);
-}
-
-int streamSkip(void* handle, size_t bytes) {
-    return fseeko(static_cast<FILE*>(handle), off_t(bytes), SEEK_CUR) == 0;
-}
-
-void streamClose(void*) {}
-
-const LHAInputStreamType kStreamType = {streamRead, streamSkip, streamClose};
 
 }  // namespace
 
@@ -120,24 +102,6 @@ FILE* archiveAt(ArchiveWalk& walk, uint64_t position) {
         }
     }
     return fseeko(walk.file, off_t(position), SEEK_SET) == 0 ? walk.file : nullptr;
-}
-
-int openMember(ArchiveWalk& walk, const MemberHeader& member, MemberReader& reader) {
-    reader = MemberReader{};
-    if (!archiveAt(walk, member.position)) return -1;
-    reader.file = walk.file;
-    reader.stream = lha_input_stream_new(&kStreamType, walk.file);
-    if (!reader.stream) return -1;
-    reader.reader = lha_reader_new(reader.stream);
-    if (!reader.reader) return -1;
-    reader.header = lha_reader_next_file(reader.reader);
-    return reader.header ? 0 : -1;
-}
-
-void closeMember(MemberReader& reader) {
-    if (reader.reader) lha_reader_free(reader.reader);
-    if (reader.stream) lha_input_stream_free(reader.stream);
-    reader = MemberReader{};
 }
 
 std::string memberPathOf(const MemberHeader& member) {
