@@ -6,7 +6,11 @@
 
 namespace {
 
+// A place outside the window is left alone: gotoXY would ignore it and the
+// glyph would land wherever the cursor stood.
 void putCharAt(int x, int y, uint8_t c) {
+    if (x < 1 || y < 1 || x > console.winRight - console.winLeft + 1 || y > console.winBottom - console.winTop + 1)
+        return;
     gotoXY(x, y);
     putChar(c);
 }
