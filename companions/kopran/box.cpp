@@ -1,5 +1,7 @@
 #include "kopran/box.h"
 
+#include <algorithm>
+
 #include "kopran/viewer.h"
 #include "platform/console.h"
 #include "platform/frame.h"
@@ -26,6 +28,14 @@ void closeBox(OpenBox& box) {
     restoreRect(box.left, box.top, box.right + 2, box.bottom + 1, box.saved.data());
 }
 
+namespace {
+
+// A box keeps its usual place where the screen is tall enough; on a short
+// one it moves up so that its last row and its shadow are still shown.
+int boxTop(int usualTop, int rows) { return std::min(usualTop, std::max(1, screenRows() - rows)); }
+
+}  // namespace
+
 void showMessage(const std::string& message) {
     static const char kButton[] = "[ Press Any Key To Continue ]";
     constexpr int kButtonLength = sizeof kButton - 1;
@@ -34,10 +44,12 @@ void showMessage(const std::string& message) {
     const int length = static_cast<int>(text.size());
     const int inner = (length > kButtonLength ? length : kButtonLength) + 6;
     const int left = (kScreenCols - inner - 2) / 2 + 1;
+    const int top = boxTop(5, 7);
     OpenBox box;
-    openBox(box, left, 5, left + inner + 1, 11);
+    openBox(box, left, top, left + inner + 1, top + 6);
     gotoXY(4, 2);
-    putText(text.c_str());
+    // The text names a file, whose bytes are shown, never obeyed.
+    putGlyphs(text.data(), length);
     gotoXY((inner - kButtonLength) / 2 + 1, 4);
     textAttr(alertAttr());
     putText(kButton);
@@ -46,9 +58,10 @@ void showMessage(const std::string& message) {
 }
 
 bool askText(const char* prompt, std::string& text) {
-    constexpr int kLeft = 16, kTop = 7;
+    constexpr int kLeft = 16;
+    const int top = boxTop(7, 5);
     OpenBox box;
-    openBox(box, kLeft, kTop, kLeft + kFieldWidth + 5, kTop + 4);
+    openBox(box, kLeft, top, kLeft + kFieldWidth + 5, top + 4);
     gotoXY(3, 1);
     putText(prompt);
     std::string edited = text;

@@ -107,6 +107,8 @@ TEST_F(ViewerTest, FilesThatCannotBeShownGiveAMessageAndStatusOne) {
         {dir + "/sub", dir + "/sub: is a directory"},
         {"/dev/null", "/dev/null: is not a regular file"},
         {dir + "/fifo", dir + "/fifo: is not a regular file"},  // and no wait for a writer
+        // The bytes of the name are shown as glyphs, not obeyed.
+        {dir + "/bell\a\rname", dir + "/bell•♪name: No such file or directory"},
     };
     for (const Case& c : cases) {
         useHeadlessTerminal(25, 3);
