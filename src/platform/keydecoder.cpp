@@ -214,6 +214,9 @@ bool decodeSgrMouse(const uint8_t* s, size_t n) {
     event.column = static_cast<uint16_t>(x < 1 ? 1 : x > 0xFFFF ? 0xFFFF : x);
     event.row = static_cast<uint16_t>(y < 1 ? 1 : y > 0xFFFF ? 0xFFFF : y);
     const uint8_t mask = kSgrButtonMask[b & 3];
+    // Buttons 8 to 11 (+128: back, forward and the like) are none of the
+    // driver's three; taken by their low bits they would click as left.
+    if (b & 128) return true;
     if (b & 64) {
         if (final != 'M' || (b & 3) > 1) return true;  // wheel release, sideways wheel
         event.action = (b & 3) == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;

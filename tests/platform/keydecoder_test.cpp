@@ -258,6 +258,16 @@ TEST_F(KeyDecoder, SgrMouseReportsBecomeMouseEvents) {
     }
 }
 
+// Reports of buttons beyond the driver's three are swallowed whole.
+TEST_F(KeyDecoder, ExtraMouseButtonsAreNoClicks) {
+    for (const char* bytes : {"\033[<128;5;6M", "\033[<128;5;6m", "\033[<129;5;6M", "\033[<130;1;1M",
+                              "\033[<160;5;6M"}) {
+        SetUp();
+        feed(std::string(bytes) + "k", true);
+        EXPECT_EQ(keysOf(drain()), std::vector<int>{'k'}) << bytes + 1;
+    }
+}
+
 TEST_F(KeyDecoder, MouseAndKeysKeepTheirOrder) {
     feed("a\033[<0;5;6M\033[<0;5;6mb\033[<66;1;1M\033[<64;1;1mc", true);
     EXPECT_EQ(keysOf(drain()), (std::vector<int>{'a', -1, -1, 'b', 'c'}));
