@@ -25,7 +25,21 @@ struct Edit {
 
 int textLength(const char* text) { return static_cast<int>(std::strlen(text)); }
 
-void placeCursor() { gotoXY(editor.cursorColumn, editor.fieldRow); }
+int windowWidth() { return console.winRight - console.winLeft + 1; }
+
+// The field's cells end at the window's right edge. A text longer than the
+// field (an archive directory deep in the tree) is cut there, since written
+// on it would wrap back over its own start; the cursor of a position past
+// the edge stays on the last column.
+int roomFromCursor() { return std::max(windowWidth() - cursorX() + 1, 0); }
+
+void putClipped(const char* text, int length) { putGlyphs(text, std::min(length, roomFromCursor())); }
+
+void blanksClipped(int count) {
+    for (int i = std::min(count, roomFromCursor()); i > 0; --i) putChar(' ');
+}
+
+void placeCursor() { gotoXY(std::min(editor.cursorColumn, windowWidth()), editor.fieldRow); }
 
 void applyCursorShape() {
     if (editor.insertMode)
@@ -39,7 +53,7 @@ void applyCursorShape() {
 void writeHidden(const char* text) {
     mouseHide();
     textAttr(settings.listAttr);
-    putGlyphs(text, textLength(text));
+    putClipped(text, textLength(text));
     mouseShow();
 }
 
@@ -62,7 +76,7 @@ void startAfresh(Edit& edit) {
     gotoXY(editor.fieldColumn, editor.fieldRow);
     if (shown > edit.width - 1) {
         mouseHide();
-        for (int i = 0; i < shown; ++i) putChar(' ');
+        blanksClipped(shown);
         mouseShow();
         gotoXY(editor.fieldColumn, editor.fieldRow);
     }
@@ -168,8 +182,10 @@ void drawField(const char* buffer, int width) {
     editor.fieldRow = cursorY();
     editor.fieldColumn = editor.cursorColumn = cursorX();
     mouseHide();
-    putGlyphs(buffer, textLength(buffer));
-    for (int i = textLength(buffer); i <= width - 2; ++i) putChar(' ');
+    const int room = roomFromCursor();
+    const int shown = std::min(textLength(buffer), room);
+    putGlyphs(buffer, shown);
+    for (int i = std::min(width - 1, room) - shown; i > 0; --i) putChar(' ');
     mouseShow();
     gotoXY(editor.fieldColumn, editor.fieldRow);
 }
@@ -186,7 +202,9 @@ void deleteCharAt(int position, char* buffer) {
     const int length = textLength(buffer);
     if (position >= 0 && position < length) std::memmove(buffer + position, buffer + position + 1, length - position);
     redrawField(buffer);
-    gotoXY(editor.fieldColumn + textLength(buffer), editor.fieldRow);
+    const int end = editor.fieldColumn + textLength(buffer);
+    if (end > windowWidth()) return;  // the column the last character left is past the edge
+    gotoXY(end, editor.fieldRow);
     writeCharHidden(' ');
 }
 

@@ -195,6 +195,39 @@ TEST(LineEditor, LongInitialTextNeverGrows) {
     }
 }
 
+// In the extract dialog the field has 62 columns up to the box's right
+// edge. A longer text (an archive directory deep in the tree) is cut there:
+// written on, it would wrap back over its own start.
+TEST(LineEditor, TextLongerThanTheBoxIsCutAtItsEdge) {
+    const std::string deep = "/home/user/archives/" + std::string(40, 'd') + "/" + std::string(24, 'e');  // 85
+    struct Case {
+        const char* what;
+        bool insert;
+        std::vector<uint8_t> keys;
+        std::string expected;
+    };
+    const std::vector<uint8_t> enter{Key::Enter};
+    const Case cases[] = {
+        {"kept as it is", false, enter, deep},
+        {"insert at the start", true, std::vector<uint8_t>{Key::Home} + text("Q") + enter, "Q" + deep.substr(0, 84)},
+        {"Del at the start", false, {Key::Del, Key::Enter}, deep.substr(1)},
+        {"Backspace at its end", false, {Key::End, Key::Backspace, Key::Enter}, deep.substr(0, 84)},
+        {"replaced by the first key", false, text("x") + enter, "x"},
+    };
+    const std::map<uint8_t, char> legend{{0x1F, 'L'}, {0x07, '.'}};
+    for (const Case& c : cases) {
+        openField(c.insert);
+        const Edited result = edit(deep, c.keys);
+        EXPECT_EQ(result.text, c.expected) << c.what;
+        const std::string shown = (c.expected + std::string(62, ' ')).substr(0, 62);
+        EXPECT_EQ(rowText(7, 15, 76), shown) << c.what;
+        EXPECT_EQ(rowText(7, 14, 14), " ") << c.what;
+        EXPECT_EQ(attrRow(7, legend, 14, 14), ".") << c.what;  // left of the field, as it was
+        EXPECT_EQ(console.curY, 7) << c.what;
+        EXPECT_GE(console.curX, 15) << c.what;  // the cursor is on the field, never left of it
+    }
+}
+
 }  // namespace
 
 namespace {
