@@ -72,9 +72,10 @@ void drawStatusBar() {
     mouseHide();
     textAttr(settings.barAttr);
     gotoXY(1, screenRows());
+    // Cut at the row's end: a longer path would wrap over its own start.
     const std::string path = hostTextToCp437(settings.archiveArg);
-    putGlyphs(path.data(), static_cast<int>(path.size()));
-    clearToLineEnd();
+    putGlyphs(path.data(), static_cast<int>(std::min<size_t>(path.size(), kScreenCols)));
+    if (path.size() < kScreenCols) clearToLineEnd();
     gotoXY(1, 1);
     putGlyphs(reinterpret_cast<const char*>(kKeyLine), 80);
     putAt(61, 1, listScreen.showCrc ? "F9 PAT   " : "F9  RC   ");

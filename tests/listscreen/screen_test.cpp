@@ -29,6 +29,17 @@ TEST(ListScreen, PathLineShowsTheArchiveAsTypedInTheBarColour) {
     EXPECT_EQ(attrRow(25, kLegend), std::string(80, 'b'));
 }
 
+// A path longer than the row is cut at column 80: written on, it would wrap
+// over its own start and the blanks after it would wipe what it showed.
+TEST(ListScreen, PathLongerThanTheRowIsCutAtColumnEighty) {
+    showNumberedList(5);
+    const std::string path = "archives/" + std::string(80, 'd') + "/X.LZH";
+    settings.archiveArg = path;
+    drawStatusBar();
+    EXPECT_EQ(rowText(25), path.substr(0, 80));
+    EXPECT_EQ(attrRow(25, kLegend), std::string(80, 'b'));
+}
+
 TEST(ListScreen, ShortListHighlightsTheFirstRowAndLeavesTheRestBlank) {
     showNumberedList(3);
     EXPECT_EQ(attrRow(2, kLegend, 1, 79), "l" + std::string(77, 'c') + "l");
