@@ -32,7 +32,7 @@ int32_t countMarked() {
 void drawConfirmation(const std::string& message) {
     openBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true);
     gotoXY(32 - static_cast<int>(message.size()) / 2, 2);
-    putText(message.c_str());
+    putGlyphs(message.data(), static_cast<int>(message.size()));  // the member's name is archive text
     gotoXY(6, 4);
     textAttr(alertAttr());
     putText("[    Enter for OK    ]");

@@ -183,6 +183,19 @@ TEST_F(DeleteTest, ListFileThatCannotBeCreatedRunsNothing) {
     EXPECT_TRUE(headless.script.empty());
 }
 
+// The member's name comes from the archive: its bytes are shown as glyphs,
+// none of them moves the cursor off the message row.
+TEST_F(DeleteTest, ControlBytesOfTheNameShowAsGlyphs) {
+    openArchive({stored("A\nB\rC\bD")});
+    messageRow.clear();
+    terminal.present = captureConfirmation;
+    scriptKey(Key::Esc);
+    deleteFiles();
+    const std::string message = "Deleting A\nB\rC\bD From X.LZH";  // 27 characters: from column 32
+    EXPECT_EQ(messageRow.substr(13, 60), std::string(18, ' ') + message + std::string(15, ' '));
+    EXPECT_TRUE(children.runs.empty());
+}
+
 TEST_F(DeleteTest, LongNamesAreCutToFitTheBox) {
     const std::string longName(80, 'N');
     EXPECT_EQ(deleteMessage(0, "READ.ME", "X.LZH"), "Deleting READ.ME From X.LZH");
