@@ -2,6 +2,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -105,6 +108,71 @@ std::string makeWorkDir() {
     return pattern;
 }
 
+#if defined(__linux__)
+
+namespace {
+
+struct LinuxDirent64 {
+    uint64_t inode;
+    int64_t offset;
+    unsigned short length;
+    unsigned char type;
+    char name[1];
+};
+
+constexpr int kMaxTreeDepth = 32;
+
+// Empties the directory open at dirFd. Nothing here allocates memory (the
+// work directory is also removed from the handlers of ending signals, which
+// may have interrupted malloc), and no symbolic link is followed: a link is
+// removed like a file, and a directory is only ever opened with O_NOFOLLOW.
+void removeEntries(int dirFd, int depth) {
+    alignas(8) char buffer[2048];
+    for (bool removedSome = true; removedSome;) {
+        removedSome = false;
+        ::lseek(dirFd, 0, SEEK_SET);
+        long n;
+        while ((n = ::syscall(SYS_getdents64, dirFd, buffer, sizeof buffer)) > 0) {
+            for (long at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
+                at += entry->length;
+                const char* name = entry->name;
+                if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
+                if (::unlinkat(dirFd, name, 0) == 0) {
+                    removedSome = true;
+                    continue;
+                }
+                if (errno != EISDIR || depth >= kMaxTreeDepth) continue;
+                const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub < 0) continue;
+                removeEntries(sub, depth + 1);
+                ::close(sub);
+                if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0) removedSome = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void removeTree(const std::string& path) {
+    const char* name = path.c_str();
+    struct stat st;
+    if (::lstat(name, &st) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(name);
+        return;
+    }
+    const int dirFd = ::open(name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd >= 0) {
+        removeEntries(dirFd, 0);
+        ::close(dirFd);
+    }
+    ::rmdir(name);
+}
+
+#else
+
 void removeTree(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return;
@@ -121,6 +189,8 @@ void removeTree(const std::string& path) {
         ::unlink(path.c_str());
     }
 }
+
+#endif
 
 uint32_t clockTicks() {
     // 18.2 ticks a second: 182 every 10,000 ms.

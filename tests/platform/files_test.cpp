@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <fstream>
@@ -100,6 +104,45 @@ TEST_F(FilesTest, RemoveTreeDoesNotFollowLinksOutOfTheTree) {
     EXPECT_NE(lstat(tree.c_str(), &st), 0);
     EXPECT_EQ(stat((outside + "/precious").c_str(), &st), 0);
     removeTree(outside);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The handlers of ending signals remove the work directory, maybe while
+// malloc was interrupted: the removal must not need memory. Shown in a child
+// that has used up every byte it may have.
+TEST_F(FilesTest, RemoveTreeNeedsNoMemory) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator does not run out under an address-space limit";
+    const std::string tree = dir + "/tree";
+    mkdir(tree.c_str(), 0700);
+    mkdir((tree + "/sub").c_str(), 0700);
+    for (const char* name : {"/a", "/b", "/sub/c"}) write(tree + name, "x");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit;
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = 0;  // no mapping can grow, so malloc has only what it holds
+        setrlimit(RLIMIT_AS, &limit);
+        while (std::malloc(16)) {
+        }
+        removeTree(tree);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    struct stat st;
+    EXPECT_NE(lstat(tree.c_str(), &st), 0);
 }
 
 uint64_t fakeMs;
