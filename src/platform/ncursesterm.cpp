@@ -430,8 +430,10 @@ volatile sig_atomic_t leaving = 0;
 void leaveOnSignal(int signal) {
     if (!leaving) {
         leaving = 1;
-        if (term.onExit) term.onExit();
+        // The terminal first: whatever becomes of the clean-up, the user's
+        // terminal is back.
         stopTerminal();
+        if (term.onExit) term.onExit();
     }
     // The handler was reset to the default action: the signal, blocked while
     // this runs, takes its course on return.

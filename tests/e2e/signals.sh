@@ -1,5 +1,5 @@
 # The terminal comes back from the program however it ends: on SIGINT,
-# SIGTERM and SIGHUP after the program's own clean-up, on a crash before the
+# SIGTERM and SIGHUP before the program's own clean-up, on a crash before the
 # default action. Back means: the alternate screen left, mouse reporting off,
 # the cursor shown in the terminal's own shape.
 . "$(dirname "$0")/lib.sh"

@@ -6,8 +6,12 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -257,6 +261,35 @@ TEST_F(Presenter, StopRestoresTheTerminalOnce) {
     EXPECT_NE(bytes.find("\033[?1036l"), std::string::npos);
     stopTerminal();
     EXPECT_EQ(written(), "");
+}
+
+int markFd = -1;
+
+// An ending signal gives the terminal back before the program's own clean-up
+// runs, so a clean-up that fails cannot leave the terminal raw.
+TEST_F(Presenter, AnEndingSignalRestoresTheTerminalBeforeTheCleanUp) {
+    written();
+    std::fflush(out);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        markFd = fileno(out);
+        installSignalHandlers([] {
+            const char mark[] = "<clean-up>";
+            [[maybe_unused]] ssize_t n = ::write(markFd, mark, sizeof mark - 1);
+        });
+        std::raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    const std::string bytes = written();
+    const size_t restored = bytes.find("\033[?1036l");
+    const size_t cleanUp = bytes.find("<clean-up>");
+    ASSERT_NE(restored, std::string::npos) << bytes;
+    ASSERT_NE(cleanUp, std::string::npos) << bytes;
+    EXPECT_LT(restored, cleanUp);
 }
 
 }  // namespace
