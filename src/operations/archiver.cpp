@@ -163,6 +163,8 @@ void runFrame(const std::function<void()>& runs) {
     putText("\nPress any key to continue.");
     terminal.showPlain("\nPress any key to continue.");
     readKey();
+    // The next child's output goes on below the prompt, not over it.
+    terminal.showPlain("\r\n");
     terminal.resume();
     restoreScreenAfterChild();
     enterHomeDir();

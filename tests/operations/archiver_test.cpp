@@ -164,10 +164,12 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     EXPECT_FALSE(fileThere(listFile()));
     EXPECT_TRUE(headless.script.empty());
     // One hand-over from the run to the key of the pause, whose prompt is
-    // written on the plain terminal below what the archiver printed.
+    // written on the plain terminal below what the archiver printed; after
+    // the key the line is ended, so that the next run's output starts on a
+    // line of its own instead of over the prompt.
     EXPECT_EQ(headless.suspends, 1);
     EXPECT_EQ(headless.resumes, 1);
-    EXPECT_EQ(headless.plainText, "\nPress any key to continue.");
+    EXPECT_EQ(headless.plainText, "\nPress any key to continue.\r\n");
 }
 
 }  // namespace
