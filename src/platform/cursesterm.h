@@ -8,3 +8,7 @@
 // to `out` and reading key bytes from `in`, and installs it as `terminal`.
 // False (with a message on standard error) when the terminal type is unknown.
 bool openTerminal(const char* termType, FILE* out, FILE* in);
+
+// Takes the user's locale, or UTF-8 for the character type where the user
+// has none (the C locale), so that the glyphs reach the terminal.
+void takeUtf8Locale();

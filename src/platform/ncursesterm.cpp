@@ -6,6 +6,7 @@
 #endif
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -498,8 +499,20 @@ bool openTerminal(const char* termType, FILE* out, FILE* in) {
     return true;
 }
 
-bool startTerminal() {
+// The glyphs go out in UTF-8. A program started without any locale (no LANG,
+// as under ssh, cron or a bare container) is in the C locale, where curses
+// would drop every glyph outside ASCII: frames, scroll bar and arrows. The
+// character type falls back to UTF-8 then; a locale that was chosen stays.
+void takeUtf8Locale() {
     std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (std::strcmp(codeset, "ANSI_X3.4-1968") != 0 && std::strcmp(codeset, "US-ASCII") != 0) return;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "UTF-8"})
+        if (std::setlocale(LC_CTYPE, name)) return;
+}
+
+bool startTerminal() {
+    takeUtf8Locale();
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         std::fputs("standard input and output must be a terminal\n", stderr);
         return false;

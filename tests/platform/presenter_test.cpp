@@ -5,6 +5,7 @@
 #endif
 #include <curses.h>
 #include <gtest/gtest.h>
+#include <langinfo.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -261,6 +262,22 @@ TEST_F(Presenter, StopRestoresTheTerminalOnce) {
     EXPECT_NE(bytes.find("\033[?1036l"), std::string::npos);
     stopTerminal();
     EXPECT_EQ(written(), "");
+}
+
+// Without a locale of the user's the glyphs would not reach the terminal.
+TEST(Locale, TheCLocaleFallsBackToUtf8ForTheCharacterType) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved ? saved : "";
+    for (const char* value : {"C", "POSIX", "", "C.UTF-8"}) {
+        setenv("LC_ALL", value, 1);
+        takeUtf8Locale();
+        EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8") << "LC_ALL=" << value;
+    }
+    if (saved)
+        setenv("LC_ALL", before.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 int markFd = -1;
