@@ -49,9 +49,10 @@ struct CursesTermState {
     uint32_t shown[kMaxRows][kScreenCols];
     int winchPipe[2];
     void (*onExit)();
+    struct sigaction stopAction;  // SIGTSTP's handling before the hand-over
 };
 
-CursesTermState term = {nullptr, false, false, 0, false, false, -1, -1, 0, 0, -1, -1, {}, {-1, -1}, nullptr};
+CursesTermState term = {nullptr, false, false, 0, false, false, -1, -1, 0, 0, -1, -1, {}, {-1, -1}, nullptr, {}};
 
 // ---- raw output --------------------------------------------------------------
 
@@ -332,6 +333,21 @@ void showPlain(const char* text) {
     if (term.started && term.suspended) writeRaw(text);
 }
 
+// Handed over, the terminal is in its normal state and Ctrl-Z stops the
+// program as it stops the child. Curses' own handler would take the terminal
+// back when the program goes on, in the middle of the child's output or the
+// pause after it, so SIGTSTP has its default action until the terminal returns.
+void stopsByDefault(bool byDefault) {
+    if (byDefault) {
+        struct sigaction action{};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTSTP, &action, &term.stopAction);
+    } else {
+        sigaction(SIGTSTP, &term.stopAction, nullptr);
+    }
+}
+
 void suspend() {
     if (!term.started || term.handOvers++ > 0) return;
     if (term.mouseOn) writeRaw(kMouseOff);
@@ -340,10 +356,12 @@ void suspend() {
     def_prog_mode();
     endwin();
     term.suspended = true;
+    stopsByDefault(true);
 }
 
 void resume() {
     if (!term.started || term.handOvers == 0 || --term.handOvers > 0) return;
+    stopsByDefault(false);
     reset_prog_mode();
     term.suspended = false;
     term.handOvers = 0;
@@ -526,7 +544,10 @@ void stopTerminal() {
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
     writeRaw(kMetaSendsEscOff);
-    if (!term.suspended) endwin();
+    if (term.suspended)
+        stopsByDefault(false);
+    else
+        endwin();
     term.suspended = false;
     term.handOvers = 0;
 }

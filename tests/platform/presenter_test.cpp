@@ -252,6 +252,26 @@ TEST_F(Presenter, ChildProgramGetsTheNormalTerminalAndTheScreenComesBackWhole) {
     expectCursesShowsConsole();
 }
 
+// Handed over, the terminal is the shell's: Ctrl-Z stops the program as it
+// stops any other, and curses' own handler (which would take the terminal
+// back on going on) returns with the terminal.
+TEST_F(Presenter, CtrlZHasItsDefaultActionWhileTheTerminalIsHandedOver) {
+    auto handler = [] {
+        struct sigaction action{};
+        sigaction(SIGTSTP, nullptr, &action);
+        return action.sa_handler;
+    };
+    const auto ours = handler();
+    EXPECT_NE(ours, SIG_DFL);  // curses catches it to leave and retake the screen
+    terminal.suspend();
+    EXPECT_EQ(handler(), SIG_DFL);
+    terminal.suspend();
+    terminal.resume();
+    EXPECT_EQ(handler(), SIG_DFL);  // still handed over
+    terminal.resume();
+    EXPECT_EQ(handler(), ours);
+}
+
 TEST_F(Presenter, StopRestoresTheTerminalOnce) {
     terminal.setMouseReporting(true);
     EXPECT_NE(written().find("\033[?1003h\033[?1006h"), std::string::npos);
