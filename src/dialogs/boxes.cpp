@@ -98,6 +98,12 @@ void waitKeyOrClick() {
         return;
     }
     for (;;) {
+        // The held button is still down only when a key ended the wait for
+        // its release: that key ends this wait too.
+        if (keyWaiting() && mouse.lastButtons != 0) {
+            readKey();
+            return;
+        }
         if (anyButtonDown()) {
             // This press is spent on the box: the next screen's poll must
             // not take it for a click of its own.

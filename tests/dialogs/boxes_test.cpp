@@ -227,6 +227,14 @@ TEST(MessageBoxMouse, AButtonHeldWhenItOpensDoesNotCloseIt) {
     EXPECT_EQ(readKey(), 'y');  // the release did not close it; x did
 }
 
+TEST(MessageBoxMouse, AKeyPressedWhileTheButtonIsStillHeldClosesItAndIsRead) {
+    openMouseScreen();
+    holdButton(40, 9);
+    scriptKeys({'x', 'y'});
+    showError("Unable to read entire file.");
+    EXPECT_EQ(readKey(), 'y');  // x closed it and is not seen afterwards
+}
+
 TEST(MessageBoxMouse, ReleasingThenPressingAgainClosesIt) {
     openMouseScreen();
     const CellCopy before = copyCells();
