@@ -33,8 +33,8 @@ void putAt(int x, int y, const char* text) {
     putText(text);
 }
 
-// The path as typed is host text (UTF-8): shown through CP437 where it has
-// the glyph, else as '?'.
+}  // namespace
+
 std::string hostTextToCp437(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
@@ -49,8 +49,6 @@ std::string hostTextToCp437(const std::string& text) {
     }
     return out;
 }
-
-}  // namespace
 
 void listScreenReset() {
     listScreen.topIndex = 0;

@@ -2,6 +2,7 @@
 // The list screen: key line on row 1, member rows from row 2, the scroll bar
 // in column 80, the archive path on the last row.
 #include <cstdint>
+#include <string>
 
 constexpr int kRowBufferSize = 81;
 
@@ -13,6 +14,10 @@ struct ListScreenState {
 };
 
 extern ListScreenState listScreen;
+
+// Host text (UTF-8, as a path was typed) for the screen: each character as
+// its CP437 byte where CP437 has the glyph, else '?'.
+std::string hostTextToCp437(const std::string& text);
 
 void listScreenReset();  // topIndex 0, thumbRow 3, showCrc off, pageRows from screenRows
 

@@ -89,7 +89,7 @@ void deleteFiles() {
     const int32_t marked = countMarked();
     const ArchiveEntry* current = catalogue.currentEntry;
     if (!current) return;
-    drawConfirmation(deleteMessage(marked, current->name, dialogs.pathBuf));
+    drawConfirmation(deleteMessage(marked, current->name, hostTextToCp437(dialogs.pathBuf).c_str()));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;

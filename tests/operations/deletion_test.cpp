@@ -14,6 +14,7 @@
 #include "support/listfixture.h"
 #include "support/lzhwriter.h"
 #include "support/screendump.h"
+#include "support/screenshots.h"
 
 namespace {
 
@@ -193,6 +194,19 @@ TEST_F(DeleteTest, ControlBytesOfTheNameShowAsGlyphs) {
     deleteFiles();
     const std::string message = "Deleting A\nB\rC\bD From X.LZH";  // 27 characters: from column 32
     EXPECT_EQ(messageRow.substr(13, 60), std::string(18, ' ') + message + std::string(15, ' '));
+    EXPECT_TRUE(children.runs.empty());
+}
+
+// The archive's name is host text, shown as the path line shows it: one
+// cell a character, and centred by its characters, not its bytes.
+TEST_F(DeleteTest, ArchiveNameOutsideAsciiShowsAsOnThePathLine) {
+    settings.archivePath = arcDir + "/\u00DCbung.lzh";
+    scriptKey(Key::Esc);
+    captureScreens();
+    deleteFiles();
+    ASSERT_GT(shotCount(), 0);
+    const std::string message = "Deleting READ.ME From \u00DCbung.lzh";  // 31 characters: from column 30
+    EXPECT_EQ(shotRowText(0, 9, 29, 61), " " + message + " ");
     EXPECT_TRUE(children.runs.empty());
 }
 
