@@ -177,3 +177,9 @@ void mousePeek(uint16_t& buttons, uint16_t& x, uint16_t& y) {
     x = mouse.lastX;
     y = mouse.lastY;
 }
+
+void mouseAfterChild() {
+    pointer.buttons = 0;
+    noteState();
+    mouse.mouseHeld = false;
+}

@@ -51,6 +51,10 @@ void mouseMoveTo(uint16_t x, uint16_t y);
 // from the screen that will look at it.
 void mousePeek(uint16_t& buttons, uint16_t& x, uint16_t& y);
 
+// A child program has had the terminal, with mouse reporting off: a button
+// let go meanwhile was never reported, so none is taken to be down.
+void mouseAfterChild();
+
 uint8_t pollMouse(uint8_t screen);
 // Every press read so far has been acted on: the next poll does not take
 // one of them for a new click (a dialog that a click closed says so).

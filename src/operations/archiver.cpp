@@ -151,7 +151,10 @@ void clearScreenForChild() {
     clearWindow();
 }
 
-void restoreScreenAfterChild() { restoreRect(1, 1, kScreenCols, screenRows(), dialogs.screenSave); }
+void restoreScreenAfterChild() {
+    restoreRect(1, 1, kScreenCols, screenRows(), dialogs.screenSave);
+    mouseAfterChild();
+}
 
 void runFrame(const std::function<void()>& runs) {
     clearScreenForChild();

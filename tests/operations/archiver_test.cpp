@@ -3,10 +3,12 @@
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
+#include "mouse/mouse.h"
 #include "operations/archiver.h"
 #include "operations/opsfixture.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "support/headless.h"
 #include "support/screendump.h"
@@ -170,6 +172,24 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     EXPECT_EQ(headless.suspends, 1);
     EXPECT_EQ(headless.resumes, 1);
     EXPECT_EQ(headless.plainText, "\nPress any key to continue.\r\n");
+}
+
+// A dialog's button answers at the press, so the button is let go while the
+// child has the terminal with mouse reporting off: its release is never
+// reported. The next click, made without moving the pointer first, counts.
+TEST_F(ArchiverTest, ClickAfterAChildRunCountsThoughItsReleaseWasNeverReported) {
+    showEntries({member("A.TXT"), member("B.TXT"), member("C.TXT")});
+    headless.hasMouse = true;
+    ASSERT_EQ(initMouse(), 1);
+    scriptMouse(MouseAction::Press, 1, 10, 4, 1);
+    scriptKey(' ');                                       // the key of the pause
+    ASSERT_EQ(pollMouse(MouseScreen::DeleteConfirm), 0);  // the press taken, still down
+    runFrame([] {});
+    scriptClick(10, 4);  // the row of entry 2
+    scriptKey('k');
+    EXPECT_EQ(pollMouse(MouseScreen::List), 0);
+    EXPECT_EQ(catalogue.currentIndex, 2);
+    EXPECT_EQ(readKey(), 'k');
 }
 
 }  // namespace
