@@ -1,10 +1,62 @@
 #include "kopran/mappedfile.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// A file that shrinks while it is shown (a log truncated in place) takes the
+// pages past its new end out of the mapping, and touching them raises
+// SIGBUS. Those pages are made zero bytes instead, so the viewer shows NULs
+// there rather than dying. Any other SIGBUS takes its course.
+struct MappingGuard {
+    uint8_t* start;  // the mapping shown; nullptr when none
+    uint64_t length;
+    uintptr_t pageSize;
+    bool installed;
+    struct sigaction previous;
+};
+
+MappingGuard guard;
+
+void onBusError(int signal, siginfo_t* info, void*) {
+    auto* at = static_cast<uint8_t*>(info->si_addr);
+    if (info->si_code > 0 && guard.start && at >= guard.start && at < guard.start + guard.length) {
+        auto* from = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(at) & ~(guard.pageSize - 1));
+        const size_t rest = static_cast<size_t>(guard.start + guard.length - from);
+        if (mmap(from, rest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) return;
+    }
+    // Not ours: the handler before takes it, from the fault itself when the
+    // access is made again, or from the signal raised once more.
+    sigaction(SIGBUS, &guard.previous, nullptr);
+    guard.installed = false;
+    if (info->si_code <= 0) raise(signal);
+}
+
+void guardMapping(const uint8_t* start, uint64_t length) {
+    guard.start = const_cast<uint8_t*>(start);
+    guard.length = length;
+    guard.pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (guard.installed) return;
+    struct sigaction action {};
+    action.sa_sigaction = onBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    guard.installed = sigaction(SIGBUS, &action, &guard.previous) == 0;
+}
+
+void unguardMapping() {
+    guard.start = nullptr;
+    if (guard.installed) sigaction(SIGBUS, &guard.previous, nullptr);
+    guard.installed = false;
+}
+
+}  // namespace
 
 OpenResult mapFile(const char* path, MappedFile& file) {
     file = MappedFile{nullptr, 0, 0};
@@ -33,6 +85,7 @@ OpenResult mapFile(const char* path, MappedFile& file) {
         } else {
             file.data = static_cast<const uint8_t*>(map);
             file.size = static_cast<uint64_t>(info.st_size);
+            guardMapping(file.data, file.size);
         }
     }
     close(fd);
@@ -40,7 +93,10 @@ OpenResult mapFile(const char* path, MappedFile& file) {
 }
 
 void unmapFile(MappedFile& file) {
-    if (file.data) munmap(const_cast<uint8_t*>(file.data), static_cast<size_t>(file.size));
+    if (file.data) {
+        unguardMapping();
+        munmap(const_cast<uint8_t*>(file.data), static_cast<size_t>(file.size));
+    }
     file = MappedFile{nullptr, 0, 0};
 }
 
