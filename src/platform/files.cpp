@@ -104,6 +104,13 @@ std::string programDir(const char* argv0) {
 std::string makeWorkDir() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lzhbrowse.XXXXXX";
+    // The program works inside this directory and names its files by this
+    // path: a relative TMPDIR must not leave it relative to itself.
+    if (pattern[0] != '/') {
+        const std::string here = currentDir();
+        if (here.empty()) return std::string();
+        pattern = here + "/" + pattern;
+    }
     if (!::mkdtemp(pattern.data())) return std::string();
     return pattern;
 }

@@ -39,6 +39,28 @@ TEST_F(FilesTest, WorkDirectoryIsPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// The program changes into its work directory and names its files by the
+// directory's path, so the path is absolute whatever TMPDIR says.
+TEST_F(FilesTest, WorkDirectoryPathIsAbsoluteUnderARelativeTmpdir) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved ? saved : "";
+    mkdir("scratch", 0700);
+    const std::string here = currentDir();
+    setenv("TMPDIR", "scratch", 1);
+    const std::string work = makeWorkDir();
+    if (saved)
+        setenv("TMPDIR", before.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_FALSE(work.empty());
+    EXPECT_EQ(work.rfind(here + "/scratch/lzhbrowse.", 0), 0u) << work;
+    ASSERT_TRUE(changeDir(work.c_str()));
+    struct stat st;
+    EXPECT_EQ(stat(work.c_str(), &st), 0);  // found from inside it too
+    removeTree(work);
+    EXPECT_NE(stat(work.c_str(), &st), 0);
+}
+
 TEST_F(FilesTest, CreatedFilesArePrivateAndTruncateWhatWasThere) {
     write("list", "an older and longer content");
     const int handle = createFile("list");
