@@ -312,12 +312,14 @@ bool fetchInputNow(int timeoutMs) {
 
 // While the terminal is handed over it is in its normal, line-buffered mode:
 // a wait there (the pause after a child) takes single keys without echo.
+// Ctrl-C and Ctrl-Z are keys there like any other, not signals that would
+// end or stop the program at its "press any key".
 bool fetchInput(int timeoutMs) {
     termios saved;
     const bool plain = term.suspended && ::tcgetattr(term.inFd, &saved) == 0;
     if (plain) {
         termios keys = saved;
-        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
         keys.c_cc[VMIN] = 1;
         keys.c_cc[VTIME] = 0;
         ::tcsetattr(term.inFd, TCSANOW, &keys);

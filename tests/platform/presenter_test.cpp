@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <langinfo.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/cursesterm.h"
+#include "platform/input.h"
 #include "platform/termcolours.h"
 #include "platform/terminal.h"
 
@@ -270,6 +275,49 @@ TEST_F(Presenter, CtrlZHasItsDefaultActionWhileTheTerminalIsHandedOver) {
     EXPECT_EQ(handler(), SIG_DFL);  // still handed over
     terminal.resume();
     EXPECT_EQ(handler(), ours);
+}
+
+// The pause after a child reads single keys on the plain terminal; Ctrl-C
+// there is a key, not an interrupt, and the terminal's modes come back after.
+TEST(PlainTerminal, CtrlCIsAKeyWhileHandedOver) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    FILE* in = std::fopen(ptsname(master), "r+");
+    FILE* out = std::tmpfile();
+    ASSERT_TRUE(in && out);
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    if (!openTerminal("xterm-256color", out, in)) GTEST_SKIP() << "no terminfo entry for xterm-256color";
+    inputReset();
+    terminal.suspend();
+    termios before;
+    ASSERT_EQ(tcgetattr(fileno(in), &before), 0);
+    ASSERT_NE(before.c_lflag & ISIG, 0u);
+    // The terminal takes the bytes in the modes of the moment they come, so
+    // they are typed once the wait has set its own.
+    std::thread typist([master] {
+        termios now;
+        for (int tries = 0; tries < 5000 && tcgetattr(master, &now) == 0 && (now.c_lflag & ISIG); ++tries) usleep(1000);
+        [[maybe_unused]] ssize_t n = ::write(master, "\003x", 2);
+    });
+    std::vector<int> keys;
+    while (keys.size() < 2 && terminal.fetchInput(5000))
+        while (eventWaiting()) {
+            keys.push_back(peekEvent().key);
+            popEvent();
+        }
+    typist.join();
+    EXPECT_EQ(keys, (std::vector<int>{3, 'x'}));
+    termios after;
+    ASSERT_EQ(tcgetattr(fileno(in), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    terminal.resume();
+    stopTerminal();
+    std::fclose(in);
+    std::fclose(out);
+    ::close(master);
 }
 
 TEST_F(Presenter, StopRestoresTheTerminalOnce) {
