@@ -492,6 +492,16 @@ bool openTerminal(const char* termType, FILE* out, FILE* in) {
         return false;
     }
     set_term(term.screen);
+    // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
+    // buffer) would show nothing of a screen made of fixed positions.
+    if (!terminfoHas("cup")) {
+        endwin();
+        delscreen(term.screen);
+        term.screen = nullptr;
+        const char* type = termType ? termType : std::getenv("TERM");
+        std::fprintf(stderr, "terminal type '%s' cannot place the cursor\n", type ? type : "");
+        return false;
+    }
     raw();
     noecho();
     nonl();

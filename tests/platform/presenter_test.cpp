@@ -320,6 +320,18 @@ TEST(PlainTerminal, CtrlCIsAKeyWhileHandedOver) {
     ::close(master);
 }
 
+// A screen of fixed positions needs a terminal that can place the cursor.
+TEST(TerminalTypes, OneThatCannotPlaceTheCursorIsRefused) {
+    FILE* out = std::tmpfile();
+    FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    EXPECT_FALSE(openTerminal("dumb", out, in));
+    EXPECT_FALSE(openTerminal("no-such-terminal-type", out, in));
+    if (openTerminal("xterm-256color", out, in)) stopTerminal();
+    std::fclose(out);
+    std::fclose(in);
+}
+
 TEST_F(Presenter, StopRestoresTheTerminalOnce) {
     terminal.setMouseReporting(true);
     EXPECT_NE(written().find("\033[?1003h\033[?1006h"), std::string::npos);
