@@ -92,6 +92,7 @@ void drawStatusBar() {
 void drawRow(int32_t index, int rowOffset) {
     char buffer[kRowBufferSize];
     formatRow(buffer, index);
+    if (rowOffset < 0 || rowOffset + 2 > screenRows() - 1) return;  // no list row there on a tiny screen
     gotoXY(2, rowOffset + 2);
     putGlyphs(buffer, static_cast<int>(std::min<size_t>(std::strlen(buffer), kRowCells)));
 }

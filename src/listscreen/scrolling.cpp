@@ -11,7 +11,10 @@ namespace {
 
 constexpr uint8_t kUpArrow = 0x1E, kDownArrow = 0x1F, kTrack = 0xB0;
 
+// A row the screen does not have (a terminal of two or three rows) is
+// skipped: gotoXY would leave the cursor where it was.
 void putCell(int x, int y, uint8_t ch, uint8_t attr) {
+    if (y < 1 || y > screenRows()) return;
     textAttr(attr);
     gotoXY(x, y);
     putChar(ch);
@@ -39,6 +42,7 @@ void placeThumb() {
 }
 
 void scrollListWindow(int direction) {
+    if (screenRows() < 3) return;  // no list rows to scroll
     setWindow(1, 2, 79, screenRows() - 1);
     gotoXY(1, 1);
     if (direction < 0)

@@ -117,3 +117,19 @@ TEST(ListScreen, LongRowsStopBeforeTheScrollBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a terminal of two or three rows there is no room for the list; what is
+// drawn must still land only where it belongs, never on the key line.
+TEST(ListScreenTiny, NothingIsDrawnOverTheKeyLine) {
+    for (int rows : {2, 3}) {
+        showNumberedList(10, rows);
+        EXPECT_EQ(rowText(1, 1, 9), "Esc EXIT ") << rows << " rows";
+        moveCursorTo(1);
+        jumpToIndex(5);
+        EXPECT_EQ(rowText(1, 1, 9), "Esc EXIT ") << rows << " rows";
+    }
+}
+
+}  // namespace
