@@ -1,8 +1,9 @@
 // LHA's x on arbitrary bytes taken as an archive, with overwriting allowed,
 // into a fresh target below a fresh root that is also the working
-// directory. Afterwards the root holds nothing but the archive and the
-// target, the archive is untouched, nothing below the target is a link, and
-// no descriptor is left open.
+// directory; inputs whose last byte is odd are extracted a second time over
+// the first, so that replacing is fuzzed too. Afterwards the root holds
+// nothing but the archive and the target, the archive is untouched, nothing
+// below the target is a link, and no descriptor is left open.
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -97,13 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (chdir(root.c_str()) != 0) fail("cannot enter the root");
 
     int before = openDescriptors();
-    resetLhaState();
-    lha.out = quiet;
-    lha.hooks.askOverwrite = all;
-    std::string words[] = {"LHA", "x", "/m", archive, target};
-    char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), words[4].data(), nullptr};
-    lhaMain(5, argv);
-    if (openDescriptors() != before) fail("descriptor left open");
+    int runs = size > 0 && (data[size - 1] & 1) ? 2 : 1;
+    for (int run = 0; run < runs; ++run) {
+        resetLhaState();
+        lha.out = quiet;
+        lha.hooks.askOverwrite = all;
+        std::string words[] = {"LHA", "x", "/m", archive, target};
+        char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), words[4].data(), nullptr};
+        lhaMain(5, argv);
+        if (openDescriptors() != before) fail("descriptor left open");
+    }
 
     if (chdir(home.c_str()) != 0) fail("cannot leave the root");
     checkRoot(root, size);
