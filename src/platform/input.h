@@ -34,7 +34,8 @@ extern InputState input;
 
 void inputReset();
 // Appends an event; when the queue is full the oldest mouse motion is the one
-// dropped, never a key.
+// dropped (the terminal reader takes no more bytes than there is room for, so
+// keys are not pushed out).
 void pushEvent(const InputEvent& event);
 bool eventWaiting();
 const InputEvent& peekEvent();  // only when eventWaiting()

@@ -234,10 +234,15 @@ bool readableWithin(int fd, int timeoutMs) {
 
 // Reads what is there and decodes it; an unfinished sequence waits a short
 // while for its rest, and after that a lone ESC is the Esc key.
+// Reads no more bytes than the queue has room for events (a byte makes one
+// event at most), so a long paste waits in the terminal instead of pushing
+// keys out of the queue.
 void readKeyBytes() {
-    uint8_t buffer[4096];
+    uint8_t buffer[kInputQueueSize];
     for (;;) {
-        const ssize_t n = ::read(term.inFd, buffer, sizeof buffer);
+        const size_t room = static_cast<size_t>(kInputQueueSize - input.count);
+        if (room == 0) return;
+        const ssize_t n = ::read(term.inFd, buffer, room);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (n <= 0) {
             inputEnded();

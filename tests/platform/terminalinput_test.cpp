@@ -99,3 +99,20 @@ TEST_F(TerminalInput, MouseOnlyWhereTheTerminalReportsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paste longer than the queue waits in the terminal: every key arrives, in
+// order, none pushed out by the ones after it.
+TEST_F(TerminalInput, APasteLongerThanTheQueueLosesNoKey) {
+    std::string paste;
+    for (int i = 0; i < 3 * kInputQueueSize; ++i) paste += static_cast<char>('a' + i % 26);
+    type(paste);
+    std::string got;
+    while (got.size() < paste.size() && terminal.fetchInput(0)) {
+        for (int key : keys()) got += static_cast<char>(key);
+    }
+    EXPECT_EQ(got, paste);
+}
+
+}  // namespace
