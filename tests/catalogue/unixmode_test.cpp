@@ -119,9 +119,13 @@ TEST(UnixModeTest, ModeAndLinksOfCraftedHeaders) {
     }
 }
 
+// "" when the shared corpus is not there, so the corpus cases skip.
 std::string corpusFile(const char* name) {
     const char* shared = std::getenv("LZH_SHARED");
-    return shared && *shared ? std::string(shared) + "/corpus/" + name : "";
+    if (!shared || !*shared) return "";
+    const std::string dir = std::string(shared) + "/corpus/";
+    struct stat info;
+    return stat((dir + "expected.tsv").c_str(), &info) == 0 ? dir + name : "";
 }
 
 // Every member header of an archive file, in order.
@@ -168,7 +172,7 @@ const CorpusMode kCorpusModes[] = {
 };
 
 TEST(UnixModeTest, ModeAndLinksOfTheCorpus) {
-    if (corpusFile("").empty()) GTEST_SKIP() << "LZH_SHARED not set";
+    if (corpusFile("").empty()) GTEST_SKIP() << "the shared corpus is absent";
     for (const CorpusMode& c : kCorpusModes) {
         SCOPED_TRACE(std::string(c.archive) + " member " + std::to_string(c.member));
         std::vector<MemberHeader> headers = headersOf(corpusFile(c.archive));
