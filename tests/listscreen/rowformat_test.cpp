@@ -7,13 +7,9 @@
 #include "listscreen/listscreen.h"
 #include "support/fixtures.h"
 #include "support/listfixture.h"
+#include "support/lzhwriter.h"
 
 namespace {
-
-constexpr uint16_t dosDate(int year, int month, int day) {
-    return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-}
-constexpr uint16_t dosTime(int hour, int minute) { return static_cast<uint16_t>((hour << 11) | (minute << 5)); }
 
 std::string rowOf(const EntrySpec& entry, bool crc) {
     openListScreen();
@@ -53,23 +49,23 @@ EntrySpec entryWith(const char* name, uint32_t size, uint16_t date, uint16_t tim
 INSTANTIATE_TEST_SUITE_P(
     Rows, FormatRow,
     ::testing::Values(
-        RowCase{"half past midnight, 1993", entryWith("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30), "DOCS"),
+        RowCase{"half past midnight, 1993", entryWith("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30, 0), "DOCS"),
                 false,
                 "\xFFREADME.TXT         1234  3-07-93  0:30a -lh5-  DOCS                         "},
-        RowCase{"quarter past noon", entryWith("A.EXE", 5, dosDate(1993, 12, 31), dosTime(12, 15)), false,
+        RowCase{"quarter past noon", entryWith("A.EXE", 5, dosDate(1993, 12, 31), dosTime(12, 15, 0)), false,
                 "\xFF" "A.EXE                 5 12-31-93 12:15p -lh5-                               "},
-        RowCase{"one o'clock", entryWith("B", 0, dosDate(1999, 1, 1), dosTime(13, 0)), false,
+        RowCase{"one o'clock", entryWith("B", 0, dosDate(1999, 1, 1), dosTime(13, 0, 0)), false,
                 "\xFF" "B                     0  1-01-99  1:00p -lh5-                               "},
         RowCase{"a minute to midnight in 2000: year 100, one column more",
-                entryWith("C.BAT", 77, dosDate(2000, 2, 29), dosTime(23, 59)), false,
+                entryWith("C.BAT", 77, dosDate(2000, 2, 29), dosTime(23, 59, 0)), false,
                 "\xFF" "C.BAT                77  2-29-100 11:59p -lh5-                               "},
-        RowCase{"nine-digit size shifts the row", entryWith("BIG.DAT", 123456789, dosDate(1993, 3, 7), dosTime(9, 5)),
+        RowCase{"nine-digit size shifts the row", entryWith("BIG.DAT", 123456789, dosDate(1993, 3, 7), dosTime(9, 5, 0)),
                 false,
                 "\xFF" "BIG.DAT        123456789  3-07-93  9:05a -lh5-                               "},
         RowCase{"size of 2 GiB and more is unsigned", entryWith("HUGE.IMG", 3000000000u, dosDate(1993, 3, 7), 0),
                 true,
                 "\xFFHUGE.IMG       3000000000  3-07-93  0:00a -lh5-   BEEF                        "},
-        RowCase{"CRC form", entryWith("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30), "DOCS", 0x0A1F), true,
+        RowCase{"CRC form", entryWith("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30, 0), "DOCS", 0x0A1F), true,
                 "\xFFREADME.TXT         1234  3-07-93  0:30a -lh5-   0A1F                        "},
         RowCase{"a long directory is cut at 80 characters",
                 entryWith("X", 1, dosDate(1993, 3, 7), 0, "ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOXTROT\\GOLF"), false,
@@ -82,7 +78,7 @@ TEST(FormatRowLength, UsualRowsAreSeventySevenCharacters) {
 
 TEST(FormatRowLength, NeverWritesPastEightyOneBytes) {
     openListScreen();
-    EntrySpec s = entryWith("AVERYLONGMEMBERNAMEINDEED.TEXT", 4000000000u, dosDate(2107, 12, 31), dosTime(23, 59),
+    EntrySpec s = entryWith("AVERYLONGMEMBERNAMEINDEED.TEXT", 4000000000u, dosDate(2107, 12, 31), dosTime(23, 59, 0),
                        std::string(200, 'D').c_str());
     makeEntriesFrom({s});
     char buffer[kRowBufferSize + 8];
