@@ -81,6 +81,13 @@ static void writeListItem(int handle, const std::string& path) {
     writeBytes(handle, item.data(), static_cast<int64_t>(item.size()));
 }
 
+int32_t countMarked() {
+    int32_t count = 0;
+    const ArchiveEntry* entry = catalogue.firstEntry;
+    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) count += isMarked(entry);
+    return count;
+}
+
 int writeListFile() {
     enterHomeDir();
     const int handle = createListFile();

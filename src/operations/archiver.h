@@ -2,6 +2,7 @@
 // What the archive operations share: which archiver runs and from where, the
 // work directory every operation returns to, the list file of marked members
 // and the frame every archiver run stands in.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ void setListFilePath();
 // holds a blank goes between double quotes. Returns the handle number the
 // file had, or -1 when it could not be created.
 int writeListFile();
+// The entries marked, counted over the whole list.
+int32_t countMarked();
 // False when an archiver could take this member path, given as a word of its
 // command line, for something else: a switch ('-', '/'), a response file
 // ('@') or the target directory (a trailing separator). Member names come

@@ -22,13 +22,6 @@ constexpr int kBoxLeft = 13, kBoxTop = 7, kBoxRight = 77, kBoxBottom = 13;
 // The longest message that starts inside the box when centred.
 constexpr size_t kMessageMax = 59;
 
-int32_t countMarked() {
-    int32_t count = 0;
-    const ArchiveEntry* entry = catalogue.firstEntry;
-    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) count += isMarked(entry);
-    return count;
-}
-
 void drawConfirmation(const std::string& message) {
     openBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true);
     gotoXY(32 - static_cast<int>(message.size()) / 2, 2);

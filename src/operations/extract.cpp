@@ -80,13 +80,6 @@ std::vector<std::string> extractVector(const std::vector<std::string>& words, co
     return argv;
 }
 
-int32_t markedCount() {
-    int32_t count = 0;
-    const ArchiveEntry* entry = catalogue.firstEntry;
-    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) count += isMarked(entry);
-    return count;
-}
-
 // One run per member, bare names, in list order.
 void runPerMember(bool markedOnly, const std::vector<std::string>& words, const std::string& target) {
     const ArchiveEntry* entry = catalogue.firstEntry;
@@ -172,7 +165,7 @@ void extractFiles(uint8_t scope) {
         runFrame([&] { runPerMember(scope == 'M', words, target); });
         return;
     } else if (scope == 'M') {
-        if (markedCount() == 0 || writeListFile() == -1) return;
+        if (countMarked() == 0 || writeListFile() == -1) return;
         operations.fileArg = "@" + operations.listFilePath;
     } else {
         operations.fileArg = "*.*";
