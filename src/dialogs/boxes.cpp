@@ -117,3 +117,13 @@ void waitKeyOrClick() {
         waitForEvent();
     }
 }
+
+void drawOkCancel(int x, int y) {
+    gotoXY(x, y);
+    textAttr(alertAttr());
+    putText("[    Enter for OK    ]");
+    textAttr(settings.barAttr);
+    putText("         ");
+    textAttr(alertAttr());
+    putText("[  Escape to CANCEL  ]");
+}

@@ -26,13 +26,7 @@ void drawConfirmation(const std::string& message) {
     openBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true);
     gotoXY(32 - static_cast<int>(message.size()) / 2, 2);
     putGlyphs(message.data(), static_cast<int>(message.size()));  // the member's name is archive text
-    gotoXY(6, 4);
-    textAttr(alertAttr());
-    putText("[    Enter for OK    ]");
-    textAttr(settings.barAttr);
-    putText("         ");
-    textAttr(alertAttr());
-    putText("[  Escape to CANCEL  ]");
+    drawOkCancel(6, 4);
     mouseShow();
 }
 

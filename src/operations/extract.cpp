@@ -26,19 +26,16 @@ struct BoxText {
     bool alert;  // alertAttr, else barAttr
 };
 
-// The extract dialog, positions inside its interior; the Cancel button and
-// the gap follow the OK button on its row.
+// The extract dialog's texts besides its buttons, positions inside its
+// interior.
 constexpr BoxText kDialogTexts[] = {
     {15, 1, "Enter directory to extract files to.", false},
-    {6, 5, "[    Enter for OK    ]", true},
-    {0, 0, "         ", false},
-    {0, 0, "[  Escape to CANCEL  ]", true},
     {15, 7, "[Tab To Add Command Line Arguments]", true},
 };
 
 void drawTexts(const BoxText* texts, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        if (texts[i].x) gotoXY(texts[i].x, texts[i].y);
+        gotoXY(texts[i].x, texts[i].y);
         textAttr(texts[i].alert ? alertAttr() : settings.barAttr);
         putText(texts[i].text);
     }
@@ -147,6 +144,7 @@ void extractFiles(uint8_t scope) {
     copyToPathBuf(extractPreset(settings.archivePath));
     openBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true);
     drawTexts(kDialogTexts, std::size(kDialogTexts));
+    drawOkCancel(6, 5);
     mouseShow();
     const uint8_t key = editTarget(extraArgs);
     mouseHide();
