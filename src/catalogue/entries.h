@@ -9,17 +9,24 @@ constexpr uint8_t kUnmarkedChar = 0xFF;  // shown as a blank
 
 struct ArchiveEntry {
     const char* name;  // whole member file name, NUL-terminated; empty for a directory entry
+    const char* dirPath;  // directory components joined by '\', no trailing '\'; "" for none
+    ArchiveEntry* next;
+    ArchiveEntry* prev;
+    // Where the member's header starts in the archive: with the path, the
+    // member's identity for our archiver, which tells apart members whose
+    // paths are the same.
+    uint64_t position;
+    uint32_t originalSize;
+    int32_t index;  // 32-bit: archives of more than 32,767 members list whole
     uint16_t crc;
     uint16_t date;  // DOS date
     uint16_t time;  // DOS time
-    uint32_t originalSize;
-    const char* dirPath;  // directory components joined by '\', no trailing '\'; "" for none
     uint8_t markChar;
     char method[6];
-    ArchiveEntry* next;
-    ArchiveEntry* prev;
-    int32_t index;  // 32-bit: archives of more than 32,767 members list whole
 };
+// Ordered widest first, so that the header position costs no memory: the
+// record stays 64 bytes, one cache line.
+static_assert(sizeof(ArchiveEntry) <= 64);
 
 struct CatalogueState {
     ArchiveEntry* firstEntry;

@@ -89,6 +89,7 @@ ArchiveEntry* newEntry(const MemberHeader& h) {
     std::memcpy(text + nameBytes, h.dirPath.c_str(), h.dirPath.size() + 1);
     entry->name = text;
     entry->dirPath = text + nameBytes;
+    entry->position = h.position;
     entry->crc = h.crc;
     entry->date = h.dosDate;
     entry->time = h.dosTime;

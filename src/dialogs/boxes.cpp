@@ -71,7 +71,8 @@ void showError(const char* text) {
     std::vector<uint8_t> save(saveAreaSize(left, top, right, bottom, true));
     openBox(save.data(), left, top, right, bottom, true);
     gotoXY(4, 2);
-    putText(text);
+    // Messages may name members, whose bytes come from the archive.
+    putGlyphs(text, length);
     gotoXY((length - 20) / 2, 4);
     textAttr(alertAttr());
     putText(kPressAnyKey);

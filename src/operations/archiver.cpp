@@ -64,59 +64,11 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 void setListFilePath() { operations.listFilePath = joinPath(settings.homeDir, kListFileName); }
 
-std::string listFileItem(const std::string& path) {
-    if (path.find_first_of(" \t") == std::string::npos) return path;
-    return "\"" + path + "\"";
-}
-
-// The work directory is absolute, so the list file's path does not depend on
-// the current directory.
-static int createListFile() {
-    setListFilePath();
-    return createFile(operations.listFilePath.c_str());
-}
-
-static void writeListItem(int handle, const std::string& path) {
-    const std::string item = listFileItem(path) + " ";
-    writeBytes(handle, item.data(), static_cast<int64_t>(item.size()));
-}
-
 int32_t countMarked() {
     int32_t count = 0;
     const ArchiveEntry* entry = catalogue.firstEntry;
     for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) count += isMarked(entry);
     return count;
-}
-
-int writeListFile() {
-    enterHomeDir();
-    const int handle = createListFile();
-    if (handle < 0) return -1;
-    const ArchiveEntry* entry = catalogue.firstEntry;
-    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) {
-        if (!isMarked(entry)) continue;
-        operations.fileArg = memberPath(entry);
-        writeListItem(handle, operations.fileArg);
-    }
-    closeFile(handle);
-    return handle;
-}
-
-bool passesAsWord(const std::string& path) {
-    if (path.empty()) return true;
-    return std::string("-/@").find(path.front()) == std::string::npos &&
-           std::string("\\/").find(path.back()) == std::string::npos;
-}
-
-bool setMemberFileArg(const std::string& path) {
-    operations.fileArg = path;
-    if (passesAsWord(path)) return true;
-    const int handle = createListFile();
-    if (handle < 0) return false;
-    writeListItem(handle, path);
-    closeFile(handle);
-    operations.fileArg = "@" + operations.listFilePath;
-    return true;
 }
 
 static bool isProgramFile(const std::string& path) {

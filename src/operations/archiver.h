@@ -30,23 +30,8 @@ void enterHomeDir();
 std::string joinPath(const std::string& dir, const std::string& name);
 // Fills listFilePath from the work directory.
 void setListFilePath();
-// Writes the marked members' paths, each followed by one blank; a path that
-// holds a blank goes between double quotes. Returns the handle number the
-// file had, or -1 when it could not be created.
-int writeListFile();
 // The entries marked, counted over the whole list.
 int32_t countMarked();
-// False when an archiver could take this member path, given as a word of its
-// command line, for something else: a switch ('-', '/'), a response file
-// ('@') or the target directory (a trailing separator). Member names come
-// from the archive, so a hostile one must not steer the command.
-bool passesAsWord(const std::string& path);
-// Sets fileArg for one member path: the path itself, or '@' and a list file
-// holding it when it does not pass as a word. False when that list file
-// cannot be written.
-bool setMemberFileArg(const std::string& path);
-// How one member path is written to the list file.
-std::string listFileItem(const std::string& path);
 
 // A companion program: in the program's own directory, else in the
 // install's libexec directory beside it; "" when in neither.

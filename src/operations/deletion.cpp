@@ -10,6 +10,7 @@
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
+#include "operations/memberargs.h"
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -81,13 +82,15 @@ void deleteFiles() {
         closeConfirmation();
         return;
     }
-    const bool written = marked > 0 ? writeListFile() != -1 : setMemberFileArg(memberPath(current));
-    if (!written) {
+    chooseArchiver();
+    if (!(marked > 0 ? nameMembers(markedEntries()) : nameMember(current))) {
         closeConfirmation();
         return;
     }
-    if (marked > 0) operations.fileArg = "@" + operations.listFilePath;
-    chooseArchiver();
-    runFrame([] { runArchiver({operations.archiverProgram, "d", settings.archivePath, operations.fileArg}); });
+    std::vector<std::string> argv{operations.archiverProgram, "d"};
+    endOptions(argv);
+    argv.push_back(settings.archivePath);
+    argv.push_back(operations.fileArg);
+    runFrame([&] { runArchiver(argv); });
     readAgain();
 }

@@ -10,6 +10,7 @@
 #include "dialogs/lineeditor.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
+#include "operations/memberargs.h"
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -71,18 +72,27 @@ void appendSlash() {
 std::vector<std::string> extractVector(const std::vector<std::string>& words, const std::string& target) {
     std::vector<std::string> argv{operations.archiverProgram};
     argv.insert(argv.end(), words.begin(), words.end());
+    endOptions(argv);
     argv.push_back(settings.archivePath);
     argv.push_back(target);
     argv.push_back(operations.fileArg);
     return argv;
 }
 
-// One run per member, bare names, in list order.
-void runPerMember(bool markedOnly, const std::vector<std::string>& words, const std::string& target) {
+// The members an archiver run once per member gets, in list order; a
+// directory entry has no name to give it.
+EntryRefs perMemberEntries(bool markedOnly) {
+    EntryRefs members;
     const ArchiveEntry* entry = catalogue.firstEntry;
-    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) {
-        if (markedOnly && !isMarked(entry)) continue;
-        if (!setMemberFileArg(entry->name)) continue;
+    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next)
+        if ((!markedOnly || isMarked(entry)) && entry->name[0]) members.push_back(entry);
+    return members;
+}
+
+// One run per member, bare names, in list order.
+void runPerMember(const EntryRefs& members, const std::vector<std::string>& words, const std::string& target) {
+    for (const ArchiveEntry* entry : members) {
+        operations.fileArg = entry->name;
         runArchiver(extractVector(words, target));
     }
 }
@@ -158,15 +168,16 @@ void extractFiles(uint8_t scope) {
     const std::vector<std::string> words = commandWords(extraArgs);
     const std::string target = extractTarget(dialogs.pathBuf);
     if (scope == 'H') {
-        if (!catalogue.currentEntry || !setMemberFileArg(memberPath(catalogue.currentEntry))) return;
+        if (!catalogue.currentEntry || !nameMember(catalogue.currentEntry)) return;
     } else if (perMember) {
-        runFrame([&] { runPerMember(scope == 'M', words, target); });
+        const EntryRefs members = perMemberEntries(scope == 'M');
+        if (!bareNamesPass(members)) return;
+        runFrame([&] { runPerMember(members, words, target); });
         return;
     } else if (scope == 'M') {
-        if (countMarked() == 0 || writeListFile() == -1) return;
-        operations.fileArg = "@" + operations.listFilePath;
+        if (countMarked() == 0 || !nameMembers(markedEntries())) return;
     } else {
-        operations.fileArg = "*.*";
+        operations.fileArg = allMembersArg();
     }
     runFrame([&] { runArchiver(extractVector(words, target)); });
 }

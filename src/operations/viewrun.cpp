@@ -7,6 +7,7 @@
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
+#include "operations/memberargs.h"
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -15,11 +16,14 @@ namespace {
 
 std::string inHomeDir(const std::string& name) { return joinPath(settings.homeDir, name); }
 
-void extractIntoHomeDir(const ArchiveEntry* entry) {
+// fileArg names the member already.
+void extractIntoHomeDir() {
     std::string target = settings.homeDir;
     if (target.empty() || target.back() != '/') target += '/';
-    if (!setMemberFileArg(memberPath(entry))) return;
-    runArchiver({operations.archiverProgram, "e", settings.archivePath, target, operations.fileArg});
+    std::vector<std::string> argv{operations.archiverProgram, "e"};
+    endOptions(argv);
+    argv.insert(argv.end(), {settings.archivePath, target, operations.fileArg});
+    runArchiver(argv);
     setListFilePath();
     deleteFile(operations.listFilePath.c_str());
 }
@@ -56,7 +60,8 @@ bool isRunnable(const char* name) {
 }
 
 std::vector<std::string> viewerVector(const std::string& viewerPath, const char* name) {
-    std::vector<std::string> argv{viewerPath, name};
+    // The member's name may look like an option ("--help"): it is a file.
+    std::vector<std::string> argv{viewerPath, "--", name};
     for (size_t i = 2; i <= 6 && i < settings.args.size() && !settings.args[i].empty(); ++i) {
         argv.push_back(settings.args[i]);
     }
@@ -78,6 +83,9 @@ void viewOrRun(ViewRunMode mode) {
     const char* name = entry->name;
     if (mode == ViewRunMode::Run && !isRunnable(name)) return;
     chooseArchiver();
+    // Before the screen is handed over: a member that cannot be named
+    // exactly is refused in a message box on the list screen.
+    if (!nameMember(entry)) return;
     enterHomeDir();
     const std::string member = inHomeDir(name);
     const std::string setAside = inHomeDir(kSetAsideName);
@@ -88,7 +96,7 @@ void viewOrRun(ViewRunMode mode) {
     }
     enterArchiverDir();
     clearScreenForChild();
-    extractIntoHomeDir(entry);
+    extractIntoHomeDir();
     enterHomeDir();
     if (findFile(name)) {
         useMember(mode, name);

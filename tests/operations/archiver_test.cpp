@@ -5,6 +5,7 @@
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
+#include "operations/memberargs.h"
 #include "operations/opsfixture.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -56,8 +57,7 @@ TEST_F(ArchiverTest, ListFileHoldsMarkedPathsEachFollowedByABlank) {
     const Case cases[] = {
         {{member("READ.ME", "DOCS", true), member("B.TXT"), member("A.TXT", "", true)},
          "DOCS\\READ.ME A.TXT "},
-        {{member("MY FILE.TXT", "", true), member("C", "X\\Y", true)},
-         "\"MY FILE.TXT\" X\\Y\\C "},
+        {{member("C", "X\\Y", true)}, "X\\Y\\C "},
         {{member("A.TXT"), member("B.TXT")}, ""},
     };
     for (const Case& c : cases) {

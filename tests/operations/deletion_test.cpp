@@ -231,7 +231,7 @@ TEST_F(DeleteTest, RecordingArchiverRewritesTheArchiveAndTheListFollows) {
     deleteFiles();
     const std::vector<ChildRun> runs = loggedRuns(log);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].argv, (Words{"LHA", "d", archive, "@" + listFile()}));
+    EXPECT_EQ(runs[0].argv, (Words{"LHA", "d", "--", archive, "@" + listFile()}));
     EXPECT_EQ(catalogue.lastIndex, 1);
     EXPECT_STREQ(catalogue.firstEntry->name, "A.TXT");
     EXPECT_EQ(currentDir(), home);

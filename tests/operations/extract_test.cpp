@@ -272,7 +272,7 @@ TEST_F(ExtractTest, RecordingArchiverGetsTheVectorAndRunsInTheWorkDirectory) {
     extractFiles('M');
     const std::vector<ChildRun> runs = loggedRuns(log);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].argv, (Words{"LHA", "e", "-m", archive, start + "/out/", "@" + listFile()}));
+    EXPECT_EQ(runs[0].argv, (Words{"LHA", "e", "-m", "--", archive, start + "/out/", "@" + listFile()}));
     EXPECT_EQ(currentDir(), home);
     EXPECT_FALSE(fileThere(listFile()));
 }

@@ -32,7 +32,7 @@ protected:
                 if (extracts) writeFileBytes(home + "/" + highlightedName(), "member bytes");
                 changeDir("/");
             } else {
-                seenByChild.push_back(readFileBytes(run.cwd + "/" + run.argv.at(1)));
+                seenByChild.push_back(readFileBytes(run.cwd + "/" + run.argv.at(2)));  // after "--"
                 seenAside = fileThere(home + "/" + kSetAsideName) ? readFileBytes(home + "/" + kSetAsideName) : "-";
             }
         };
@@ -59,7 +59,7 @@ TEST_F(ViewRunTest, ViewExtractsIntoTheWorkDirectoryShowsAndDeletes) {
     const ChildRun& viewer = children.runs[1];
     EXPECT_EQ(viewer.program, programs + "/kopran");
     EXPECT_FALSE(viewer.searchPath);
-    EXPECT_EQ(viewer.argv, (Words{programs + "/kopran", "READ.ME"}));
+    EXPECT_EQ(viewer.argv, (Words{programs + "/kopran", "--", "READ.ME"}));
     EXPECT_EQ(viewer.cwd, home);
     EXPECT_EQ(seenByChild, (Words{"member bytes"}));
     EXPECT_FALSE(fileThere(home + "/READ.ME"));
@@ -87,7 +87,7 @@ TEST_F(ViewRunTest, ViewerGetsArgumentsTwoToSixAsFarAsGiven) {
         settings.args.insert(settings.args.end(), c.args.begin(), c.args.end());
         viewOrRun(ViewRunMode::View);
         ASSERT_EQ(children.runs.size(), 2u);
-        Words expected{programs + "/kopran", "READ.ME"};
+        Words expected{programs + "/kopran", "--", "READ.ME"};
         expected.insert(expected.end(), c.passed.begin(), c.passed.end());
         EXPECT_EQ(children.runs[1].argv, expected);
     }
@@ -188,8 +188,8 @@ TEST_F(ViewRunTest, RecordingViewerSeesTheExtractedMemberInTheWorkDirectory) {
     viewOrRun(ViewRunMode::View);
     const std::vector<ChildRun> runs = loggedRuns(log);
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0].argv, (Words{"LHA", "e", archive, home + "/", "DOCS\\READ.ME"}));
-    EXPECT_EQ(runs[1].argv, (Words{programs + "/kopran", "READ.ME", "112", "31", "25", "113", "79"}));
+    EXPECT_EQ(runs[0].argv, (Words{"LHA", "e", "--", archive, home + "/", "@" + listFile()}));
+    EXPECT_EQ(runs[1].argv, (Words{programs + "/kopran", "--", "READ.ME", "112", "31", "25", "113", "79"}));
     EXPECT_EQ(runs[1].cwd, home);
     EXPECT_NE(readFileBytes(log).find("show member bytes"), std::string::npos);
     EXPECT_FALSE(fileThere(home + "/READ.ME"));

@@ -38,6 +38,7 @@ void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
     int32_t index = 0;
     for (const EntrySpec& wanted : entries) {
         ArchiveEntry* entry = allocateEntry(wanted);
+        entry->position = wanted.position ? wanted.position : uint64_t(index) * 100;
         entry->index = index++;
         entry->prev = previous;
         if (previous)

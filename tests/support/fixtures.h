@@ -19,6 +19,7 @@ struct EntrySpec {
     uint16_t crc = 0xBEEF;
     std::string method = "-lh5-";
     bool marked = false;
+    uint64_t position = 0;  // the header's offset; 0 gives each entry its index times 100
 };
 
 // Replaces the catalogue with these entries (after freeEntries), indices from

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/keydecoder.h"
 #include "platform/terminal.h"
+#include "support/screendump.h"
 
 HeadlessState headless;
 
@@ -24,6 +25,7 @@ void present() {
 // out, a blocking wait gets Esc, so that every loop under test ends; a test
 // that keeps asking after that is stuck, and is stopped.
 bool fetch(int timeoutMs) {
+    if (headless.recordScreens && timeoutMs != 0) headless.screensAtWaits.push_back(screenText(1, screenRows()));
     if (!headless.script.empty()) {
         pushEvent(headless.script.front());
         headless.script.pop_front();

@@ -9,12 +9,14 @@
 // and then does what the environment asks:
 //   REC_EXTRACT=1   create, in the argument that ends in '/', a file named
 //                   after the last argument's last component ('\' or '/'),
+//                   or after the first member of the member list it names,
 //                   holding REC_CONTENT; with REC_EXEC=1 it can be run
 //   REC_REPLACE=F   copy the file F over the argument after "d" (the archive
 //                   of a delete), as an archiver rewriting it would
 //   REC_REMOVE=1    remove that archive instead
-//   REC_SHOW=1      append "show <content>" of argument 1, opened relative to
-//                   the working directory (what a viewer sees)
+//   REC_SHOW=1      append "show <content>" of the first argument after a
+//                   leading "--", opened relative to the working directory
+//                   (what a viewer sees)
 //   REC_FAIL=N      exit with status N
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "catalogue/memberlist.h"
 
 namespace {
 
@@ -55,6 +59,10 @@ void extract(int argc, char** argv) {
     }
     if (dir.empty() || argc < 2) return;
     std::string member = argv[argc - 1];
+    if (member[0] == '@') {
+        auto listed = parseMemberList(readWhole(member.substr(1)));
+        if (listed && !listed->empty()) member = listed->front().path;
+    }
     const size_t cut = member.find_last_of("\\/");
     if (cut != std::string::npos) member = member.substr(cut + 1);
     {
@@ -67,7 +75,9 @@ void extract(int argc, char** argv) {
 // The archive of a delete run: the argument after the command word "d".
 const char* archiveArgument(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "d") == 0) return argv[i + 1];
+        if (std::strcmp(argv[i], "d") != 0) continue;
+        if (std::strcmp(argv[i + 1], "--") == 0 && i + 2 < argc) return argv[i + 2];
+        return argv[i + 1];
     }
     return nullptr;
 }
@@ -78,7 +88,8 @@ int main(int argc, char** argv) {
     if (const char* logPath = env("REC_LOG")) {
         std::ofstream log(logPath, std::ios::app | std::ios::binary);
         record(log, argc, argv);
-        if (env("REC_SHOW") && argc > 1) log << "show " << readWhole(argv[1]) << "\n";
+        const int shown = argc > 2 && std::strcmp(argv[1], "--") == 0 ? 2 : 1;
+        if (env("REC_SHOW") && argc > shown) log << "show " << readWhole(argv[shown]) << "\n";
     }
     if (env("REC_EXTRACT")) extract(argc, argv);
     if (const char* archive = archiveArgument(argc, argv)) {

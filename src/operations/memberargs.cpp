@@ -1,0 +1,170 @@
+#include "operations/memberargs.h"
+
+#include <sys/stat.h>
+
+#include <string_view>
+#include <unordered_map>
+
+#include "catalogue/entries.h"
+#include "catalogue/memberlist.h"
+#include "dialogs/boxes.h"
+#include "operations/archiver.h"
+#include "platform/host.h"
+
+namespace {
+
+constexpr const char* kOwnArchiver = "LHA";
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+std::string_view leafOf(std::string_view path) {
+    const size_t sep = path.rfind('\\');
+    return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
+// How many members another archiver could take for each key: DOS archivers
+// match without regard to case, and a path without a directory may match
+// that name in any directory.
+struct NameCounts {
+    std::unordered_map<std::string, int> paths, leaves;
+};
+
+NameCounts countNames() {
+    NameCounts counts;
+    const ArchiveEntry* entry = catalogue.firstEntry;
+    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) {
+        const std::string path = upper(memberPath(entry));
+        ++counts.leaves[std::string(leafOf(path))];
+        ++counts.paths[path];
+    }
+    return counts;
+}
+
+bool namesOnlyItself(const std::string& path, const NameCounts& counts) {
+    const std::string key = upper(path);
+    if (key.find('\\') == std::string::npos) return counts.leaves.at(key) == 1;
+    return counts.paths.at(key) == 1;
+}
+
+void refuse(const std::string& path) {
+    std::string shown = path;
+    constexpr size_t kShownMax = 32;  // the message box holds 70 characters
+    if (shown.size() > kShownMax) shown = shown.substr(0, kShownMax - 3) + "...";
+    const std::string text = shown + " cannot be named exactly to " + operations.archiverProgram;
+    showError(text.substr(0, 70).c_str());
+}
+
+// The first member whose `pathOf` another archiver cannot take exactly.
+template <typename PathOf>
+const ArchiveEntry* firstRefused(const EntryRefs& members, PathOf pathOf) {
+    const NameCounts counts = countNames();
+    for (const ArchiveEntry* entry : members) {
+        const std::string path = pathOf(entry);
+        if (!passesExactly(path) || !namesOnlyItself(path, counts)) return entry;
+    }
+    return nullptr;
+}
+
+std::string listText(const EntryRefs& members) {
+    std::string text;
+    if (archiverTakesMemberList()) {
+        text = kMemberListMagic;
+        for (const ArchiveEntry* entry : members) text += memberListLine(entry->position, memberPath(entry));
+        return text;
+    }
+    for (const ArchiveEntry* entry : members) text += memberPath(entry) + " ";
+    return text;
+}
+
+}  // namespace
+
+bool archiverTakesMemberList() {
+    const std::string own = companionPath(kOwnArchiver);
+    if (own.empty()) return false;
+    if (!archiverFromArgs()) return true;
+    return sameFile(archiverLocation(), own);
+}
+
+EntryRefs markedEntries() {
+    EntryRefs marked;
+    const ArchiveEntry* entry = catalogue.firstEntry;
+    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next)
+        if (isMarked(entry)) marked.push_back(entry);
+    return marked;
+}
+
+bool passesExactly(const std::string& path) {
+    if (path.empty() || std::string_view("-@/").find(path.front()) != std::string_view::npos) return false;
+    if (path.back() == '\\') return false;
+    for (char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7F || c == '"' || c == '*' || c == '?' || c == '/') return false;
+    }
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string_view part = std::string_view(path).substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool nameMembers(const EntryRefs& members) {
+    if (members.empty()) return false;
+    if (!archiverTakesMemberList()) {
+        if (const ArchiveEntry* refused = firstRefused(members, memberPath)) {
+            refuse(memberPath(refused));
+            return false;
+        }
+    }
+    if (writeListFile(members) == -1) return false;
+    operations.fileArg = "@" + operations.listFilePath;
+    return true;
+}
+
+bool nameMember(const ArchiveEntry* entry) {
+    if (archiverTakesMemberList()) return nameMembers({entry});
+    if (firstRefused({entry}, memberPath)) {
+        refuse(memberPath(entry));
+        return false;
+    }
+    operations.fileArg = memberPath(entry);
+    return true;
+}
+
+int writeListFile(const EntryRefs& members) {
+    enterHomeDir();
+    setListFilePath();
+    const int handle = createFile(operations.listFilePath.c_str());
+    if (handle < 0) return -1;
+    // One write: a list of a million members is one buffer, not a call each.
+    const std::string text = listText(members);
+    const bool written = writeBytes(handle, text.data(), int64_t(text.size())) == int64_t(text.size());
+    closeFile(handle);
+    return written ? handle : -1;
+}
+
+int writeListFile() { return writeListFile(markedEntries()); }
+
+bool bareNamesPass(const EntryRefs& members) {
+    const ArchiveEntry* refused = firstRefused(members, [](const ArchiveEntry* e) { return std::string(e->name); });
+    if (refused) refuse(refused->name);
+    return refused == nullptr;
+}
+
+std::string allMembersArg() { return archiverTakesMemberList() ? std::string() : std::string("*.*"); }
+
+void endOptions(std::vector<std::string>& argv) {
+    if (archiverTakesMemberList()) argv.push_back("--");
+}

@@ -1,0 +1,45 @@
+#pragma once
+// How members are named to the archiver. Names come from the archive, so a
+// hostile one must reach the archiver as that member and nothing else: our
+// own LHA gets every member by its header offset and exact path in a member
+// list; another archiver gets a member only when its path passes to it
+// unchanged and names no other member, and is refused otherwise.
+#include <string>
+#include <vector>
+
+struct ArchiveEntry;
+
+using EntryRefs = std::vector<const ArchiveEntry*>;
+
+// True when the archiver chosen for this operation is the LHA we ship,
+// which reads member lists.
+bool archiverTakesMemberList();
+// The marked entries, in list order.
+EntryRefs markedEntries();
+// Writes the list file naming `members` in the form the archiver takes
+// (see above). Returns the handle number the file had, or -1 when it could
+// not be written.
+int writeListFile(const EntryRefs& members);
+// The list file of the marked members.
+int writeListFile();
+// Sets fileArg to "@" and the list file naming exactly `members`. False,
+// with nothing to run, when the list file cannot be written or a member
+// cannot be named to the archiver exactly (a message box then names it).
+bool nameMembers(const EntryRefs& members);
+// The same for one member; another archiver gets its path as a word.
+bool nameMember(const ArchiveEntry* entry);
+// For an archiver run once per member with the bare name: false, after the
+// message box, when some name would not name that member alone.
+bool bareNamesPass(const EntryRefs& members);
+// The file argument for every member: none for our LHA (no file means all,
+// and no member named "*.*" can narrow it), "*.*" for another archiver.
+std::string allMembersArg();
+// Appends what ends the options before the archive's path: "--" for our
+// LHA, which a member or archive path starting with '-' or '/' could
+// otherwise look like; nothing for another archiver, which may not know it.
+void endOptions(std::vector<std::string>& argv);
+
+// A path another archiver takes as that path: printable ASCII without
+// blanks, quotes or wildcards, not read as a switch or response file, no
+// "." or ".." component and no trailing separator.
+bool passesExactly(const std::string& path);
