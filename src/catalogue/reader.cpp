@@ -138,7 +138,9 @@ void walkMembers(uint64_t position) {
         }
         if (fetched == Fetch::Invalid || fetched == Fetch::ReadError ||
             (fetched == Fetch::Cut && !reader.header.fieldsValid)) {
-            readerHooks.showMessage(reader.last || fetched == Fetch::ReadError ? kCut : kNotLzh);
+            // A header that starts well but is cut short is a cut archive,
+            // even when it is the first.
+            readerHooks.showMessage(reader.last || fetched != Fetch::Invalid ? kCut : kNotLzh);
             return;
         }
         if (!appendEntry()) return;
@@ -164,7 +166,8 @@ int readArchive(const char* path) {
     reader.last = nullptr;
     reader.windowStart = 0;
     reader.windowLength = 0;
-    reader.fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+    // Not blocking, so that a FIFO is refused below instead of hanging.
+    reader.fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     struct stat info;
     if (reader.fd < 0 || fstat(reader.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (reader.fd >= 0) close(reader.fd);

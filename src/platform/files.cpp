@@ -15,9 +15,11 @@
 
 #include "platform/host.h"
 
+// Without blocking: a FIFO or a device named as a file must not hang the
+// open; reads of a regular file are not affected.
 int openRead(const char* path) {
     int fd;
-    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    do fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     return fd;
 }

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -283,12 +286,16 @@ TEST_F(ReaderTest, FilesThatAreNoArchives) {
 }
 
 TEST_F(ReaderTest, MissingFileOrDirectoryGivesAMessageAndNothing) {
-    for (const char* path : {"/nonexistent/archive.lzh", "/tmp"}) {
+    // A FIFO without a writer: refused at once, never waited on.
+    const std::string fifo = path_ + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* path : {"/nonexistent/archive.lzh", "/tmp", "/dev/null", fifo.c_str()}) {
         readerProbe.messages.clear();
         EXPECT_EQ(readFile(path), 0);
         EXPECT_EQ(readerProbe.messages, Messages{kCut});
         EXPECT_EQ(catalogue.firstEntry, nullptr);
     }
+    ::unlink(fifo.c_str());
 }
 
 TEST_F(ReaderTest, DataCutShortKeepsTheMembersSeen) {
@@ -314,6 +321,17 @@ TEST_F(ReaderTest, HeaderCutShortAfterTheFirst) {
         EXPECT_EQ(readBytes(lzhArchive(members, options)), 1);
         EXPECT_EQ(readerProbe.messages, Messages{kCut}) << into;
         EXPECT_EQ(entries().size(), 2u) << into;
+    }
+}
+
+TEST_F(ReaderTest, FirstHeaderCutShortIsACutArchive) {
+    std::vector<LzhMember> members = numberedMembers(2);
+    for (size_t into : {size_t{10}, size_t{21}, size_t{25}}) {
+        LzhArchiveOptions options;
+        options.cutTo = into;
+        readerProbe.messages.clear();
+        EXPECT_EQ(readBytes(lzhArchive(members, options)), 0);
+        EXPECT_EQ(readerProbe.messages, Messages{kCut}) << into;
     }
 }
 

@@ -28,6 +28,16 @@ printf 'not an archive at all\n' >"$out/text.lzh"
 expect_status 1 "$browser" --list "$out/text.lzh"
 grep -q 'This file is not an LZH archive.' "$out/stderr" || e2e_fail "no message for a file that is no archive"
 
+# A FIFO, a device and a directory are refused at once; the time limit only
+# ends a hung run, so that the failure is reported.
+mkfifo "$out/fifo.lzh"
+for what in "$out/fifo.lzh" /dev/zero "$out"; do
+    expect_status 1 timeout 20 "$browser" --list "$what"
+    grep -q 'not a regular file' "$out/stderr" || e2e_fail "--list $what: no message"
+    expect_status 1 timeout 20 "$browser" "$what"
+    grep -q 'not a regular file' "$out/stderr" || e2e_fail "$what: no message"
+done
+
 [ -d "$corpus" ] || e2e_skip "the shared corpus is absent"
 expect_status 0 "$browser" --list "$corpus/lha_unix114i/h1_subdir.lzh"
 cat >"$out/expected" <<'ROWS'
