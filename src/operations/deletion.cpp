@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "catalogue/entries.h"
@@ -41,18 +43,47 @@ uint8_t waitEnterOrEsc() {
 
 void closeConfirmation() { closeBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true); }
 
+// The reader's messages during the re-read, held until the screen behind
+// them is the list's own rather than the image restored after the run, with
+// the confirmation box still on it.
+std::vector<std::string> heldMessages;
+
+void holdMessage(const char* text) { heldMessages.emplace_back(text); }
+
+void showHeldMessages(void (*show)(const char*)) {
+    for (const std::string& text : heldMessages) show(text.c_str());
+    heldMessages.clear();
+}
+
+// The key line and the path line over an empty list.
+void drawEmptyListScreen() {
+    mouseHide();
+    setWindow(1, 1, kScreenCols, screenRows());
+    textAttr(settings.listAttr);
+    clearWindow();
+    drawStatusBar();
+    mouseShow();
+}
+
 void readAgain() {
     freeEntries();
     catalogue.lastIndex = 0;
-    if (!readArchive(settings.archivePath.c_str())) {
-        // The reader has shown why; nothing is left to browse.
+    const auto show = readerHooks.showMessage;
+    readerHooks.showMessage = holdMessage;
+    const int found = readArchive(settings.archivePath.c_str());
+    readerHooks.showMessage = show;
+    if (!found) {
+        // Nothing is left to browse.
         archiveGone = true;
+        drawEmptyListScreen();
+        showHeldMessages(show);
         return;
     }
     catalogue.currentEntry = catalogue.firstEntry;
     catalogue.currentIndex = 0;
     listScreen.topIndex = 0;
     drawScreen();
+    showHeldMessages(show);
 }
 
 }  // namespace

@@ -166,9 +166,16 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
     const ReaderHooks saved = readerHooks;
     readerHooks.showMessage = showError;
     scriptKeys({Key::Enter, ' ', ' '});  // confirm, pause, the reader's message
+    headless.recordScreens = true;
     deleteFiles();
     readerHooks = saved;
     EXPECT_TRUE(archiveGone);
+    // The message is shown over the list screen, not over the image of the
+    // confirmation box restored after the run.
+    ASSERT_EQ(headless.screensAtWaits.size(), 3u);
+    const std::string& atMessage = headless.screensAtWaits.back();
+    EXPECT_NE(atMessage.find("Unable to read entire file."), std::string::npos);
+    EXPECT_EQ(atMessage.find("Enter for OK"), std::string::npos);
     EXPECT_TRUE(headless.script.empty());
     EXPECT_EQ(currentDir(), home);
 }
