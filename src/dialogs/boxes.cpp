@@ -61,8 +61,10 @@ void closeBox(const uint8_t* save, int left, int top, int right, int bottom, boo
     mouseShow();
 }
 
-void showError(const char* text) {
-    const int length = static_cast<int>(std::strlen(text));
+void showError(const char* text, const char* detail) {
+    const int textLength = static_cast<int>(std::strlen(text));
+    const int detailLength = detail ? static_cast<int>(std::strlen(detail)) : 0;
+    const int length = std::max(textLength, detailLength);
     const int left = (72 - length) / 2;
     const int right = (length + 88) / 2;
     constexpr int top = 5, bottom = 11;
@@ -72,7 +74,11 @@ void showError(const char* text) {
     openBox(save.data(), left, top, right, bottom, true);
     gotoXY(4, 2);
     // Messages may name members, whose bytes come from the archive.
-    putGlyphs(text, length);
+    putGlyphs(text, textLength);
+    if (detail) {
+        gotoXY(4, 3);
+        putGlyphs(detail, detailLength);
+    }
     gotoXY((length - 20) / 2, 4);
     textAttr(alertAttr());
     putText(kPressAnyKey);
@@ -80,6 +86,8 @@ void showError(const char* text) {
     waitKeyOrClick();
     closeBox(save.data(), left, top, right, bottom, true);
 }
+
+void showError(const char* text) { showError(text, nullptr); }
 
 void waitKeyOrClick() {
     if (mouse.mousePresent) {

@@ -22,6 +22,8 @@ void openBox(uint8_t* save, int left, int top, int right, int bottom, bool shado
 // the save rectangle of the box written back, pointer shown.
 void closeBox(const uint8_t* save, int left, int top, int right, int bottom, bool shadow);
 void showError(const char* text);
+// The message box with a second line saying why.
+void showError(const char* text, const char* detail);
 // The OK and Cancel buttons of the extract and delete dialogs, with the gap
 // between them, from (x, y) of the box interior.
 void drawOkCancel(int x, int y);

@@ -1,6 +1,9 @@
 #include "operations/printing.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "app/settings.h"
 #include "catalogue/entries.h"
@@ -9,32 +12,36 @@
 #include "mouse/mouse.h"
 #include "operations/operations.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
 
 namespace {
 
 constexpr int kBoxLeft = 17, kBoxTop = 5, kBoxRight = 62, kBoxBottom = 8;
-constexpr const char* kPageHeadEnd = "\r\n\n\n";
+// The heading's line end and the two empty lines before the first row.
+constexpr const char* kPageHeadEnd = "\n\n\n";
 
-void send(const void* bytes, size_t count) { host.printerWrite(bytes, count); }
-void send(const char* text) { send(text, std::strlen(text)); }
+void send(const std::string& text) { host.printerWrite(text.data(), text.size()); }
+
+// The row as this host's spoolers print text: UTF-8, the mark a '>' or a
+// blank (never the screen's 0x10 and 0xFF), no NUL, no trailing blanks.
+std::string printedRow(int32_t index) {
+    char row[kRowBufferSize] = {};
+    formatRow(row, index);
+    std::string_view text(row, std::min<size_t>(std::strlen(row), kPrintRowBytes));
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return "\n";
+    const char mark = static_cast<uint8_t>(text[0]) == kMarkedChar ? '>' : ' ';
+    return mark + cp437ToUtf8(text.substr(1)) + "\n";
+}
 
 void sendList() {
-    send(settings.archiveArg.data(), settings.archiveArg.size());
-    send(kPageHeadEnd);
+    send(settings.archiveArg + kPageHeadEnd);
     for (int32_t i = 0; i <= catalogue.lastIndex; ++i) {
-        // Zeroed, so that a short row still sends its 78 bytes the same way.
-        char row[kRowBufferSize] = {};
         seekEntry(i);
-        formatRow(row, i);
-        send(row, kPrintRowBytes);
-        send("\n\r");
-        if ((i + 1) % kRowsPerPage == 0) {
-            send("\f");
-            send(catalogue.currentEntry->name);
-            send(kPageHeadEnd);
-        }
+        send(printedRow(i));
+        if ((i + 1) % kRowsPerPage == 0) send("\f" + cp437ToUtf8(catalogue.currentEntry->name) + kPageHeadEnd);
     }
     send("\f");
 }
@@ -53,7 +60,7 @@ void holdNotice() {
 
 void printList() {
     if (printerStatus() != kPrinterReady) {
-        showError("Unable to print.  Please check printer.");
+        showError("Unable to print.  Please check printer.", printerProblem());
         return;
     }
     uint8_t save[(kBoxRight - kBoxLeft + 1) * (kBoxBottom - kBoxTop + 1) * 2];

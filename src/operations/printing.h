@@ -1,5 +1,6 @@
 #pragma once
-// Printing the member list: 78 bytes of each row, 56 rows a page.
+// Printing the member list as UTF-8 text: the first 78 characters of each
+// row, 56 rows a page.
 #include <cstdint>
 
 constexpr uint8_t kPrinterReady = 0x90;

@@ -63,3 +63,5 @@ int runProgram(const std::string& path, const std::vector<std::string>& argv);
 int runProgramOnPath(const std::string& name, const std::vector<std::string>& argv);
 int runShell(const std::string& line);
 uint8_t printerStatus();
+// Why the spooler cannot take a job, in one sentence for the user.
+const char* printerProblem();

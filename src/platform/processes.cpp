@@ -198,6 +198,16 @@ uint8_t realPrinterStatus() {
     return kNotReady;
 }
 
+}  // namespace
+
+const char* printerProblem() {
+    if (spoolerCommand().empty()) return "No spooler (lp or lpr) was found.";
+    if (realPrinterStatus() != 0x90) return "No default printer destination is set.";
+    return "The printer is not ready.";
+}
+
+namespace {
+
 // The spooler reads the bytes on its standard input; what it says about the
 // job would land on the program's screen, so it goes nowhere.
 bool realPrinterOpen() {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <sstream>
 
 #include "app/settings.h"
 #include "catalogue/entries.h"
@@ -71,55 +72,64 @@ protected:
         }
         showEntries(specs);
     }
-    // The bytes a list of `count` entries must give, rows from formatRow.
-    std::string expectedBytes(int count) {
-        std::string out = settings.archiveArg + "\r\n\n\n";
+    // The text a list of `count` entries must give: plain names and blanks,
+    // so each row is the screen row with '>' or a blank for the mark.
+    std::string expectedText(int count) {
+        std::string out = settings.archiveArg + "\n\n\n";
         for (int i = 0; i < count; ++i) {
-            char row[kRowBufferSize] = {};
-            formatRow(row, i);
-            out.append(row, kPrintRowBytes);
-            out += "\n\r";
-            if ((i + 1) % kRowsPerPage == 0) out += std::string("\f") + entryAt(i)->name + "\r\n\n\n";
+            const ArchiveEntry* entry = entryAt(i);
+            char size[16];
+            std::snprintf(size, sizeof size, "%10u", entry->originalSize);
+            std::string row = std::string(isMarked(entry) ? ">" : " ") + entry->name +
+                              std::string(13 - std::strlen(entry->name), ' ') + size +
+                              "  3-07-93 12:15p -lh5-  " + entry->dirPath;
+            while (row.back() == ' ') row.pop_back();
+            out += row + "\n";
+            if ((i + 1) % kRowsPerPage == 0) out += std::string("\f") + entry->name + "\n\n\n";
         }
-        seekEntry(catalogue.currentIndex);
         return out + "\f";
     }
 };
 
-TEST_F(PrintTest, BytesForOneFiftySixAndFiftySevenEntries) {
+TEST_F(PrintTest, TextForOneFiftySixAndFiftySevenEntries) {
     for (int count : {1, 56, 57}) {
         showNumbered(count);
         settings.archiveArg = "arc/X.LZH";
         printer.bytes.clear();
         printList();
-        EXPECT_EQ(printer.bytes, expectedBytes(count)) << count;
+        EXPECT_EQ(printer.bytes, expectedText(count)) << count;
         const size_t pages = count / kRowsPerPage + 1;
         EXPECT_EQ(static_cast<size_t>(std::count(printer.bytes.begin(), printer.bytes.end(), '\f')), pages);
     }
     // 57 entries: page 2 is headed by entry 55's name and holds entry 56.
     const std::string& bytes = printer.bytes;
     const size_t feed = bytes.find('\f');
-    EXPECT_EQ(bytes.substr(feed, 14), "\fF0055.DAT\r\n\n\n");
-    EXPECT_EQ(bytes.substr(feed + 14 + 1, 9), "F0056.DAT");
-    EXPECT_EQ(bytes.size(), 13 + 57 * 80 + 14 + 1u);
+    EXPECT_EQ(bytes.substr(feed, 13), "\fF0055.DAT\n\n\n");
+    EXPECT_EQ(bytes.substr(feed + 13 + 1, 9), "F0056.DAT");
 }
 
-TEST_F(PrintTest, RowIsSeventyEightBytesOfTheScreenRowText) {
+// The spooler gets text: UTF-8, LF line ends, no NUL and no 0xFF, the mark a
+// '>' or a blank; a row longer than 78 characters is cut there.
+TEST_F(PrintTest, RowsAreUtf8TextOfTheScreenRow) {
     EntrySpec spec = member("A.TXT");
     spec.originalSize = 1234;
-    showEntries({spec, member("LONGER-THAN-TWELVE.NAME", "SOME\\VERY\\LONG\\DIRECTORY\\PATH\\ABOVE\\SEVENTY", true)});
+    showEntries({spec, member("LONGER-THAN-TWELVE.NAME", "SOME\\VERY\\LONG\\DIRECTORY\\PATH\\ABOVE\\SEVENTY", true),
+                 member("\x81\x01\xE1.TXT")});
     printList();
-    const std::string heading = "X.LZH\r\n\n\n";
+    const std::string heading = "X.LZH\n\n\n";
     ASSERT_EQ(printer.bytes.substr(0, heading.size()), heading);
-    std::string row = "\xFF" "A.TXT" + std::string(14, ' ') + "1234  3-07-93 12:15p -lh5-" + std::string(31, ' ');
-    row += '\0';
-    ASSERT_EQ(row.size(), 78u);
-    EXPECT_EQ(printer.bytes.substr(heading.size(), 80), row + "\n\r");
-    // A row longer than 78 characters is cut, its mark sent unchanged.
-    const std::string second = printer.bytes.substr(heading.size() + 80, 80);
-    EXPECT_EQ(second[0], '\x10');
-    EXPECT_EQ(second.substr(78), "\n\r");
-    EXPECT_EQ(second.find('\0'), std::string::npos);
+    std::istringstream lines(printer.bytes.substr(heading.size()));
+    std::string first, second, third;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    std::getline(lines, third);
+    EXPECT_EQ(first, " A.TXT              1234  3-07-93 12:15p -lh5-");
+    EXPECT_EQ(second[0], '>');
+    EXPECT_EQ(second.size(), 78u);
+    EXPECT_EQ(third.substr(0, 12), " \xC3\xBC\xE2\x98\xBA\xC3\x9F.TXT");  // ü ☺ ß, the screen's glyphs
+    EXPECT_EQ(printer.bytes.find('\0'), std::string::npos);
+    EXPECT_EQ(printer.bytes.find('\xFF'), std::string::npos);
+    EXPECT_EQ(printer.bytes.find('\r'), std::string::npos);
 }
 
 TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
@@ -151,10 +161,11 @@ TEST_F(PrintTest, NoticeReachesTheTerminalBeforeTheFirstByte) {
 }
 
 // What the screen showed the first time the program waited for a key.
-std::string shownRow7, shownRow9;
+std::string shownRow7, shownRow8, shownRow9;
 void captureMessage() {
     if (shownRow7.empty()) {
         shownRow7 = rowBytes(7);
+        shownRow8 = rowBytes(8);
         shownRow9 = rowBytes(9);
     }
     clearDirty();
@@ -172,6 +183,7 @@ TEST_F(PrintTest, PrinterNotReadyGetsTheMessageBoxAndNothing) {
         EXPECT_EQ(printer.opens, 0) << int(status);
         EXPECT_TRUE(printer.bytes.empty());
         EXPECT_EQ(shownRow7.substr(19, 39), "Unable to print.  Please check printer.") << int(status);
+        EXPECT_NE(shownRow8.find(printerProblem()), std::string::npos) << shownRow8;
         EXPECT_EQ(shownRow9.substr(24, 29), "[ Press Any Key To Continue ]");
         EXPECT_TRUE(headless.script.empty());
         EXPECT_EQ(screenCells(), before);
