@@ -31,6 +31,9 @@ int listArchive(const char* path, bool crc) {
         formatRow(row, i);
         size_t length = std::strlen(row);
         while (length > 0 && row[length - 1] == ' ') --length;
+        // The unmarked mark is a plain blank here, not the screen's 0xFF,
+        // which would come out as a no-break space.
+        if (length > 0 && static_cast<uint8_t>(row[0]) == kUnmarkedChar) row[0] = ' ';
         out += cp437ToUtf8(std::string_view(row, length));
         out += '\n';
         if (out.size() >= (1 << 16) - 512) {

@@ -45,10 +45,9 @@ cat >"$out/expected" <<'ROWS'
                        0  4-24-112  7:31p -lhd-  subdir\subdir2
  hello.txt            12  1-01-110  0:00a -lh0-  subdir\subdir2
 ROWS
-# The unmarked rows start with the no-break space the mark column shows.
-sed 's/^ /\xc2\xa0/' "$out/expected" >"$out/expected.nbsp"
-cmp -s "$out/stdout" "$out/expected.nbsp" || {
-    diff "$out/expected.nbsp" "$out/stdout"
+# The unmarked rows start with a plain blank.
+cmp -s "$out/stdout" "$out/expected" || {
+    diff "$out/expected" "$out/stdout"
     e2e_fail "--list rows differ"
 }
 expect_status 0 "$browser" --list --crc "$corpus/lha213/lh5.lzh"
