@@ -100,6 +100,10 @@ void runPerMember(const EntryRefs& members, const std::vector<std::string>& word
 }  // namespace
 
 void askArguments(char* text) {
+    // Esc leaves the command text as it was: emptied, the run would go out
+    // with the archive where the command belongs.
+    char before[kExtraArgsSize];
+    std::snprintf(before, sizeof before, "%s", text);
     std::snprintf(text, kExtraArgsSize, "e");
     openBox(dialogs.innerSave, kArgsLeft, kArgsTop, kArgsRight, kArgsBottom, true);
     gotoXY(5, 1);
@@ -112,7 +116,7 @@ void askArguments(char* text) {
     restoreRect(kArgsLeft, kArgsTop, kArgsRight + 2, kArgsBottom + 1, dialogs.innerSave);
     mouseShow();
     hideCursor();
-    if (key == Key::Esc) text[0] = '\0';
+    if (key == Key::Esc) std::snprintf(text, kExtraArgsSize, "%s", before);
 }
 
 bool perMemberMode() {
@@ -165,7 +169,8 @@ void extractFiles(uint8_t scope) {
 
     chooseArchiver();
     const bool perMember = perMemberMode();
-    const std::vector<std::string> words = commandWords(extraArgs);
+    std::vector<std::string> words = commandWords(extraArgs);
+    if (words.empty()) words = {"e"};  // never a run without its command
     const std::string target = extractTarget(dialogs.pathBuf);
     if (scope == 'H') {
         if (!catalogue.currentEntry || !nameMember(catalogue.currentEntry)) return;

@@ -55,8 +55,10 @@ TEST_F(ExtractTest, ArgumentVectorsByScopeAndCommandText) {
         {'A', {Enter}, {"e", "#A", "#D", "*.*"}},
         // Tab then Enter: the command text stays "e".
         {'A', {Tab, Enter, Enter}, {"e", "#A", "#D", "*.*"}},
-        // Tab then Esc: no command text at all.
-        {'A', {Tab, Esc, Enter}, {"#A", "#D", "*.*"}},
+        // Tab then Esc keeps the command text; an emptied text is "e".
+        {'A', {Tab, Esc, Enter}, {"e", "#A", "#D", "*.*"}},
+        {'A', {Tab, 'x', Enter, Tab, Esc, Enter}, {"x", "#A", "#D", "*.*"}},
+        {'A', {Tab, Key::Right, 8, Enter, Enter}, {"e", "#A", "#D", "*.*"}},
         // A switch after the command: two words.
         {'H', {Tab, 'e', ' ', '-', 'm', Enter, Enter}, {"e", "-m", "#A", "#D", "DOCS\\READ.ME"}},
         // The second arguments box starts from "e" again.
