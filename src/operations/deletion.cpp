@@ -1,5 +1,7 @@
 #include "operations/deletion.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -68,6 +70,13 @@ void drawEmptyListScreen() {
 void readAgain() {
     freeEntries();
     catalogue.lastIndex = 0;
+    if (::access(settings.archivePath.c_str(), F_OK) != 0) {
+        // The archiver removes an archive whose last member went.
+        archiveGone = true;
+        drawEmptyListScreen();
+        showError("The archive is empty now and was removed.");
+        return;
+    }
     const auto show = readerHooks.showMessage;
     readerHooks.showMessage = holdMessage;
     const int found = readArchive(settings.archivePath.c_str());

@@ -64,4 +64,20 @@ e2e_wait_for "AUTOEXEC.BAT"
 e2e_send Escape
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "lzhbrowse ended with status $status"
+
+# Deleting every member: LHA removes the empty archive, the browser says so
+# and ends as after Esc.
+e2e_stop
+e2e_start "$browser" SAMPLE.LZH
+e2e_wait_for "AUTOEXEC.BAT"
+e2e_send C-Right F2
+e2e_wait_for "Deleting Marked Files from SAMPLE.LZH."
+e2e_send Enter
+e2e_wait_for "Press any key to continue."
+e2e_send Space
+e2e_wait_for "The archive is empty now and was removed."
+e2e_send Space
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "lzhbrowse ended with status $status after the last member went"
+[ ! -e SAMPLE.LZH ] || e2e_fail "the empty archive is still there"
 echo "ok"

@@ -174,7 +174,7 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
     // confirmation box restored after the run.
     ASSERT_EQ(headless.screensAtWaits.size(), 3u);
     const std::string& atMessage = headless.screensAtWaits.back();
-    EXPECT_NE(atMessage.find("Unable to read entire file."), std::string::npos);
+    EXPECT_NE(atMessage.find("The archive is empty now and was removed."), std::string::npos);
     EXPECT_EQ(atMessage.find("CANCEL"), std::string::npos) << atMessage;
     EXPECT_EQ(atMessage.find("READ.ME"), std::string::npos) << atMessage;  // nothing is left to show
     EXPECT_TRUE(headless.script.empty());
