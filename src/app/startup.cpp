@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/browse.h"
 #include "app/listing.h"
@@ -71,6 +72,14 @@ void takeColoursAndRows(int argc, char** argv) {
     }
 }
 
+// The reader's messages while the archive is first read.
+std::vector<std::string> startMessages;
+
+void showAndKeep(const char* text) {
+    startMessages.emplace_back(text);
+    showError(text);
+}
+
 void removeWorkDir() {
     if (!settings.homeDir.empty()) removeTree(settings.homeDir);
 }
@@ -104,8 +113,9 @@ int browse(const char* program, int argc, char** argv) {
     listScreenReset();
     catalogue.currentIndex = 0;
     hideCursor();
-    readerHooks.showMessage = showError;
+    readerHooks.showMessage = showAndKeep;
     const int found = readArchive(settings.archivePath.c_str());
+    readerHooks.showMessage = showError;
     if (found) {
         catalogue.currentEntry = catalogue.firstEntry;
         drawScreen();
@@ -121,6 +131,9 @@ int browse(const char* program, int argc, char** argv) {
     freeEntries();
     changeDir(settings.startDir.c_str());
     removeWorkDir();
+    // The full-screen message is gone with the screen: say it where it stays.
+    if (!found)
+        for (const std::string& text : startMessages) std::fprintf(stderr, "%s: %s: %s\n", program, argv[1], text.c_str());
     return found ? 0 : 1;
 }
 

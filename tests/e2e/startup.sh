@@ -1,0 +1,20 @@
+# A file that is no archive: the browser shows the reader's message full
+# screen, ends with status 1 after a key, and the message stays on the
+# terminal afterwards as one line on standard error.
+. "$(dirname "$0")/lib.sh"
+e2e_init
+
+browser="$LZH_BIN/lzhbrowse"
+[ -x "$browser" ] || e2e_fail "no $browser"
+cd "$E2E_TMP" || e2e_fail "no scratch directory"
+printf 'not an archive at all\n' >text.lzh
+
+e2e_start "$browser" text.lzh
+e2e_record_output
+e2e_wait_for "This file is not an LZH archive."
+e2e_send Space
+status=$(e2e_wait_exit)
+[ "$status" = 1 ] || e2e_fail "lzhbrowse ended with status $status, not 1"
+# tmux clears a pane whose program has ended: read what was written.
+e2e_wait_output "lzhbrowse: text.lzh: This file is not an LZH archive."
+echo "startup: passed"
