@@ -1,6 +1,8 @@
 #include "operations/viewrun.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/settings.h"
 #include "catalogue/entries.h"
@@ -37,10 +39,30 @@ void useMember(ViewRunMode mode, const char* name) {
         return;
     }
     showCursor();
-    runShell(shellWord(name));
+    runProgramOnPath(kDosboxName, dosboxVector(settings.homeDir, name));
     hideCursor();
     initMouse();
     mouseHide();
+}
+
+// DOSBox draws in a window of its own; without a display (or a driver that
+// needs none) it would not start.
+bool canRunDos() {
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+    return display && !programOnPath(kDosboxName).empty();
+}
+
+// False, after a message box, when the member cannot be run here.
+bool runnableHere(const char* name) {
+    if (!isDosName(name)) {
+        showError((std::string(name) + " is not a DOS file name and cannot be run.").c_str());
+        return false;
+    }
+    if (!canRunDos()) {
+        showError(("Running " + std::string(name) + " needs DOSBox and a graphical display.").c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -68,20 +90,27 @@ std::vector<std::string> viewerVector(const std::string& viewerPath, const char*
     return argv;
 }
 
-std::string shellWord(const char* name) {
-    std::string word = "'./";
+bool isDosName(const char* name) {
+    const char* dot = std::strchr(name, '.');
+    const size_t base = dot ? size_t(dot - name) : std::strlen(name);
+    const size_t extension = dot ? std::strlen(dot + 1) : 0;
+    if (base == 0 || base > 8 || extension > 3) return false;
     for (const char* c = name; *c; ++c) {
-        if (*c == '\'') word += "'\\''";
-        else word += *c;
+        const bool allowed = (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || std::strchr("!#$'()-_{}~", *c);
+        if (!allowed && c != dot) return false;
     }
-    return word + "'";
+    return true;
+}
+
+std::vector<std::string> dosboxVector(const std::string& workDir, const char* name) {
+    return {kDosboxName, "-c", "mount c \"" + workDir + "\"", "-c", "c:", "-c", std::string("call ") + name, "-c", "exit"};
 }
 
 void viewOrRun(ViewRunMode mode) {
     const ArchiveEntry* entry = catalogue.currentEntry;
     if (!entry || !isBareName(entry->name)) return;
     const char* name = entry->name;
-    if (mode == ViewRunMode::Run && !isRunnable(name)) return;
+    if (mode == ViewRunMode::Run && (!isRunnable(name) || !runnableHere(name))) return;
     chooseArchiver();
     // Before the screen is handed over: a member that cannot be named
     // exactly is refused in a message box on the list screen.

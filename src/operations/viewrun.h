@@ -15,5 +15,11 @@ bool isRunnable(const char* name);
 // The viewer's argument vector: its path, the member's name, then arguments
 // 2 to 6 up to the first one missing or empty.
 std::vector<std::string> viewerVector(const std::string& viewerPath, const char* name);
-// The member as one word for the shell, started from the current directory.
-std::string shellWord(const char* name);
+// A DOS program is run in DOSBox with the work directory as drive C.
+constexpr const char* kDosboxName = "dosbox";
+// A name DOSBox's command line takes as one file: 8.3 characters that DOS
+// allows in names, in capitals, nothing its shell reads as an operator.
+bool isDosName(const char* name);
+// DOSBox's argument vector: drive C mounted on the work directory, the
+// member called, and DOSBox left when it ends.
+std::vector<std::string> dosboxVector(const std::string& workDir, const char* name);

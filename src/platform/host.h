@@ -62,6 +62,8 @@ void useRealHost();
 int runProgram(const std::string& path, const std::vector<std::string>& argv);
 int runProgramOnPath(const std::string& name, const std::vector<std::string>& argv);
 int runShell(const std::string& line);
+// Where a bare program name is found along PATH; "" when it is not.
+std::string programOnPath(const std::string& name);
 uint8_t printerStatus();
 // Why the spooler cannot take a job, in one sentence for the user.
 const char* printerProblem();

@@ -330,3 +330,5 @@ int runShell(const std::string& line) {
 }
 
 uint8_t printerStatus() { return host.printerStatus(); }
+
+std::string programOnPath(const std::string& name) { return findOnPath(name); }

@@ -37,6 +37,20 @@ protected:
             }
         };
     }
+    void TearDown() override {
+        ::setenv("PATH", savedPath.c_str(), 1);
+        ::unsetenv("SDL_VIDEODRIVER");
+        OperationsTest::TearDown();
+    }
+    // A program named dosbox along PATH, and a display driver that needs no
+    // display, as the tests of the real DOSBox use.
+    void useFakeDosbox() {
+        writeFileBytes(programs + "/dosbox", "#!/bin/sh\n");
+        ::chmod((programs + "/dosbox").c_str(), 0700);
+        ::setenv("PATH", (programs + ":" + savedPath).c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     std::string highlightedName() const { return catalogue.currentEntry->name; }
     void highlight(int32_t index) {
         catalogue.currentIndex = index;
@@ -135,15 +149,17 @@ TEST_F(ViewRunTest, RunStartsOnlyProgramsAndBatchFiles) {
     for (const Case& c : cases) EXPECT_EQ(isRunnable(c.name), c.runs) << c.name;
 }
 
-TEST_F(ViewRunTest, RunHandsTheMemberToTheShellAsOneQuotedWord) {
+TEST_F(ViewRunTest, RunStartsTheMemberInDosbox) {
+    useFakeDosbox();
     highlight(1);
     viewOrRun(ViewRunMode::Run);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[0].argv, (Words{"LHA", "e", archive, home + "/", "BIN\\GAME.EXE"}));
-    EXPECT_TRUE(children.runs[1].shell);
-    EXPECT_EQ(children.runs[1].program, "'./GAME.EXE'");
+    EXPECT_EQ(children.runs[1].program, "dosbox");
+    EXPECT_TRUE(children.runs[1].searchPath);
+    EXPECT_EQ(children.runs[1].argv,
+              (Words{"dosbox", "-c", "mount c \"" + home + "\"", "-c", "c:", "-c", "call GAME.EXE", "-c", "exit"}));
     EXPECT_EQ(children.runs[1].cwd, home);
-    EXPECT_EQ(seenByChild, (Words{"member bytes"}));
     EXPECT_FALSE(fileThere(home + "/GAME.EXE"));
     EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
     EXPECT_EQ(currentDir(), home);
@@ -157,10 +173,39 @@ TEST_F(ViewRunTest, RunHandsTheMemberToTheShellAsOneQuotedWord) {
     EXPECT_EQ(headless.suspends, 2);
 }
 
-TEST_F(ViewRunTest, ShellWordKeepsAnyNameOneWord) {
-    EXPECT_EQ(shellWord("GAME.EXE"), "'./GAME.EXE'");
-    EXPECT_EQ(shellWord("IT'S.BAT"), "'./IT'\\''S.BAT'");
-    EXPECT_EQ(shellWord("$(X) `Y`;.BAT"), "'./$(X) `Y`;.BAT'");
+// Without DOSBox, or without a display for its window, nothing is extracted
+// and a message says what is missing.
+TEST_F(ViewRunTest, RunWithoutDosboxOrDisplaySaysWhatItNeeds) {
+    for (bool withDosbox : {false, true}) {
+        useFakeDosbox();
+        if (withDosbox) ::unsetenv("SDL_VIDEODRIVER");
+        else ::setenv("PATH", "/nonexistent", 1);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        highlight(1);
+        children.runs.clear();
+        headless.recordScreens = true;
+        headless.screensAtWaits.clear();
+        scriptKey(' ');
+        viewOrRun(ViewRunMode::Run);
+        EXPECT_TRUE(children.runs.empty());
+        ASSERT_EQ(headless.screensAtWaits.size(), 1u);
+        EXPECT_NE(headless.screensAtWaits[0].find("Running GAME.EXE needs DOSBox and a graphical display."),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ViewRunTest, OnlyDosNamesGoToDosbox) {
+    for (const char* name : {"GAME.EXE", "A.BAT", "12345678.COM", "$A_B-C~1.EXE", "(X).BAT"})
+        EXPECT_TRUE(isDosName(name)) << name;
+    for (const char* name : {"TOOLONGNAME.EXE", ".EXE", "A B.BAT", "A&B.BAT", "A|B.BAT", "A>B.BAT", "A%1.BAT",
+                             "A;B.BAT", "A.EXEC", "a.BAT", "A\\B.BAT", "A\"B.BAT"})
+        EXPECT_FALSE(isDosName(name)) << name;
+    useFakeDosbox();
+    makeEntriesFrom({member("A&B.BAT")});
+    scriptKey(' ');
+    viewOrRun(ViewRunMode::Run);
+    EXPECT_TRUE(children.runs.empty());
 }
 
 TEST_F(ViewRunTest, OnlyBareNamesAreViewedOrRun) {
@@ -194,23 +239,6 @@ TEST_F(ViewRunTest, RecordingViewerSeesTheExtractedMemberInTheWorkDirectory) {
     EXPECT_NE(readFileBytes(log).find("show member bytes"), std::string::npos);
     EXPECT_FALSE(fileThere(home + "/READ.ME"));
     EXPECT_EQ(currentDir(), home);
-}
-
-TEST_F(ViewRunTest, RunStartsTheExtractedMemberThroughTheShell) {
-    installRecorder(programs + "/LHA");
-    useRealChildren();
-    const std::string marker = start + "/ran";
-    ::setenv("REC_EXTRACT", "1", 1);
-    ::setenv("REC_EXEC", "1", 1);
-    ::setenv("REC_CONTENT", ("#!/bin/sh\npwd > '" + marker + "'\n").c_str(), 1);
-    for (const char* name : {"SETUP.BAT", "IT'S $(NO).BAT"}) {
-        std::remove(marker.c_str());
-        makeEntriesFrom({member(name, "BIN")});
-        viewOrRun(ViewRunMode::Run);
-        EXPECT_EQ(readFileBytes(marker), home + "\n") << name;
-        EXPECT_FALSE(fileThere(home + "/" + name));
-        EXPECT_EQ(currentDir(), home);
-    }
 }
 
 TEST_F(ViewRunTest, ViewerInstalledInLibexecIsFoundSecond) {
