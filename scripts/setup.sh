@@ -10,6 +10,7 @@ packages=(
   libgtest-dev tmux               # unit and end-to-end tests
   clang                           # the fuzz targets (libFuzzer)
   lhasa jlha-utils                # interoperability tests
+  dosbox                          # Run of DOS programs, and its test
 )
 
 missing=()
