@@ -3,6 +3,7 @@
 
 #include "app/browse.h"
 #include "catalogue/entries.h"
+#include "dialogs/keyhelp.h"
 #include "dialogs/menu.h"
 #include "listscreen/listscreen.h"
 #include "operations/marking.h"
@@ -110,6 +111,7 @@ constexpr KeyAction kKeyMap[] = {
     {Key::AltK, markMenu},
     {Key::AltX, extractMenu},
     {Key::AltC, showCrcs},
+    {Key::F1, showKeys},
     {Key::F2, deleteFiles},
     {Key::F6, markMenu},
     {Key::F7, [] { viewOrRun(ViewRunMode::Run); }},

@@ -195,3 +195,24 @@ TEST(BrowseResize, AHeightFromTheCommandLineStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// F1 lists every key of the key map and the mouse; any key closes it and the
+// list screen is as it was.
+TEST(BrowseHelp, F1ListsTheKeysUntilAKey) {
+    showNumberedList(30);
+    std::string before = screenText(1, 25);
+    headless.recordScreens = true;
+    run({Key::F1, 'x'});
+    ASSERT_GE(headless.screensAtWaits.size(), 2u);
+    const std::string& shown = headless.screensAtWaits[1];
+    for (const char* key : {"PgUp", "PgDn", "Home", "End", "Tab", "Space", "+", "-", "Ctrl-", "F6  Alt-K", "Enter",
+                            "F7  Alt-R", "F10 Alt-X", "F2  Alt-D", "F8  Alt-P", "F9  Alt-C  Alt-H", "Esc", "Mouse",
+                            "wheel"})
+        EXPECT_NE(shown.find(key), std::string::npos) << key;
+    EXPECT_EQ(screenText(1, 25), before);
+    EXPECT_EQ(catalogue.currentIndex, 0);  // the 'x' closed the box, it searched nothing
+}
+
+}  // namespace

@@ -25,8 +25,8 @@ void present() {
 // out, a blocking wait gets Esc, so that every loop under test ends; a test
 // that keeps asking after that is stuck, and is stopped.
 bool fetch(int timeoutMs) {
-    if (headless.recordScreens && timeoutMs != 0) headless.screensAtWaits.push_back(screenText(1, screenRows()));
     if (!headless.script.empty()) {
+        if (headless.recordScreens) headless.screensAtWaits.push_back(screenText(1, screenRows()));
         pushEvent(headless.script.front());
         headless.script.pop_front();
         return true;

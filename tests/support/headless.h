@@ -24,8 +24,8 @@ struct HeadlessState {
     // rows with changed cells, for tests of what reaches the terminal.
     std::vector<ScrollOp> scrolls;
     std::vector<int> changedRows;
-    // When set, the screen's text each time the code waits for an event: what
-    // a dialog showed while it waited, after it has closed.
+    // When set, the screen's text each time the code takes a scripted event:
+    // what a dialog showed while it waited, after it has closed.
     bool recordScreens;
     std::vector<std::string> screensAtWaits;
 };
