@@ -131,7 +131,9 @@ void drawStatusLine() {
     const uint64_t size = viewer.file.size;
     const int percent = size ? static_cast<int>(100.0 * static_cast<double>(pageEndOffset()) / static_cast<double>(size)) : 100;
     char position[64];
-    if (viewer.mode == ViewMode::Hex) {
+    if (size == 0) {
+        std::snprintf(position, sizeof position, "Empty file");
+    } else if (viewer.mode == ViewMode::Hex) {
         std::snprintf(position, sizeof position, "Offset %0*llX  %3d%%", hexOffsetDigits(),
                       static_cast<unsigned long long>(viewer.hexTop * kHexBytesPerRow), percent);
     } else if (viewer.lines.newlinesBefore.size() > size / kLineBlock) {
