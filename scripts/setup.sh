@@ -10,6 +10,8 @@ packages=(
   libgtest-dev tmux               # unit and end-to-end tests
   clang                           # the fuzz targets (libFuzzer)
   lhasa jlha-utils                # interoperability tests
+  groff-base man-db python3       # the man pages and their test; the screenshots
+  dpkg-dev file                   # the Debian package (dpkg-shlibdeps)
 )
 
 missing=()
