@@ -11,6 +11,8 @@ packages=(
   clang                           # the fuzz targets (libFuzzer)
   lhasa jlha-utils                # interoperability tests
   dosbox                          # Run of DOS programs, and its test
+  groff-base man-db python3       # the man pages and their test; the screenshots
+  dpkg-dev file                   # the Debian package (dpkg-shlibdeps)
 )
 
 missing=()

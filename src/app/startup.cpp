@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "0.1.0";
+constexpr const char* kVersion = LZH_VERSION;
 
 void printUsage(FILE* out, const char* program) {
     std::fprintf(out,
@@ -34,7 +34,9 @@ void printUsage(FILE* out, const char* program) {
                  "Browse the members of an LZH archive: view, run, extract, delete, print.\n"
                  "The five numbers (decimal, all or none) set the colours and the screen height;\n"
                  "ARCHIVER replaces the LHA companion for extract and delete.\n"
-                 "--list prints the catalogue rows (--crc: the CRC column) and exits.\n",
+                 "--list prints the catalogue rows (--crc: the CRC column) and exits.\n"
+                 "\n"
+                 "See lzhbrowse(1) for the keys.\n",
                  program, program, program);
 }
 

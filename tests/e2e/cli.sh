@@ -18,6 +18,7 @@ expect_status 2 "$browser"
 grep -q '^usage: lzhbrowse ARCHIVE' "$out/stderr" || e2e_fail "no usage on standard error"
 expect_status 0 "$browser" --help
 grep -q -- '--list' "$out/stdout" || e2e_fail "--help does not mention --list"
+[ "$(tail -n 1 "$out/stdout")" = "See lzhbrowse(1) for the keys." ] || e2e_fail "--help does not end by naming the man page"
 expect_status 0 "$browser" --version
 grep -q '^lzhbrowse [0-9]' "$out/stdout" || e2e_fail "--version prints no version"
 expect_status 1 "$browser" "$out/missing.lzh"
