@@ -21,9 +21,8 @@
 namespace {
 
 struct NewArchive {
-    int dirFd = -1;
-    std::string dir, base, work;
-    int fd = -1;
+    FileHandle dir;
+    std::string base;
 };
 
 // The directory and name of the file itself: a link to the archive stays a
@@ -34,10 +33,9 @@ bool locate(const std::string& archive, NewArchive& out) {
     std::string path(real);
     std::free(real);
     size_t slash = path.rfind('/');
-    out.dir = slash == 0 ? "/" : path.substr(0, slash);
     out.base = path.substr(slash + 1);
-    out.dirFd = open(out.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return out.dirFd >= 0;
+    out.dir.reset(open(slash == 0 ? "/" : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return bool(out.dir);
 }
 
 int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) {
@@ -69,10 +67,13 @@ int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) 
 bool isReadOnly(const ArchiveWalk& walk, const NewArchive& out) {
     struct stat info;
     if (fstat(walk.fd, &info) != 0) return true;
-    return (info.st_mode & 0222) == 0 || faccessat(out.dirFd, out.base.c_str(), W_OK, AT_EACCESS) != 0;
+    return (info.st_mode & 0222) == 0 || faccessat(out.dir.get(), out.base.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-// 0 when the new archive replaced the old one.
+// The new archive gets its owner and mode first, so that it never exists
+// with other permissions than the old one, even for the moment of the
+// rename. 0 when it replaced the old one; otherwise the old one is as it
+// was and nothing of the new one is left.
 int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, NewArchive& out,
                    std::string& why) {
     struct stat old;
@@ -80,27 +81,21 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, New
         why = std::strerror(errno);
         return -1;
     }
-    out.fd = createWorkFile(out.dirFd, "." + out.base, out.work);
-    if (out.fd < 0) {
+    WorkFile work;
+    if (work.create(out.dir.get(), "." + out.base, 0600) != 0) {
         why = std::string("cannot create the new archive: ") + std::strerror(errno);
         return -1;
     }
-    int failed = 0;
-    if (fchmod(out.fd, old.st_mode & 07777) != 0) failed = -1;
-    if (!failed && fchown(out.fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) failed = -1;
-    if (!failed) failed = writeKept(walk, chosen, out.fd);
-    if (!failed) failed = lha.hooks.syncFile(out.fd);
-    if (close(out.fd) != 0 && !failed) failed = -1;
-    out.fd = -1;
-    if (!failed) failed = lha.hooks.renameAt(out.dirFd, out.work.c_str(), out.dirFd, out.base.c_str());
+    int failed = fchmod(work.fd(), old.st_mode & 07777);
+    if (!failed && fchown(work.fd(), old.st_uid, old.st_gid) != 0 && errno != EPERM) failed = -1;
+    if (!failed) failed = writeKept(walk, chosen, work.fd());
+    if (!failed) failed = lha.hooks.syncFile(work.fd());
+    if (!failed) failed = work.place(out.base, true);
     if (failed) {
         why = std::string("cannot write the new archive: ") + std::strerror(errno);
-        unlinkat(out.dirFd, out.work.c_str(), 0);
-        forgetWorkFile();
         return -1;
     }
-    forgetWorkFile();
-    fsync(out.dirFd);
+    fsync(out.dir.get());
     return 0;
 }
 
@@ -136,7 +131,7 @@ int deleteMembers(const LhaCommand& cmd) {
         result = kStatusSomeFailed;
     } else if (size_t(count) == walk.members.size()) {
         // No member left: the archive goes, as DOS archivers do it.
-        if (unlinkat(out.dirFd, out.base.c_str(), 0) != 0) {
+        if (unlinkat(out.dir.get(), out.base.c_str(), 0) != 0) {
             why = std::string("cannot remove the archive: ") + std::strerror(errno);
             result = kStatusSomeFailed;
         }
@@ -152,7 +147,6 @@ int deleteMembers(const LhaCommand& cmd) {
     if (result != kStatusDone) std::fprintf(lha.out, "LHA: %s: %s\n", shownArchive, why.c_str());
     else if (size_t(count) == walk.members.size())
         std::fprintf(lha.out, "LHA: %s: no member left, archive removed\n", shownArchive);
-    if (out.dirFd >= 0) close(out.dirFd);
     closeArchive(walk);
     return result;
 }

@@ -184,45 +184,6 @@ std::string decodeInto(ArchiveWalk& walk, const MemberHeader& member, int fd) {
     return why;
 }
 
-// An unnamed file in the directory (O_TMPFILE): it gets its name only once
-// it is complete, and vanishes by itself should the program die first.
-// -1 where the file system or /proc cannot do this.
-int openUnnamedFile(int dirFd, mode_t mode) {
-#ifdef O_TMPFILE
-    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
-    if (procFds) return lha.hooks.openAt(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-#endif
-    (void)dirFd;
-    (void)mode;
-    errno = EOPNOTSUPP;
-    return -1;
-}
-
-// Gives the finished unnamed file its name: a new name by one link, an
-// existing file replaced by a link under a work name and a rename.
-std::string nameUnnamedFile(int fd, int dirFd, const std::string& leaf, Existing existing) {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (existing == Existing::Absent) {
-        if (linkat(AT_FDCWD, self, dirFd, leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
-        if (errno != EEXIST) return std::string("cannot name the file: ") + std::strerror(errno);
-    }
-    std::string work;
-    for (int attempt = 0;; ++attempt) {
-        work = workFileName(".lha-work");
-        if (linkat(AT_FDCWD, self, dirFd, work.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
-        if (errno != EEXIST || attempt == 100) return std::string("cannot name the file: ") + std::strerror(errno);
-    }
-    rememberWorkFile(dirFd, work);
-    std::string why;
-    if (lha.hooks.renameAt(dirFd, work.c_str(), dirFd, leaf.c_str()) != 0) {
-        why = std::string("cannot rename into place: ") + std::strerror(errno);
-        unlinkat(dirFd, work.c_str(), 0);
-    }
-    forgetWorkFile();
-    return why;
-}
-
 bool extractFile(ArchiveWalk& walk, int dirFd, const std::string& leaf, const MemberJob& job) {
     std::string why;
     Existing existing = existingFile(dirFd, leaf, job, why);
@@ -230,29 +191,18 @@ bool extractFile(ArchiveWalk& walk, int dirFd, const std::string& leaf, const Me
         report("Skipped", job, why.c_str());
         return false;
     }
-    std::string work;
-    int fd = openUnnamedFile(dirFd, modeFor(*job.member));
-    bool unnamed = fd >= 0;
-    if (!unnamed) fd = createWorkFile(dirFd, ".lha-work", work, modeFor(*job.member));
-    if (fd < 0) {
+    WorkFile work;
+    if (work.create(dirFd, ".lha-work", modeFor(*job.member)) != 0) {
         report("Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
         return false;
     }
-    why = decodeInto(walk, *job.member, fd);
+    why = decodeInto(walk, *job.member, work.fd());
     if (why.empty()) {
         time_t when = modificationTime(*job.member);
         struct timespec times[2] = {{when, 0}, {when, 0}};
-        futimens(fd, times);
-    }
-    if (unnamed) {
-        if (why.empty()) why = nameUnnamedFile(fd, dirFd, leaf, existing);
-        close(fd);
-    } else {
-        if (close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
-        if (why.empty() && lha.hooks.renameAt(dirFd, work.c_str(), dirFd, leaf.c_str()) != 0)
-            why = std::string("cannot rename into place: ") + std::strerror(errno);
-        if (!why.empty()) unlinkat(dirFd, work.c_str(), 0);
-        forgetWorkFile();
+        futimens(work.fd(), times);
+        if (work.place(leaf, existing == Existing::Replace) != 0)
+            why = std::string("cannot put the file in place: ") + std::strerror(errno);
     }
     if (!why.empty()) {
         report("Failed", job, (why + ", nothing written").c_str());
