@@ -40,7 +40,7 @@ bool locate(const std::string& archive, NewArchive& out) {
 
 int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) {
     FileCopier copier = startCopier(fd);
-    if (copyRange(copier, walk.fd, 0, uint64_t(walk.firstHeader)) != 0) return -1;
+    if (copyRange(copier, walk.fd.get(), 0, uint64_t(walk.firstHeader)) != 0) return -1;
     size_t i = 0;
     while (i < walk.members.size()) {
         if (chosen[i]) {
@@ -55,7 +55,7 @@ int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) 
             errno = EIO;
             return -1;
         }
-        if (copyRange(copier, walk.fd, from, to - from) != 0) return -1;
+        if (copyRange(copier, walk.fd.get(), from, to - from) != 0) return -1;
         i = j + 1;
     }
     const uint8_t endMark = 0;
@@ -66,7 +66,7 @@ int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) 
 // directory would allow both.
 bool isReadOnly(const ArchiveWalk& walk, const NewArchive& out) {
     struct stat info;
-    if (fstat(walk.fd, &info) != 0) return true;
+    if (fstat(walk.fd.get(), &info) != 0) return true;
     return (info.st_mode & 0222) == 0 || faccessat(out.dir.get(), out.base.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
@@ -77,7 +77,7 @@ bool isReadOnly(const ArchiveWalk& walk, const NewArchive& out) {
 int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, NewArchive& out,
                    std::string& why) {
     struct stat old;
-    if (fstat(walk.fd, &old) != 0) {
+    if (fstat(walk.fd.get(), &old) != 0) {
         why = std::strerror(errno);
         return -1;
     }
@@ -101,11 +101,32 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, New
 
 }  // namespace
 
+namespace {
+
+// d acts on all it was asked to or on nothing: a member list naming a
+// member that is no longer there means the browser saw another archive.
+int refuseSelection(const LhaCommand& cmd, ArchiveWalk& walk, const MemberChoice& choice) {
+    if (choice.missing) std::fprintf(lha.out, "LHA: %s: nothing deleted\n", shownName(cmd.archive).c_str());
+    else std::fprintf(lha.out, "LHA: no member to delete\n");
+    closeArchive(walk);
+    return kStatusUsage;
+}
+
+void reportDeleted(const ArchiveWalk& walk, const MemberChoice& choice, bool done) {
+    for (size_t i = 0; i < walk.members.size(); ++i) {
+        if (!choice.chosen[i]) continue;
+        std::string shown = shownName(memberPathOf(walk.members[i]));
+        std::fprintf(lha.out, "%-9s%s%s\n", done ? "Deleting" : "Kept", shown.c_str(), done ? "" : ": archive unchanged");
+    }
+}
+
+}  // namespace
+
 int deleteMembers(const LhaCommand& cmd) {
     std::string archiveName = shownName(cmd.archive);
     const char* shownArchive = archiveName.c_str();
     ArchiveWalk walk;
-    if (!openCommandArchive(cmd, walk)) return kStatusUsage;
+    if (int status = openCommandArchive(cmd, walk)) return status;
     if (walk.damaged) {
         // Rewriting would drop whatever lies behind the damage.
         reportDamage(cmd, walk);
@@ -113,40 +134,34 @@ int deleteMembers(const LhaCommand& cmd) {
         closeArchive(walk);
         return kStatusUsage;
     }
-    std::vector<bool> chosen;
-    int count = selectMembers(cmd, walk, chosen);
-    if (count <= 0) {
-        if (count == 0) std::fprintf(lha.out, "LHA: no member to delete\n");
+    MemberChoice choice;
+    if (int status = selectMembers(cmd, walk, choice)) {
         closeArchive(walk);
-        return kStatusUsage;
+        return status;
     }
+    if (choice.count == 0 || choice.missing) return refuseSelection(cmd, walk, choice);
     NewArchive out;
     int result = kStatusDone;
     std::string why;
+    bool removesAll = choice.count == walk.members.size();
     if (!locate(cmd.archive, out)) {
         why = std::strerror(errno);
         result = kStatusSomeFailed;
     } else if (isReadOnly(walk, out)) {
         why = "the archive is read-only";
         result = kStatusSomeFailed;
-    } else if (size_t(count) == walk.members.size()) {
+    } else if (removesAll) {
         // No member left: the archive goes, as DOS archivers do it.
         if (unlinkat(out.dir.get(), out.base.c_str(), 0) != 0) {
             why = std::string("cannot remove the archive: ") + std::strerror(errno);
             result = kStatusSomeFailed;
         }
-    } else if (replaceArchive(walk, chosen, out, why) != 0) {
+    } else if (replaceArchive(walk, choice.chosen, out, why) != 0) {
         result = kStatusSomeFailed;
     }
-    for (size_t i = 0; i < walk.members.size(); ++i) {
-        if (!chosen[i]) continue;
-        std::string shown = shownName(memberPathOf(walk.members[i]));
-        std::fprintf(lha.out, "%-9s%s%s\n", result == kStatusDone ? "Deleting" : "Kept", shown.c_str(),
-                     result == kStatusDone ? "" : ": archive unchanged");
-    }
+    reportDeleted(walk, choice, result == kStatusDone);
     if (result != kStatusDone) std::fprintf(lha.out, "LHA: %s: %s\n", shownArchive, why.c_str());
-    else if (size_t(count) == walk.members.size())
-        std::fprintf(lha.out, "LHA: %s: no member left, archive removed\n", shownArchive);
+    else if (removesAll) std::fprintf(lha.out, "LHA: %s: no member left, archive removed\n", shownArchive);
     closeArchive(walk);
     return result;
 }

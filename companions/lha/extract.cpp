@@ -15,6 +15,7 @@
 
 #include <lha_decoder.h>
 
+#include "filehandle.h"
 #include "lhastate.h"
 #include "memberwalk.h"
 #include "safepath.h"
@@ -50,53 +51,45 @@ int openTarget(const std::string& target) {
 
 // Walks (and makes) the directories below the target one component at a
 // time, never through a link: a link already in the tree, or made by an
-// earlier member, cannot lead outside. The directory's descriptor or -1.
-int openDirectoriesBelow(int targetFd, const std::vector<std::string>& names, std::string& why) {
-    int fd = dup(targetFd);
+// earlier member, cannot lead outside. The directory, or none with `why`.
+FileHandle openDirectoriesBelow(int targetFd, const std::vector<std::string>& names, std::string& why) {
+    FileHandle dir(dup(targetFd));
     for (const std::string& name : names) {
-        if (fd < 0) break;
-        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 && errno == ENOENT) {
-            if (mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (!dir) break;
+        FileHandle next(openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next && errno == ENOENT) {
+            if (mkdirat(dir.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
                 why = std::string("cannot create directory ") + shownName(name) + ": " + std::strerror(errno);
-                close(fd);
-                return -1;
+                return FileHandle();
             }
-            next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            next.reset(openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
-        if (next < 0) {
+        if (!next) {
             struct stat info;
-            bool link = fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+            bool link = fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
             why = shownName(name) + (link ? " is a symbolic link: refused" : " is not a directory");
-            close(fd);
-            return -1;
+            return FileHandle();
         }
-        close(fd);
-        fd = next;
+        dir = std::move(next);
     }
-    if (fd < 0) why = std::strerror(errno);
-    return fd;
+    if (!dir) why = std::strerror(errno);
+    return dir;
 }
 
 // The directories already opened below the target, so that members of one
 // directory do not walk the path again each.
 struct DirectoryCache {
     int targetFd;
-    std::map<std::vector<std::string>, int> open;
+    std::map<std::vector<std::string>, FileHandle> open;
 };
-
-void closeDirectories(DirectoryCache& cache) {
-    for (auto& [names, fd] : cache.open) close(fd);
-    cache.open.clear();
-}
 
 // A descriptor the cache keeps, or -1 with `why`.
 int openDirectories(DirectoryCache& cache, const std::vector<std::string>& names, std::string& why) {
-    if (auto found = cache.open.find(names); found != cache.open.end()) return found->second;
-    if (cache.open.size() >= 256) closeDirectories(cache);
-    int fd = openDirectoriesBelow(cache.targetFd, names, why);
-    if (fd >= 0) cache.open.emplace(names, fd);
-    return fd;
+    if (auto found = cache.open.find(names); found != cache.open.end()) return found->second.get();
+    if (cache.open.size() >= 256) cache.open.clear();
+    FileHandle dir = openDirectoriesBelow(cache.targetFd, names, why);
+    if (!dir) return -1;
+    return cache.open.emplace(names, std::move(dir)).first->second.get();
 }
 
 enum class Existing { Absent, Replace, Keep };
@@ -265,30 +258,31 @@ bool extractOne(ArchiveWalk& walk, DirectoryCache& cache, const MemberJob& job) 
 
 int extractMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    if (!openCommandArchive(cmd, walk)) return kStatusUsage;
-    std::vector<bool> chosen;
-    int count = selectMembers(cmd, walk, chosen);
-    if (count <= 0) {
-        reportDamage(cmd, walk);
-        if (count == 0) std::fprintf(lha.out, "LHA: no member to extract\n");
+    if (int status = openCommandArchive(cmd, walk)) return status;
+    MemberChoice choice;
+    if (int status = selectMembers(cmd, walk, choice)) {
         closeArchive(walk);
-        return kStatusUsage;
+        return status;
     }
-    int targetFd = openTarget(cmd.target);
-    if (targetFd < 0) {
+    if (choice.count == 0) {
+        reportDamage(cmd, walk);
+        if (choice.missing == 0) std::fprintf(lha.out, "LHA: no member to extract\n");
+        closeArchive(walk);
+        return choice.missing ? kStatusSomeFailed : kStatusUsage;
+    }
+    FileHandle target(openTarget(cmd.target));
+    if (!target) {
         std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.target).c_str(), std::strerror(errno));
         closeArchive(walk);
         return kStatusSomeFailed;
     }
-    bool allDone = true;
-    DirectoryCache cache{targetFd, {}};
+    bool allDone = choice.missing == 0;
+    DirectoryCache cache{target.get(), {}};
     for (size_t i = 0; i < walk.members.size(); ++i) {
-        if (!chosen[i]) continue;
+        if (!choice.chosen[i]) continue;
         MemberJob job{&walk.members[i], shownName(memberPathOf(walk.members[i])), cmd.verb == LhaVerb::ExtractPaths};
         if (!extractOne(walk, cache, job)) allDone = false;
     }
-    closeDirectories(cache);
-    close(targetFd);
     if (walk.damaged) {
         reportDamage(cmd, walk);
         allDone = false;
