@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,10 @@ size_t readPacked(void* buf, size_t length, void* user) {
     return n;
 }
 
+struct DecoderFree {
+    void operator()(LHADecoder* decoder) const { lha_decoder_free(decoder); }
+};
+
 // Decodes the packed data found by our walk straight with liblhasa's
 // decoder, which keeps the CRC as it goes; an empty string when the data
 // came out whole and right.
@@ -159,7 +164,8 @@ std::string decodeInto(ArchiveWalk& walk, const MemberHeader& member, int fd) {
     if (!type) return std::string("method ") + shownName(method) + " unknown";
     PackedData packed{archiveAt(walk, member.dataPosition), member.packedSize};
     if (!packed.file) return std::string("cannot read the archive: ") + std::strerror(errno);
-    LHADecoder* decoder = lha_decoder_new(type, readPacked, &packed, member.originalSize);
+    std::unique_ptr<LHADecoder, DecoderFree> owned(lha_decoder_new(type, readPacked, &packed, member.originalSize));
+    LHADecoder* decoder = owned.get();
     if (!decoder) return "out of memory";
     std::vector<uint8_t> buffer(kChunk);
     std::string why;
@@ -173,7 +179,6 @@ std::string decodeInto(ArchiveWalk& walk, const MemberHeader& member, int fd) {
     }
     if (why.empty() && lha_decoder_get_length(decoder) != member.originalSize) why = "data damaged or cut off";
     if (why.empty() && lha_decoder_get_crc(decoder) != member.crc) why = "CRC error";
-    lha_decoder_free(decoder);
     return why;
 }
 
