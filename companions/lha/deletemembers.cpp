@@ -99,10 +99,6 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, New
     return 0;
 }
 
-}  // namespace
-
-namespace {
-
 // d acts on all it was asked to or on nothing: a member list naming a
 // member that is no longer there means the browser saw another archive.
 int refuseSelection(const LhaCommand& cmd, ArchiveWalk& walk, const MemberChoice& choice) {
