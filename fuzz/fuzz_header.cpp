@@ -35,5 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a caller may use is finished: no separator left at the end.
     bool usable = status == HeaderStatus::Ok || (status == HeaderStatus::Truncated && header.fieldsValid);
     if (usable && !header.dirPath.empty() && header.dirPath.back() == '\\') std::abort();
+    // Names are C strings to the catalogue: a NUL would make it name another member.
+    if (usable && (header.name.find('\0') != std::string::npos || header.dirPath.find('\0') != std::string::npos))
+        std::abort();
     return 0;
 }

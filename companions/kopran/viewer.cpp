@@ -308,8 +308,14 @@ int32_t parseNumber(const char* text) {
 
 int parseViewerArgs(int argc, char** argv, ViewerArgs& args) {
     args = ViewerArgs{};
+    // "--" first: the next word is the file even when it reads "--help".
+    const bool switchesEnded = argc >= 2 && std::strcmp(argv[1], "--") == 0;
+    if (switchesEnded) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argv[1][0] == '\0') return 2;
-    if (std::strcmp(argv[1], "--help") == 0) return 1;
+    if (!switchesEnded && std::strcmp(argv[1], "--help") == 0) return 1;
     args.path = argv[1];
     if (argc >= 7) {
         args.numbersGiven = true;
@@ -323,7 +329,7 @@ int parseViewerArgs(int argc, char** argv, ViewerArgs& args) {
 }
 
 void printUsage(const char* program, FILE* to) {
-    std::fprintf(to, "usage: %s FILE [barAttr listAttr rows hotKeyAttr cursorAttr]\n", program);
+    std::fprintf(to, "usage: %s [--] FILE [barAttr listAttr rows hotKeyAttr cursorAttr]\n", program);
 }
 
 void viewerReset() {

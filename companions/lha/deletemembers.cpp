@@ -21,9 +21,8 @@
 namespace {
 
 struct NewArchive {
-    int dirFd = -1;
-    std::string dir, base, work;
-    int fd = -1;
+    FileHandle dir;
+    std::string base;
 };
 
 // The directory and name of the file itself: a link to the archive stays a
@@ -34,15 +33,14 @@ bool locate(const std::string& archive, NewArchive& out) {
     std::string path(real);
     std::free(real);
     size_t slash = path.rfind('/');
-    out.dir = slash == 0 ? "/" : path.substr(0, slash);
     out.base = path.substr(slash + 1);
-    out.dirFd = open(out.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return out.dirFd >= 0;
+    out.dir.reset(open(slash == 0 ? "/" : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return bool(out.dir);
 }
 
 int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) {
     FileCopier copier = startCopier(fd);
-    if (copyRange(copier, walk.fd, 0, uint64_t(walk.firstHeader)) != 0) return -1;
+    if (copyRange(copier, walk.fd.get(), 0, uint64_t(walk.firstHeader)) != 0) return -1;
     size_t i = 0;
     while (i < walk.members.size()) {
         if (chosen[i]) {
@@ -57,7 +55,7 @@ int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) 
             errno = EIO;
             return -1;
         }
-        if (copyRange(copier, walk.fd, from, to - from) != 0) return -1;
+        if (copyRange(copier, walk.fd.get(), from, to - from) != 0) return -1;
         i = j + 1;
     }
     const uint8_t endMark = 0;
@@ -68,40 +66,54 @@ int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) 
 // directory would allow both.
 bool isReadOnly(const ArchiveWalk& walk, const NewArchive& out) {
     struct stat info;
-    if (fstat(walk.fd, &info) != 0) return true;
-    return (info.st_mode & 0222) == 0 || faccessat(out.dirFd, out.base.c_str(), W_OK, AT_EACCESS) != 0;
+    if (fstat(walk.fd.get(), &info) != 0) return true;
+    return (info.st_mode & 0222) == 0 || faccessat(out.dir.get(), out.base.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-// 0 when the new archive replaced the old one.
+// The new archive gets its owner and mode first, so that it never exists
+// with other permissions than the old one, even for the moment of the
+// rename. 0 when it replaced the old one; otherwise the old one is as it
+// was and nothing of the new one is left.
 int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, NewArchive& out,
                    std::string& why) {
     struct stat old;
-    if (fstat(walk.fd, &old) != 0) {
+    if (fstat(walk.fd.get(), &old) != 0) {
         why = std::strerror(errno);
         return -1;
     }
-    out.fd = createWorkFile(out.dirFd, "." + out.base, out.work);
-    if (out.fd < 0) {
+    WorkFile work;
+    if (work.create(out.dir.get(), "." + out.base, 0600) != 0) {
         why = std::string("cannot create the new archive: ") + std::strerror(errno);
         return -1;
     }
-    int failed = 0;
-    if (fchmod(out.fd, old.st_mode & 07777) != 0) failed = -1;
-    if (!failed && fchown(out.fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) failed = -1;
-    if (!failed) failed = writeKept(walk, chosen, out.fd);
-    if (!failed) failed = lha.hooks.syncFile(out.fd);
-    if (close(out.fd) != 0 && !failed) failed = -1;
-    out.fd = -1;
-    if (!failed) failed = lha.hooks.renameAt(out.dirFd, out.work.c_str(), out.dirFd, out.base.c_str());
+    int failed = fchmod(work.fd(), old.st_mode & 07777);
+    if (!failed && fchown(work.fd(), old.st_uid, old.st_gid) != 0 && errno != EPERM) failed = -1;
+    if (!failed) failed = writeKept(walk, chosen, work.fd());
+    if (!failed) failed = lha.hooks.syncFile(work.fd());
+    if (!failed) failed = work.place(out.base, true);
     if (failed) {
         why = std::string("cannot write the new archive: ") + std::strerror(errno);
-        unlinkat(out.dirFd, out.work.c_str(), 0);
-        forgetWorkFile();
         return -1;
     }
-    forgetWorkFile();
-    fsync(out.dirFd);
+    fsync(out.dir.get());
     return 0;
+}
+
+// d acts on all it was asked to or on nothing: a member list naming a
+// member that is no longer there means the browser saw another archive.
+int refuseSelection(const LhaCommand& cmd, ArchiveWalk& walk, const MemberChoice& choice) {
+    if (choice.missing) std::fprintf(lha.out, "LHA: %s: nothing deleted\n", shownName(cmd.archive).c_str());
+    else std::fprintf(lha.out, "LHA: no member to delete\n");
+    closeArchive(walk);
+    return kStatusUsage;
+}
+
+void reportDeleted(const ArchiveWalk& walk, const MemberChoice& choice, bool done) {
+    for (size_t i = 0; i < walk.members.size(); ++i) {
+        if (!choice.chosen[i]) continue;
+        std::string shown = shownName(memberPathOf(walk.members[i]));
+        std::fprintf(lha.out, "%-9s%s%s\n", done ? "Deleting" : "Kept", shown.c_str(), done ? "" : ": archive unchanged");
+    }
 }
 
 }  // namespace
@@ -110,7 +122,7 @@ int deleteMembers(const LhaCommand& cmd) {
     std::string archiveName = shownName(cmd.archive);
     const char* shownArchive = archiveName.c_str();
     ArchiveWalk walk;
-    if (!openCommandArchive(cmd, walk)) return kStatusUsage;
+    if (int status = openCommandArchive(cmd, walk)) return status;
     if (walk.damaged) {
         // Rewriting would drop whatever lies behind the damage.
         reportDamage(cmd, walk);
@@ -118,41 +130,34 @@ int deleteMembers(const LhaCommand& cmd) {
         closeArchive(walk);
         return kStatusUsage;
     }
-    std::vector<bool> chosen;
-    int count = selectMembers(cmd, walk, chosen);
-    if (count <= 0) {
-        if (count == 0) std::fprintf(lha.out, "LHA: no member to delete\n");
+    MemberChoice choice;
+    if (int status = selectMembers(cmd, walk, choice)) {
         closeArchive(walk);
-        return kStatusUsage;
+        return status;
     }
+    if (choice.count == 0 || choice.missing) return refuseSelection(cmd, walk, choice);
     NewArchive out;
     int result = kStatusDone;
     std::string why;
+    bool removesAll = choice.count == walk.members.size();
     if (!locate(cmd.archive, out)) {
         why = std::strerror(errno);
         result = kStatusSomeFailed;
     } else if (isReadOnly(walk, out)) {
         why = "the archive is read-only";
         result = kStatusSomeFailed;
-    } else if (size_t(count) == walk.members.size()) {
+    } else if (removesAll) {
         // No member left: the archive goes, as DOS archivers do it.
-        if (unlinkat(out.dirFd, out.base.c_str(), 0) != 0) {
+        if (unlinkat(out.dir.get(), out.base.c_str(), 0) != 0) {
             why = std::string("cannot remove the archive: ") + std::strerror(errno);
             result = kStatusSomeFailed;
         }
-    } else if (replaceArchive(walk, chosen, out, why) != 0) {
+    } else if (replaceArchive(walk, choice.chosen, out, why) != 0) {
         result = kStatusSomeFailed;
     }
-    for (size_t i = 0; i < walk.members.size(); ++i) {
-        if (!chosen[i]) continue;
-        std::string shown = shownName(memberPathOf(walk.members[i]));
-        std::fprintf(lha.out, "%-9s%s%s\n", result == kStatusDone ? "Deleting" : "Kept", shown.c_str(),
-                     result == kStatusDone ? "" : ": archive unchanged");
-    }
+    reportDeleted(walk, choice, result == kStatusDone);
     if (result != kStatusDone) std::fprintf(lha.out, "LHA: %s: %s\n", shownArchive, why.c_str());
-    else if (size_t(count) == walk.members.size())
-        std::fprintf(lha.out, "LHA: %s: no member left, archive removed\n", shownArchive);
-    if (out.dirFd >= 0) close(out.dirFd);
+    else if (removesAll) std::fprintf(lha.out, "LHA: %s: no member left, archive removed\n", shownArchive);
     closeArchive(walk);
     return result;
 }

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <lha_decoder.h>
 
+#include "filehandle.h"
 #include "lhastate.h"
 #include "memberwalk.h"
 #include "safepath.h"
@@ -50,53 +52,45 @@ int openTarget(const std::string& target) {
 
 // Walks (and makes) the directories below the target one component at a
 // time, never through a link: a link already in the tree, or made by an
-// earlier member, cannot lead outside. The directory's descriptor or -1.
-int openDirectoriesBelow(int targetFd, const std::vector<std::string>& names, std::string& why) {
-    int fd = dup(targetFd);
+// earlier member, cannot lead outside. The directory, or none with `why`.
+FileHandle openDirectoriesBelow(int targetFd, const std::vector<std::string>& names, std::string& why) {
+    FileHandle dir(dup(targetFd));
     for (const std::string& name : names) {
-        if (fd < 0) break;
-        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 && errno == ENOENT) {
-            if (mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (!dir) break;
+        FileHandle next(openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next && errno == ENOENT) {
+            if (mkdirat(dir.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
                 why = std::string("cannot create directory ") + shownName(name) + ": " + std::strerror(errno);
-                close(fd);
-                return -1;
+                return FileHandle();
             }
-            next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            next.reset(openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
-        if (next < 0) {
+        if (!next) {
             struct stat info;
-            bool link = fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+            bool link = fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
             why = shownName(name) + (link ? " is a symbolic link: refused" : " is not a directory");
-            close(fd);
-            return -1;
+            return FileHandle();
         }
-        close(fd);
-        fd = next;
+        dir = std::move(next);
     }
-    if (fd < 0) why = std::strerror(errno);
-    return fd;
+    if (!dir) why = std::strerror(errno);
+    return dir;
 }
 
 // The directories already opened below the target, so that members of one
 // directory do not walk the path again each.
 struct DirectoryCache {
     int targetFd;
-    std::map<std::vector<std::string>, int> open;
+    std::map<std::vector<std::string>, FileHandle> open;
 };
-
-void closeDirectories(DirectoryCache& cache) {
-    for (auto& [names, fd] : cache.open) close(fd);
-    cache.open.clear();
-}
 
 // A descriptor the cache keeps, or -1 with `why`.
 int openDirectories(DirectoryCache& cache, const std::vector<std::string>& names, std::string& why) {
-    if (auto found = cache.open.find(names); found != cache.open.end()) return found->second;
-    if (cache.open.size() >= 256) closeDirectories(cache);
-    int fd = openDirectoriesBelow(cache.targetFd, names, why);
-    if (fd >= 0) cache.open.emplace(names, fd);
-    return fd;
+    if (auto found = cache.open.find(names); found != cache.open.end()) return found->second.get();
+    if (cache.open.size() >= 256) cache.open.clear();
+    FileHandle dir = openDirectoriesBelow(cache.targetFd, names, why);
+    if (!dir) return -1;
+    return cache.open.emplace(names, std::move(dir)).first->second.get();
 }
 
 enum class Existing { Absent, Replace, Keep };
@@ -155,6 +149,10 @@ size_t readPacked(void* buf, size_t length, void* user) {
     return n;
 }
 
+struct DecoderFree {
+    void operator()(LHADecoder* decoder) const { lha_decoder_free(decoder); }
+};
+
 // Decodes the packed data found by our walk straight with liblhasa's
 // decoder, which keeps the CRC as it goes; an empty string when the data
 // came out whole and right.
@@ -166,7 +164,8 @@ std::string decodeInto(ArchiveWalk& walk, const MemberHeader& member, int fd) {
     if (!type) return std::string("method ") + shownName(method) + " unknown";
     PackedData packed{archiveAt(walk, member.dataPosition), member.packedSize};
     if (!packed.file) return std::string("cannot read the archive: ") + std::strerror(errno);
-    LHADecoder* decoder = lha_decoder_new(type, readPacked, &packed, member.originalSize);
+    std::unique_ptr<LHADecoder, DecoderFree> owned(lha_decoder_new(type, readPacked, &packed, member.originalSize));
+    LHADecoder* decoder = owned.get();
     if (!decoder) return "out of memory";
     std::vector<uint8_t> buffer(kChunk);
     std::string why;
@@ -180,46 +179,6 @@ std::string decodeInto(ArchiveWalk& walk, const MemberHeader& member, int fd) {
     }
     if (why.empty() && lha_decoder_get_length(decoder) != member.originalSize) why = "data damaged or cut off";
     if (why.empty() && lha_decoder_get_crc(decoder) != member.crc) why = "CRC error";
-    lha_decoder_free(decoder);
-    return why;
-}
-
-// An unnamed file in the directory (O_TMPFILE): it gets its name only once
-// it is complete, and vanishes by itself should the program die first.
-// -1 where the file system or /proc cannot do this.
-int openUnnamedFile(int dirFd, mode_t mode) {
-#ifdef O_TMPFILE
-    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
-    if (procFds) return lha.hooks.openAt(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-#endif
-    (void)dirFd;
-    (void)mode;
-    errno = EOPNOTSUPP;
-    return -1;
-}
-
-// Gives the finished unnamed file its name: a new name by one link, an
-// existing file replaced by a link under a work name and a rename.
-std::string nameUnnamedFile(int fd, int dirFd, const std::string& leaf, Existing existing) {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (existing == Existing::Absent) {
-        if (linkat(AT_FDCWD, self, dirFd, leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
-        if (errno != EEXIST) return std::string("cannot name the file: ") + std::strerror(errno);
-    }
-    std::string work;
-    for (int attempt = 0;; ++attempt) {
-        work = workFileName(".lha-work");
-        if (linkat(AT_FDCWD, self, dirFd, work.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
-        if (errno != EEXIST || attempt == 100) return std::string("cannot name the file: ") + std::strerror(errno);
-    }
-    rememberWorkFile(dirFd, work);
-    std::string why;
-    if (lha.hooks.renameAt(dirFd, work.c_str(), dirFd, leaf.c_str()) != 0) {
-        why = std::string("cannot rename into place: ") + std::strerror(errno);
-        unlinkat(dirFd, work.c_str(), 0);
-    }
-    forgetWorkFile();
     return why;
 }
 
@@ -230,29 +189,18 @@ bool extractFile(ArchiveWalk& walk, int dirFd, const std::string& leaf, const Me
         report("Skipped", job, why.c_str());
         return false;
     }
-    std::string work;
-    int fd = openUnnamedFile(dirFd, modeFor(*job.member));
-    bool unnamed = fd >= 0;
-    if (!unnamed) fd = createWorkFile(dirFd, ".lha-work", work, modeFor(*job.member));
-    if (fd < 0) {
+    WorkFile work;
+    if (work.create(dirFd, ".lha-work", modeFor(*job.member)) != 0) {
         report("Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
         return false;
     }
-    why = decodeInto(walk, *job.member, fd);
+    why = decodeInto(walk, *job.member, work.fd());
     if (why.empty()) {
         time_t when = modificationTime(*job.member);
         struct timespec times[2] = {{when, 0}, {when, 0}};
-        futimens(fd, times);
-    }
-    if (unnamed) {
-        if (why.empty()) why = nameUnnamedFile(fd, dirFd, leaf, existing);
-        close(fd);
-    } else {
-        if (close(fd) != 0 && why.empty()) why = std::string("write failed: ") + std::strerror(errno);
-        if (why.empty() && lha.hooks.renameAt(dirFd, work.c_str(), dirFd, leaf.c_str()) != 0)
-            why = std::string("cannot rename into place: ") + std::strerror(errno);
-        if (!why.empty()) unlinkat(dirFd, work.c_str(), 0);
-        forgetWorkFile();
+        futimens(work.fd(), times);
+        if (work.place(leaf, existing == Existing::Replace) != 0)
+            why = std::string("cannot put the file in place: ") + std::strerror(errno);
     }
     if (!why.empty()) {
         report("Failed", job, (why + ", nothing written").c_str());
@@ -315,30 +263,31 @@ bool extractOne(ArchiveWalk& walk, DirectoryCache& cache, const MemberJob& job) 
 
 int extractMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    if (!openCommandArchive(cmd, walk)) return kStatusUsage;
-    std::vector<bool> chosen;
-    int count = selectMembers(cmd, walk, chosen);
-    if (count <= 0) {
-        reportDamage(cmd, walk);
-        if (count == 0) std::fprintf(lha.out, "LHA: no member to extract\n");
+    if (int status = openCommandArchive(cmd, walk)) return status;
+    MemberChoice choice;
+    if (int status = selectMembers(cmd, walk, choice)) {
         closeArchive(walk);
-        return kStatusUsage;
+        return status;
     }
-    int targetFd = openTarget(cmd.target);
-    if (targetFd < 0) {
+    if (choice.count == 0) {
+        reportDamage(cmd, walk);
+        if (choice.missing == 0) std::fprintf(lha.out, "LHA: no member to extract\n");
+        closeArchive(walk);
+        return choice.missing ? kStatusSomeFailed : kStatusUsage;
+    }
+    FileHandle target(openTarget(cmd.target));
+    if (!target) {
         std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.target).c_str(), std::strerror(errno));
         closeArchive(walk);
         return kStatusSomeFailed;
     }
-    bool allDone = true;
-    DirectoryCache cache{targetFd, {}};
+    bool allDone = choice.missing == 0;
+    DirectoryCache cache{target.get(), {}};
     for (size_t i = 0; i < walk.members.size(); ++i) {
-        if (!chosen[i]) continue;
+        if (!choice.chosen[i]) continue;
         MemberJob job{&walk.members[i], shownName(memberPathOf(walk.members[i])), cmd.verb == LhaVerb::ExtractPaths};
         if (!extractOne(walk, cache, job)) allDone = false;
     }
-    closeDirectories(cache);
-    close(targetFd);
     if (walk.damaged) {
         reportDamage(cmd, walk);
         allDone = false;

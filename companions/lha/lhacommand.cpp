@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "deletemembers.h"
 #include "extract.h"
@@ -13,7 +14,7 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: LHA command [/switch] archive [target/] [file...]\n"
+    "Usage: LHA command [/switch] [--] archive [target/] [file...]\n"
     "Commands:\n"
     "  e  extract the files into the target directory, without their stored directories\n"
     "  x  extract the files with their stored directories below the target\n"
@@ -24,10 +25,14 @@ const char kHelp[] =
     "(the current directory when there is none). A file is a member path with\n"
     "\\ or / separators, matched without regard to case; * and ? are wildcards,\n"
     "*.* matches every member, @listfile reads more files from listfile.\n"
+    "A list file that starts with the line LZHBROWSE MEMBERS 1 names members\n"
+    "exactly, by header offset and path, as lzhbrowse writes it.\n"
     "No file means every member (d needs at least one).\n"
+    "After -- no word is a switch.\n"
     "Switches:\n"
     "  /m  overwrite existing files without asking (also -m)\n"
-    "Exit status: 0 all done, 1 some member failed, 2 usage error, unreadable\n"
+    "Exit status: 0 all done; 1 some member failed, or the archive is no\n"
+    "regular file, or there was not enough memory; 2 usage error, unreadable\n"
     "archive or nothing matched.\n";
 
 struct VerbName {
@@ -64,7 +69,7 @@ int applySwitch(const char* word, LhaCommand& cmd) {
 }
 
 int usage(const char* why) {
-    std::fprintf(lha.out, "LHA: %s\nUsage: LHA e|x|d|l|v [/m] archive [target/] [file...]  (LHA --help)\n", why);
+    std::fprintf(lha.out, "LHA: %s\nUsage: LHA e|x|d|l|v [/m] [--] archive [target/] [file...]  (LHA --help)\n", why);
     return kStatusUsage;
 }
 
@@ -91,15 +96,20 @@ void takeFileArgument(const std::string& word, LhaCommand& cmd) {
 
 int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
     cmd = LhaCommand{LhaVerb::Help, {}, {}, {}, {}, true, false};
-    bool haveVerb = false, haveArchive = false, haveTarget = false;
+    bool haveVerb = false, haveArchive = false, haveTarget = false, switchesEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
-        if (isHelp(word)) {
+        // After "--" a member named like a switch ("--help", "-m") is that member.
+        if (!switchesEnded && std::strcmp(word, "--") == 0) {
+            switchesEnded = true;
+            continue;
+        }
+        if (!switchesEnded && isHelp(word)) {
             cmd.verb = LhaVerb::Help;
             return 0;
         }
         if (word[0] == '\0') continue;
-        if (isSwitch(word)) {
+        if (!switchesEnded && isSwitch(word)) {
             if (int status = applySwitch(word, cmd)) return status;
             continue;
         }
@@ -133,19 +143,35 @@ int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
     return 0;
 }
 
-int lhaMain(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
     LhaCommand cmd;
     int status = parseCommandLine(argc, argv, cmd);
-    if (status == 0) {
-        lha.overwriteAll = lha.overwriteAll || cmd.overwrite;
-        switch (cmd.verb) {
-            case LhaVerb::Help: std::fputs(kHelp, lha.out); break;
-            case LhaVerb::Extract:
-            case LhaVerb::ExtractPaths: status = extractMembers(cmd); break;
-            case LhaVerb::Delete: status = deleteMembers(cmd); break;
-            case LhaVerb::List:
-            case LhaVerb::ListVerbose: status = listMembers(cmd); break;
-        }
+    if (status != 0) return status;
+    lha.overwriteAll = lha.overwriteAll || cmd.overwrite;
+    switch (cmd.verb) {
+        case LhaVerb::Help: std::fputs(kHelp, lha.out); break;
+        case LhaVerb::Extract:
+        case LhaVerb::ExtractPaths: status = extractMembers(cmd); break;
+        case LhaVerb::Delete: status = deleteMembers(cmd); break;
+        case LhaVerb::List:
+        case LhaVerb::ListVerbose: status = listMembers(cmd); break;
+    }
+    return status;
+}
+
+}  // namespace
+
+int lhaMain(int argc, char** argv) {
+    int status;
+    // An archive of millions of members may not fit: the work files go
+    // with the unwinding, and an archive being rewritten stays as it was.
+    try {
+        status = runCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("LHA: not enough memory\n", lha.out);
+        status = kStatusSomeFailed;
     }
     std::fflush(lha.out);
     return status;

@@ -27,18 +27,19 @@ void printRow(const MemberHeader& m, bool verbose) {
                  hour, minute, second, m.method, unsigned(m.crc));
     if (verbose) std::fprintf(lha.out, "%u %3u ", unsigned(m.level), unsigned(m.osId));
     std::fprintf(lha.out, "%s\n", shownName(memberPathOf(m)).c_str());
+    // What an Amiga archiver stored after the name's NUL.
+    if (verbose && !m.comment.empty()) std::fprintf(lha.out, "%66s%s\n", "", shownName(m.comment).c_str());
 }
 
 }  // namespace
 
 int listMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    if (!openCommandArchive(cmd, walk)) return kStatusUsage;
-    std::vector<bool> chosen;
-    int count = selectMembers(cmd, walk, chosen);
-    if (count < 0) {
+    if (int status = openCommandArchive(cmd, walk)) return status;
+    MemberChoice choice;
+    if (int status = selectMembers(cmd, walk, choice)) {
         closeArchive(walk);
-        return kStatusUsage;
+        return status;
     }
     bool verbose = cmd.verb == LhaVerb::ListVerbose;
     std::fprintf(lha.out, "  Original     Packed  Ratio    Date     Time    Method CRC  %sName\n",
@@ -47,18 +48,18 @@ int listMembers(const LhaCommand& cmd) {
                  verbose ? "- --- " : "");
     uint64_t original = 0, packed = 0;
     for (size_t i = 0; i < walk.members.size(); ++i) {
-        if (!chosen[i]) continue;
+        if (!choice.chosen[i]) continue;
         printRow(walk.members[i], verbose);
         original += walk.members[i].originalSize;
         packed += walk.members[i].packedSize;
     }
     std::fprintf(lha.out, "---------- ---------- ------ ---------- -------- ----- ---- %s------------\n",
                  verbose ? "- --- " : "");
-    std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %d member%s\n", original, packed,
-                 ratio(packed, original).c_str(), count, count == 1 ? "" : "s");
+    std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %zu member%s\n", original, packed,
+                 ratio(packed, original).c_str(), choice.count, choice.count == 1 ? "" : "s");
     reportDamage(cmd, walk);
     bool damaged = walk.damaged;
     closeArchive(walk);
-    if (count == 0 && !cmd.selectsAll) return kStatusUsage;
-    return damaged ? kStatusSomeFailed : kStatusDone;
+    if (choice.count == 0 && choice.missing == 0 && !cmd.selectsAll) return kStatusUsage;
+    return damaged || choice.missing ? kStatusSomeFailed : kStatusDone;
 }

@@ -27,7 +27,7 @@ HeaderStatus decodeAt(ArchiveWalk& walk, uint64_t position, MemberHeader& out) {
     std::vector<uint8_t> bytes(kHeaderBytes);
     size_t want = size_t(std::min<uint64_t>(kHeaderBytes, walk.fileLength - position));
     for (;;) {
-        size_t got = size_t(readFileAt(walk.fd, bytes.data(), want, position));
+        size_t got = size_t(readFileAt(walk.fd.get(), bytes.data(), want, position));
         HeaderStatus status = decodeHeader(bytes.data(), got, position, walk.fileLength, out);
         if (status != HeaderStatus::NeedMore) return status;
         // A chain of extended headers may ask for more than once; each time longer.
@@ -41,20 +41,24 @@ HeaderStatus decodeAt(ArchiveWalk& walk, uint64_t position, MemberHeader& out) {
 
 int openArchive(const char* path, ArchiveWalk& walk, std::string& error) {
     walk = ArchiveWalk{};
-    walk.fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that may
+    // never come; O_NOCTTY keeps a terminal given as the archive from
+    // becoming ours.
+    walk.fd.reset(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info;
-    if (walk.fd < 0 || fstat(walk.fd, &info) != 0) {
+    if (!walk.fd || fstat(walk.fd.get(), &info) != 0) {
         error = std::strerror(errno);
         closeArchive(walk);
         return -1;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = "not a regular file";
+        error = S_ISDIR(info.st_mode) ? "a directory, not an archive" : "not a regular file";
         closeArchive(walk);
-        return -1;
+        return kNotRegularFile;
     }
+    fcntl(walk.fd.get(), F_SETFL, fcntl(walk.fd.get(), F_GETFL) & ~O_NONBLOCK);
     walk.fileLength = uint64_t(info.st_size);
-    walk.firstHeader = findFirstHeader(walk.fd, walk.fileLength);
+    walk.firstHeader = findFirstHeader(walk.fd.get(), walk.fileLength);
     if (walk.firstHeader < 0) {
         error = "no LZH archive";
         closeArchive(walk);
@@ -86,22 +90,19 @@ int openArchive(const char* path, ArchiveWalk& walk, std::string& error) {
 }
 
 void closeArchive(ArchiveWalk& walk) {
-    if (walk.file) std::fclose(walk.file);
-    if (walk.fd >= 0) close(walk.fd);
-    walk.file = nullptr;
-    walk.fd = -1;
+    walk.file.reset();
+    walk.fd.reset();
 }
 
 FILE* archiveAt(ArchiveWalk& walk, uint64_t position) {
     if (!walk.file) {
-        int copy = dup(walk.fd);
-        walk.file = copy >= 0 ? fdopen(copy, "rb") : nullptr;
-        if (!walk.file) {
-            if (copy >= 0) close(copy);
-            return nullptr;
-        }
+        FileHandle copy(dup(walk.fd.get()));
+        if (!copy) return nullptr;
+        walk.file.reset(fdopen(copy.get(), "rb"));
+        if (!walk.file) return nullptr;
+        copy.release();  // the stream has it now
     }
-    return fseeko(walk.file, off_t(position), SEEK_SET) == 0 ? walk.file : nullptr;
+    return fseeko(walk.file.get(), off_t(position), SEEK_SET) == 0 ? walk.file.get() : nullptr;
 }
 
 std::string memberPathOf(const MemberHeader& member) {

@@ -6,14 +6,20 @@
 // directory).
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/lzhheader.h"
+#include "filehandle.h"
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
 
 struct ArchiveWalk {
-    int fd = -1;
-    FILE* file = nullptr;  // buffered reads for the decoder
+    FileHandle fd;
+    std::unique_ptr<FILE, FileCloser> file;  // buffered reads for the decoder
     uint64_t fileLength = 0;
     int64_t firstHeader = -1;
     std::vector<MemberHeader> members;
@@ -22,9 +28,12 @@ struct ArchiveWalk {
 };
 
 // 0, or -1 with `error` set when the file cannot be opened or holds no
-// archive. A damaged header later on is not an error here: `damaged` says so
-// and `members` holds those before it.
+// archive, kNotRegularFile for a FIFO, device or directory (refused without
+// waiting on it). A damaged header later on is not an error here: `damaged`
+// says so and `members` holds those before it.
+constexpr int kNotRegularFile = -2;
 int openArchive(const char* path, ArchiveWalk& walk, std::string& error);
+// Closes the archive before the walk goes, which does it too.
 void closeArchive(ArchiveWalk& walk);
 
 // The buffered archive, placed at `position`; null when it cannot be.

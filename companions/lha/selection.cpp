@@ -2,11 +2,13 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "lhastate.h"
+#include "memberlistfile.h"
 #include "patterns.h"
 #include "safepath.h"
 
@@ -51,47 +53,92 @@ Hits membersMatching(const std::string& pattern, const ArchiveWalk& walk, const 
     return found == keys.end() ? Hits{} : found->second;
 }
 
-// "@NAME" is a list file unless a member has that very path: a member the
-// browser names must not make LHA read some other file.
-int expandListFiles(const LhaCommand& cmd, const MemberIndex& index, std::vector<std::string>& patterns) {
-    patterns = cmd.patterns;
-    for (const std::string& word : cmd.listWords) {
-        std::string asMember = normalizePattern(word);
-        if (index.exact.count(asMember)) {
-            patterns.push_back(asMember);
+// Built on first use: a command that names its members by a member list
+// alone looks nothing up by name.
+class LazyIndex {
+public:
+    explicit LazyIndex(const ArchiveWalk& walk) : walk_(walk) {}
+    const MemberIndex& get() {
+        if (!index_) index_ = indexMembers(walk_);
+        return *index_;
+    }
+
+private:
+    const ArchiveWalk& walk_;
+    std::optional<MemberIndex> index_;
+};
+
+void choose(MemberChoice& choice, size_t i) {
+    if (!choice.chosen[i]) ++choice.count;
+    choice.chosen[i] = true;
+}
+
+void choosePattern(const std::string& pattern, const ArchiveWalk& walk, LazyIndex& index, MemberChoice& choice) {
+    Hits hits = membersMatching(pattern, walk, index.get());
+    if (hits.empty()) std::fprintf(lha.out, "No member matches %s\n", shownName(pattern).c_str());
+    for (size_t i : hits) choose(choice, i);
+}
+
+void chooseListed(const std::vector<MemberRef>& refs, const ArchiveWalk& walk, MemberChoice& choice) {
+    std::vector<size_t> found = findListedMembers(refs, walk);
+    for (size_t k = 0; k < refs.size(); ++k) {
+        if (found[k] != kNoMember) {
+            choose(choice, found[k]);
             continue;
         }
-        std::vector<std::string> listed;
-        if (readListFile(word.c_str() + 1, listed) != 0) {
-            std::fprintf(lha.out, "LHA: cannot read list file %s\n", shownName(word.substr(1)).c_str());
-            return -1;
-        }
-        for (const std::string& path : listed) {
-            std::string pattern = normalizePattern(path);
-            if (!pattern.empty()) patterns.push_back(pattern);
-        }
+        std::fprintf(lha.out, "LHA: no member %s at offset %" PRIu64 "; the archive has changed\n",
+                     shownName(refs[k].path).c_str(), refs[k].position);
+        ++choice.missing;
+    }
+}
+
+// "@NAME": a member list the browser wrote, else the member of that very
+// path (a member the browser names must not make LHA read some other
+// file), else a list file typed by a user. 0, or kStatusUsage.
+int chooseByListWord(const std::string& word, const ArchiveWalk& walk, LazyIndex& index, MemberChoice& choice) {
+    const std::string path = word.substr(1);
+    std::vector<MemberRef> refs;
+    switch (readMemberList(path, refs)) {
+        case MemberListRead::Read: chooseListed(refs, walk, choice); return 0;
+        case MemberListRead::Malformed:
+            std::fprintf(lha.out, "LHA: list file %s: not a valid member list\n", shownName(path).c_str());
+            return kStatusUsage;
+        case MemberListRead::Unreadable:
+            std::fprintf(lha.out, "LHA: cannot read list file %s\n", shownName(path).c_str());
+            return kStatusUsage;
+        case MemberListRead::NotMemberList: break;
+    }
+    std::string asMember = normalizePattern(word);
+    if (auto found = index.get().exact.find(asMember); found != index.get().exact.end()) {
+        for (size_t i : found->second) choose(choice, i);
+        return 0;
+    }
+    std::vector<std::string> listed;
+    if (readListFile(path.c_str(), listed) != 0) {
+        std::fprintf(lha.out, "LHA: cannot read list file %s\n", shownName(path).c_str());
+        return kStatusUsage;
+    }
+    for (const std::string& entry : listed) {
+        std::string pattern = normalizePattern(entry);
+        if (!pattern.empty()) choosePattern(pattern, walk, index, choice);
     }
     return 0;
 }
 
 }  // namespace
 
-int selectMembers(const LhaCommand& cmd, const ArchiveWalk& walk, std::vector<bool>& chosen) {
-    chosen.assign(walk.members.size(), cmd.selectsAll);
-    if (cmd.selectsAll) return int(walk.members.size());
-    MemberIndex index = indexMembers(walk);
-    std::vector<std::string> patterns;
-    if (expandListFiles(cmd, index, patterns) != 0) return -1;
-    int count = 0;
-    for (const std::string& pattern : patterns) {
-        Hits hits = membersMatching(pattern, walk, index);
-        if (hits.empty()) std::fprintf(lha.out, "No member matches %s\n", shownName(pattern).c_str());
-        for (size_t i : hits) {
-            if (!chosen[i]) ++count;
-            chosen[i] = true;
-        }
+int selectMembers(const LhaCommand& cmd, const ArchiveWalk& walk, MemberChoice& choice) {
+    choice = MemberChoice{};
+    choice.chosen.assign(walk.members.size(), cmd.selectsAll);
+    if (cmd.selectsAll) {
+        choice.count = walk.members.size();
+        return 0;
     }
-    return count;
+    LazyIndex index(walk);
+    for (const std::string& pattern : cmd.patterns) choosePattern(pattern, walk, index, choice);
+    for (const std::string& word : cmd.listWords)
+        if (int status = chooseByListWord(word, walk, index, choice)) return status;
+    return 0;
 }
 
 void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk) {
@@ -100,9 +147,10 @@ void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk) {
                  shownName(cmd.archive).c_str(), walk.endPosition, walk.members.size());
 }
 
-bool openCommandArchive(const LhaCommand& cmd, ArchiveWalk& walk) {
+int openCommandArchive(const LhaCommand& cmd, ArchiveWalk& walk) {
     std::string error;
-    if (openArchive(cmd.archive.c_str(), walk, error) == 0) return true;
+    int result = openArchive(cmd.archive.c_str(), walk, error);
+    if (result == 0) return kStatusDone;
     std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.archive).c_str(), error.c_str());
-    return false;
+    return result == kNotRegularFile ? kStatusSomeFailed : kStatusUsage;
 }

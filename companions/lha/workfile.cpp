@@ -1,13 +1,14 @@
 #include "workfile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "lhastate.h"
@@ -29,24 +30,135 @@ int writeAll(int fd, const void* bytes, size_t count) {
 }
 
 std::string workFileName(const std::string& prefix) {
-    static unsigned counter = 0;
-    static const uint64_t seed =
-        uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (uint64_t(getpid()) << 20);
-    uint64_t mix = seed + uint64_t(++counter) * 0x9E3779B97F4A7C15ull;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%06llx", (unsigned long long)(mix >> 40));
+    uint64_t bits = 0;
+    ssize_t got;
+    do got = getrandom(&bits, sizeof bits, 0);
+    while (got < 0 && errno == EINTR);
+    if (got != ssize_t(sizeof bits)) {
+        if (got >= 0) errno = EAGAIN;
+        return {};
+    }
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%016llx", (unsigned long long)bits);
     return prefix + suffix;
 }
 
-int createWorkFile(int dirFd, const std::string& prefix, std::string& name, mode_t mode) {
+namespace {
+
+// Read by the signal handler: a plain buffer, no allocation there.
+struct PendingWorkFile {
+    volatile sig_atomic_t active;
+    int dirFd;
+    char name[256];
+};
+PendingWorkFile pending;
+
+void rememberWorkFile(int dirFd, const std::string& name) {
+    pending.active = 0;
+    if (name.size() >= sizeof pending.name) return;
+    pending.dirFd = dirFd;
+    std::memcpy(pending.name, name.c_str(), name.size() + 1);
+    pending.active = 1;
+}
+
+void forgetWorkFile() { pending.active = 0; }
+
+// A work name stays below NAME_MAX however long the archive's name is.
+std::string shortPrefix(const std::string& prefix) { return prefix.substr(0, 200); }
+
+// An unnamed file in the directory: -1 where the file system or /proc
+// (through which it is linked) cannot do this.
+int openUnnamed(int dirFd, mode_t mode) {
+#ifdef O_TMPFILE
+    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
+    if (procFds) return lha.hooks.openAt(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#endif
+    (void)dirFd;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+// Tries fresh random names until one is free; `make` creates or links it.
+template <typename Make>
+int underFreshName(const std::string& prefix, std::string& name, Make make) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = workFileName(prefix);
-        int fd = lha.hooks.openAt(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) rememberWorkFile(dirFd, name);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        name = workFileName(shortPrefix(prefix));
+        if (name.empty()) return -1;
+        int result = make(name);
+        if (result >= 0 || errno != EEXIST) return result;
     }
     errno = EEXIST;
     return -1;
+}
+
+}  // namespace
+
+WorkFile::~WorkFile() { removeWorkName(); }
+
+void WorkFile::removeWorkName() {
+    if (workName_.empty()) return;
+    int saved = errno;
+    unlinkat(dirFd_, workName_.c_str(), 0);
+    forgetWorkFile();
+    workName_.clear();
+    errno = saved;
+}
+
+int WorkFile::create(int dirFd, const std::string& prefix, mode_t mode) {
+    dirFd_ = dirFd;
+    prefix_ = prefix;
+    file_.reset(openUnnamed(dirFd, mode));
+    unnamed_ = bool(file_);
+    if (unnamed_) return 0;
+    int fd = underFreshName(prefix, workName_, [&](const std::string& name) {
+        return lha.hooks.openAt(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    });
+    if (fd < 0) {
+        workName_.clear();
+        return -1;
+    }
+    file_.reset(fd);
+    rememberWorkFile(dirFd, workName_);
+    return 0;
+}
+
+// The unnamed file gets a work name only for the rename that follows at
+// once: the one moment it could be left behind is between the two calls.
+int WorkFile::linkUnderWorkName() {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file_.get());
+    int result = underFreshName(prefix_, workName_, [&](const std::string& name) {
+        return linkat(AT_FDCWD, self, dirFd_, name.c_str(), AT_SYMLINK_FOLLOW);
+    });
+    if (result < 0) {
+        workName_.clear();
+        return -1;
+    }
+    rememberWorkFile(dirFd_, workName_);
+    return 0;
+}
+
+int WorkFile::place(const std::string& leaf, bool replace) {
+    if (unnamed_) {
+        if (!replace) {
+            char self[64];
+            std::snprintf(self, sizeof self, "/proc/self/fd/%d", file_.get());
+            if (linkat(AT_FDCWD, self, dirFd_, leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+            if (errno != EEXIST) return -1;
+        }
+        if (linkUnderWorkName() != 0) return -1;
+    } else if (file_.close() != 0) {
+        removeWorkName();
+        return -1;
+    }
+    if (lha.hooks.renameAt(dirFd_, workName_.c_str(), dirFd_, leaf.c_str()) != 0) {
+        removeWorkName();
+        return -1;
+    }
+    forgetWorkFile();
+    workName_.clear();
+    return 0;
 }
 
 FileCopier startCopier(int outFd) { return FileCopier{outFd, std::vector<char>(size_t(1) << 20), 0}; }
@@ -79,32 +191,55 @@ int copyRange(FileCopier& copier, int inFd, uint64_t position, uint64_t count) {
 
 namespace {
 
-// Read by the signal handler: a plain buffer, no allocation there.
-struct PendingWorkFile {
-    volatile sig_atomic_t active;
-    int dirFd;
-    char name[256];
+// Signals whose default action ends the program and that come from
+// outside it. Faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGTRAP) and
+// SIGABRT are bugs of the program itself and keep their default, as the
+// sanitizers and core dumps want; SIGKILL cannot be caught, which is why the work
+// file has no name for as long as it can.
+const int kEndingSignals[] = {
+    SIGHUP, SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+    SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
 };
-PendingWorkFile pending;
 
 void removePendingAndDie(int signal) {
     if (pending.active) unlinkat(pending.dirFd, pending.name, 0);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigaction(signal, &dfl, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(signal);
+}
+
+// A signal its parent had the program ignore (SIGHUP under nohup) stays ignored.
+void catchUnlessIgnored(int signal, const struct sigaction& handler) {
+    struct sigaction old{};
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+    sigaction(signal, &handler, nullptr);
 }
 
 }  // namespace
 
-void rememberWorkFile(int dirFd, const std::string& name) {
-    pending.active = 0;
-    if (name.size() >= sizeof pending.name) return;
-    pending.dirFd = dirFd;
-    std::memcpy(pending.name, name.c_str(), name.size() + 1);
-    pending.active = 1;
-}
-
-void forgetWorkFile() { pending.active = 0; }
-
 void installWorkFileCleanup() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removePendingAndDie);
+    struct sigaction handler{};
+    handler.sa_handler = removePendingAndDie;
+    sigfillset(&handler.sa_mask);  // a second signal waits until the work file is gone
+    for (int signal : kEndingSignals) catchUnlessIgnored(signal, handler);
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchUnlessIgnored(signal, handler);
+#endif
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }

@@ -34,6 +34,26 @@ void appendPath(std::string& dir, const std::string& text, size_t length) {
     appendPath(dir, reinterpret_cast<const uint8_t*>(text.data()), length);
 }
 
+// Amiga archivers store "name NUL comment" in the name field, and no file
+// system name can hold a NUL: the name ends at the first one. The browser's
+// catalogue keeps names as C strings, so it sees the same name LHA acts on.
+void setName(MemberHeader& out, const uint8_t* bytes, size_t length) {
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
+    size_t nameLength = nul ? size_t(nul - bytes) : length;
+    out.name.assign(text, nameLength);
+    if (nul) out.comment.assign(text + nameLength + 1, length - nameLength - 1);
+    else out.comment.clear();
+}
+
+// No archiver writes a comment into a directory header; a NUL there is
+// hostile or damage. The directory ends at it, as it would in the
+// catalogue's C string, so that both name the member alike.
+size_t directoryLength(const uint8_t* bytes, size_t length) {
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
+    return nul ? size_t(nul - bytes) : length;
+}
+
 void dropTrailingSeparators(std::string& dir) {
     while (!dir.empty() && dir.back() == '\\') dir.pop_back();
 }
@@ -71,11 +91,11 @@ void setDosTimeFromUnix(MemberHeader& out) {
 void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHeader& out) {
     switch (type) {
         case 0x01:
-            out.name.assign(reinterpret_cast<const char*>(data), length);
+            setName(out, data, length);
             break;
         case 0x02:
             out.dirPath.clear();
-            appendPath(out.dirPath, data, length);
+            appendPath(out.dirPath, data, directoryLength(data, length));
             break;
         case 0x50:
             // OS-9/68k archivers store their own permission bits here.
@@ -188,6 +208,7 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.attribute = out.level = out.osId = 0;
     std::memset(out.method, 0, sizeof out.method);
     out.name.clear();
+    out.comment.clear();
     out.dirPath.clear();
 }
 
@@ -218,7 +239,7 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
     out.dosTime = le16(b + 15);
     out.dosDate = le16(b + 17);
     out.attribute = b[19];
-    out.name.assign(reinterpret_cast<const char*>(b + 22), nameLength);
+    setName(out, b + 22, nameLength);
     out.crc = le16(b + 22 + nameLength);
     uint32_t sum = 0;
     for (size_t i = 2; i < baseLength; ++i) sum += b[i];

@@ -24,8 +24,10 @@ struct MemberHeader {
     char method[6];
     // Reused between calls: keep one MemberHeader per walk and assigning
     // costs no allocation once the strings have grown.
-    std::string name;     // separators taken out into dirPath; a -lhd- link's "|target" dropped
-    std::string dirPath;  // components joined by '\', no trailing '\'
+    std::string name;     // separators taken out into dirPath; a -lhd- link's "|target" dropped;
+                          // never a NUL: a stored name ends at its first NUL
+    std::string comment;  // what a stored name held after its first NUL (Amiga archivers' comment)
+    std::string dirPath;  // components joined by '\', no trailing '\'; a directory header ends at a NUL
     bool isDirectory;     // -lhd-, a symbolic link's too
     // Unix file mode (type and permission bits) as stored: an extended
     // header 0x50, or the level-0 extension LHa for Unix writes after the

@@ -97,6 +97,43 @@ TEST(MemberHeaderTest, EndMarkAndNothingLeft) {
     EXPECT_EQ(decodePrefix(header, header.size(), 100, 110, h), HeaderStatus::Truncated);
 }
 
+// A stored name ends at its first NUL: Amiga archivers keep a comment
+// behind it. A NUL in a directory header ends that directory.
+TEST(MemberHeaderTest, NameEndsAtANulAndTheRestIsTheComment) {
+    using namespace std::string_literals;
+    struct Case {
+        int level;
+        std::string name, dir, wantName, wantComment, wantDir;
+    };
+    const Case cases[] = {
+        {0, "README\0A file to read"s, "", "README", "A file to read", ""},
+        {0, "DOCS\\KEEP1.TXT\0junk"s, "", "KEEP1.TXT", "junk", "DOCS"},
+        {0, "DOCS\0\\KEEP1.TXT"s, "", "DOCS", "\\KEEP1.TXT", ""},  // what follows the NUL is no path
+        {1, "KEEP1.TXT\0junk\0more"s, "", "KEEP1.TXT", "junk\0more"s, ""},
+        {1, "KEEP1.TXT\0"s, "SUB", "KEEP1.TXT", "", "SUB"},
+        {1, "\0only a comment"s, "", "", "only a comment", ""},
+        {1, "PLAIN.TXT", "DOCS\0HIDDEN/SUB"s, "PLAIN.TXT", "", "DOCS"},
+        {2, "KEEP1.TXT\0junk"s, "", "KEEP1.TXT", "junk", ""},
+        {2, "A.TXT", "X/\0Y"s, "A.TXT", "", "X"},
+        {3, "KEEP1.TXT\0junk"s, "DIR", "KEEP1.TXT", "junk", "DIR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " " + c.wantDir + "|" + c.wantName);
+        LzhMember m;
+        m.level = c.level;
+        m.name = c.name;
+        m.dir = c.dir;
+        m.data = "payload";
+        std::string header = lzhHeader(m);
+        MemberHeader h;
+        ASSERT_EQ(decodePrefix(header, header.size(), 0, header.size() + m.data.size(), h), HeaderStatus::Ok);
+        EXPECT_EQ(h.name, c.wantName);
+        EXPECT_EQ(h.comment, c.wantComment);
+        EXPECT_EQ(h.dirPath, c.wantDir);
+        EXPECT_EQ(h.dataPosition, header.size());  // the whole field is still skipped
+    }
+}
+
 TEST(MemberHeaderTest, NonsenseIsInvalid) {
     // A level-1 header named FILE.TXT: the size of its first extended header
     // stands at 25 + 8.

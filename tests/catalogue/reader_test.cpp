@@ -464,3 +464,18 @@ TEST_F(ReaderTest, ReadingAgainBuildsAFreshListAndLeavesTheCursorToTheCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// The catalogue names a member as LHA does: the stored name up to its NUL.
+TEST_F(ReaderTest, NameWithACommentIsListedByItsName) {
+    using namespace std::string_literals;
+    std::vector<LzhMember> members(2);
+    members[0].name = "KEEP1.TXT\0junk"s;
+    members[1].name = "KEEP1.TXT";
+    members[1].dir = "docs";
+    ASSERT_EQ(readBytes(lzhArchive(members)), 1);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"KEEP1.TXT", "docs\\KEEP1.TXT"}));
+}
+
+}  // namespace

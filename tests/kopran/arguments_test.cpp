@@ -28,6 +28,10 @@ TEST(ParseViewerArgs, TheNumbersAreTakenOnlyAllTogether) {
         {{"kopran", "f", "1", "2", "30", "4"}, 0, false},
         {{"kopran", "f", "1", "2", "30", "4", "5"}, 0, true},
         {{"kopran", "f", "1", "2", "30", "4", "5", "extra"}, 0, true},
+        {{"kopran", "--"}, 2, false},
+        {{"kopran", "--", "--help"}, 0, false},  // a file of that name
+        {{"kopran", "--", "f", "1", "2", "30", "4", "5"}, 0, true},
+        {{"kopran", "--", "f", "1", "2", "30", "4"}, 0, false},
     };
     for (Case& c : cases) {
         std::vector<char*> argv;
@@ -36,6 +40,12 @@ TEST(ParseViewerArgs, TheNumbersAreTakenOnlyAllTogether) {
         EXPECT_EQ(parseViewerArgs(static_cast<int>(argv.size()), argv.data(), args), c.status) << c.words.size();
         EXPECT_EQ(args.numbersGiven, c.numbersGiven) << c.words.size();
     }
+    std::vector<std::string> named = {"kopran", "--", "--help"};
+    std::vector<char*> namedArgv;
+    for (std::string& word : named) namedArgv.push_back(word.data());
+    ViewerArgs namedArgs;
+    ASSERT_EQ(parseViewerArgs(3, namedArgv.data(), namedArgs), 0);
+    EXPECT_STREQ(namedArgs.path, "--help");
     std::vector<std::string> words = {"kopran", "f", "-400", "258", "50", "14", "90"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -44,6 +44,22 @@ TEST(LhaCommandLine, OnlyTheFirstSeparatorEndedWordIsTheTarget) {
     EXPECT_TRUE(parsed({"e", "a.lzh"}).selectsAll);
 }
 
+// After "--" no word is a switch or a request for help: members named
+// "-m" or "--help" are those members.
+TEST(LhaCommandLine, DoubleDashEndsTheSwitches) {
+    LhaCommand cmd = parsed({"e", "/m", "--", "a.lzh", "out/", "-m", "--help", "--", "@list"});
+    EXPECT_TRUE(cmd.overwrite);
+    EXPECT_EQ(cmd.archive, "a.lzh");
+    EXPECT_EQ(cmd.target, "out/");
+    EXPECT_EQ(cmd.patterns, (std::vector<std::string>{"-m", "--help", "--"}));
+    EXPECT_EQ(cmd.listWords, std::vector<std::string>{"@list"});
+    LhaCommand late = parsed({"d", "a.lzh", "--", "/m"});
+    EXPECT_FALSE(late.overwrite);
+    EXPECT_EQ(late.patterns, std::vector<std::string>{"\\m"});  // a member path, '/' read as '\'
+    EXPECT_EQ(parsed({"x", "--", "-?"}).archive, "-?");
+    EXPECT_EQ(parsed({"l", "--"}, 2).verb, LhaVerb::List);  // still no archive
+}
+
 struct UsageCase {
     std::vector<std::string> words;
 };

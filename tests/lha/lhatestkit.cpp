@@ -6,7 +6,6 @@
 #else
 #include <util.h>
 #endif
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +20,6 @@
 #include "support/lzhwriter.h"
 #include "lhacommand.h"
 #include "lhastate.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -66,42 +63,61 @@ LhaRun runLha(const std::vector<std::string>& args, void (*prepare)()) {
     return {status, text};
 }
 
-LhaRun runProgram(const std::vector<std::string>& words) {
-    FILE* out = std::tmpfile();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
-    posix_spawn_file_actions_adddup2(&actions, fileno(out), 2);
+namespace {
+
+// fork and exec rather than posix_spawn, so that the child can be set up.
+pid_t startProgram(const std::vector<std::string>& words, int outFd, ChildSetup inChild) {
     std::vector<std::string> copy = words;
     std::vector<char*> argv;
     for (std::string& w : copy) argv.push_back(w.data());
     argv.push_back(nullptr);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 127;
-    if (rc == 0) {
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (in >= 0) dup2(in, 0);
+    dup2(outFd, 1);
+    dup2(outFd, 2);
+    if (inChild) inChild();
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+int exitStatus(pid_t pid) {
+    int wstatus = 0;
+    if (pid < 0 || waitpid(pid, &wstatus, 0) != pid) return 127;
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+std::vector<std::string> lhaWords(const std::vector<std::string>& args) {
+    const char* bin = std::getenv("LZH_BIN");
+    std::vector<std::string> words = {std::string(bin ? bin : LHA_TEST_BIN) + "/LHA"};
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
+}  // namespace
+
+LhaRun runProgram(const std::vector<std::string>& words, ChildSetup inChild) {
+    FILE* out = std::tmpfile();
+    int status = exitStatus(startProgram(words, fileno(out), inChild));
     std::string text = slurp(out);
     std::fclose(out);
     return {status, text};
 }
 
-LhaRun runLhaProgram(const std::vector<std::string>& args) {
-    const char* bin = std::getenv("LZH_BIN");
-    std::vector<std::string> words = {std::string(bin ? bin : LHA_TEST_BIN) + "/LHA"};
-    words.insert(words.end(), args.begin(), args.end());
-    return runProgram(words);
+LhaRun runLhaProgram(const std::vector<std::string>& args, ChildSetup inChild) {
+    return runProgram(lhaWords(args), inChild);
+}
+
+int startLhaProgram(const std::vector<std::string>& args, ChildSetup inChild) {
+    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = startProgram(lhaWords(args), quiet, inChild);
+    if (quiet >= 0) close(quiet);
+    return pid;
 }
 
 LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer) {
-    const char* bin = std::getenv("LZH_BIN");
-    std::vector<std::string> words = {std::string(bin ? bin : LHA_TEST_BIN) + "/LHA"};
-    words.insert(words.end(), args.begin(), args.end());
+    std::vector<std::string> words = lhaWords(args);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

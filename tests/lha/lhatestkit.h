@@ -13,13 +13,21 @@ struct LhaRun {
 // In-process, from a clean state, with overwrite questions answered No;
 // `prepare` may replace hooks after the reset.
 LhaRun runLha(const std::vector<std::string>& args, void (*prepare)() = nullptr);
+// Runs in the child just before the program starts: limits, signal
+// dispositions, a time limit (alarm) so that a hang ends the run.
+using ChildSetup = void (*)();
+
 // The built LHA binary from LZH_BIN, standard input from /dev/null.
-LhaRun runLhaProgram(const std::vector<std::string>& args);
+LhaRun runLhaProgram(const std::vector<std::string>& args, ChildSetup inChild = nullptr);
+// The same, started and not waited for: its output goes to /dev/null.
+// The process id, or -1.
+int startLhaProgram(const std::vector<std::string>& args, ChildSetup inChild = nullptr);
 // The built program on a pseudo-terminal: `answer` is typed once the
 // program asks whether to overwrite.
 LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer);
-// Any program along PATH with its arguments; status 127 when it could not run.
-LhaRun runProgram(const std::vector<std::string>& argv);
+// Any program along PATH with its arguments; status 127 when it could not
+// run, 128 + N when signal N ended it.
+LhaRun runProgram(const std::vector<std::string>& argv, ChildSetup inChild = nullptr);
 
 bool haveProgram(const char* name);
 

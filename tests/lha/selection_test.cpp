@@ -38,11 +38,12 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
         SCOPED_TRACE(raw);
         std::string pattern = normalizePattern(raw);
         LhaCommand cmd{LhaVerb::List, arc, {}, {pattern}, {}, false, false};
-        std::vector<bool> chosen;
+        MemberChoice choice;
+        const std::vector<bool>& chosen = choice.chosen;
         std::FILE* quiet = std::tmpfile();
         std::FILE* saved = lha.out;
         lha.out = quiet;
-        selectMembers(cmd, walk, chosen);
+        selectMembers(cmd, walk, choice);
         lha.out = saved;
         std::fclose(quiet);
         for (size_t i = 0; i < walk.members.size(); ++i)
