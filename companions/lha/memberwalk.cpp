@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "catalogue/memberlist.h"
+
 namespace {
 
 constexpr size_t kHeaderBytes = 4096;
@@ -105,8 +107,4 @@ FILE* archiveAt(ArchiveWalk& walk, uint64_t position) {
     return fseeko(walk.file.get(), off_t(position), SEEK_SET) == 0 ? walk.file.get() : nullptr;
 }
 
-std::string memberPathOf(const MemberHeader& member) {
-    if (member.dirPath.empty()) return member.name;
-    if (member.name.empty()) return member.dirPath;
-    return member.dirPath + '\\' + member.name;
-}
+std::string memberPathOf(const MemberHeader& member) { return memberListPath(member.dirPath, member.name); }

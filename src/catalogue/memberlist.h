@@ -19,6 +19,10 @@ struct MemberRef {
     std::string path;   // memberPath: directory, '\', name (bytes as decoded)
 };
 
+// The path a member is listed under: dirPath '\' name, or either alone
+// when the other is empty (a directory entry is "DOCS", not "DOCS\").
+std::string memberListPath(std::string_view dirPath, std::string_view name);
+
 // One line of the list, its '\n' included.
 std::string memberListLine(uint64_t position, std::string_view path);
 

@@ -80,7 +80,8 @@ std::string listText(const EntryRefs& members) {
     std::string text;
     if (archiverTakesMemberList()) {
         text = kMemberListMagic;
-        for (const ArchiveEntry* entry : members) text += memberListLine(entry->position, memberPath(entry));
+        for (const ArchiveEntry* entry : members)
+            text += memberListLine(entry->position, memberListPath(entry->dirPath, entry->name));
         return text;
     }
     for (const ArchiveEntry* entry : members) text += memberPath(entry) + " ";
@@ -122,7 +123,14 @@ bool passesExactly(const std::string& path) {
 
 bool nameMembers(const EntryRefs& members) {
     if (members.empty()) return false;
-    if (!archiverTakesMemberList()) {
+    if (archiverTakesMemberList()) {
+        // A member with neither name nor directory has no path to check it by.
+        for (const ArchiveEntry* entry : members)
+            if (!entry->name[0] && !entry->dirPath[0]) {
+                refuse("A member without a name");
+                return false;
+            }
+    } else {
         if (const ArchiveEntry* refused = firstRefused(members, memberPath)) {
             refuse(memberPath(refused));
             return false;

@@ -54,10 +54,11 @@ run_case() {
         ;;
     e?)
         cmp -s A.LZH ORIG.LZH || e2e_fail "case $n $mode: extract changed the archive"
-        files=$(find out -type f 2>/dev/null | wc -l)
+        # Counted and read without their names, which may hold line ends.
+        files=$(find out -type f -printf x 2>/dev/null | wc -c)
         [ "$files" -le 1 ] || e2e_fail "case $n $mode: more than the member was extracted: $(ls -A out)"
         if [ "$files" -eq 1 ]; then
-            got=$(cat "$(find out -type f)")
+            got=$(find out -type f -exec cat {} +)
             [ "$got" = "hostile $n" ] || e2e_fail "case $n $mode: another member was extracted: $got"
         fi
         ;;

@@ -83,7 +83,8 @@ protected:
         const Words& argv = run.argv;
         if (ours) {
             EXPECT_EQ(argv.back(), "@" + listFile()) << label;
-            EXPECT_EQ(run.listFileBytes, std::string(kMemberListMagic) + memberListLine(100, path)) << label;
+            EXPECT_EQ(run.listFileBytes, std::string(kMemberListMagic) + memberListLine(100, memberListPath(c.dir, c.name)))
+                << label;
             EXPECT_NE(std::find(argv.begin(), argv.end(), "--"), argv.end()) << label;
         } else if (marked) {
             EXPECT_EQ(argv.back(), "@" + listFile()) << label;
