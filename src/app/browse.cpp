@@ -1,6 +1,9 @@
 // The list screen's event loop.
 #include "app/browse.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/quicksearch.h"
@@ -35,6 +38,52 @@ void handleResize() {
     if (takeResize(rows)) layOutAgain(rows);
 }
 
+// The list screen and its dialogs need 80 columns and kDialogRows rows of
+// the terminal (or the height the command line asked for, which is no less).
+int rowsNeeded() { return std::max(kDialogRows, settings.rowsFromArgs ? screenRows() : 0); }
+
+bool terminalFits() { return input.terminalColumns >= kScreenCols && input.terminalRows >= rowsNeeded(); }
+
+void drawTooSmall() {
+    char text[96];
+    std::snprintf(text, sizeof text, "Terminal too small: needs at least %d x %d; it is %d x %d.", kScreenCols,
+                  rowsNeeded(), input.terminalColumns, input.terminalRows);
+    mouseHide();
+    setWindow(1, 1, kScreenCols, screenRows());
+    textAttr(0x07);
+    clearWindow();
+    gotoXY(1, 1);
+    putText(text);
+}
+
+// On a terminal too small for what it would draw, the list screen shows only
+// the notice and takes no command but Esc until the terminal is resized:
+// dialogs off the screen would still wait for keys the user cannot see the
+// meaning of. False when Esc asked to leave.
+bool waitUntilItFits() {
+    if (terminalFits()) return true;
+    drawTooSmall();
+    for (;;) {
+        int rows;
+        // keyWaiting sets the resizes in the queue aside for takeResize.
+        const bool key = keyWaiting();
+        if (takeResize(rows)) {
+            layOutAgain(rows);
+            if (terminalFits()) break;
+            drawTooSmall();
+        } else if (key) {
+            if (readKey() == Key::Esc) return false;
+        } else if (eventWaiting() && peekEvent().kind == EventKind::Mouse) {
+            applyMouseEvent();
+        } else {
+            waitForInput(-1);
+        }
+    }
+    drawScreen();
+    mouseShow();
+    return true;
+}
+
 // Waits for a key, laying the screen out again for every resize on the way.
 uint8_t nextKey() {
     for (;;) {
@@ -55,12 +104,18 @@ void browseLoop() {
     for (;;) {
         uint8_t key = 0;
         handleResize();
+        if (!waitUntilItFits()) return;
         if (mouse.mousePresent) {
             key = pollMouse(MouseScreen::List);
             // Nothing for a key and no key waiting: the wait ended for a resize.
             if (key == 0 && !keyWaiting()) continue;
         }
         if (key == 0) key = nextKey();
+        // The terminal shrank while the key was awaited: the key is not taken.
+        if (!terminalFits()) {
+            if (key == Key::Esc) return;
+            continue;
+        }
         if (inSearchStartSet(key)) quickSearch(key);
         if (!dispatchKey(key) || archiveGone) return;
     }

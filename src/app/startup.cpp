@@ -1,6 +1,7 @@
 // Start-up: the command line, the colour scheme, the screen, and the end.
 #include "app/startup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -17,6 +18,7 @@
 #include "dialogs/boxes.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
+#include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
@@ -65,7 +67,9 @@ void takeColoursAndRows(int argc, char** argv) {
     if (argc >= 7) {
         settings.barAttr = lowByte(argv[2]);
         settings.listAttr = lowByte(argv[3]);
-        setScreenRows(lowByte(argv[4]));
+        // Fewer list rows than the terminal has, but never fewer than the
+        // dialogs need.
+        setScreenRows(std::max<int>(lowByte(argv[4]), kDialogRows));
         settings.hotKeyAttr = lowByte(argv[5]);
         settings.cursorAttr = lowByte(argv[6]);
         settings.rowsFromArgs = true;

@@ -20,6 +20,7 @@ namespace {
 constexpr int kBoxLeft = 13, kBoxTop = 5, kBoxRight = 77, kBoxBottom = 13;
 constexpr int kArgsLeft = 22, kArgsTop = 13, kArgsRight = 58, kArgsBottom = 17;
 constexpr int kDirFieldWidth = 60, kArgsFieldWidth = 29;
+static_assert(kArgsBottom + 1 == kDialogRows, "the rows the dialogs need follow the lowest box");
 
 struct BoxText {
     int x, y;

@@ -51,6 +51,11 @@ bool waitForInput(int timeoutMs) {
     return terminal.fetchInput(timeoutMs);
 }
 
+void setTerminalSize(int rows, int columns) {
+    input.terminalRows = rows;
+    input.terminalColumns = columns;
+}
+
 bool takeResize(int& rows) {
     if (!input.resizePending) return false;
     input.resizePending = false;
@@ -86,6 +91,7 @@ void takeResizes() {
     while (input.count > 0 && slot(0).kind == EventKind::Resize) {
         input.resizePending = true;
         input.resizeRows = slot(0).rows;
+        setTerminalSize(slot(0).rows, slot(0).columns);
         popEvent();
     }
 }

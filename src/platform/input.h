@@ -18,6 +18,7 @@ struct InputEvent {
     uint8_t heldButtons;   // Mouse, Motion: the buttons the report says are down
     uint16_t column, row;  // Mouse: 1-based cell
     uint16_t rows;         // Resize: the terminal's new height
+    uint16_t columns;      // Resize: and its new width
 };
 
 constexpr int kInputQueueSize = 256;
@@ -28,6 +29,9 @@ struct InputState {
     int count;
     bool resizePending;  // a resize was taken off the queue and not yet handled
     int resizeRows;
+    // The terminal's size as last reported, which the console may not fill
+    // (a height from the command line) or may not fit in (a narrow window).
+    int terminalRows, terminalColumns;
 };
 
 extern InputState input;
@@ -47,6 +51,8 @@ bool waitForInput(int timeoutMs);
 // Resize events are taken out of the queue by the key readers (they are not
 // keys) and remembered here for the list screen to lay itself out again.
 bool takeResize(int& rows);
+// The terminal's size: set by the presenter at start, then by each resize.
+void setTerminalSize(int rows, int columns);
 // Takes the resize events at the front of the queue aside.
 void takeResizes();
 

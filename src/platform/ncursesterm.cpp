@@ -276,6 +276,7 @@ bool takeNewSize() {
     InputEvent event{};
     event.kind = EventKind::Resize;
     event.rows = static_cast<uint16_t>(std::min(rows, 0xFFFF));
+    event.columns = static_cast<uint16_t>(std::min(columns, 0xFFFF));
     pushEvent(event);
     return true;
 }
@@ -527,6 +528,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in) {
     forgetShown();
     makeWinchPipe();
     consoleReset(std::clamp(LINES, 1, kMaxRows), term.colours > 0 ? 3 : 7);
+    setTerminalSize(LINES, COLS);
     keyDecoderReset();
     addTerminfoKeys();
     writeRaw(kMetaSendsEscOn);

@@ -216,3 +216,45 @@ TEST(BrowseHelp, F1ListsTheKeysUntilAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal smaller than the dialogs need shows only the notice and takes
+// no command but Esc: F2 then Enter deletes nothing the user never saw.
+TEST(BrowseTooSmall, OnlyTheNoticeAndOnlyEscUntilItFits) {
+    struct Case {
+        int rows, columns;
+        const char* notice;
+    } cases[] = {
+        {8, 80, "Terminal too small: needs at least 80 x 18; it is 80 x 8."},
+        {25, 60, "Terminal too small: needs at least 80 x 18; it is 60 x 25."},
+        {3, 80, "Terminal too small: needs at least 80 x 18; it is 80 x 3."},
+    };
+    for (const Case& c : cases) {
+        showNumberedList(30, 25);
+        scriptResize(c.rows, c.columns);
+        headless.recordScreens = true;
+        scriptKeys({Key::F2, Key::Enter, Key::Space, Key::F10, 'a', Key::Enter});
+        scriptKey(Key::Esc);
+        browseLoop();
+        const std::string& shown = headless.screensAtWaits.back();
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), c.notice) << shown;
+        for (const std::string& screen : headless.screensAtWaits)
+            EXPECT_EQ(screen.find("Deleting"), std::string::npos) << screen;
+        EXPECT_FALSE(isMarked(entryAt(0)));
+        EXPECT_TRUE(headless.script.empty());
+    }
+}
+
+TEST(BrowseTooSmall, TheListComesBackWhenTheTerminalFitsAgain) {
+    showNumberedList(30, 25);
+    scriptResize(10, 80);
+    scriptKey(Key::Down);  // taken by nothing
+    scriptResize(25, 80);
+    run({Key::Down});
+    EXPECT_EQ(catalogue.currentIndex, 1);
+    EXPECT_EQ(screenRows(), 25);
+    EXPECT_EQ(rowText(3, 3, 14), "FILE0001.DAT");
+}
+
+}  // namespace

@@ -61,6 +61,7 @@ void showPlain(const char* text) { headless.plainText += text; }
 void useHeadlessTerminal(int rows, int mode) {
     consoleReset(rows, mode);
     inputReset();
+    setTerminalSize(rows, 80);
     keyDecoderReset();
     headless = HeadlessState{};
     terminal = {present, fetch, suspend, resume, setMouseReporting, hasMouse, showPlain};
@@ -101,9 +102,10 @@ void scriptClick(int column, int row, uint8_t button) {
     scriptMouse(MouseAction::Release, button, column, row, 0);
 }
 
-void scriptResize(int rows) {
+void scriptResize(int rows, int columns) {
     InputEvent event{};
     event.kind = EventKind::Resize;
     event.rows = static_cast<uint16_t>(rows);
+    event.columns = static_cast<uint16_t>(columns);
     headless.script.push_back(event);
 }

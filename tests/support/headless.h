@@ -42,4 +42,4 @@ void scriptText(const std::string& text);  // one key per byte
 InputEvent mouseEvent(MouseAction action, uint8_t button, int column, int row, uint8_t held = 0);
 void scriptMouse(MouseAction action, uint8_t button, int column, int row, uint8_t held = 0);
 void scriptClick(int column, int row, uint8_t button = 1);  // press and release
-void scriptResize(int rows);
+void scriptResize(int rows, int columns = 80);
