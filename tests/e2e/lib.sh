@@ -174,3 +174,40 @@ e2e_stop() {
 e2e_expect_line() {
     e2e_capture | grep -E -q -- "$1" || e2e_fail "no screen line matches: $1"
 }
+
+# e2e_child_of PID NAME [TRIES]: waits until process PID has a child whose
+# command name is NAME, looking every 0.1 s up to TRIES times (default 100),
+# and prints its process id.
+e2e_child_of() {
+    tries=${3:-100}
+    while [ "$tries" -gt 0 ]; do
+        for stat in /proc/[0-9]*/stat; do
+            line=$(cat "$stat" 2>/dev/null) || continue
+            name=${line#*(}
+            name=${name%)*}
+            # shellcheck disable=SC2086
+            set -- "$1" "$2" ${line##*) }
+            if [ "$name" = "$2" ] && [ "$4" = "$1" ]; then
+                pid=${stat#/proc/}
+                echo "${pid%/stat}"
+                return 0
+            fi
+        done
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "process $1 never had a child named $2"
+}
+
+# e2e_wait_process_gone PID [TRIES]: waits until process PID has ended (a
+# zombie nobody reaps counts as ended).
+e2e_wait_process_gone() {
+    tries=${2:-100}
+    while [ "$tries" -gt 0 ]; do
+        state=$(sed 's/.*) \(.\).*/\1/' "/proc/$1/stat" 2>/dev/null) || return 0
+        [ -z "$state" ] || [ "$state" = Z ] && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "process $1 is still there"
+}
