@@ -17,23 +17,6 @@ mkdir "$E2E_TMP/run" || e2e_fail "no run directory"
 cp "$sample" "$E2E_TMP/run/SAMPLE.LZH" || e2e_fail "cannot copy the sample"
 cd "$E2E_TMP/run" || e2e_fail "no run directory"
 
-# The wrapper reads the terminal's modes before and after the browser, which
-# runs with a TMPDIR of its own and writes down its process id, and says
-# whether its process group has the terminal's foreground afterwards.
-WRAP="$E2E_TMP/wrap"
-export WRAP
-cat >"$E2E_TMP/wrap.sh" <<'WRAPPER'
-stty -a >"$WRAP/before"
-TMPDIR="$WRAP/tmp" sh -c 'echo $$ >"$WRAP/pid.new"; mv "$WRAP/pid.new" "$WRAP/pid"; exec "$@"' browser "$@"
-status=$?
-stty -a >"$WRAP/after"
-# Fields 3 and 6 after the command name: process group, terminal's foreground.
-# shellcheck disable=SC2046
-set -- $(sed 's/.*) //' /proc/$$/stat)
-if [ "$3" = "$6" ]; then echo yes; else echo "group $3, foreground $6"; fi >"$WRAP/foreground"
-exit $status
-WRAPPER
-
 reach_list() {
     e2e_wait_for "INSTALL.BAT"
 }
@@ -67,7 +50,7 @@ reach_view() {
     reach_list
     e2e_send Enter
     e2e_wait_for "SAMPLE.LZH - a sample archive for lzhbrowse"
-    viewer=$(e2e_child_of "$(cat "$WRAP/pid")" kopran)
+    viewer=$(e2e_child_of "$(e2e_watched_pid)" kopran)
 }
 
 for case in list:TERM:143 menu:HUP:129 pause:TERM:143 pause:HUP:129 pause:INT:130 view:TERM:143 view:HUP:129; do
@@ -75,23 +58,14 @@ for case in list:TERM:143 menu:HUP:129 pause:TERM:143 pause:HUP:129 pause:INT:13
     rest=${case#*:}
     how=${rest%%:*}
     status_wanted=${rest#*:}
-    rm -rf "$WRAP"
-    mkdir -p "$WRAP/tmp" || e2e_fail "no wrapper directory"
     viewer=
 
-    e2e_start sh "$E2E_TMP/wrap.sh" "$browser" SAMPLE.LZH
+    e2e_start_watched "$browser" SAMPLE.LZH
     "reach_$where" "$how"
-    kill -s "$how" "$(cat "$WRAP/pid")" || e2e_fail "$where, $how: the browser is not there"
+    kill -s "$how" "$(e2e_watched_pid)" || e2e_fail "$where, $how: the browser is not there"
     status=$(e2e_wait_exit)
     [ "$status" = "$status_wanted" ] || e2e_fail "$where, $how: status $status, not $status_wanted"
-
-    diff "$WRAP/before" "$WRAP/after" >"$E2E_TMP/modes.diff" ||
-        e2e_fail "$where, $how: the terminal's modes changed: $(cat "$E2E_TMP/modes.diff")"
-    [ "$(cat "$WRAP/foreground")" = yes ] ||
-        e2e_fail "$where, $how: the terminal's foreground was not given back ($(cat "$WRAP/foreground"))"
-    [ "$(e2e_pane '#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}')" = 000 ] ||
-        e2e_fail "$where, $how: the alternate screen or mouse reporting was left on"
-    [ -z "$(ls -A "$WRAP/tmp")" ] || e2e_fail "$where, $how: the work directory is still there: $(ls -A "$WRAP/tmp")"
+    e2e_expect_left_clean "$where, $how"
     if [ -n "$viewer" ]; then
         e2e_wait_process_gone "$viewer"
     fi
