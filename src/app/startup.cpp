@@ -156,6 +156,16 @@ long parseDecimal(const char* text) {
     return static_cast<long>(negative ? 0 - value : value);
 }
 
+// Nothing here needs memory: stderr is unbuffered and removeTree allocates
+// nothing.
+int endForWantOfMemory() {
+    stopTerminal();
+    if (!settings.startDir.empty()) changeDir(settings.startDir.c_str());
+    removeWorkDir();
+    std::fputs("lzhbrowse: not enough memory\n", stderr);
+    return 1;
+}
+
 int runBrowser(int argc, char** argv) {
     const char* program = argc > 0 && std::strrchr(argv[0], '/') ? std::strrchr(argv[0], '/') + 1
                           : argc > 0                           ? argv[0]

@@ -8,3 +8,7 @@ int runBrowser(int argc, char** argv);
 // The decimal reading of the numeric arguments: optional blanks and sign,
 // digits up to the first other character, no digits 0.
 long parseDecimal(const char* text);
+// Memory ran out under runBrowser (a std::bad_alloc reached main): the
+// terminal is restored, the work directory removed and the reason said on
+// standard error. Returns the exit status, 1.
+int endForWantOfMemory();

@@ -58,7 +58,9 @@ extern HostOps host;
 void useRealHost();
 
 // The child-program services of the system: the terminal is handed to the
-// child in its normal state and taken back (with a full repaint) afterwards.
+// child in its normal state and taken back (with a full repaint) afterwards;
+// the child runs in a process group of its own, the terminal's foreground
+// while it runs.
 int runProgram(const std::string& path, const std::vector<std::string>& argv);
 int runProgramOnPath(const std::string& name, const std::vector<std::string>& argv);
 int runShell(const std::string& line);
@@ -67,3 +69,9 @@ std::string programOnPath(const std::string& name);
 uint8_t printerStatus();
 // Why the spooler cannot take a job, in one sentence for the user.
 const char* printerProblem();
+
+// For the handlers of ending signals (async-signal-safe): the child program
+// running now, if any, and what it started get SIGHUP for `signal` SIGHUP,
+// SIGTERM for any other, and a short while to end before they are killed;
+// the terminal's foreground comes back from them.
+void endRunningChild(int signal);

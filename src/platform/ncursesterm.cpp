@@ -23,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/cursesterm.h"
+#include "platform/host.h"
 #include "platform/input.h"
 #include "platform/keydecoder.h"
 #include "platform/termcolours.h"
@@ -36,23 +37,30 @@ constexpr uint32_t kUnknownCell = 0xFFFFFFFFu;
 constexpr int kEscDelayMs = 25;
 
 struct CursesTermState {
-    SCREEN* screen;
-    bool started;
-    bool suspended;
-    int handOvers;  // nesting depth of suspend()
-    bool mouseOn;
-    bool inputClosed;  // the terminal's input ended: every wait answers Esc
-    int outFd, inFd;
-    int colours, pairs;
-    int cursorVisibility;  // what curs_set last got; -1 unknown
-    int cursorStyle;       // the DECSCUSR number last sent; -1 unknown
-    uint32_t shown[kMaxRows][kScreenCols];
-    int winchPipe[2];
-    void (*onExit)();
-    struct sigaction stopAction;  // SIGTSTP's handling before the hand-over
+    SCREEN* screen = nullptr;
+    bool started = false;
+    bool suspended = false;
+    int handOvers = 0;  // nesting depth of suspend()
+    bool mouseOn = false;
+    bool inputClosed = false;  // the terminal's input ended: every wait answers Esc
+    int outFd = -1, inFd = -1;
+    int colours = 0, pairs = 0;
+    int cursorVisibility = -1;  // what curs_set last got; -1 unknown
+    int cursorStyle = -1;       // the DECSCUSR number last sent; -1 unknown
+    uint32_t shown[kMaxRows][kScreenCols] = {};
+    int winchPipe[2] = {-1, -1};
+    void (*onExit)() = nullptr;
+    struct sigaction stopAction = {};  // SIGTSTP's handling before the hand-over
+    bool hasStartModes = false;
+    termios startModes = {};  // the terminal's modes as the program found them
+    // What curses sends to leave the screen (attributes off, the cursor
+    // shown, the normal screen back), worked out at start for the handlers
+    // of ending signals, where curses cannot be called.
+    char leaveBytes[256] = {};
+    size_t leaveLength = 0;
 };
 
-CursesTermState term = {nullptr, false, false, 0, false, false, -1, -1, 0, 0, -1, -1, {}, {-1, -1}, nullptr, {}};
+CursesTermState term;
 
 // ---- raw output --------------------------------------------------------------
 
@@ -76,6 +84,28 @@ constexpr const char* kMetaSendsEscOff = "\033[?1036l";
 constexpr const char* kMouseOn = "\033[?1003h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1003l";
 constexpr const char* kCursorStyleDefault = "\033[0 q";
+
+// In the order endwin sends them. A terminfo delay ("$<5>") is left out:
+// nothing follows these bytes that could be sent too early.
+void prepareLeaveBytes() {
+    term.leaveLength = 0;
+    for (const char* capability : {"sgr0", "cnorm", "rmcup"}) {
+        const char* value = tigetstr(capability);
+        if (!value || value == reinterpret_cast<char*>(-1)) continue;
+        for (const char* c = value; *c && term.leaveLength + 1 < sizeof term.leaveBytes; ++c) {
+            if (c[0] == '$' && c[1] == '<' && std::strchr(c, '>')) {
+                c = std::strchr(c, '>');
+                continue;
+            }
+            term.leaveBytes[term.leaveLength++] = *c;
+        }
+    }
+    term.leaveBytes[term.leaveLength] = '\0';
+}
+
+void restoreStartModes() {
+    if (term.hasStartModes) ::tcsetattr(term.inFd, TCSANOW, &term.startModes);
+}
 
 // ---- colours ---------------------------------------------------------------
 
@@ -342,7 +372,8 @@ void showPlain(const char* text) {
 }
 
 // Handed over, the terminal is in its normal state and Ctrl-Z stops the
-// program as it stops the child. Curses' own handler would take the terminal
+// program with the child (processes.cpp stops the program's group when the
+// child's stops). Curses' own handler would take the terminal
 // back when the program goes on, in the middle of the child's output or the
 // pause after it, so SIGTSTP has its default action until the terminal returns.
 void stopsByDefault(bool byDefault) {
@@ -454,12 +485,28 @@ const TerminalOps kCursesOps = {present, fetchInput, suspend, resume, setMouseRe
 
 volatile sig_atomic_t leaving = 0;
 
+// stopTerminal's work without curses, from pre-computed bytes and the modes
+// saved at start, whatever the program was doing: on its own screen, or with
+// the terminal handed over (to a child, or to the pause after one, which has
+// modes of its own).
+void restoreFromHandler() {
+    if (!term.started) return;
+    term.started = false;
+    writeRaw(kMouseOff);
+    writeRaw(kCursorStyleDefault);
+    writeRaw(kMetaSendsEscOff);
+    if (!term.suspended) writeRaw(term.leaveBytes);
+    restoreStartModes();
+}
+
+// The child first, so that it is gone from the terminal when the terminal
+// is restored; then the terminal, so that whatever becomes of the clean-up,
+// the user's terminal is back.
 void leaveOnSignal(int signal) {
     if (!leaving) {
         leaving = 1;
-        // The terminal first: whatever becomes of the clean-up, the user's
-        // terminal is back.
-        stopTerminal();
+        endRunningChild(signal);
+        restoreFromHandler();
         if (term.onExit) term.onExit();
     }
     // The handler was reset to the default action: the signal, blocked while
@@ -470,18 +517,21 @@ void leaveOnSignal(int signal) {
 void restoreOnFatalSignal(int signal) {
     if (!leaving) {
         leaving = 1;
-        stopTerminal();
+        endRunningChild(signal);
+        restoreFromHandler();
     }
     ::raise(signal);
 }
 
 // While one handler restores the terminal, the other ending signals wait:
-// the first one's default action ends the program when it returns.
+// the first one's default action ends the program when it returns. SIGTTOU
+// waits too: the modes are restored even from a process group that is not
+// the terminal's foreground at that moment.
 void handle(int signal, void (*handler)(int), int flags) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    for (int held : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&action.sa_mask, held);
+    for (int held : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTTOU}) sigaddset(&action.sa_mask, held);
     action.sa_flags = flags;
     sigaction(signal, &action, nullptr);
 }
@@ -491,6 +541,7 @@ void handle(int signal, void (*handler)(int), int flags) {
 bool openTerminal(const char* termType, FILE* out, FILE* in) {
     if (term.started) return true;
     if (term.screen) delscreen(term.screen);  // a terminal opened and stopped before
+    term.hasStartModes = ::tcgetattr(fileno(in), &term.startModes) == 0;
     term.screen = newterm(termType, out, in);
     if (!term.screen) {
         const char* type = termType ? termType : std::getenv("TERM");
@@ -517,6 +568,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in) {
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     setUpColours();
+    prepareLeaveBytes();
     term.outFd = fileno(out);
     term.inFd = fileno(in);
     term.started = true;
@@ -567,6 +619,7 @@ void stopTerminal() {
         stopsByDefault(false);
     else
         endwin();
+    restoreStartModes();
     term.suspended = false;
     term.handOvers = 0;
 }
@@ -574,7 +627,7 @@ void stopTerminal() {
 void installSignalHandlers(void (*onExit)()) {
     term.onExit = onExit;
     makeWinchPipe();
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) handle(signal, leaveOnSignal, SA_RESETHAND);
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) handle(signal, leaveOnSignal, SA_RESETHAND);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(signal, restoreOnFatalSignal, SA_RESETHAND);
     handle(SIGWINCH, winchHandler, SA_RESTART);
 }

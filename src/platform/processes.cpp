@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -53,20 +54,35 @@ std::string locate(const std::string& program, bool searchPath) {
 }
 
 // The child starts with the default action for every signal we handle or
-// ignore, and nothing blocked.
+// ignore, and nothing blocked. With ownGroup it leads a process group of its
+// own.
 struct SpawnAttributes {
     posix_spawnattr_t attr;
-    SpawnAttributes() {
+    explicit SpawnAttributes(bool ownGroup) {
         posix_spawnattr_init(&attr);
         sigset_t defaults, none;
         sigemptyset(&defaults);
-        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP}) sigaddset(&defaults, s);
+        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU})
+            sigaddset(&defaults, s);
         sigemptyset(&none);
         posix_spawnattr_setsigdefault(&attr, &defaults);
         posix_spawnattr_setsigmask(&attr, &none);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+        if (ownGroup) {
+            posix_spawnattr_setpgroup(&attr, 0);
+            flags |= POSIX_SPAWN_SETPGROUP;
+        }
+        posix_spawnattr_setflags(&attr, flags);
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+};
+
+struct SpawnActions {
+    posix_spawn_file_actions_t actions;
+    SpawnActions() { posix_spawn_file_actions_init(&actions); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
 };
 
 std::vector<char*> argumentPointers(const std::string& path, const std::vector<std::string>& argv) {
@@ -79,8 +95,8 @@ std::vector<char*> argumentPointers(const std::string& path, const std::vector<s
 
 // Starts the child; -1 when it could not be.
 pid_t startChild(const std::string& path, const std::vector<std::string>& argv,
-                 const posix_spawn_file_actions_t* actions) {
-    SpawnAttributes attributes;
+                 const posix_spawn_file_actions_t* actions, bool ownGroup = false) {
+    SpawnAttributes attributes(ownGroup);
     std::vector<char*> pointers = argumentPointers(path, argv);
     pid_t pid;
     if (posix_spawn(&pid, path.c_str(), actions, &attributes.attr, pointers.data(), environ) != 0) return -1;
@@ -88,13 +104,17 @@ pid_t startChild(const std::string& path, const std::vector<std::string>& argv,
 }
 
 // The exit status; a child ended by signal N gives 128 + N, as shells say.
+int exitStatus(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
 int waitChild(pid_t pid) {
     int status;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    return exitStatus(status);
 }
 
 // While a child runs on the terminal, the Ctrl-C typed there is the
@@ -114,13 +134,145 @@ struct IgnoreInterrupts {
     }
 };
 
+// ---- the child on the terminal ---------------------------------------------
+
+// Where a child program runs. On the terminal the program is the foreground
+// of, the child leads a process group of its own, and that group is the
+// terminal's foreground while it runs: what is typed there (Ctrl-C, Ctrl-Z)
+// reaches the child alone. Without a terminal it leads its own group all the
+// same, so that an ending signal reaches whatever it started. A program that
+// is a background job of its terminal keeps the child in the program's group,
+// where the terminal's job control stops and continues both alike.
+struct Placement {
+    bool ownGroup;
+    int terminal;  // the terminal handed to the child's group, or -1
+};
+
+Placement placeChild() {
+    if (!::isatty(STDIN_FILENO)) return {true, -1};
+    if (::tcgetpgrp(STDIN_FILENO) == ::getpgrp()) return {true, STDIN_FILENO};
+    return {false, -1};
+}
+
+// The child running now, for the handlers of ending signals.
+struct RunningChild {
+    volatile sig_atomic_t pid;  // 0: none
+    volatile sig_atomic_t ownGroup;
+    volatile sig_atomic_t terminal;
+};
+
+RunningChild running = {0, 0, -1};
+
+// The ending signals wait while a child is started and put on record, and
+// while it is taken off again, so that no handler finds it half recorded.
+struct HoldEndingSignals {
+    sigset_t old;
+    HoldEndingSignals() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+        pthread_sigmask(SIG_BLOCK, &ending, &old);
+    }
+    ~HoldEndingSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// A process group that asks for the terminal's foreground when it no longer
+// has it gets SIGTTOU, whose default action would stop the program: it is
+// held back meanwhile. Safe in a signal handler.
+void giveTerminal(int fd, pid_t group) {
+    if (fd < 0) return;
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &old);
+    ::tcsetpgrp(fd, group);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Only from the child: if the shell took the terminal meanwhile (the program
+// was stopped and went on in the background), it stays the shell's.
+void takeTerminalBack(int fd, pid_t child) {
+    if (fd >= 0 && ::tcgetpgrp(fd) == child) giveTerminal(fd, ::getpgrp());
+}
+
+// The child takes the terminal's foreground itself before its program
+// starts, where the library can do that; the parent gives it all the same
+// (as shells do both), for libraries that cannot.
+pid_t startOnTerminal(const std::string& path, const std::vector<std::string>& argv, const Placement& place) {
+    SpawnActions actions;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
+    if (place.terminal >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions.actions, place.terminal);
+#endif
+    HoldEndingSignals hold;
+    const pid_t pid = startChild(path, argv, &actions.actions, place.ownGroup);
+    if (pid < 0) return -1;
+    running.ownGroup = place.ownGroup;
+    running.terminal = place.terminal;
+    running.pid = pid;
+    giveTerminal(place.terminal, pid);
+    return pid;
+}
+
+// Ctrl-Z stops the child's group alone; the program then stops its own
+// group, as the terminal would have stopped both when they were one job: the
+// shell takes the terminal, and `fg` continues the program, which gives the
+// terminal to the child again and continues it. A group no shell can
+// continue (an orphaned one) ignores SIGTSTP: there the child goes on at once.
+void stopWithTheChild(pid_t child, int terminal) {
+    takeTerminalBack(terminal, child);
+    struct sigaction byDefault{}, old;
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGTSTP, &byDefault, &old);
+    ::kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &old, nullptr);
+    if (terminal >= 0 && ::tcgetpgrp(terminal) == ::getpgrp()) giveTerminal(terminal, child);
+}
+
+// A child that touched the terminal before its group had the foreground was
+// stopped with SIGTTIN or SIGTTOU: it has it now, and just goes on.
+void goOnAfterStop(pid_t child, int signal, int terminal) {
+    const bool early = (signal == SIGTTIN || signal == SIGTTOU) && terminal >= 0 && ::tcgetpgrp(terminal) == child;
+    if (!early) stopWithTheChild(child, terminal);
+    ::kill(-child, SIGCONT);
+}
+
+int waitOnTerminal(pid_t pid, const Placement& place) {
+    int status = 0;
+    pid_t got;
+    for (;;) {
+        got = ::waitpid(pid, &status, place.ownGroup ? WUNTRACED : 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 || !WIFSTOPPED(status)) break;
+        goOnAfterStop(pid, WSTOPSIG(status), place.terminal);
+    }
+    HoldEndingSignals hold;
+    takeTerminalBack(place.terminal, pid);
+    running.pid = 0;
+    return got < 0 ? -1 : exitStatus(status);
+}
+
+// True once the child has ended (or was already reaped), waiting up to ms.
+bool endsWithin(pid_t pid, int ms) {
+    constexpr int kStepMs = 10;
+    for (int waited = 0;; waited += kStepMs) {
+        int status;
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid || (got < 0 && errno != EINTR)) return true;
+        if (waited >= ms) return false;
+        const timespec step = {0, kStepMs * 1000000L};
+        ::nanosleep(&step, nullptr);
+    }
+}
+
 int realSpawn(const char* program, const std::vector<std::string>& argv, bool searchPath) {
     const std::string path = locate(program ? program : "", searchPath);
     if (path.empty()) return -1;
     IgnoreInterrupts quiet;
-    const pid_t pid = startChild(path, argv, nullptr);
+    const Placement place = placeChild();
+    const pid_t pid = startOnTerminal(path, argv, place);
     if (pid < 0) return -1;
-    return waitChild(pid);
+    return waitOnTerminal(pid, place);
 }
 
 int realShell(const std::string& line) {
@@ -154,15 +306,17 @@ bool isSet(const char* variable) {
 int capture(const std::string& path, const std::vector<std::string>& argv, std::string& output) {
     int fds[2];
     if (::pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    const pid_t pid = startChild(path, argv, &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid;
+    {
+        SpawnActions spawn;
+        posix_spawn_file_actions_t* actions = &spawn.actions;
+        posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(actions, fds[1], 1);
+        posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(actions, fds[0]);
+        posix_spawn_file_actions_addclose(actions, fds[1]);
+        pid = startChild(path, argv, actions);
+    }
     ::close(fds[1]);
     char buffer[512];
     ssize_t n;
@@ -217,15 +371,17 @@ bool realPrinterOpen() {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
     const std::string name = spooler.substr(spooler.rfind('/') + 1);
-    const pid_t pid = startChild(spooler, {name}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid;
+    {
+        SpawnActions spawn;
+        posix_spawn_file_actions_t* actions = &spawn.actions;
+        posix_spawn_file_actions_adddup2(actions, fds[0], 0);
+        posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(actions, fds[0]);
+        pid = startChild(spooler, {name}, actions);
+    }
     ::close(fds[0]);
     if (pid < 0) {
         ::close(fds[1]);
@@ -332,3 +488,20 @@ int runShell(const std::string& line) {
 uint8_t printerStatus() { return host.printerStatus(); }
 
 std::string programOnPath(const std::string& name) { return findOnPath(name); }
+
+// Two seconds for the child to end on the signal before it is killed: the
+// program's own ending waits for it, but not for ever.
+void endRunningChild(int signal) {
+    constexpr int kGraceMs = 2000;
+    const pid_t pid = running.pid;
+    if (pid <= 0) return;
+    const pid_t target = running.ownGroup ? -pid : pid;
+    ::kill(target, signal == SIGHUP ? SIGHUP : SIGTERM);
+    ::kill(target, SIGCONT);  // a stopped child would not see the signal
+    if (!endsWithin(pid, kGraceMs)) {
+        ::kill(target, SIGKILL);
+        endsWithin(pid, kGraceMs);
+    }
+    takeTerminalBack(running.terminal, pid);
+    running.pid = 0;
+}

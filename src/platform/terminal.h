@@ -32,11 +32,14 @@ extern TerminalOps terminal;
 // error) when standard input or output is no terminal. Fills `console` with
 // the terminal's size and video mode, and takes the alternate screen.
 bool startTerminal();
-// Restores the terminal; safe to call twice and from a signal handler path.
+// Restores the terminal: the normal screen, mouse reporting off, and the
+// modes it had when it was started. Safe to call twice.
 void stopTerminal();
-// Installs the handlers that restore the terminal on SIGINT, SIGTERM, SIGHUP
-// and before the default action of a fatal signal, and the SIGWINCH recorder.
-// `onExit` runs first (the browser removes its work directory there).
+// Installs the handlers of SIGINT, SIGQUIT, SIGTERM and SIGHUP, which end
+// the running child program, restore the terminal and run `onExit` (the
+// browser removes its work directory there) before the signal's default
+// action; the handlers that restore the terminal before the default action
+// of a fatal signal; and the SIGWINCH recorder.
 void installSignalHandlers(void (*onExit)());
 
 // Presents the console and flushes, then waits: the console reaches the

@@ -174,3 +174,94 @@ e2e_stop() {
 e2e_expect_line() {
     e2e_capture | grep -E -q -- "$1" || e2e_fail "no screen line matches: $1"
 }
+
+# e2e_child_of PID NAME [TRIES]: waits until process PID has a child whose
+# command name is NAME, looking every 0.1 s up to TRIES times (default 100),
+# and prints its process id.
+e2e_child_of() {
+    tries=${3:-100}
+    while [ "$tries" -gt 0 ]; do
+        for stat in /proc/[0-9]*/stat; do
+            line=$(cat "$stat" 2>/dev/null) || continue
+            name=${line#*(}
+            name=${name%)*}
+            # shellcheck disable=SC2086
+            set -- "$1" "$2" ${line##*) }
+            if [ "$name" = "$2" ] && [ "$4" = "$1" ]; then
+                pid=${stat#/proc/}
+                echo "${pid%/stat}"
+                return 0
+            fi
+        done
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "process $1 never had a child named $2"
+}
+
+# e2e_wait_process_gone PID [TRIES]: waits until process PID has ended (a
+# zombie nobody reaps counts as ended).
+e2e_wait_process_gone() {
+    tries=${2:-100}
+    while [ "$tries" -gt 0 ]; do
+        state=$(sed 's/.*) \(.\).*/\1/' "/proc/$1/stat" 2>/dev/null) || return 0
+        [ -z "$state" ] || [ "$state" = Z ] && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "process $1 is still there"
+}
+
+# e2e_start_watched PROGRAM [ARG...]: e2e_start through a wrapper that reads
+# the terminal's modes before and after the program ($E2E_WATCH/before and
+# after), runs it with TMPDIR=$E2E_WATCH/tmp (and `ulimit -v
+# $E2E_WATCH_LIMIT` when that is set), writes its process id to
+# $E2E_WATCH/pid, and afterwards whether its process group has the
+# terminal's foreground ($E2E_WATCH/foreground).
+e2e_start_watched() {
+    E2E_WATCH="$E2E_TMP/watch"
+    export E2E_WATCH E2E_WATCH_LIMIT
+    rm -rf "$E2E_WATCH"
+    mkdir -p "$E2E_WATCH/tmp" || e2e_fail "no directory to watch the program in"
+    cat >"$E2E_TMP/watch.sh" <<'WATCH'
+stty -a >"$E2E_WATCH/before"
+TMPDIR="$E2E_WATCH/tmp" sh -c '
+    [ -z "$E2E_WATCH_LIMIT" ] || ulimit -v "$E2E_WATCH_LIMIT"
+    echo $$ >"$E2E_WATCH/pid.new"; mv "$E2E_WATCH/pid.new" "$E2E_WATCH/pid"
+    exec "$@"' program "$@"
+status=$?
+stty -a >"$E2E_WATCH/after"
+# Fields 3 and 6 after the command name: process group, terminal's foreground.
+# shellcheck disable=SC2046
+set -- $(sed 's/.*) //' /proc/$$/stat)
+if [ "$3" = "$6" ]; then echo yes; else echo "group $3, foreground $6"; fi >"$E2E_WATCH/foreground"
+exit $status
+WATCH
+    e2e_start sh "$E2E_TMP/watch.sh" "$@"
+    tries=100
+    until [ -f "$E2E_WATCH/pid" ]; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || e2e_fail "the watched program never started"
+        sleep 0.1
+    done
+}
+
+# e2e_watched_pid: the process id of the program e2e_start_watched started.
+e2e_watched_pid() {
+    cat "$E2E_WATCH/pid"
+}
+
+# e2e_expect_left_clean WHAT: once the watched program has ended, the
+# terminal has the modes it had before, its foreground is the wrapper's group
+# again, the alternate screen and mouse reporting are off, and nothing is
+# left in the program's TMPDIR (its work directory is gone).
+e2e_expect_left_clean() {
+    diff "$E2E_WATCH/before" "$E2E_WATCH/after" >"$E2E_TMP/modes.diff" ||
+        e2e_fail "$1: the terminal's modes changed: $(cat "$E2E_TMP/modes.diff")"
+    [ "$(cat "$E2E_WATCH/foreground")" = yes ] ||
+        e2e_fail "$1: the terminal's foreground was not given back ($(cat "$E2E_WATCH/foreground"))"
+    [ "$(e2e_pane '#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}')" = 000 ] ||
+        e2e_fail "$1: the alternate screen or mouse reporting was left on"
+    [ -z "$(ls -A "$E2E_WATCH/tmp")" ] ||
+        e2e_fail "$1: the work directory is still there: $(ls -A "$E2E_WATCH/tmp")"
+}

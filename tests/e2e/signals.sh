@@ -1,4 +1,4 @@
-# The terminal comes back from the program however it ends: on SIGINT,
+# The terminal comes back from the program however it ends: on SIGINT, SIGQUIT,
 # SIGTERM and SIGHUP before the program's own clean-up, on a crash before the
 # default action. Back means: the alternate screen left, mouse reporting off,
 # the cursor shown in the terminal's own shape.
@@ -14,7 +14,7 @@ expect_pane() {
 }
 
 esc=$(printf '\033')
-for case in TERM:143:yes HUP:129:yes INT:130:yes crash:139:no; do
+for case in TERM:143:yes HUP:129:yes INT:130:yes QUIT:131:yes crash:139:no; do
     how=${case%%:*}
     rest=${case#*:}
     status_wanted=${rest%%:*}

@@ -361,6 +361,65 @@ TEST(Locale, TheCLocaleFallsBackToUtf8ForTheCharacterType) {
 }
 
 int markFd = -1;
+int modesFd = -1;
+int terminalFd = -1;
+
+void writeModes() {
+    termios now{};
+    tcgetattr(terminalFd, &now);
+    [[maybe_unused]] ssize_t n = ::write(modesFd, &now, sizeof now);
+}
+
+// An ending signal puts back the terminal's modes as the program found them,
+// whatever it was doing: on its own screen (curses' raw modes), or at the
+// pause after a child, which reads keys in modes of its own. The program's
+// clean-up, which runs after the terminal was restored, reports them.
+TEST(PlainTerminal, AnEndingSignalRestoresTheModesFoundAtStart) {
+    for (const bool atPause : {false, true}) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        int modes[2];
+        ASSERT_EQ(::pipe(modes), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FILE* in = std::fopen(ptsname(master), "r+");
+            FILE* out = std::tmpfile();
+            if (!in || !out) _exit(2);
+            modesFd = modes[1];
+            terminalFd = fileno(in);
+            writeModes();
+            setenv("LINES", "25", 1);
+            setenv("COLUMNS", "80", 1);
+            if (!openTerminal("xterm-256color", out, in)) _exit(2);
+            if (atPause) {
+                terminal.suspend();
+                termios keys{};
+                tcgetattr(terminalFd, &keys);
+                keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+                tcsetattr(terminalFd, TCSANOW, &keys);
+            }
+            installSignalHandlers(writeModes);
+            std::raise(SIGTERM);
+            _exit(3);
+        }
+        ::close(modes[1]);
+        termios before{}, after{};
+        ASSERT_EQ(::read(modes[0], &before, sizeof before), static_cast<ssize_t>(sizeof before));
+        ASSERT_EQ(::read(modes[0], &after, sizeof after), static_cast<ssize_t>(sizeof after)) << atPause;
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << atPause;
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << atPause;
+        EXPECT_EQ(after.c_iflag, before.c_iflag) << atPause;
+        EXPECT_EQ(after.c_oflag, before.c_oflag) << atPause;
+        ::close(modes[0]);
+        ::close(master);
+    }
+}
 
 // An ending signal gives the terminal back before the program's own clean-up
 // runs, so a clean-up that fails cannot leave the terminal raw.

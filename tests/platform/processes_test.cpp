@@ -1,16 +1,22 @@
 // Child programs and the printer spooler, with small shell scripts standing
 // in for the programs: each writes down the arguments it got.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/terminal.h"
 #include "support/headless.h"
 
 namespace {
@@ -142,6 +148,247 @@ TEST_F(Processes, ShellRunsTheLineThroughComspecOrSh) {
     setenv("COMSPEC", (dir + "/bin/rec").c_str(), 1);
     EXPECT_EQ(runShell("./\"a b.bat\""), 7);
     EXPECT_EQ(record(), "[-c]\n[./\"a b.bat\"]\n");
+}
+
+// ---- process groups -----------------------------------------------------------
+// Each case runs the program's side in a forked process ("the program"),
+// which can be stopped, signalled and put in a session of its own without
+// touching the test runner; its standard input is /dev/null unless it is
+// given a pseudo-terminal.
+
+// A script line that writes the shell's process id, its process group and
+// the terminal's foreground group (fields 3 and 6 after the command name).
+constexpr const char* kRecordGroups =
+    "set -- $(sed 's/.*) //' /proc/$$/stat); echo \"$$ $3 $6\" >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"";
+
+std::string fieldOfStat(pid_t pid, int field) {  // 1: the state after the name
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos) return std::string();
+    std::istringstream fields(text.substr(end + 2));
+    std::string value;
+    for (int i = 0; i < field && fields >> value; ++i) {
+    }
+    return value;
+}
+
+// Gone, or a zombie nobody reaps (an orphan in a container without an init).
+bool processGone(pid_t pid) {
+    const std::string state = fieldOfStat(pid, 1);
+    return state.empty() || state == "Z";
+}
+
+// Polls up to ten seconds; the answer is what counts, not the time it took.
+bool eventually(const std::function<bool()>& condition) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (condition()) return true;
+        usleep(10000);
+    }
+    return condition();
+}
+
+class ProcessGroups : public Processes {
+protected:
+    // Forks the program, which runs `body` and exits with what it returns.
+    pid_t program(const std::function<int()>& body) {
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_RDONLY);
+            ::dup2(null, STDIN_FILENO);
+            ::close(null);
+            _exit(body());
+        }
+        return pid;
+    }
+    std::string fileText(const std::string& path) {
+        std::ifstream in(path);
+        std::string text;
+        std::getline(in, text);
+        return text;
+    }
+    bool fileThere(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+    std::vector<pid_t> recordedGroups() {
+        std::istringstream in(record());
+        std::vector<pid_t> ids(3, 0);
+        in >> ids[0] >> ids[1] >> ids[2];
+        return ids;
+    }
+};
+
+int exitCode(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(ProcessGroups, ChildLeadsAProcessGroupOfItsOwn) {
+    script("bin/groups", kRecordGroups);
+    const pid_t runner = program([&] { return runProgram(dir + "/bin/groups", {"groups"}); });
+    ASSERT_EQ(exitCode(runner), 0);
+    const std::vector<pid_t> ids = recordedGroups();
+    EXPECT_GT(ids[0], 0);
+    EXPECT_EQ(ids[1], ids[0]);
+    EXPECT_NE(ids[1], getpgrp());
+}
+
+// What an ending signal does to the child and to what the child started:
+// the same signal for a hang-up, SIGTERM otherwise; a child that ignores it
+// is killed after a short while. The program then ends by the signal.
+TEST_F(ProcessGroups, AnEndingSignalEndsTheChildAndWhatItStarted) {
+    const std::string started =
+        "sleep 60 & echo $! >\"$RECORD.grandchild\"; echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; ";
+    script("bin/traps", "trap 'echo HUP >\"$RECORD.signal\"; exit 1' HUP; "
+                        "trap 'echo TERM >\"$RECORD.signal\"; exit 1' TERM; " + started + "wait");
+    script("bin/deaf", "trap '' HUP TERM; " + started + "while :; do wait; done");
+    struct Case {
+        int signal;
+        const char* program;
+        const char* childGot;  // "": the child ignores it
+    } cases[] = {
+        {SIGTERM, "traps", "TERM"},
+        {SIGHUP, "traps", "HUP"},
+        {SIGTERM, "deaf", ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* suffix : {"", ".signal", ".grandchild"}) ::unlink((dir + "/record" + suffix).c_str());
+        const std::string path = dir + "/bin/" + c.program;
+        const pid_t runner = program([&] {
+            installSignalHandlers([] {});
+            return runProgram(path, {c.program});
+        });
+        ASSERT_TRUE(eventually([&] { return fileThere(dir + "/record"); })) << c.program;
+        kill(runner, c.signal);
+        EXPECT_EQ(exitCode(runner), 128 + c.signal) << c.program;
+        EXPECT_EQ(fileText(dir + "/record.signal"), c.childGot) << c.program;
+        const pid_t child = std::stoi(record());
+        const pid_t grandchild = std::stoi(fileText(dir + "/record.grandchild"));
+        EXPECT_TRUE(eventually([&] { return processGone(child) && processGone(grandchild); })) << c.program;
+    }
+}
+
+// While a child runs, an interrupt is the child's business, as with system():
+// the program goes on and gets the child's status.
+TEST_F(ProcessGroups, AnInterruptWhileAChildRunsIsLeftToTheChild) {
+    script("bin/waits", "trap 'exit 5' TERM; echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; "
+                        "sleep 60 & wait");
+    const pid_t runner = program([&] {
+        installSignalHandlers([] {});
+        return runProgram(dir + "/bin/waits", {"waits"});
+    });
+    ASSERT_TRUE(eventually([&] { return fileThere(dir + "/record"); }));
+    kill(runner, SIGINT);
+    kill(std::stoi(record()), SIGTERM);
+    EXPECT_EQ(exitCode(runner), 5);
+}
+
+// Ctrl-Z stops the child's group alone: the program stops its own group
+// then, as if both were one job, and goes on with the child when it is
+// continued. In a group no shell could continue (orphaned: here a session of
+// its own) that stop does not happen, and the child goes on at once.
+TEST_F(ProcessGroups, AStoppedChildStopsTheProgramUntilItGoesOn) {
+    script("bin/stops", "kill -s TSTP $$; echo on >\"$RECORD\"; exit 3");
+    for (const bool orphaned : {false, true}) {
+        ::unlink((dir + "/record").c_str());
+        const pid_t runner = program([&] {
+            if (orphaned)
+                setsid();
+            else
+                setpgid(0, 0);
+            return runProgram(dir + "/bin/stops", {"stops"});
+        });
+        int status = 0;
+        ASSERT_EQ(waitpid(runner, &status, WUNTRACED), runner);
+        if (!orphaned) {
+            ASSERT_TRUE(WIFSTOPPED(status));
+            EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+            EXPECT_EQ(record(), "");
+            kill(runner, SIGCONT);
+            ASSERT_EQ(waitpid(runner, &status, 0), runner);
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << orphaned;
+        EXPECT_EQ(WEXITSTATUS(status), 3) << orphaned;
+        EXPECT_EQ(record(), "on\n") << orphaned;
+    }
+}
+
+// On a terminal, a pseudo-terminal here: the program leads a session with it
+// as the controlling terminal, as a login shell's job would.
+class TerminalGroups : public ProcessGroups {
+protected:
+    int master = -1;
+    std::string slave;
+    void SetUp() override {
+        ProcessGroups::SetUp();
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        slave = ptsname(master);
+    }
+    void TearDown() override {
+        if (master >= 0) ::close(master);
+        ProcessGroups::TearDown();
+    }
+    pid_t programOnTerminal(const std::function<int()>& body) {
+        return program([this, body] {
+            setsid();
+            const int fd = ::open(slave.c_str(), O_RDWR);
+            if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) return 100;
+            ::close(fd);
+            return body();
+        });
+    }
+};
+
+bool terminalIsOurs() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+TEST_F(TerminalGroups, TheChildHasTheTerminalWhileItRunsAndGivesItBack) {
+    script("bin/groups", kRecordGroups);
+    const pid_t runner = programOnTerminal([&] {
+        if (!terminalIsOurs()) return 101;
+        runProgram(dir + "/bin/groups", {"groups"});
+        return terminalIsOurs() ? 0 : 102;
+    });
+    EXPECT_EQ(exitCode(runner), 0);
+    const std::vector<pid_t> ids = recordedGroups();
+    EXPECT_GT(ids[0], 0);
+    EXPECT_EQ(ids[1], ids[0]);
+    EXPECT_EQ(ids[2], ids[0]);
+}
+
+int markFd = -1;
+
+// The program's clean-up runs after the terminal came back: it writes down
+// whether the terminal's foreground is the program's again.
+void markForeground() {
+    const char* mark = terminalIsOurs() ? "back" : "not back";
+    [[maybe_unused]] ssize_t n = ::write(markFd, mark, std::strlen(mark));
+}
+
+TEST_F(TerminalGroups, AnEndingSignalTakesTheTerminalBackFromTheChild) {
+    script("bin/sleeps", "echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; exec sleep 60");
+    int marks[2];
+    ASSERT_EQ(::pipe(marks), 0);
+    const pid_t runner = programOnTerminal([&] {
+        markFd = marks[1];
+        installSignalHandlers(markForeground);
+        return runProgram(dir + "/bin/sleeps", {"sleeps"});
+    });
+    ::close(marks[1]);
+    ASSERT_TRUE(eventually([&] { return fileThere(dir + "/record"); }));
+    const pid_t child = std::stoi(record());
+    kill(runner, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, WUNTRACED), runner);
+    if (WIFSTOPPED(status)) kill(runner, SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    char mark[16] = {};
+    EXPECT_GT(::read(marks[0], mark, sizeof mark - 1), 0);
+    ::close(marks[0]);
+    EXPECT_STREQ(mark, "back");
+    EXPECT_TRUE(eventually([&] { return processGone(child); }));
 }
 
 class Printer : public Processes {
