@@ -101,6 +101,12 @@ int runArchiver(const std::vector<std::string>& argv) {
     return runProgram(location, words);
 }
 
+int runArchiverQuietly(const std::vector<std::string>& argv, std::string& output) {
+    const std::string location = archiverLocation();
+    if (location.empty()) return runCaptured(operations.archiverProgram, argv, true, output);
+    return runCaptured(location, argv, false, output);
+}
+
 void clearScreenForChild() {
     const int rows = screenRows();
     mouseHide();

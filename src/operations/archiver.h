@@ -43,6 +43,8 @@ std::string archiverLocation();
 // Runs the archiver with `argv` (argument 0 first). The vector ends at its
 // first empty argument, as a command tail did.
 int runArchiver(const std::vector<std::string>& argv);
+// The same away from the terminal, what it prints into `output`.
+int runArchiverQuietly(const std::vector<std::string>& argv, std::string& output);
 
 // Saves and clears the screen, runs `runs` in the archiver's directory, waits
 // for a key after "Press any key to continue.", restores the screen, makes the

@@ -18,31 +18,53 @@ namespace {
 
 std::string inHomeDir(const std::string& name) { return joinPath(settings.homeDir, name); }
 
-// fileArg names the member already.
-void extractIntoHomeDir() {
+// fileArg names the member already. What the archiver prints is caught:
+// it would stay on the terminal's normal screen after the program ended.
+int extractIntoHomeDir(std::string& output) {
     std::string target = settings.homeDir;
     if (target.empty() || target.back() != '/') target += '/';
     std::vector<std::string> argv{operations.archiverProgram, "e"};
     endOptions(argv);
     argv.insert(argv.end(), {settings.archivePath, target, operations.fileArg});
-    runArchiver(argv);
+    const int status = runArchiverQuietly(argv, output);
     setListFilePath();
     deleteFile(operations.listFilePath.c_str());
+    return status;
 }
 
-void useMember(ViewRunMode mode, const char* name) {
+// Why a child failed, for the message: the archiver's own words, else its
+// status.
+std::string reasonOf(const std::string& output, int status, const char* program) {
+    if (status == -1) return std::string(program) + " could not be started";
+    const std::string line = firstErrorLine(output);
+    if (!line.empty()) return line;
+    if (status == 0) return std::string(program) + " did not extract it";
+    return std::string(program) + " ended with status " + std::to_string(status);
+}
+
+// Runs the viewer or DOSBox on the extracted member; the reason when it
+// failed (the viewer says itself why it cannot show a file: status 1).
+std::string useMember(ViewRunMode mode, const char* name) {
     if (mode == ViewRunMode::View) {
         std::string viewer = companionPath(kViewerName);
         if (viewer.empty()) viewer = joinPath(settings.programDir, kViewerName);
-        runProgram(viewer, viewerVector(viewer, name));
+        const int status = runProgram(viewer, viewerVector(viewer, name));
         hideCursor();
-        return;
+        return status == 0 || status == 1 ? std::string() : reasonOf("", status, kViewerName);
     }
     showCursor();
-    runProgramOnPath(kDosboxName, dosboxVector(settings.homeDir, name));
+    const int status = runProgramOnPath(kDosboxName, dosboxVector(settings.homeDir, name));
     hideCursor();
     initMouse();
     mouseHide();
+    return status == 0 ? std::string() : reasonOf("", status, "DOSBox");
+}
+
+std::string failureMessage(ViewRunMode mode, const char* name, const std::string& reason) {
+    std::string text = std::string(mode == ViewRunMode::View ? "Could not view " : "Could not run ") + name + ": " + reason;
+    constexpr size_t kShownMax = 70;  // the widest message box
+    if (text.size() > kShownMax) text = text.substr(0, kShownMax - 3) + "...";
+    return text;
 }
 
 // DOSBox draws in a window of its own; without a display (or a driver that
@@ -124,15 +146,36 @@ void viewOrRun(ViewRunMode mode) {
         movedAside = renameFile(member.c_str(), setAside.c_str());
     }
     enterArchiverDir();
-    clearScreenForChild();
-    extractIntoHomeDir();
+    std::string output;
+    const int status = extractIntoHomeDir(output);
     enterHomeDir();
+    std::string reason;
     if (findFile(name)) {
-        useMember(mode, name);
+        clearScreenForChild();
+        reason = useMember(mode, name);
         deleteFile(member.c_str());
+        restoreScreenAfterChild();
+        mouseShow();
+    } else {
+        reason = reasonOf(output, status, operations.archiverProgram.c_str());
     }
     if (movedAside) renameFile(setAside.c_str(), member.c_str());
     enterHomeDir();
-    restoreScreenAfterChild();
-    mouseShow();
+    if (!reason.empty()) showError(failureMessage(mode, name, reason).c_str());
+}
+
+std::string firstErrorLine(const std::string& output) {
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        // Our LHA's progress lines; its errors follow "NAME: ".
+        if (line.empty() || line.rfind("Melting ", 0) == 0) continue;
+        const size_t colon = line.rfind(": ");
+        return colon == std::string::npos ? line : line.substr(colon + 2);
+    }
+    return std::string();
 }

@@ -15,6 +15,9 @@ bool isRunnable(const char* name);
 // The viewer's argument vector: its path, the member's name, then arguments
 // 2 to 6 up to the first one missing or empty.
 std::vector<std::string> viewerVector(const std::string& viewerPath, const char* name);
+// The first line of a child's output that says what went wrong, without the
+// names before its last ": "; progress lines ("Melting ...") are passed over.
+std::string firstErrorLine(const std::string& output);
 // A DOS program is run in DOSBox with the work directory as drive C.
 constexpr const char* kDosboxName = "dosbox";
 // A name DOSBox's command line takes as one file: 8.3 characters that DOS

@@ -43,6 +43,9 @@ struct HostOps {
     int (*spawn)(const char* program, const std::vector<std::string>& argv, bool searchPath);
     // Runs a line through $COMSPEC -c, or /bin/sh -c.
     int (*shell)(const std::string& line);
+    // Runs like spawn, away from the terminal: standard input from
+    // /dev/null, standard output and error into `output` (the first 64 KiB).
+    int (*capture)(const char* program, const std::vector<std::string>& argv, bool searchPath, std::string& output);
     // 0x90 when a spooler with a default destination is there.
     uint8_t (*printerStatus)();
     // Sends bytes to the spooler, unchanged; false on failure.
@@ -64,6 +67,10 @@ void useRealHost();
 int runProgram(const std::string& path, const std::vector<std::string>& argv);
 int runProgramOnPath(const std::string& name, const std::vector<std::string>& argv);
 int runShell(const std::string& line);
+// A child whose output the user is not to see: nothing is handed over, what
+// it writes lands in `output`. `searchPath` as for spawn.
+int runCaptured(const std::string& program, const std::vector<std::string>& argv, bool searchPath,
+                std::string& output);
 // Where a bare program name is found along PATH; "" when it is not.
 std::string programOnPath(const std::string& name);
 uint8_t printerStatus();

@@ -275,6 +275,49 @@ int realSpawn(const char* program, const std::vector<std::string>& argv, bool se
     return waitOnTerminal(pid, place);
 }
 
+// Reads the child's output to its end, keeping the first 64 KiB.
+void readAll(int fd, std::string& output) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        if (output.size() < 65536) output.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+int realCapture(const char* program, const std::vector<std::string>& argv, bool searchPath, std::string& output) {
+    const std::string path = locate(program ? program : "", searchPath);
+    if (path.empty()) return -1;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    pid_t pid;
+    {
+        SpawnActions spawn;
+        posix_spawn_file_actions_t* actions = &spawn.actions;
+        posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(actions, fds[1], 2);
+        // In a group of its own, as children on the terminal are, so that an
+        // ending signal ends it and what it started.
+        HoldEndingSignals hold;
+        pid = startChild(path, argv, actions, true);
+        if (pid > 0) {
+            running.ownGroup = 1;
+            running.terminal = -1;
+            running.pid = pid;
+        }
+    }
+    ::close(fds[1]);
+    readAll(fds[0], output);
+    ::close(fds[0]);
+    if (pid < 0) return -1;
+    const int status = waitChild(pid);
+    HoldEndingSignals hold;
+    running.pid = 0;
+    return status;
+}
+
 int realShell(const std::string& line) {
     const char* comspec = std::getenv("COMSPEC");
     const std::string interpreter = comspec && *comspec ? comspec : "/bin/sh";
@@ -454,8 +497,8 @@ std::vector<std::string> tailToFirstEmpty(const std::vector<std::string>& argv) 
 HostOps host;
 
 void useRealHost() {
-    host = {realSpawn,        realShell,        realPrinterStatus, realPrinterOpen,
-            realPrinterWrite, realPrinterClose, realMonotonicMs,   realSleepMs};
+    host = {realSpawn,        realShell,        realCapture,     realPrinterStatus, realPrinterOpen,
+            realPrinterWrite, realPrinterClose, realMonotonicMs, realSleepMs};
 }
 
 namespace {
@@ -483,6 +526,11 @@ int runShell(const std::string& line) {
     const int status = host.shell(line);
     terminal.resume();
     return status;
+}
+
+int runCaptured(const std::string& program, const std::vector<std::string>& argv, bool searchPath,
+                std::string& output) {
+    return host.capture(program.c_str(), tailToFirstEmpty(argv), searchPath, output);
 }
 
 uint8_t printerStatus() { return host.printerStatus(); }

@@ -89,6 +89,13 @@ int spawnDouble(const char* program, const std::vector<std::string>& argv, bool 
     return children.status;
 }
 
+int captureDouble(const char* program, const std::vector<std::string>& argv, bool searchPath, std::string& output) {
+    const int status = spawnDouble(program, argv, searchPath);
+    children.runs.back().captured = true;
+    output += children.output;
+    return status;
+}
+
 int shellDouble(const std::string& line) {
     ChildRun run;
     run.program = line;
@@ -151,6 +158,7 @@ void OperationsTest::useChildDoubles() {
     useRealHost();
     host.spawn = spawnDouble;
     host.shell = shellDouble;
+    host.capture = captureDouble;
 }
 
 void OperationsTest::useRealChildren() {

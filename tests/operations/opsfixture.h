@@ -20,6 +20,7 @@ struct ChildRun {
     std::vector<std::string> argv;
     bool searchPath = false;
     bool shell = false;
+    bool captured = false;  // run away from the terminal, its output caught
     std::string cwd;
     bool listFileThere = false;
     std::string listFileBytes;
@@ -30,6 +31,7 @@ struct ChildDoubles {
     // Runs inside the child's place, after it was recorded: what the child does.
     std::function<void(const ChildRun&)> act;
     int status = 0;
+    std::string output;  // what a captured run prints
 };
 
 extern ChildDoubles children;

@@ -170,7 +170,44 @@ TEST_F(ViewRunTest, RunStartsTheMemberInDosbox) {
         viewOrRun(ViewRunMode::Run);
         EXPECT_TRUE(children.runs.empty()) << refused;
     }
-    EXPECT_EQ(headless.suspends, 2);
+    // The extraction runs away from the terminal: only DOSBox gets it.
+    EXPECT_EQ(headless.suspends, 1);
+}
+
+// The hidden extraction's output is caught, never shown on the terminal;
+// when it gives no file, its first error line and the member's name are.
+TEST_F(ViewRunTest, AFailedExtractionSaysWhyOnTheListScreen) {
+    struct Case {
+        const char* output;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"Failed   DOCS\\READ.ME: data damaged or cut off, nothing written\n", 1,
+         "Could not view READ.ME: data damaged or cut off, nothing written"},
+        {"Melting  DOCS\\READ.ME\nLHA: X.LZH: damaged header at offset 1000, after 2 members\n", 1,
+         "Could not view READ.ME: damaged header at offset 1000, after 2 members"},
+        {"", 2, "Could not view READ.ME: LHA ended with status 2"},
+        {"", -1, "Could not view READ.ME: LHA could not be started"},
+    };
+    extracts = false;
+    for (const Case& c : cases) {
+        children.runs.clear();
+        children.output = c.output;
+        children.status = c.status;
+        headless.recordScreens = true;
+        headless.screensAtWaits.clear();
+        const std::string before = screenCells();
+        scriptKey(' ');
+        viewOrRun(ViewRunMode::View);
+        ASSERT_EQ(children.runs.size(), 1u);
+        EXPECT_TRUE(children.runs[0].captured);
+        EXPECT_EQ(headless.suspends, 0);  // the terminal was never handed over
+        ASSERT_EQ(headless.screensAtWaits.size(), 1u);
+        EXPECT_NE(headless.screensAtWaits[0].find(c.message), std::string::npos) << headless.screensAtWaits[0];
+        EXPECT_NE(headless.screensAtWaits[0].find("READ.ME"), std::string::npos);
+        EXPECT_EQ(screenCells(), before);
+        EXPECT_TRUE(headless.script.empty());
+    }
 }
 
 // Without DOSBox, or without a display for its window, nothing is extracted
