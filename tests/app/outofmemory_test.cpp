@@ -11,21 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizer.h"
 #include "support/lzhwriter.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 struct LimitedRun {
     int status;  // the exit status, 128 + N for signal N

@@ -197,16 +197,6 @@ TEST_F(LhaExtract, WriteFailureLeavesNoFile) {
     EXPECT_NE(run.output.find("No space left"), std::string::npos) << run.output;
 }
 
-// File systems without unnamed files (O_TMPFILE) get a named work file.
-int noUnnamedFiles(int dirFd, const char* name, int flags, mode_t mode) {
-#ifdef O_TMPFILE
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-#endif
-    return openat(dirFd, name, flags, mode);
-}
 
 ssize_t diskFullNamed(int, const void*, size_t) {
     errno = ENOSPC;

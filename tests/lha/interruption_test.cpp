@@ -106,17 +106,6 @@ TEST(LhaKilled, DeleteKilledAtAnyMomentLeavesTheArchiveWhole) {
     RecordProperty("killedWhileWriting", whileWriting);
 }
 
-// A work name exists only on file systems without unnamed files, and for
-// the moment of the rename: every signal that ends the program removes it.
-int noUnnamedFiles(int dirFd, const char* name, int flags, mode_t mode) {
-#ifdef O_TMPFILE
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-#endif
-    return openat(dirFd, name, flags, mode);
-}
 
 int signalToRaise;
 ssize_t signalledWrite(int fd, const void* bytes, size_t count) {

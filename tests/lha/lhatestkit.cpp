@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -202,4 +203,14 @@ std::vector<std::string> filesBelow(const std::string& root) {
     for (const std::string& entry : entriesBelow(root))
         if (fs::is_regular_file(fs::symlink_status(root + "/" + entry))) out.push_back(entry);
     return out;
+}
+
+int noUnnamedFiles(int dirFd, const char* name, int flags, mode_t mode) {
+#ifdef O_TMPFILE
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+#endif
+    return openat(dirFd, name, flags, mode);
 }

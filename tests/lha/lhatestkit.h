@@ -30,6 +30,9 @@ LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string&
 LhaRun runProgram(const std::vector<std::string>& argv, ChildSetup inChild = nullptr);
 
 bool haveProgram(const char* name);
+// An openAt hook for LHA: the file system of a test without unnamed files
+// (O_TMPFILE), so that the named work file is used.
+int noUnnamedFiles(int dirFd, const char* name, int flags, mode_t mode);
 
 // The corpus folder from LZH_SHARED, empty when it is absent.
 std::string corpusDir();

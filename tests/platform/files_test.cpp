@@ -5,13 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "platform/host.h"
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -127,18 +127,6 @@ TEST_F(FilesTest, RemoveTreeDoesNotFollowLinksOutOfTheTree) {
     EXPECT_EQ(stat((outside + "/precious").c_str(), &st), 0);
     removeTree(outside);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The handlers of ending signals remove the work directory, maybe while
 // malloc was interrupted: the removal must not need memory. Shown in a child
