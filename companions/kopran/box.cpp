@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kopran/viewer.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"

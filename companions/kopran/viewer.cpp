@@ -6,7 +6,9 @@
 #include "kopran/box.h"
 #include "kopran/screen.h"
 #include "kopran/search.h"
+#include "platform/colours.h"
 #include "platform/console.h"
+#include "platform/decimal.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
@@ -237,12 +239,6 @@ const KeyAction kKeyMap[] = {
     {'X', keyQuit},
 };
 
-uint8_t pick(bool numbersGiven, uint8_t given, uint8_t colour, uint8_t mono) {
-    if (numbersGiven) return given;
-    const int mode = videoMode();
-    return mode <= 3 || mode == 64 ? colour : mono;
-}
-
 // After the screen grew, the last page must still be a full one.
 void keepPageFull() {
     if (viewer.hexTop > lastHexTop()) viewer.hexTop = lastHexTop();
@@ -296,15 +292,9 @@ const char* openFailure(OpenResult result) {
 
 }  // namespace
 
-int32_t parseNumber(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
-    if (negative) value = 0u - value;
-    return static_cast<int32_t>(value);
-}
+// The browser's wrap-around reading, cut to 32 bits: the low bits are the
+// same whatever width the reading wrapped in.
+int32_t parseNumber(const char* text) { return static_cast<int32_t>(parseDecimal(text)); }
 
 int parseViewerArgs(int argc, char** argv, ViewerArgs& args) {
     args = ViewerArgs{};
@@ -331,15 +321,16 @@ void viewerReset() {
     viewer = ViewerState{};
 }
 
-uint8_t alertAttr() { return videoMode() >= 4 && videoMode() <= 7 ? 0x07 : 0x4F; }
-
 int pageLines() { return screenRows() - 2; }
 
 void applyColours(const ViewerArgs& args) {
-    viewer.barAttr = pick(args.numbersGiven, args.barAttr, 0x70, 0x70);
-    viewer.listAttr = pick(args.numbersGiven, args.listAttr, 0x1F, 0x0F);
-    viewer.hotKeyAttr = pick(args.numbersGiven, args.hotKeyAttr, 0x71, 0x70);
-    viewer.cursorAttr = pick(args.numbersGiven, args.cursorAttr, 0x4F, 0x70);
+    const ColourScheme scheme = args.numbersGiven
+                                    ? ColourScheme{args.listAttr, args.cursorAttr, args.hotKeyAttr, args.barAttr}
+                                    : defaultColourScheme();
+    viewer.barAttr = scheme.barAttr;
+    viewer.listAttr = scheme.listAttr;
+    viewer.hotKeyAttr = scheme.hotKeyAttr;
+    viewer.cursorAttr = scheme.cursorAttr;
     viewer.rowsFromArgs = args.numbersGiven;
     // A height the layout cannot hold would leave no room for the text.
     if (args.numbersGiven) setScreenRows(args.rows < kMinViewerRows ? kMinViewerRows : args.rows);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "catalogue/memberpath.h"
+
 namespace {
 
 constexpr size_t kHeaderBytes = 4096;
@@ -104,8 +106,4 @@ FILE* archiveAt(ArchiveWalk& walk, uint64_t position) {
     return fseeko(walk.file, off_t(position), SEEK_SET) == 0 ? walk.file : nullptr;
 }
 
-std::string memberPathOf(const MemberHeader& member) {
-    if (member.dirPath.empty()) return member.name;
-    if (member.name.empty()) return member.dirPath;
-    return member.dirPath + '\\' + member.name;
-}
+std::string memberPathOf(const MemberHeader& member) { return joinMemberPath(member.dirPath, member.name); }

@@ -1,7 +1,6 @@
 // Start-up: the command line, the colour scheme, the screen, and the end.
 #include "app/startup.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
+#include "platform/decimal.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
 
@@ -125,17 +125,6 @@ int browse(const char* program, int argc, char** argv) {
 }
 
 }  // namespace
-
-long parseDecimal(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    unsigned long value = 0;
-    // Wraps like the PC's own conversion instead of overflowing: only the
-    // low bits are ever kept.
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) value = value * 10 + (*text - '0');
-    return static_cast<long>(negative ? 0 - value : value);
-}
 
 int runBrowser(int argc, char** argv) {
     const char* program = argc > 0 && std::strrchr(argv[0], '/') ? std::strrchr(argv[0], '/') + 1

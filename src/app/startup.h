@@ -5,6 +5,3 @@
 // Returns the exit status: 0 after Esc, 1 when the archive could not be
 // opened or yielded nothing, 2 for a usage error.
 int runBrowser(int argc, char** argv);
-// The decimal reading of the numeric arguments: optional blanks and sign,
-// digits up to the first other character, no digits 0.
-long parseDecimal(const char* text);

@@ -10,6 +10,7 @@
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 ListScreenState listScreen;
 
@@ -35,17 +36,16 @@ void putAt(int x, int y, const char* text) {
 
 }  // namespace
 
+// A byte that starts no character is one '?' of its own.
 std::string hostTextToCp437(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::string out;
     for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < text.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        const int byte = unicodeToCp437(code);
-        out += byte < 0 || (length == 1 && lead >= 0x80) ? '?' : static_cast<char>(byte);
-        i += length;
+        char32_t code = 0;
+        const size_t length = decodeUtf8(bytes + i, text.size() - i, code);
+        const int byte = length ? unicodeToCp437(code) : -1;
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+        i += length ? length : 1;
     }
     return out;
 }
