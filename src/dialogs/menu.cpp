@@ -1,10 +1,10 @@
 #include "dialogs/menu.h"
 
 #include <cstring>
-#include <vector>
 
 #include "app/settings.h"
 #include "dialogs/boxes.h"
+#include "dialogs/screens.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -84,8 +84,8 @@ void drawMenuItem(int index, const char* const* items) {
 
 uint8_t pickMenu(int left, int top, int right, int bottom, const char* hotKeys, int count, uint8_t mouseScreen,
                  const char* const* items) {
-    std::vector<uint8_t> save(saveAreaSize(left, top, right, bottom, true));
-    openBox(save.data(), left, top, right, bottom, true);
+    Box box = menuBox({left, top, right, bottom, count});
+    openBox(box);
     textAttr(settings.barAttr);
     for (int i = 0; i < count; ++i) drawMenuItem(i, items);
     mouseShow();
@@ -127,8 +127,12 @@ uint8_t pickMenu(int left, int top, int right, int bottom, const char* hotKeys, 
             break;
         }
     }
-    closeBox(save.data(), left, top, right, bottom, true);
+    closeBox(box);
     return cancelled ? kCancelled : static_cast<uint8_t>(hotKeys[menu.selection]);
 }
 
-uint8_t extractScopeMenu() { return pickMenu(58, 2, 77, 6, "MHA", 3, MouseScreen::ExtractMenu, &menuItems[4]); }
+uint8_t extractScopeMenu() {
+    const MenuPlace& place = kExtractMenuPlace;
+    return pickMenu(place.left, place.top, place.right, place.bottom, "MHA", place.count, MouseScreen::ExtractMenu,
+                    &menuItems[4]);
+}

@@ -2,14 +2,12 @@
 // The PC mouse-driver interface, emulated on the terminal's mouse reports.
 #include <cstdint>
 
+#include "dialogs/screens.h"  // the screen ids
+
 struct MouseRegs {
     uint16_t ax, bx, cx, dx;
 };
 
-namespace MouseScreen {
-constexpr uint8_t None = 0, ExtractMenu = 10, MarkMenu = 16, DeleteConfirm = 102, List = 104, ExtractDialog = 105,
-                  QuickSearch = 126;
-}
 
 struct MouseState {
     MouseRegs regs;
