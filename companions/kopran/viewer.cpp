@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/decimal.h"
 #include "platform/input.h"
+#include "platform/keywait.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
@@ -248,10 +249,12 @@ void keepPageFull() {
     }
 }
 
-// The next key, a left click turned into its key, or a wheel notch turned
-// into scrolling; a resize lays the screen out again for the new height.
-uint8_t nextKey() {
-    for (;;) {
+// The viewer's side of the wait for a key: a left click is the key it
+// stands for, a wheel notch scrolls at once, and a resize lays the screen
+// out again for the new height.
+class ViewerWait final : public KeyWait {
+public:
+    uint8_t pointerKey() override {
         for (;;) {
             const uint8_t held = pointer.buttons;
             if (!applyMouseEvent()) break;
@@ -265,17 +268,18 @@ uint8_t nextKey() {
             pointer.wheel = 0;
             drawViewer();
         }
-        int rows = 0;
-        if (keyWaiting()) return readKey();
-        if (takeResize(rows)) {
-            if (!viewer.rowsFromArgs) setScreenRows(rows < kMinViewerRows ? kMinViewerRows : rows);
-            keepPageFull();
-            drawViewer();
-            continue;
-        }
-        if (!eventWaiting()) waitForInput(-1);
+        return 0;
     }
-}
+    bool followsResizes() const override { return true; }
+    bool layOutForResize() override {
+        int rows = 0;
+        if (!takeResize(rows)) return false;
+        if (!viewer.rowsFromArgs) setScreenRows(rows < kMinViewerRows ? kMinViewerRows : rows);
+        keepPageFull();
+        drawViewer();
+        return true;
+    }
+};
 
 const char* openFailure(OpenResult result) {
     switch (result) {
@@ -390,9 +394,10 @@ int viewFile(const ViewerArgs& args) {
         status = 1;
     } else {
         if (terminal.hasMouse()) terminal.setMouseReporting(true);
+        ViewerWait wait;
         while (!viewer.quit) {
             drawViewer();
-            viewerKey(nextKey());
+            viewerKey(nextKey(wait));
         }
         if (terminal.hasMouse()) terminal.setMouseReporting(false);
     }

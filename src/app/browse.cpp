@@ -9,7 +9,6 @@
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/input.h"
-#include "platform/keyboard.h"
 
 namespace {
 
@@ -35,32 +34,31 @@ void handleResize() {
     if (takeResize(rows)) layOutAgain(rows);
 }
 
-// Waits for a key, laying the screen out again for every resize on the way.
-uint8_t nextKey() {
-    for (;;) {
+// The list screen's wait lays the screen out again for every resize on the
+// way, one left pending by a dialog first of all.
+class ListWait final : public ScreenWait {
+public:
+    ListWait() : ScreenWait(MouseScreen::List) {}
+    uint8_t pointerKey() override {
         handleResize();
-        if (keyWaiting()) return readKey();
-        if (eventWaiting() && peekEvent().kind == EventKind::Mouse) {
-            applyMouseEvent();  // no mouse set up: reports are not ours to act on
-            continue;
-        }
-        if (!input.resizePending) waitForInput(-1);
+        return ScreenWait::pointerKey();
     }
-}
+    bool followsResizes() const override { return true; }
+    bool layOutForResize() override {
+        int rows;
+        if (!takeResize(rows)) return false;
+        layOutAgain(rows);
+        return true;
+    }
+};
 
 }  // namespace
 
 void browseLoop() {
     mouse.mousePresent = initMouse() != 0;
+    ListWait wait;
     for (;;) {
-        uint8_t key = 0;
-        handleResize();
-        if (mouse.mousePresent) {
-            key = pollMouse(MouseScreen::List);
-            // Nothing for a key and no key waiting: the wait ended for a resize.
-            if (key == 0 && !keyWaiting()) continue;
-        }
-        if (key == 0) key = nextKey();
+        const uint8_t key = nextKey(wait);
         if (inSearchStartSet(key)) quickSearch(key);
         if (!dispatchKey(key) || archiveGone) return;
     }

@@ -75,6 +75,30 @@ void navigate(Menu& menu, uint8_t key) {
     }
 }
 
+// A click on an item is that item's hot key. The hit-test answers with the
+// item's screen row; a row that names no position of the hot-key string is
+// no choice, and the wait goes on.
+class MenuWait final : public ScreenWait {
+public:
+    MenuWait(uint8_t screen, int top, int count, const char* hotKeys)
+        : ScreenWait(screen), top(top), count(count), hotKeys(hotKeys),
+          hotKeyCount(static_cast<int>(std::strlen(hotKeys))) {}
+
+    uint8_t pointerKey() override {
+        for (;;) {
+            const uint8_t clicked = ScreenWait::pointerKey();
+            if (clicked == 0 || clicked == Key::Esc) return clicked;
+            const int item = clicked - top;
+            if (item >= 0 && item < count && item < hotKeyCount) return static_cast<uint8_t>(hotKeys[item]);
+        }
+    }
+
+private:
+    int top, count;
+    const char* hotKeys;
+    int hotKeyCount;
+};
+
 }  // namespace
 
 void drawMenuItem(int index, const char* const* items) {
@@ -92,25 +116,10 @@ uint8_t pickMenu(int left, int top, int right, int bottom, const char* hotKeys, 
     Menu menu{items, count, 0};
     textAttr(settings.listAttr);
     drawMenuItem(0, items);
-    const int hotKeyCount = static_cast<int>(std::strlen(hotKeys));
+    MenuWait wait(mouseScreen, top, count, hotKeys);
     bool cancelled = false;
     for (;;) {
-        if (mouse.mousePresent) {
-            const uint8_t clicked = pollMouse(mouseScreen);
-            if (clicked == Key::Esc) {
-                cancelled = true;
-                break;
-            }
-            // A click answers with the item's screen row; one that names no
-            // position of the hot-key string is not a choice.
-            const int item = clicked - top;
-            if (clicked != 0 && item >= 0 && item < count && item < hotKeyCount) {
-                menu.selection = item;
-                break;
-            }
-            if (clicked != 0) continue;
-        }
-        uint8_t key = readKey();
+        uint8_t key = nextKey(wait);
         const int position = hotKeyPosition(hotKeys, key);
         if (position >= 0) {
             menu.selection = position;

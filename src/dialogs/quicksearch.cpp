@@ -66,14 +66,6 @@ void drawSearchBox(Box& box, const Search& search) {
     mouseShow();
 }
 
-uint8_t nextKey() {
-    if (mouse.mousePresent) {
-        const uint8_t clicked = pollMouse(MouseScreen::QuickSearch);
-        if (clicked != 0) return clicked;
-    }
-    return readKey();
-}
-
 bool inContinuationSet(uint8_t key) {
     return key == Key::Tab || key == Key::Backspace || key == Key::Space || inSearchStartSet(key);
 }
@@ -111,7 +103,7 @@ void quickSearch(uint8_t firstKey) {
             closeBox(box);
             break;
         }
-        key = nextKey();
+        key = nextKey(MouseScreen::QuickSearch);
         closeBox(box);
         if (!inContinuationSet(key)) break;
         setSearchStart(key);

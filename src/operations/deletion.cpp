@@ -37,8 +37,7 @@ void drawConfirmation(const std::string& message) {
 
 uint8_t waitEnterOrEsc() {
     for (;;) {
-        uint8_t key = mouse.mousePresent ? pollMouse(MouseScreen::DeleteConfirm) : 0;
-        if (!key) key = readKey();
+        const uint8_t key = nextKey(MouseScreen::DeleteConfirm);
         if (key == Key::Enter || key == Key::Esc) return key;
     }
 }
