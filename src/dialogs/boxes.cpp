@@ -28,7 +28,9 @@ bool anyButtonDown() {
 
 BoxColours boxColours() { return {settings.hotKeyAttr, settings.barAttr, alertAttr()}; }
 
-void drawBox(int left, int top, int right, int bottom, bool shadow) { Box(left, top, right, bottom, shadow).draw(boxColours()); }
+void drawBox(int left, int top, int right, int bottom, bool shadow) {
+    Box(left, top, right, bottom, shadow).draw(boxColours());
+}
 
 void openBox(Box& box) {
     mouseHide();

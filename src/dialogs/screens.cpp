@@ -47,6 +47,7 @@ Box quickSearchBox() {
     return box;
 }
 
+// Any key or click closes it; the button's key is what a click means.
 Box messageBox(int textLength) {
     Box box((72 - textLength) / 2, 5, (textLength + 88) / 2, 11, true);
     box.addButton((textLength - 20) / 2, 4, "[ Press Any Key To Continue ]", Key::Enter);
