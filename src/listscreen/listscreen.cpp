@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "app/settings.h"
@@ -10,6 +11,7 @@
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 #include "platform/utf8.h"
 
 ListScreenState listScreen;
@@ -23,6 +25,10 @@ constexpr uint8_t kKeyLine[81] =
     "Esc EXIT \xB3\x11\xC4\xC4\xD9 VIEW\xB3" "F2  ELETE\xB3" "F6 MAR   \xB3" "F7  UN IT\xB3" "F8   RINT\xB3"
     "         \xB3" "F10  TRACT";
 
+constexpr uint8_t kFieldSeparator = 0xB3;
+// The key of each field of the key line, left to right.
+constexpr uint8_t kFieldKeys[] = {Key::Esc, Key::Enter, Key::F2, Key::F6, Key::F7, Key::F8, Key::F9, Key::F10};
+
 struct HotLetter {
     int column;
     char letter;
@@ -35,6 +41,14 @@ void putAt(int x, int y, const char* text) {
 }
 
 }  // namespace
+
+// The fields are the stretches between the separators of the line as drawn.
+uint8_t keyLineKeyAt(int column) {
+    if (column < 1 || column > kScreenCols || kKeyLine[column - 1] == kFieldSeparator) return 0;
+    size_t field = 0;
+    for (int c = 0; c < column - 1; ++c) field += kKeyLine[c] == kFieldSeparator;
+    return field < std::size(kFieldKeys) ? kFieldKeys[field] : 0;
+}
 
 // A byte that starts no character is one '?' of its own.
 std::string hostTextToCp437(const std::string& text) {

@@ -13,23 +13,6 @@
 
 namespace {
 
-struct KeyField {
-    int left, right;
-    uint8_t key;
-};
-
-// The key line's fields; the separator columns between them give nothing.
-constexpr KeyField kKeyLine[] = {
-    {1, 9, Key::Esc}, {11, 19, Key::Enter}, {21, 29, Key::F2}, {31, 39, Key::F6},
-    {41, 49, Key::F7}, {51, 59, Key::F8},   {61, 69, Key::F9}, {71, 80, Key::F10},
-};
-
-uint8_t keyLineHit(int column) {
-    for (const KeyField& field : kKeyLine)
-        if (column >= field.left && column <= field.right) return field.key;
-    return 0;
-}
-
 uint8_t scrollBarHit(int row) {
     if (row == 2) return Key::Up;
     if (row == screenRows() - 1) return Key::Down;
@@ -41,7 +24,7 @@ uint8_t scrollBarHit(int row) {
 
 uint8_t barOrKeyLineHit(int column, int row) {
     if (column == 80 && row >= 2 && row <= screenRows() - 1) return scrollBarHit(row);
-    if (row == 1) return keyLineHit(column);
+    if (row == 1) return keyLineKeyAt(column);
     return 0;
 }
 
