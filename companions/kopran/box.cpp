@@ -3,30 +3,26 @@
 #include <algorithm>
 
 #include "kopran/viewer.h"
+#include "platform/colours.h"
 #include "platform/console.h"
-#include "platform/frame.h"
 #include "platform/keyboard.h"
 
-void openBox(OpenBox& box, int left, int top, int right, int bottom) {
-    box.left = left;
-    box.top = top;
-    box.right = right;
-    box.bottom = bottom;
-    box.saved.assign(static_cast<size_t>((right + 2 - left + 1) * (bottom + 1 - top + 1) * 2), 0);
-    saveRect(left, top, right + 2, bottom + 1, box.saved.data());
-    setWindow(1, 1, kScreenCols, screenRows());
-    textAttr(viewer.hotKeyAttr);
-    drawFrame(left, top, right, bottom);
-    if (videoMode() > 2) drawShadow(left, top, right, bottom);
-    setWindow(left + 1, top + 1, right - 1, bottom - 1);
-    textAttr(viewer.barAttr);
-    clearWindow();
+namespace {
+
+BoxColours viewerBoxColours() { return {viewer.hotKeyAttr, viewer.barAttr, alertAttr()}; }
+
+void placeBox(OpenBox& box, int left, int top, int right, int bottom) {
+    static_cast<Box&>(box) = Box(left, top, right, bottom, true);
 }
 
-void closeBox(OpenBox& box) {
-    setWindow(1, 1, kScreenCols, screenRows());
-    restoreRect(box.left, box.top, box.right + 2, box.bottom + 1, box.saved.data());
+}  // namespace
+
+void openBox(OpenBox& box, int left, int top, int right, int bottom) {
+    placeBox(box, left, top, right, bottom);
+    box.open(viewerBoxColours());
 }
+
+void closeBox(OpenBox& box) { box.close(); }
 
 namespace {
 
@@ -46,13 +42,12 @@ void showMessage(const std::string& message) {
     const int left = (kScreenCols - inner - 2) / 2 + 1;
     const int top = boxTop(5, 7);
     OpenBox box;
-    openBox(box, left, top, left + inner + 1, top + 6);
+    placeBox(box, left, top, left + inner + 1, top + 6);
+    box.addButton((inner - kButtonLength) / 2 + 1, 4, kButton, Key::Enter);
+    box.open(viewerBoxColours());
     gotoXY(4, 2);
     // The text names a file, whose bytes are shown, never obeyed.
     putGlyphs(text.data(), length);
-    gotoXY((inner - kButtonLength) / 2 + 1, 4);
-    textAttr(alertAttr());
-    putText(kButton);
     readKey();
     closeBox(box);
 }

@@ -2,14 +2,12 @@
 // Framed boxes over the viewer's screen: the frame in hotKeyAttr, the
 // interior in barAttr, a shadow of attribute 0x08; the cells under a box and
 // its shadow are saved when it opens and written back when it closes.
-#include <cstdint>
 #include <string>
-#include <vector>
 
-struct OpenBox {
-    int left, top, right, bottom;
-    std::vector<uint8_t> saved;  // the box and its two-column, one-row shadow margin
-};
+#include "platform/box.h"
+
+// The platform's box, always with its shadow.
+struct OpenBox : Box {};
 
 // Saves what the box will cover, draws it, and makes its interior the
 // console window, cleared in barAttr.

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "kopran/viewer.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/scrollbar.h"
 
 namespace {
 
@@ -159,7 +161,7 @@ void drawStatusLine() {
 
 void drawScrollBar() {
     const int rows = screenRows();
-    const int firstTrack = 3, lastTrack = rows - 2;
+    const int lastTrack = rows - 2;
     uint64_t position = 0, last = 0;
     if (viewer.mode == ViewMode::Hex) {
         const uint64_t total = (viewer.file.size + kHexBytesPerRow - 1) / kHexBytesPerRow;
@@ -171,13 +173,7 @@ void drawScrollBar() {
         // is, and finding that can take a pass over one huge line.
         last = position == 0 ? 0 : lastTextTop();
     }
-    // As the browser's thumb: on the last track row only when the last page
-    // is shown.
-    int thumb = firstTrack;
-    if (last > 0) {
-        const double share = static_cast<double>(position < last ? position : last) / static_cast<double>(last);
-        thumb = firstTrack + static_cast<int>(share * (lastTrack - firstTrack));
-    }
+    const int thumb = thumbRowFor(static_cast<int64_t>(position), static_cast<int64_t>(last), lastTrack);
     viewer.thumbRow = thumb;
     for (int y = 2; y <= rows - 1; ++y) {
         uint8_t cell[2] = {0xB0, viewer.barAttr};

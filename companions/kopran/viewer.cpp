@@ -6,8 +6,11 @@
 #include "kopran/box.h"
 #include "kopran/screen.h"
 #include "kopran/search.h"
+#include "platform/colours.h"
 #include "platform/console.h"
+#include "platform/decimal.h"
 #include "platform/input.h"
+#include "platform/keywait.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
@@ -237,12 +240,6 @@ const KeyAction kKeyMap[] = {
     {'X', keyQuit},
 };
 
-uint8_t pick(bool numbersGiven, uint8_t given, uint8_t colour, uint8_t mono) {
-    if (numbersGiven) return given;
-    const int mode = videoMode();
-    return mode <= 3 || mode == 64 ? colour : mono;
-}
-
 // After the screen grew, the last page must still be a full one.
 void keepPageFull() {
     if (viewer.hexTop > lastHexTop()) viewer.hexTop = lastHexTop();
@@ -252,10 +249,12 @@ void keepPageFull() {
     }
 }
 
-// The next key, a left click turned into its key, or a wheel notch turned
-// into scrolling; a resize lays the screen out again for the new height.
-uint8_t nextKey() {
-    for (;;) {
+// The viewer's side of the wait for a key: a left click is the key it
+// stands for, a wheel notch scrolls at once, and a resize lays the screen
+// out again for the new height.
+class ViewerWait final : public KeyWait {
+public:
+    uint8_t pointerKey() override {
         for (;;) {
             const uint8_t held = pointer.buttons;
             if (!applyMouseEvent()) break;
@@ -269,17 +268,18 @@ uint8_t nextKey() {
             pointer.wheel = 0;
             drawViewer();
         }
-        int rows = 0;
-        if (keyWaiting()) return readKey();
-        if (takeResize(rows)) {
-            if (!viewer.rowsFromArgs) setScreenRows(rows < kMinViewerRows ? kMinViewerRows : rows);
-            keepPageFull();
-            drawViewer();
-            continue;
-        }
-        if (!eventWaiting()) waitForInput(-1);
+        return 0;
     }
-}
+    bool followsResizes() const override { return true; }
+    bool layOutForResize() override {
+        int rows = 0;
+        if (!takeResize(rows)) return false;
+        if (!viewer.rowsFromArgs) setScreenRows(rows < kMinViewerRows ? kMinViewerRows : rows);
+        keepPageFull();
+        drawViewer();
+        return true;
+    }
+};
 
 const char* openFailure(OpenResult result) {
     switch (result) {
@@ -296,15 +296,9 @@ const char* openFailure(OpenResult result) {
 
 }  // namespace
 
-int32_t parseNumber(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
-    if (negative) value = 0u - value;
-    return static_cast<int32_t>(value);
-}
+// The browser's wrap-around reading, cut to 32 bits: the low bits are the
+// same whatever width the reading wrapped in.
+int32_t parseNumber(const char* text) { return static_cast<int32_t>(parseDecimal(text)); }
 
 int parseViewerArgs(int argc, char** argv, ViewerArgs& args) {
     args = ViewerArgs{};
@@ -337,15 +331,16 @@ void viewerReset() {
     viewer = ViewerState{};
 }
 
-uint8_t alertAttr() { return videoMode() >= 4 && videoMode() <= 7 ? 0x07 : 0x4F; }
-
 int pageLines() { return screenRows() - 2; }
 
 void applyColours(const ViewerArgs& args) {
-    viewer.barAttr = pick(args.numbersGiven, args.barAttr, 0x70, 0x70);
-    viewer.listAttr = pick(args.numbersGiven, args.listAttr, 0x1F, 0x0F);
-    viewer.hotKeyAttr = pick(args.numbersGiven, args.hotKeyAttr, 0x71, 0x70);
-    viewer.cursorAttr = pick(args.numbersGiven, args.cursorAttr, 0x4F, 0x70);
+    const ColourScheme scheme = args.numbersGiven
+                                    ? ColourScheme{args.listAttr, args.cursorAttr, args.hotKeyAttr, args.barAttr}
+                                    : defaultColourScheme();
+    viewer.barAttr = scheme.barAttr;
+    viewer.listAttr = scheme.listAttr;
+    viewer.hotKeyAttr = scheme.hotKeyAttr;
+    viewer.cursorAttr = scheme.cursorAttr;
     viewer.rowsFromArgs = args.numbersGiven;
     // A height the layout cannot hold would leave no room for the text.
     if (args.numbersGiven) setScreenRows(args.rows < kMinViewerRows ? kMinViewerRows : args.rows);
@@ -405,9 +400,10 @@ int viewFile(const ViewerArgs& args) {
         status = 1;
     } else {
         if (terminal.hasMouse()) terminal.setMouseReporting(true);
+        ViewerWait wait;
         while (!viewer.quit) {
             drawViewer();
-            viewerKey(nextKey());
+            viewerKey(nextKey(wait));
         }
         if (terminal.hasMouse()) terminal.setMouseReporting(false);
     }

@@ -76,4 +76,3 @@ void scrollBy(int64_t lines);
 int pageLines();
 // The text view's top line on the last page.
 uint64_t lastTextTop();
-uint8_t alertAttr();

@@ -17,6 +17,7 @@
 #include <lha_decoder.h>
 
 #include "filehandle.h"
+#include "catalogue/dosdate.h"
 #include "lhastate.h"
 #include "memberwalk.h"
 #include "safepath.h"
@@ -115,13 +116,14 @@ Existing existingFile(int dirFd, const std::string& leaf, const MemberJob& job, 
 // localtime_r, as mktime looks at the zone file again for every member.
 time_t modificationTime(const MemberHeader& m) {
     if (m.hasUnixTime) return time_t(m.unixTime);
+    const DosDateTime stamp = unpackDosDateTime(m.dosDate, m.dosTime);
     struct tm t{};
-    t.tm_year = 80 + (m.dosDate >> 9);
-    t.tm_mon = ((m.dosDate >> 5) & 15) - 1;
-    t.tm_mday = m.dosDate & 31;
-    t.tm_hour = m.dosTime >> 11;
-    t.tm_min = (m.dosTime >> 5) & 63;
-    t.tm_sec = (m.dosTime & 31) * 2;
+    t.tm_year = int(stamp.year) - 1900;
+    t.tm_mon = int(stamp.month) - 1;
+    t.tm_mday = int(stamp.day);
+    t.tm_hour = int(stamp.hour);
+    t.tm_min = int(stamp.minute);
+    t.tm_sec = int(stamp.second);
     time_t asUtc = timegm(&t);
     struct tm local;
     if (!localtime_r(&asUtc, &local)) return asUtc;

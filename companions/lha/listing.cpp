@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/dosdate.h"
 #include "lhastate.h"
 #include "memberwalk.h"
 #include "safepath.h"
@@ -20,11 +21,10 @@ std::string ratio(uint64_t packed, uint64_t original) {
 }
 
 void printRow(const MemberHeader& m, bool verbose) {
-    unsigned year = 1980 + (m.dosDate >> 9), month = (m.dosDate >> 5) & 15, day = m.dosDate & 31;
-    unsigned hour = m.dosTime >> 11, minute = (m.dosTime >> 5) & 63, second = (m.dosTime & 31) * 2;
+    const DosDateTime t = unpackDosDateTime(m.dosDate, m.dosTime);
     std::fprintf(lha.out, "%10" PRIu32 " %10" PRIu32 " %s %04u-%02u-%02u %02u:%02u:%02u %-5.5s %04X ",
-                 m.originalSize, m.packedSize, ratio(m.packedSize, m.originalSize).c_str(), year, month, day,
-                 hour, minute, second, m.method, unsigned(m.crc));
+                 m.originalSize, m.packedSize, ratio(m.packedSize, m.originalSize).c_str(), t.year, t.month, t.day,
+                 t.hour, t.minute, t.second, m.method, unsigned(m.crc));
     if (verbose) std::fprintf(lha.out, "%u %3u ", unsigned(m.level), unsigned(m.osId));
     std::fprintf(lha.out, "%s\n", shownName(memberPathOf(m)).c_str());
     // What an Amiga archiver stored after the name's NUL.

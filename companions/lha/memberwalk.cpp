@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "catalogue/memberlist.h"
+#include "catalogue/memberpath.h"
 
 namespace {
 
@@ -107,4 +107,4 @@ FILE* archiveAt(ArchiveWalk& walk, uint64_t position) {
     return fseeko(walk.file.get(), off_t(position), SEEK_SET) == 0 ? walk.file.get() : nullptr;
 }
 
-std::string memberPathOf(const MemberHeader& member) { return memberListPath(member.dirPath, member.name); }
+std::string memberPathOf(const MemberHeader& member) { return joinMemberPath(member.dirPath, member.name); }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "catalogue/memberpath.h"
+
 namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -66,14 +68,7 @@ std::string upperAscii(std::string_view text) {
     return out;
 }
 
-std::string memberMatchPath(std::string_view dirPath, std::string_view name) {
-    std::string path(dirPath);
-    if (!name.empty()) {
-        if (!path.empty()) path += '\\';
-        path += name;
-    }
-    return path;
-}
+std::string memberMatchPath(std::string_view dirPath, std::string_view name) { return joinMemberPath(dirPath, name); }
 
 bool matchMember(std::string_view pattern, std::string_view dirPath, std::string_view name) {
     std::string path = memberMatchPath(dirPath, name);

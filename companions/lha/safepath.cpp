@@ -2,24 +2,16 @@
 
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace {
 
 // Length of the valid UTF-8 sequence at `at`, 0 when there is none or it
 // encodes a C1 control (U+0080 to U+009F).
 size_t utf8Length(std::string_view s, size_t at) {
-    auto byte = [&](size_t i) { return uint8_t(s[i]); };
-    uint8_t lead = byte(at);
-    size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-    if (length == 0 || at + length > s.size()) return 0;
-    uint32_t code = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(at + i) & 0x3F);
-    }
-    static const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    if (code <= 0x9F) return 0;
-    return length;
+    char32_t code = 0;
+    const size_t length = decodeUtf8(reinterpret_cast<const unsigned char*>(s.data()) + at, s.size() - at, code);
+    return length != 0 && code > 0x9F ? length : 0;
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/quicksearch.h"
+#include "dialogs/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/operations.h"
@@ -33,11 +34,6 @@ void layOutAgain(int rows) {
     drawScreen();
 }
 
-void handleResize() {
-    int rows;
-    if (takeResize(rows)) layOutAgain(rows);
-}
-
 // The list screen and its dialogs need 80 columns and kDialogRows rows of
 // the terminal (or the height the command line asked for, which is no less).
 int rowsNeeded() { return std::max(kDialogRows, settings.rowsFromArgs ? screenRows() : 0); }
@@ -56,6 +52,18 @@ void drawTooSmall() {
     putText(text);
 }
 
+// A resize to a terminal too small shows the notice at once, not only when
+// the next key is read.
+void resizeTo(int rows) {
+    layOutAgain(rows);
+    if (!terminalFits()) drawTooSmall();
+}
+
+void handleResize() {
+    int rows;
+    if (takeResize(rows)) resizeTo(rows);
+}
+
 // On a terminal too small for what it would draw, the list screen shows only
 // the notice and takes no command but Esc until the terminal is resized:
 // dialogs off the screen would still wait for keys the user cannot see the
@@ -68,9 +76,8 @@ bool waitUntilItFits() {
         // keyWaiting sets the resizes in the queue aside for takeResize.
         const bool key = keyWaiting();
         if (takeResize(rows)) {
-            layOutAgain(rows);
+            resizeTo(rows);
             if (terminalFits()) break;
-            drawTooSmall();
         } else if (key) {
             if (readKey() == Key::Esc) return false;
         } else if (eventWaiting() && peekEvent().kind == EventKind::Mouse) {
@@ -84,33 +91,33 @@ bool waitUntilItFits() {
     return true;
 }
 
-// Waits for a key, laying the screen out again for every resize on the way.
-uint8_t nextKey() {
-    for (;;) {
+// The list screen's wait lays the screen out again for every resize on the
+// way, one left pending by a dialog first of all.
+class ListWait final : public ScreenWait {
+public:
+    ListWait() : ScreenWait(MouseScreen::List) {}
+    uint8_t pointerKey() override {
         handleResize();
-        if (keyWaiting()) return readKey();
-        if (eventWaiting() && peekEvent().kind == EventKind::Mouse) {
-            applyMouseEvent();  // no mouse set up: reports are not ours to act on
-            continue;
-        }
-        if (!input.resizePending) waitForInput(-1);
+        return ScreenWait::pointerKey();
     }
-}
+    bool followsResizes() const override { return true; }
+    bool layOutForResize() override {
+        int rows;
+        if (!takeResize(rows)) return false;
+        resizeTo(rows);
+        return true;
+    }
+};
 
 }  // namespace
 
 void browseLoop() {
     mouse.mousePresent = initMouse() != 0;
+    ListWait wait;
     for (;;) {
-        uint8_t key = 0;
         handleResize();
         if (!waitUntilItFits()) return;
-        if (mouse.mousePresent) {
-            key = pollMouse(MouseScreen::List);
-            // Nothing for a key and no key waiting: the wait ended for a resize.
-            if (key == 0 && !keyWaiting()) continue;
-        }
-        if (key == 0) key = nextKey();
+        const uint8_t key = nextKey(wait);
         // The terminal shrank while the key was awaited: the key is not taken.
         if (!terminalFits()) {
             if (key == Key::Esc) return;

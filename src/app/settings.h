@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/colours.h"  // alertAttr, for everyone who draws in the scheme
+
 struct Settings {
     uint8_t listAttr, cursorAttr, hotKeyAttr, barAttr;
     uint8_t startAttr;         // attribute in force at start, put back at the end
@@ -19,8 +21,5 @@ struct Settings {
 
 extern Settings settings;
 
-// 0x07 on a monochrome screen (video modes 4 to 7), else 0x4F; worked out
-// each time, never stored.
-uint8_t alertAttr();
 // The defaults of the colour scheme for the current video mode.
 void defaultColours();

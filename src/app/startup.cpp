@@ -16,10 +16,12 @@
 #include "catalogue/entries.h"
 #include "catalogue/reader.h"
 #include "dialogs/boxes.h"
+#include "dialogs/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/operations.h"
 #include "platform/console.h"
+#include "platform/decimal.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
 
@@ -144,17 +146,6 @@ int browse(const char* program, int argc, char** argv) {
 }
 
 }  // namespace
-
-long parseDecimal(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    unsigned long value = 0;
-    // Wraps like the PC's own conversion instead of overflowing: only the
-    // low bits are ever kept.
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) value = value * 10 + (*text - '0');
-    return static_cast<long>(negative ? 0 - value : value);
-}
 
 // Nothing here needs memory: stderr is unbuffered and removeTree allocates
 // nothing.

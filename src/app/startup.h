@@ -5,9 +5,6 @@
 // Returns the exit status: 0 after Esc, 1 when the archive could not be
 // opened or yielded nothing, 2 for a usage error.
 int runBrowser(int argc, char** argv);
-// The decimal reading of the numeric arguments: optional blanks and sign,
-// digits up to the first other character, no digits 0.
-long parseDecimal(const char* text);
 // Memory ran out under runBrowser (a std::bad_alloc reached main): the
 // terminal is restored, the work directory removed and the reason said on
 // standard error. Returns the exit status, 1.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "catalogue/memberpath.h"
+
 CatalogueState catalogue;
 
 void seekEntry(int32_t target) {
@@ -26,12 +28,10 @@ void freeEntries() {
     catalogue.currentEntry = nullptr;
 }
 
+// A directory entry keeps the separator after its directory, which tells it
+// from a file of the directory's name.
 std::string memberPath(const ArchiveEntry* entry) {
-    std::string path;
-    if (entry->dirPath[0]) {
-        path = entry->dirPath;
-        path += '\\';
-    }
-    path += entry->name;
+    std::string path = joinMemberPath(entry->dirPath, entry->name);
+    if (!entry->name[0] && entry->dirPath[0]) path += '\\';
     return path;
 }

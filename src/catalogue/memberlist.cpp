@@ -54,13 +54,6 @@ std::optional<MemberRef> parseLine(std::string_view line) {
 
 }  // namespace
 
-std::string memberListPath(std::string_view dirPath, std::string_view name) {
-    std::string path(dirPath);
-    if (!path.empty() && !name.empty()) path += '\\';
-    path += name;
-    return path;
-}
-
 std::string memberListLine(uint64_t position, std::string_view path) {
     std::string line = std::to_string(position);
     line += ' ';

@@ -16,12 +16,8 @@ inline constexpr std::string_view kMemberListMagic = "LZHBROWSE MEMBERS 1\n";
 
 struct MemberRef {
     uint64_t position;  // of the member's header, as the header walk finds it
-    std::string path;   // memberPath: directory, '\', name (bytes as decoded)
+    std::string path;   // joinMemberPath of its directory and name (a directory entry: "DOCS")
 };
-
-// The path a member is listed under: dirPath '\' name, or either alone
-// when the other is empty (a directory entry is "DOCS", not "DOCS\").
-std::string memberListPath(std::string_view dirPath, std::string_view name);
 
 // One line of the list, its '\n' included.
 std::string memberListLine(uint64_t position, std::string_view path);

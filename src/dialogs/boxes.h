@@ -1,30 +1,30 @@
 #pragma once
-// Framed boxes with shadows, the save areas under them, and the message box.
+// The browser's boxes on the platform's box value, the save areas of the
+// archive operations, and the message box.
 #include <cstdint>
 
+#include "platform/box.h"
 #include "platform/console.h"
 
 constexpr int kPathBufSize = 4096;
 
 struct DialogState {
-    char pathBuf[kPathBufSize];                    // scratch path of the archive operations
-    uint8_t screenSave[kScreenCols * kMaxRows * 2];  // the whole screen, or the big dialogs
-    uint8_t innerSave[600];                        // the arguments box over the extract dialog
+    char pathBuf[kPathBufSize];                      // scratch path of the archive operations
+    uint8_t screenSave[kScreenCols * kMaxRows * 2];  // the whole screen, while a child program has it
 };
 
 extern DialogState dialogs;
 
-// Bytes needed to save a box with its shadow margin (drawn or not).
-int saveAreaSize(int left, int top, int right, int bottom, bool shadow);
+// The frame in hotKeyAttr, the interior in barAttr, buttons in alertAttr.
+BoxColours boxColours();
 void drawBox(int left, int top, int right, int bottom, bool shadow);
-void openBox(uint8_t* save, int left, int top, int right, int bottom, bool shadow);
+// The pointer hidden, the cells under the box saved, the box drawn; the
+// caller shows the pointer once it has filled the box in.
+void openBox(Box& box);
 // The closing step every dialog shares: pointer hidden, full-screen window,
-// the save rectangle of the box written back, pointer shown.
-void closeBox(const uint8_t* save, int left, int top, int right, int bottom, bool shadow);
+// the cells under the box written back, pointer shown.
+void closeBox(Box& box);
 void showError(const char* text);
 // The message box with a second line saying why.
 void showError(const char* text, const char* detail);
-// The OK and Cancel buttons of the extract and delete dialogs, with the gap
-// between them, from (x, y) of the box interior.
-void drawOkCancel(int x, int y);
 void waitKeyOrClick();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 #include "app/settings.h"
 #include "dialogs/boxes.h"
@@ -43,13 +42,13 @@ void showKeys() {
     // Below the key line, as high as the screen allows.
     const int top = 2;
     const int bottom = std::min(top + kLineCount + 3, screenRows() - 1);
-    std::vector<uint8_t> save(saveAreaSize(kLeft, top, kRight, bottom, true));
-    openBox(save.data(), kLeft, top, kRight, bottom, true);
+    Box box(kLeft, top, kRight, bottom, true);
+    openBox(box);
     for (int i = 0; i < kLineCount && i + 2 <= bottom - top - 1; ++i) {
         gotoXY(3, i + 2);
         putGlyphs(kKeyLines[i], static_cast<int>(std::strlen(kKeyLines[i])));
     }
     mouseShow();
     waitKeyOrClick();
-    closeBox(save.data(), kLeft, top, kRight, bottom, true);
+    closeBox(box);
 }

@@ -167,14 +167,6 @@ bool isTerminator(const char* terminators, uint8_t key) {
     return false;
 }
 
-uint8_t nextKey(uint8_t mouseScreen) {
-    if (mouse.mousePresent) {
-        const uint8_t clicked = pollMouse(mouseScreen);
-        if (clicked != 0) return clicked;
-    }
-    return readKey();
-}
-
 }  // namespace
 
 void drawField(const char* buffer, int width) {

@@ -1,10 +1,10 @@
 #include "dialogs/menu.h"
 
 #include <cstring>
-#include <vector>
 
 #include "app/settings.h"
 #include "dialogs/boxes.h"
+#include "dialogs/screens.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -75,6 +75,30 @@ void navigate(Menu& menu, uint8_t key) {
     }
 }
 
+// A click on an item is that item's hot key. The hit-test answers with the
+// item's screen row; a row that names no position of the hot-key string is
+// no choice, and the wait goes on.
+class MenuWait final : public ScreenWait {
+public:
+    MenuWait(uint8_t screen, int top, int count, const char* hotKeys)
+        : ScreenWait(screen), top(top), count(count), hotKeys(hotKeys),
+          hotKeyCount(static_cast<int>(std::strlen(hotKeys))) {}
+
+    uint8_t pointerKey() override {
+        for (;;) {
+            const uint8_t clicked = ScreenWait::pointerKey();
+            if (clicked == 0 || clicked == Key::Esc) return clicked;
+            const int item = clicked - top;
+            if (item >= 0 && item < count && item < hotKeyCount) return static_cast<uint8_t>(hotKeys[item]);
+        }
+    }
+
+private:
+    int top, count;
+    const char* hotKeys;
+    int hotKeyCount;
+};
+
 }  // namespace
 
 void drawMenuItem(int index, const char* const* items) {
@@ -84,33 +108,18 @@ void drawMenuItem(int index, const char* const* items) {
 
 uint8_t pickMenu(int left, int top, int right, int bottom, const char* hotKeys, int count, uint8_t mouseScreen,
                  const char* const* items) {
-    std::vector<uint8_t> save(saveAreaSize(left, top, right, bottom, true));
-    openBox(save.data(), left, top, right, bottom, true);
+    Box box = menuBox({left, top, right, bottom, count});
+    openBox(box);
     textAttr(settings.barAttr);
     for (int i = 0; i < count; ++i) drawMenuItem(i, items);
     mouseShow();
     Menu menu{items, count, 0};
     textAttr(settings.listAttr);
     drawMenuItem(0, items);
-    const int hotKeyCount = static_cast<int>(std::strlen(hotKeys));
+    MenuWait wait(mouseScreen, top, count, hotKeys);
     bool cancelled = false;
     for (;;) {
-        if (mouse.mousePresent) {
-            const uint8_t clicked = pollMouse(mouseScreen);
-            if (clicked == Key::Esc) {
-                cancelled = true;
-                break;
-            }
-            // A click answers with the item's screen row; one that names no
-            // position of the hot-key string is not a choice.
-            const int item = clicked - top;
-            if (clicked != 0 && item >= 0 && item < count && item < hotKeyCount) {
-                menu.selection = item;
-                break;
-            }
-            if (clicked != 0) continue;
-        }
-        uint8_t key = readKey();
+        uint8_t key = nextKey(wait);
         const int position = hotKeyPosition(hotKeys, key);
         if (position >= 0) {
             menu.selection = position;
@@ -127,8 +136,12 @@ uint8_t pickMenu(int left, int top, int right, int bottom, const char* hotKeys, 
             break;
         }
     }
-    closeBox(save.data(), left, top, right, bottom, true);
+    closeBox(box);
     return cancelled ? kCancelled : static_cast<uint8_t>(hotKeys[menu.selection]);
 }
 
-uint8_t extractScopeMenu() { return pickMenu(58, 2, 77, 6, "MHA", 3, MouseScreen::ExtractMenu, &menuItems[4]); }
+uint8_t extractScopeMenu() {
+    const MenuPlace& place = kExtractMenuPlace;
+    return pickMenu(place.left, place.top, place.right, place.bottom, "MHA", place.count, MouseScreen::ExtractMenu,
+                    &menuItems[4]);
+}

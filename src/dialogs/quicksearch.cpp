@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
+#include "dialogs/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
@@ -13,19 +14,7 @@
 namespace {
 
 constexpr int kMaxSearch = 12;
-constexpr int kLeft = 44, kTop = 1, kRight = 80, kBottom = 9;
-
-struct BoxText {
-    int column, row;
-    const char* text;
-    bool alert;
-};
-
-constexpr BoxText kBoxTexts[] = {
-    {14, 1, "File Search", false},
-    {2, 5, "[ Press Non Alpha Key To Cancel ]", true},
-    {2, 7, "[ Press TAB Key For Next Match  ]", true},
-};
+constexpr int kTitleColumn = 14, kTitleRow = 1;
 constexpr int kFieldColumn = 14, kFieldRow = 3;
 
 struct Search {
@@ -63,13 +52,11 @@ ArchiveEntry* findMatch(const char* text) {
     return catalogue.currentEntry;
 }
 
-void drawSearchBox(uint8_t* save, const Search& search) {
-    openBox(save, kLeft, kTop, kRight, kBottom, false);
-    for (const BoxText& t : kBoxTexts) {
-        textAttr(t.alert ? alertAttr() : settings.barAttr);
-        gotoXY(t.column, t.row);
-        putText(t.text);
-    }
+void drawSearchBox(Box& box, const Search& search) {
+    box = quickSearchBox();
+    openBox(box);
+    gotoXY(kTitleColumn, kTitleRow);
+    putText("File Search");
     textAttr(settings.listAttr);
     gotoXY(kFieldColumn, kFieldRow);
     for (int i = 0; i < kMaxSearch; ++i) putChar(' ');
@@ -77,14 +64,6 @@ void drawSearchBox(uint8_t* save, const Search& search) {
     putGlyphs(search.text, search.length);
     showCursor();
     mouseShow();
-}
-
-uint8_t nextKey() {
-    if (mouse.mousePresent) {
-        const uint8_t clicked = pollMouse(MouseScreen::QuickSearch);
-        if (clicked != 0) return clicked;
-    }
-    return readKey();
 }
 
 bool inContinuationSet(uint8_t key) {
@@ -110,7 +89,7 @@ bool inSearchStartSet(uint8_t key) {
 
 void quickSearch(uint8_t firstKey) {
     if (!catalogue.firstEntry) return;
-    uint8_t save[(kRight - kLeft + 1) * (kBottom - kTop + 1) * 2];
+    Box box;
     Search search{};
     seekEntry(catalogue.currentIndex);
     for (uint8_t key = firstKey;;) {
@@ -119,13 +98,13 @@ void quickSearch(uint8_t firstKey) {
         mouseHide();
         jumpToIndex(result->index);
         mouseShow();
-        drawSearchBox(save, search);
+        drawSearchBox(box, search);
         if (search.length == kMaxSearch) {
-            closeBox(save, kLeft, kTop, kRight, kBottom, false);
+            closeBox(box);
             break;
         }
-        key = nextKey();
-        closeBox(save, kLeft, kTop, kRight, kBottom, false);
+        key = nextKey(MouseScreen::QuickSearch);
+        closeBox(box);
         if (!inContinuationSet(key)) break;
         setSearchStart(key);
     }

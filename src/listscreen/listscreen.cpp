@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "app/settings.h"
@@ -10,6 +11,8 @@
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/utf8.h"
 
 ListScreenState listScreen;
 
@@ -21,6 +24,10 @@ constexpr int kRowCells = 78;
 constexpr uint8_t kKeyLine[81] =
     "Esc EXIT \xB3\x11\xC4\xC4\xD9 VIEW\xB3" "F2  ELETE\xB3" "F6 MAR   \xB3" "F7  UN IT\xB3" "F8   RINT\xB3"
     "         \xB3" "F10  TRACT";
+
+constexpr uint8_t kFieldSeparator = 0xB3;
+// The key of each field of the key line, left to right.
+constexpr uint8_t kFieldKeys[] = {Key::Esc, Key::Enter, Key::F2, Key::F6, Key::F7, Key::F8, Key::F9, Key::F10};
 
 struct HotLetter {
     int column;
@@ -35,17 +42,24 @@ void putAt(int x, int y, const char* text) {
 
 }  // namespace
 
+// The fields are the stretches between the separators of the line as drawn.
+uint8_t keyLineKeyAt(int column) {
+    if (column < 1 || column > kScreenCols || kKeyLine[column - 1] == kFieldSeparator) return 0;
+    size_t field = 0;
+    for (int c = 0; c < column - 1; ++c) field += kKeyLine[c] == kFieldSeparator;
+    return field < std::size(kFieldKeys) ? kFieldKeys[field] : 0;
+}
+
+// A byte that starts no character is one '?' of its own.
 std::string hostTextToCp437(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::string out;
     for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < text.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        const int byte = unicodeToCp437(code);
-        out += byte < 0 || (length == 1 && lead >= 0x80) ? '?' : static_cast<char>(byte);
-        i += length;
+        char32_t code = 0;
+        const size_t length = decodeUtf8(bytes + i, text.size() - i, code);
+        const int byte = length ? unicodeToCp437(code) : -1;
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+        i += length ? length : 1;
     }
     return out;
 }

@@ -21,6 +21,10 @@ std::string hostTextToCp437(const std::string& text);
 
 void listScreenReset();  // topIndex 0, thumbRow 3, showCrc off, pageRows from screenRows
 
+// The key a click on column `column` of the key line stands for; the
+// separators between the fields give none.
+uint8_t keyLineKeyAt(int column);
+
 void drawScreen();
 void drawStatusBar();
 void drawPage();

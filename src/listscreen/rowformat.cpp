@@ -1,6 +1,7 @@
 // The text of one member row: the list screen and the printer share it.
 #include <cstdio>
 
+#include "catalogue/dosdate.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 
@@ -10,12 +11,10 @@ char* formatRow(char* buffer, int32_t index) {
     // Sizes are unsigned: a member of 2 GiB or more must not show a negative size.
     char size[12];
     std::snprintf(size, sizeof size, "%u", static_cast<unsigned>(entry->originalSize));
-    const unsigned hour = entry->time >> 11;
-    const unsigned month = (entry->date >> 5) & 15;
-    const unsigned day = entry->date & 31;
-    const unsigned year = (entry->date >> 9) + 80u;
+    const DosDateTime stamp = unpackDosDateTime(entry->date, entry->time);
+    const unsigned hour = stamp.hour, month = stamp.month, day = stamp.day, minute = stamp.minute;
+    const unsigned year = stamp.year - 1900;  // years since 1900: 93, and 124 for 2024
     const unsigned hour12 = hour > 12 ? hour - 12 : hour;
-    const unsigned minute = (entry->time >> 5) & 63;
     const char half = hour > 11 ? 'p' : 'a';
     // snprintf keeps the first 80 characters and the terminator, however
     // long the name or the directory.

@@ -6,6 +6,7 @@
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
+#include "platform/scrollbar.h"
 
 namespace {
 
@@ -29,14 +30,12 @@ void drawScrollBar() {
     placeThumb();
 }
 
+// The last track row is pageRows + 1, the row above the down arrow.
 void placeThumb() {
     const int32_t span = catalogue.lastIndex - listScreen.pageRows;
-    // 64 bits: the product overflows 32 bits on lists of millions.
-    const int64_t offset =
-        span > 0 ? static_cast<int64_t>(listScreen.pageRows - 2) * listScreen.topIndex / span : 0;
     mouseHide();
     putCell(80, listScreen.thumbRow, kTrack, settings.barAttr);
-    listScreen.thumbRow = static_cast<int>(offset) + 3;
+    listScreen.thumbRow = thumbRowFor(listScreen.topIndex, span, listScreen.pageRows + 1);
     putCell(80, listScreen.thumbRow, kTrack, alertAttr());
     mouseShow();
 }

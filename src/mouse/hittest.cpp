@@ -3,6 +3,7 @@
 // stands for.
 #include "app/settings.h"
 #include "catalogue/entries.h"
+#include "dialogs/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "mouse/reports.h"
@@ -11,68 +12,6 @@
 #include "platform/keyboard.h"
 
 namespace {
-
-// A menu item gives its own 0-based screen row instead of a fixed key.
-constexpr uint8_t kItemRow = 0;
-
-struct Region {
-    uint8_t screen;
-    int top, bottom, left, right;
-    uint8_t result;
-};
-
-constexpr Region kRegions[] = {
-    {MouseScreen::ExtractMenu, 3, 5, 59, 76, kItemRow},
-    {MouseScreen::MarkMenu, 3, 6, 24, 45, kItemRow},
-    {MouseScreen::DeleteConfirm, 11, 11, 19, 40, Key::Enter},
-    {MouseScreen::DeleteConfirm, 11, 11, 50, 71, Key::Esc},
-    {MouseScreen::ExtractDialog, 10, 10, 19, 40, Key::Enter},
-    {MouseScreen::ExtractDialog, 10, 10, 50, 71, Key::Esc},
-    {MouseScreen::ExtractDialog, 12, 12, 28, 62, Key::Tab},
-    {MouseScreen::QuickSearch, 8, 8, 46, 78, Key::Tab},
-};
-
-// Where a screen answers a click that hits none of its regions.
-struct Elsewhere {
-    uint8_t screen;
-    int fromRow;
-    uint8_t result;
-};
-
-constexpr Elsewhere kElsewhere[] = {
-    {MouseScreen::ExtractMenu, 3, Key::Esc},
-    {MouseScreen::MarkMenu, 3, Key::Esc},
-    {MouseScreen::QuickSearch, 1, Key::Esc},
-};
-
-struct KeyField {
-    int left, right;
-    uint8_t key;
-};
-
-// The key line's fields; the separator columns between them give nothing.
-constexpr KeyField kKeyLine[] = {
-    {1, 9, Key::Esc}, {11, 19, Key::Enter}, {21, 29, Key::F2}, {31, 39, Key::F6},
-    {41, 49, Key::F7}, {51, 59, Key::F8},   {61, 69, Key::F9}, {71, 80, Key::F10},
-};
-
-uint8_t dialogHit(uint8_t screen, int column, int row) {
-    for (const Region& region : kRegions) {
-        if (region.screen != screen || row < region.top || row > region.bottom || column < region.left ||
-            column > region.right)
-            continue;
-        return region.result == kItemRow ? static_cast<uint8_t>(row - 1) : region.result;
-    }
-    for (const Elsewhere& rest : kElsewhere)
-        if (rest.screen == screen && row >= rest.fromRow) return rest.result;
-    return 0;
-}
-
-uint8_t keyLineHit(int column) {
-    for (const KeyField& field : kKeyLine)
-        if (column >= field.left && column <= field.right) return field.key;
-    return 0;
-}
 
 uint8_t scrollBarHit(int row) {
     if (row == 2) return Key::Up;
@@ -85,7 +24,7 @@ uint8_t scrollBarHit(int row) {
 
 uint8_t barOrKeyLineHit(int column, int row) {
     if (column == 80 && row >= 2 && row <= screenRows() - 1) return scrollBarHit(row);
-    if (row == 1) return keyLineHit(column);
+    if (row == 1) return keyLineKeyAt(column);
     return 0;
 }
 
@@ -116,7 +55,7 @@ uint8_t listScreenHit() {
 
 uint8_t hitTest(uint8_t screen) {
     if (screen == MouseScreen::List) return listScreenHit();
-    return dialogHit(screen, pollColumn(), pollRow());
+    return screenBox(screen).keyAt(pollColumn(), pollRow());
 }
 
 // The wheel moves the highlight on the list screen, a notch a row; elsewhere

@@ -2,14 +2,13 @@
 // The PC mouse-driver interface, emulated on the terminal's mouse reports.
 #include <cstdint>
 
+#include "dialogs/screens.h"  // the screen ids
+#include "platform/keywait.h"
+
 struct MouseRegs {
     uint16_t ax, bx, cx, dx;
 };
 
-namespace MouseScreen {
-constexpr uint8_t None = 0, ExtractMenu = 10, MarkMenu = 16, DeleteConfirm = 102, List = 104, ExtractDialog = 105,
-                  QuickSearch = 126;
-}
 
 struct MouseState {
     MouseRegs regs;
@@ -56,6 +55,20 @@ void mousePeek(uint16_t& buttons, uint16_t& x, uint16_t& y);
 void mouseAfterChild();
 
 uint8_t pollMouse(uint8_t screen);
+
+// A browser screen waiting for a key: its clicks through pollMouse when the
+// mouse is set up; without, mouse reports are passed over.
+class ScreenWait : public KeyWait {
+public:
+    explicit ScreenWait(uint8_t screen) : screen(screen) {}
+    uint8_t pointerKey() override;
+
+protected:
+    uint8_t screen;
+};
+
+// The next key on `screen`, or what a click there stands for.
+uint8_t nextKey(uint8_t screen);
 // Every press read so far has been acted on: the next poll does not take
 // one of them for a new click (a dialog that a click closed says so).
 void clicksTaken();

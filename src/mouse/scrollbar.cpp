@@ -1,6 +1,5 @@
 // The scroll bar under a held button: auto-repeat on the arrows and the
 // track, and the thumb dragged to a new place in the list.
-#include <algorithm>
 
 #include "app/settings.h"
 #include "catalogue/entries.h"
@@ -8,6 +7,7 @@
 #include "mouse/mouse.h"
 #include "mouse/reports.h"
 #include "platform/console.h"
+#include "platform/scrollbar.h"
 
 namespace {
 
@@ -48,14 +48,8 @@ void moveThumbTo(int row) {
 
 bool onTrack(int row) { return row >= 3 && row <= screenRows() - 2; }
 
-// The product is formed in 64 bits: (thumbRow - 4) x span does not wrap for
-// any list length. Rows 3 and 4 both give the top, the last track row the
-// last page. A screen too short for a track of three rows has no divisor
-// left; it is taken as 1 rather than dividing by zero.
 int32_t topForThumb(int32_t span) {
-    const int64_t divisor = std::max(listScreen.pageRows - 3, 1);
-    const int64_t top = static_cast<int64_t>(listScreen.thumbRow - 4) * span / divisor;
-    return static_cast<int32_t>(std::clamp<int64_t>(top, 0, span));
+    return static_cast<int32_t>(positionForThumb(listScreen.thumbRow, span, listScreen.pageRows + 1));
 }
 
 void scrollToThumb(int32_t span) {

@@ -11,6 +11,7 @@
 #include "catalogue/entries.h"
 #include "catalogue/reader.h"
 #include "dialogs/boxes.h"
+#include "dialogs/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
@@ -23,27 +24,27 @@ bool archiveGone = false;
 
 namespace {
 
-constexpr int kBoxLeft = 13, kBoxTop = 7, kBoxRight = 77, kBoxBottom = 13;
 // The longest message that starts inside the box when centred.
 constexpr size_t kMessageMax = 59;
 
+Box confirmation;
+
 void drawConfirmation(const std::string& message) {
-    openBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true);
+    confirmation = deleteConfirmBox();
+    openBox(confirmation);
     gotoXY(32 - static_cast<int>(message.size()) / 2, 2);
     putGlyphs(message.data(), static_cast<int>(message.size()));  // the member's name is archive text
-    drawOkCancel(6, 4);
     mouseShow();
 }
 
 uint8_t waitEnterOrEsc() {
     for (;;) {
-        uint8_t key = mouse.mousePresent ? pollMouse(MouseScreen::DeleteConfirm) : 0;
-        if (!key) key = readKey();
+        const uint8_t key = nextKey(MouseScreen::DeleteConfirm);
         if (key == Key::Enter || key == Key::Esc) return key;
     }
 }
 
-void closeConfirmation() { closeBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true); }
+void closeConfirmation() { closeBox(confirmation); }
 
 // The reader's messages during the re-read, held until the screen behind
 // them is the list's own rather than the image restored after the run, with

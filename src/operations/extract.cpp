@@ -8,6 +8,7 @@
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineeditor.h"
+#include "dialogs/screens.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
 #include "operations/memberargs.h"
@@ -17,40 +18,16 @@
 
 namespace {
 
-constexpr int kBoxLeft = 13, kBoxTop = 5, kBoxRight = 77, kBoxBottom = 13;
-constexpr int kArgsLeft = 22, kArgsTop = 13, kArgsRight = 58, kArgsBottom = 17;
 constexpr int kDirFieldWidth = 60, kArgsFieldWidth = 29;
-static_assert(kArgsBottom + 1 == kDialogRows, "the rows the dialogs need follow the lowest box");
-
-struct BoxText {
-    int x, y;
-    const char* text;
-    bool alert;  // alertAttr, else barAttr
-};
-
-// The extract dialog's texts besides its buttons, positions inside its
-// interior.
-constexpr BoxText kDialogTexts[] = {
-    {15, 1, "Enter directory to extract files to.", false},
-    {15, 7, "[Tab To Add Command Line Arguments]", true},
-};
-
-void drawTexts(const BoxText* texts, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        gotoXY(texts[i].x, texts[i].y);
-        textAttr(texts[i].alert ? alertAttr() : settings.barAttr);
-        putText(texts[i].text);
-    }
-}
 
 void copyToPathBuf(const std::string& text) {
     std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s", text.c_str());
 }
 
 // The dialog's edit loop; returns the key that ended it (Enter or Esc).
-uint8_t editTarget(char* extraArgs) {
+uint8_t editTarget(const Box& dialog, char* extraArgs) {
     for (;;) {
-        setWindow(kBoxLeft + 1, kBoxTop + 1, kBoxRight - 1, kBoxBottom - 1);
+        setWindow(dialog.left + 1, dialog.top + 1, dialog.right - 1, dialog.bottom - 1);
         gotoXY(3, 3);
         const uint8_t key = editLine(dialogs.pathBuf, kDirFieldWidth, MouseScreen::ExtractDialog, "\r\x1b\t");
         hideCursor();
@@ -106,16 +83,14 @@ void askArguments(char* text) {
     char before[kExtraArgsSize];
     std::snprintf(before, sizeof before, "%s", text);
     std::snprintf(text, kExtraArgsSize, "e");
-    openBox(dialogs.innerSave, kArgsLeft, kArgsTop, kArgsRight, kArgsBottom, true);
+    Box box = argumentsBox();
+    openBox(box);
     gotoXY(5, 1);
     putText("Enter Command Line Arguments");
     gotoXY(5, 3);
     mouseShow();
     const uint8_t key = editLine(text, kArgsFieldWidth, MouseScreen::None, "\r\x1b");
-    mouseHide();
-    setWindow(1, 1, kScreenCols, screenRows());
-    restoreRect(kArgsLeft, kArgsTop, kArgsRight + 2, kArgsBottom + 1, dialogs.innerSave);
-    mouseShow();
+    closeBox(box);
     hideCursor();
     if (key == Key::Esc) std::snprintf(text, kExtraArgsSize, "%s", before);
 }
@@ -157,15 +132,14 @@ void extractFiles(uint8_t scope) {
     char extraArgs[kExtraArgsSize] = "e";
     chooseArchiver();
     copyToPathBuf(extractPreset(settings.archivePath));
-    openBox(dialogs.screenSave, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true);
-    drawTexts(kDialogTexts, std::size(kDialogTexts));
-    drawOkCancel(6, 5);
+    Box dialog = extractDialogBox();
+    openBox(dialog);
+    gotoXY(15, 1);
+    putText("Enter directory to extract files to.");
     mouseShow();
-    const uint8_t key = editTarget(extraArgs);
-    mouseHide();
-    restoreRect(kBoxLeft, kBoxTop, kBoxRight + 2, kBoxBottom + 1, dialogs.screenSave);
+    const uint8_t key = editTarget(dialog, extraArgs);
+    closeBox(dialog);
     appendSlash();
-    mouseShow();
     if (key == Key::Esc) return;
 
     chooseArchiver();

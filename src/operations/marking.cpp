@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/menu.h"
+#include "dialogs/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
@@ -70,7 +71,9 @@ void markMenu() {
                             static_cast<char>(Key::Right), static_cast<char>(Key::Left),
                             static_cast<char>(Key::CtrlRight), static_cast<char>(Key::CtrlLeft),
                             '+', '-', '\0'};
-    const uint8_t chosen = pickMenu(23, 2, 46, 7, hotKeys, 4, MouseScreen::MarkMenu, &menuItems[0]);
+    const MenuPlace& place = kMarkMenuPlace;
+    const uint8_t chosen = pickMenu(place.left, place.top, place.right, place.bottom, hotKeys, place.count,
+                                    MouseScreen::MarkMenu, &menuItems[0]);
     for (const MarkAction& action : kMarkActions)
         if (action.code == chosen) {
             action.act();

@@ -7,6 +7,7 @@
 
 #include "catalogue/entries.h"
 #include "catalogue/memberlist.h"
+#include "catalogue/memberpath.h"
 #include "dialogs/boxes.h"
 #include "operations/archiver.h"
 #include "platform/host.h"
@@ -81,7 +82,7 @@ std::string listText(const EntryRefs& members) {
     if (archiverTakesMemberList()) {
         text = kMemberListMagic;
         for (const ArchiveEntry* entry : members)
-            text += memberListLine(entry->position, memberListPath(entry->dirPath, entry->name));
+            text += memberListLine(entry->position, joinMemberPath(entry->dirPath, entry->name));
         return text;
     }
     for (const ArchiveEntry* entry : members) text += memberPath(entry) + " ";

@@ -4,10 +4,6 @@
 
 enum class ViewRunMode { View, Run };
 
-// The rows the dialogs need: the arguments box over the extract dialog
-// reaches row 17, its shadow row 18. The list screen is not shown on fewer.
-constexpr int kDialogRows = 18;
-
 // scope: 'M' marked, 'H' highlighted, 'A' all.
 void extractFiles(uint8_t scope);
 void deleteFiles();

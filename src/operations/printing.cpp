@@ -63,8 +63,8 @@ void printList() {
         showError("Unable to print.  Please check printer.", printerProblem());
         return;
     }
-    uint8_t save[(kBoxRight - kBoxLeft + 1) * (kBoxBottom - kBoxTop + 1) * 2];
-    openBox(save, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, false);
+    Box box(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, false);
+    openBox(box);
     gotoXY(1, 1);
     putText("      File List is being sent to printer.");
     mouseShow();
@@ -76,6 +76,6 @@ void printList() {
         host.printerClose();
     }
     holdNotice();
-    closeBox(save, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, false);
+    closeBox(box);
     seekEntry(catalogue.currentIndex);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/input.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -247,19 +248,12 @@ size_t utf8Length(uint8_t lead) {
     return 0;
 }
 
-char32_t utf8Value(const uint8_t* s, size_t n) {
-    char32_t c = s[0] & (0x7F >> n);
-    for (size_t i = 1; i < n; ++i) c = (c << 6) | (s[i] & 0x3F);
-    return c;
-}
-
 // A character outside ASCII is its CP437 byte when CP437 has it, else dropped.
 void finishUtf8() {
     const size_t n = decoder.utf8Length;
-    const char32_t c = utf8Value(decoder.utf8, n);
     decoder.utf8Length = decoder.utf8Needed = 0;
-    const bool overlong = (c < 0x800 && n == 3) || (c < 0x10000 && n == 4);
-    if (overlong || (c >= 0xD800 && c <= 0xDFFF)) return;
+    char32_t c = 0;
+    if (decodeUtf8(decoder.utf8, n, c) != n) return;
     const int byte = unicodeToCp437(c);
     if (byte > 0) pushKey(static_cast<uint8_t>(byte));
 }

@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "catalogue/entries.h"
+#include "dialogs/screens.h"
 #include "mouse/mouse.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
@@ -117,11 +118,11 @@ TEST_P(OpenCloseByMode, ClosingPutsBackEveryCellIncludingTheShadowMargin) {
     const auto [mode, shadow] = GetParam();
     openScreen(mode);
     const CellCopy before = copyCells();
-    std::vector<uint8_t> save(saveAreaSize(kBox.left, kBox.top, kBox.right, kBox.bottom, shadow));
-    openBox(save.data(), kBox.left, kBox.top, kBox.right, kBox.bottom, shadow);
+    Box box(kBox.left, kBox.top, kBox.right, kBox.bottom, shadow);
+    openBox(box);
     EXPECT_EQ(textAttr(), settings.barAttr);
     putText("some text in the box");
-    closeBox(save.data(), kBox.left, kBox.top, kBox.right, kBox.bottom, shadow);
+    closeBox(box);
     EXPECT_TRUE(sameCells(before, copyCells()));
     EXPECT_EQ(console.winLeft, 1);
     EXPECT_EQ(console.winTop, 1);
@@ -185,6 +186,25 @@ TEST(MessageBox, TheKeyThatClosesItIsNotSeenAfterwards) {
     showError("Unable to read entire file.");
     EXPECT_EQ(readKey(), 'y');
     EXPECT_EQ(headless.readsPastEnd, 0);
+}
+
+// A message may come while another dialog's interior is the window (a
+// member the archiver cannot be given, refused under the delete box): the
+// message box still stands in its own place, and closing it gives the
+// dialog back.
+TEST(MessageBox, StandsInItsPlaceOverAnotherOpenDialog) {
+    openScreen();
+    Box confirmation = deleteConfirmBox();
+    openBox(confirmation);
+    const CellCopy under = copyCells();
+    scriptKey('x');
+    showError("Unable to print.  Please check printer.");
+    EXPECT_EQ(shotRowText(0, 5, 16, 16), "┌");
+    EXPECT_EQ(shotRowText(0, 5, 63, 63), "┐");
+    EXPECT_EQ(shotRowText(0, 11, 16, 16), "└");
+    EXPECT_EQ(shotRowText(0, 7, 20, 58), "Unable to print.  Please check printer.");
+    EXPECT_EQ(shotRowText(0, 9, 25, 53), "[ Press Any Key To Continue ]");
+    EXPECT_TRUE(sameCells(under, copyCells()));
 }
 
 TEST(MessageBox, FitsTheLongestTextWithinTheScreen) {

@@ -104,6 +104,24 @@ TEST(ListScreen, ArchiveTextCannotMoveTheCursor) {
     EXPECT_EQ(rowText(3, 3, 10), "NEXT.TXT");
 }
 
+// The path as typed is UTF-8: a character becomes its CP437 byte, and each
+// byte that starts no character is a '?' of its own.
+TEST(ListScreen, HostTextBecomesCp437WithAQuestionMarkForEachByteOfNoCharacter) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"C:\\ARC\\X.LZH", "C:\\ARC\\X.LZH"},
+        {"caf\xC3\xA9.lzh", "caf\x82.lzh"},
+        {"\xE2\x82\xAC.lzh", "?.lzh"},      // the euro sign: no CP437 glyph
+        {"a\xE2\x94", "a??"},                // cut short at the end
+        {"\xC0\x80x", "??x"},                // an overlong NUL
+        {"\xED\xA0\x80", "???"},            // a surrogate
+        {"\x80\xBF", "??"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hostTextToCp437(c.text), c.shown) << c.text;
+}
+
 TEST(ListScreen, LongRowsStopBeforeTheScrollBar) {
     EntrySpec wide;
     wide.name = "W";

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "catalogue/memberlist.h"
+#include "catalogue/memberpath.h"
 #include "operations/archiver.h"
 #include "operations/memberargs.h"
 #include "operations/operations.h"
@@ -83,7 +84,7 @@ protected:
         const Words& argv = run.argv;
         if (ours) {
             EXPECT_EQ(argv.back(), "@" + listFile()) << label;
-            EXPECT_EQ(run.listFileBytes, std::string(kMemberListMagic) + memberListLine(100, memberListPath(c.dir, c.name)))
+            EXPECT_EQ(run.listFileBytes, std::string(kMemberListMagic) + memberListLine(100, joinMemberPath(c.dir, c.name)))
                 << label;
             EXPECT_NE(std::find(argv.begin(), argv.end(), "--"), argv.end()) << label;
         } else if (marked) {

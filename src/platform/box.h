@@ -1,0 +1,54 @@
+#pragma once
+// A framed box on the PC screen as one value: its rectangle, the buttons in
+// it with the key a click on each gives, and, while it is open, the cells it
+// covers. The box that is drawn is the box that answers a click, so what the
+// screen shows and what the mouse finds there cannot drift apart. The
+// browser's dialogs and menus and the viewer's boxes are all of this kind.
+#include <cstdint>
+#include <vector>
+
+// A rectangle of screen cells and the key a click on it stands for. A
+// button with a label is drawn by the box, the label at its top left cell in
+// the button attribute; one without (a menu item) is drawn by its owner.
+struct BoxButton {
+    int left, top, right, bottom;
+    uint8_t key;
+    const char* label;
+};
+
+struct BoxColours {
+    uint8_t frame, interior, button;
+};
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool shadow = false;
+    std::vector<BoxButton> buttons;
+    // A click on no button gives `elsewhereKey` on row `elsewhereFrom` and
+    // below, nothing above it.
+    uint8_t elsewhereKey = 0;
+    int elsewhereFrom = 1;
+    std::vector<uint8_t> saved;  // while open: the cells under the box and its shadow margin
+
+    Box() = default;
+    Box(int left, int top, int right, int bottom, bool shadow);
+
+    // A labelled button on one row at (x, y) of the interior, window-relative
+    // as gotoXY takes it once the box is drawn.
+    void addButton(int x, int y, const char* label, uint8_t key);
+    // The key a click on screen cell (column, row) stands for, or 0.
+    uint8_t keyAt(int column, int row) const;
+
+    // The frame, the shadow (none in the 40-column modes and mode 2), the
+    // interior cleared as the console window with the cursor on its first
+    // cell, and the labelled buttons. The box stands where its rectangle
+    // says whatever window was in use before.
+    void draw(const BoxColours& colours) const;
+    // Saves the cells the box and its shadow margin cover, then draws it.
+    void open(const BoxColours& colours);
+    // Back to the full-screen window, the saved cells written back.
+    void close();
+};
+
+// Bytes needed to save a box with its shadow margin (drawn or not).
+int saveAreaSize(int left, int top, int right, int bottom, bool shadow);
