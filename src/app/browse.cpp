@@ -7,7 +7,7 @@
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/quicksearch.h"
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/operations.h"

@@ -16,7 +16,7 @@
 #include "catalogue/entries.h"
 #include "catalogue/reader.h"
 #include "dialogs/boxes.h"
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/operations.h"
@@ -24,6 +24,7 @@
 #include "platform/decimal.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
+#include "operations/runpaths.h"
 
 namespace {
 
@@ -67,13 +68,13 @@ uint8_t lowByte(const char* text) { return static_cast<uint8_t>(parseDecimal(tex
 
 void takeColoursAndRows(int argc, char** argv) {
     if (argc >= 7) {
-        settings.barAttr = lowByte(argv[2]);
-        settings.listAttr = lowByte(argv[3]);
+        colours.barAttr = lowByte(argv[2]);
+        colours.listAttr = lowByte(argv[3]);
         // Fewer list rows than the terminal has, but never fewer than the
         // dialogs need.
         setScreenRows(std::max<int>(lowByte(argv[4]), kDialogRows));
-        settings.hotKeyAttr = lowByte(argv[5]);
-        settings.cursorAttr = lowByte(argv[6]);
+        colours.hotKeyAttr = lowByte(argv[5]);
+        colours.cursorAttr = lowByte(argv[6]);
         settings.rowsFromArgs = true;
     } else {
         defaultColours();
@@ -89,22 +90,23 @@ void showAndKeep(const char* text) {
 }
 
 void removeWorkDir() {
-    if (!settings.homeDir.empty()) removeTree(settings.homeDir);
+    if (!runPaths.homeDir.empty()) removeTree(runPaths.homeDir);
 }
 
 void fillSettings(int argc, char** argv) {
-    settings.args.assign(argv, argv + argc);
-    settings.archiveArg = argv[1];
-    settings.archivePath = absolutePath(argv[1]);
-    settings.startDir = currentDir();
-    settings.programDir = programDir(argv[0]);
+    runPaths.args.assign(argv, argv + argc);
+    runPaths.archiveArg = argv[1];
+    listScreen.pathLine = argv[1];
+    runPaths.archivePath = absolutePath(argv[1]);
+    runPaths.startDir = currentDir();
+    runPaths.programDir = programDir(argv[0]);
 }
 
 int browse(const char* program, int argc, char** argv) {
     if (!archiveReadable(program, argv[1])) return 1;
     fillSettings(argc, argv);
-    settings.homeDir = makeWorkDir();
-    if (settings.homeDir.empty()) {
+    runPaths.homeDir = makeWorkDir();
+    if (runPaths.homeDir.empty()) {
         std::fprintf(stderr, "%s: cannot make a work directory: %s\n", program, std::strerror(errno));
         return 1;
     }
@@ -113,7 +115,7 @@ int browse(const char* program, int argc, char** argv) {
         return 1;
     }
     installSignalHandlers(removeWorkDir);
-    changeDir(settings.homeDir.c_str());
+    changeDir(runPaths.homeDir.c_str());
 
     catalogue.lastIndex = 0;
     settings.startAttr = textAttr();
@@ -122,7 +124,7 @@ int browse(const char* program, int argc, char** argv) {
     catalogue.currentIndex = 0;
     hideCursor();
     readerHooks.showMessage = showAndKeep;
-    const int found = readArchive(settings.archivePath.c_str());
+    const int found = readArchive(runPaths.archivePath.c_str());
     readerHooks.showMessage = showError;
     if (found) {
         catalogue.currentEntry = catalogue.firstEntry;
@@ -137,7 +139,7 @@ int browse(const char* program, int argc, char** argv) {
     terminal.present();
     stopTerminal();
     freeEntries();
-    changeDir(settings.startDir.c_str());
+    changeDir(runPaths.startDir.c_str());
     removeWorkDir();
     // The full-screen message is gone with the screen: say it where it stays.
     if (!found)
@@ -151,7 +153,7 @@ int browse(const char* program, int argc, char** argv) {
 // nothing.
 int endForWantOfMemory() {
     stopTerminal();
-    if (!settings.startDir.empty()) changeDir(settings.startDir.c_str());
+    if (!runPaths.startDir.empty()) changeDir(runPaths.startDir.c_str());
     removeWorkDir();
     std::fputs("lzhbrowse: not enough memory\n", stderr);
     return 1;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/settings.h"
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 #include "mouse/mouse.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
+#include "platform/colours.h"
 
 DialogState dialogs;
 
@@ -26,7 +26,7 @@ bool anyButtonDown() {
 
 }  // namespace
 
-BoxColours boxColours() { return {settings.hotKeyAttr, settings.barAttr, alertAttr()}; }
+BoxColours boxColours() { return {colours.hotKeyAttr, colours.barAttr, alertAttr()}; }
 
 void drawBox(int left, int top, int right, int bottom, bool shadow) {
     Box(left, top, right, bottom, shadow).draw(boxColours());

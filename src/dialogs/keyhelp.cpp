@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/settings.h"
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/settings.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/colours.h"
 
 EditorState editor;
 
@@ -52,7 +52,7 @@ void applyCursorShape() {
 // the cursor off the field.
 void writeHidden(const char* text) {
     mouseHide();
-    textAttr(settings.listAttr);
+    textAttr(colours.listAttr);
     putClipped(text, textLength(text));
     mouseShow();
 }
@@ -170,7 +170,7 @@ bool isTerminator(const char* terminators, uint8_t key) {
 }  // namespace
 
 void drawField(const char* buffer, int width) {
-    textAttr(settings.listAttr);
+    textAttr(colours.listAttr);
     editor.fieldRow = cursorY();
     editor.fieldColumn = editor.cursorColumn = cursorX();
     mouseHide();

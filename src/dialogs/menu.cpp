@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "app/settings.h"
 #include "dialogs/boxes.h"
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/colours.h"
 
 const char* const menuItems[7] = {
     " Mark       +, \xC4\xC4\x10  ",
@@ -40,7 +40,7 @@ struct Menu {
 };
 
 void unselect(const Menu& menu) {
-    textAttr(settings.barAttr);
+    textAttr(colours.barAttr);
     drawMenuItem(menu.selection, menu.items);
 }
 
@@ -110,11 +110,11 @@ uint8_t pickMenu(int left, int top, int right, int bottom, const char* hotKeys, 
                  const char* const* items) {
     Box box = menuBox({left, top, right, bottom, count});
     openBox(box);
-    textAttr(settings.barAttr);
+    textAttr(colours.barAttr);
     for (int i = 0; i < count; ++i) drawMenuItem(i, items);
     mouseShow();
     Menu menu{items, count, 0};
-    textAttr(settings.listAttr);
+    textAttr(colours.listAttr);
     drawMenuItem(0, items);
     MenuWait wait(mouseScreen, top, count, hotKeys);
     bool cancelled = false;
@@ -127,7 +127,7 @@ uint8_t pickMenu(int left, int top, int right, int bottom, const char* hotKeys, 
         }
         navigate(menu, key);
         if (menu.selection < count) {
-            textAttr(settings.listAttr);
+            textAttr(colours.listAttr);
             drawMenuItem(menu.selection, items);
         }
         if (key == Key::Enter) break;

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void drawSearchBox(Box& box, const Search& search) {
     openBox(box);
     gotoXY(kTitleColumn, kTitleRow);
     putText("File Search");
-    textAttr(settings.listAttr);
+    textAttr(colours.listAttr);
     gotoXY(kFieldColumn, kFieldRow);
     for (int i = 0; i < kMaxSearch; ++i) putChar(' ');
     gotoXY(kFieldColumn, kFieldRow);

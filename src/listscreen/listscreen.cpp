@@ -6,13 +6,13 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
-#include "mouse/mouse.h"
+#include "platform/mousedriver.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/utf8.h"
+#include "platform/colours.h"
 
 ListScreenState listScreen;
 
@@ -72,26 +72,26 @@ void listScreenReset() {
 }
 
 void drawScreen() {
-    textAttr(settings.listAttr);
+    textAttr(colours.listAttr);
     clearWindow();
     drawStatusBar();
     drawScrollBar();
-    textAttr(settings.listAttr);
+    textAttr(colours.listAttr);
     drawPage();
 }
 
 void drawStatusBar() {
     mouseHide();
-    textAttr(settings.barAttr);
+    textAttr(colours.barAttr);
     gotoXY(1, screenRows());
     // Cut at the row's end: a longer path would wrap over its own start.
-    const std::string path = hostTextToCp437(settings.archiveArg);
+    const std::string path = hostTextToCp437(listScreen.pathLine);
     putGlyphs(path.data(), static_cast<int>(std::min<size_t>(path.size(), kScreenCols)));
     if (path.size() < kScreenCols) clearToLineEnd();
     gotoXY(1, 1);
     putGlyphs(reinterpret_cast<const char*>(kKeyLine), 80);
     putAt(61, 1, listScreen.showCrc ? "F9 PAT   " : "F9  RC   ");
-    textAttr(settings.hotKeyAttr);
+    textAttr(colours.hotKeyAttr);
     for (const HotLetter& hot : kHotLetters) {
         gotoXY(hot.column, 1);
         putChar(static_cast<uint8_t>(hot.letter));
@@ -115,7 +115,7 @@ void drawPage() {
     const int32_t top = listScreen.topIndex;
     const int32_t last = catalogue.lastIndex - top > listScreen.pageRows ? top + listScreen.pageRows
                                                                          : catalogue.lastIndex;
-    textAttr(settings.listAttr);
+    textAttr(colours.listAttr);
     mouseHide();
     for (int32_t i = top; i <= last; ++i) drawRow(i, i - top);
     drawCursorRow();
@@ -129,6 +129,6 @@ static void drawHighlightRow(uint8_t attr) {
     mouseShow();
 }
 
-void drawCursorRow() { drawHighlightRow(settings.cursorAttr); }
+void drawCursorRow() { drawHighlightRow(colours.cursorAttr); }
 
-void drawPlainRow() { drawHighlightRow(settings.listAttr); }
+void drawPlainRow() { drawHighlightRow(colours.listAttr); }

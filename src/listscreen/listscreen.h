@@ -11,6 +11,7 @@ struct ListScreenState {
     int thumbRow;      // row of the scroll-bar thumb, 3 .. screenRows - 2
     int pageRows;      // screenRows - 3: the page shows pageRows + 1 rows
     bool showCrc;      // last column: CRC instead of directory
+    std::string pathLine;  // argument 1 as typed, for the last row
 };
 
 extern ListScreenState listScreen;

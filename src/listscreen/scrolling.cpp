@@ -1,12 +1,12 @@
 // Keeping the page and the scroll bar in step with the highlight.
 #include <cstdint>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
-#include "mouse/mouse.h"
+#include "platform/mousedriver.h"
 #include "platform/console.h"
 #include "platform/scrollbar.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void putCell(int x, int y, uint8_t ch, uint8_t attr) {
 void drawScrollBar() {
     putCell(80, 2, kUpArrow, alertAttr());
     putCell(80, screenRows() - 1, kDownArrow, alertAttr());
-    for (int row = 3; row <= screenRows() - 2; ++row) putCell(80, row, kTrack, settings.barAttr);
+    for (int row = 3; row <= screenRows() - 2; ++row) putCell(80, row, kTrack, colours.barAttr);
     placeThumb();
 }
 
@@ -34,7 +34,7 @@ void drawScrollBar() {
 void placeThumb() {
     const int32_t span = catalogue.lastIndex - listScreen.pageRows;
     mouseHide();
-    putCell(80, listScreen.thumbRow, kTrack, settings.barAttr);
+    putCell(80, listScreen.thumbRow, kTrack, colours.barAttr);
     listScreen.thumbRow = thumbRowFor(listScreen.topIndex, span, listScreen.pageRows + 1);
     putCell(80, listScreen.thumbRow, kTrack, alertAttr());
     mouseShow();
@@ -52,7 +52,7 @@ void scrollListWindow(int direction) {
 }
 
 void scrollRows(int n) {
-    textAttr(settings.listAttr);
+    textAttr(colours.listAttr);
     for (; n < 0; ++n) {
         scrollListWindow(-1);
         ++listScreen.topIndex;

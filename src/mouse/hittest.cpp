@@ -1,15 +1,25 @@
 // Clicks turned into KeyCodes, screen by screen. A caller asks with the id of
 // the screen it shows and gets 0 (read the waiting key) or what the click
 // stands for.
-#include "app/settings.h"
 #include "catalogue/entries.h"
-#include "dialogs/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "mouse/reports.h"
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
+
+HitTestState hits;
+
+void hitTestReset() {
+    mouseReset();
+    hits = HitTestState{};
+}
+
+void mouseAfterChild() {
+    mouseDriverAfterChild();
+    hits.mouseHeld = false;
+}
 
 namespace {
 
@@ -36,13 +46,13 @@ bool onListRow(int column, int row) { return row >= 2 && row <= screenRows() - 1
 uint8_t listRowHit(int row) {
     const int32_t index = listScreen.topIndex + row - 2;
     if (index == catalogue.currentIndex)
-        return mouse.mouseButtons == 1 ? Key::LeftClickOnCursor : Key::Enter;
+        return hits.mouseButtons == 1 ? Key::LeftClickOnCursor : Key::Enter;
     if (index <= catalogue.lastIndex) {
         drawPlainRow();
         catalogue.currentIndex = index;
         drawCursorRow();
     }
-    while (mouse.mouseButtons != 0)
+    while (hits.mouseButtons != 0)
         if (!awaitReport()) return 0;
     return barOrKeyLineHit(pollColumn(), pollRow());
 }
@@ -94,19 +104,19 @@ bool nextState(bool& fresh) {
 // for it; a dialog leaves it pending until it closes.
 static bool resizeEndsWait(uint8_t screen) { return screen == MouseScreen::List && input.resizePending; }
 
-void clicksTaken() { mouse.pressesSeen = mouse.presses; }
+void clicksTaken() { hits.pressesSeen = mouse.presses; }
 
 uint8_t pollMouse(uint8_t screen) {
     if (!mouse.mousePresent) return 0;
-    checkHold(mouse.mouseHeld);
+    checkHold(hits.mouseHeld);
     for (;;) {
         bool fresh;
         if (resizeEndsWait(screen) || !nextState(fresh)) return 0;
         uint8_t result = wheelKey(screen);
-        if (result == 0 && mouse.mouseButtons != 0) result = hitTest(screen);
+        if (result == 0 && hits.mouseButtons != 0) result = hitTest(screen);
         clicksTaken();
         if (result != 0) return result;
-        mouse.mouseHeld = false;
+        hits.mouseHeld = false;
         if (!fresh && !eventWaiting() && !resizeEndsWait(screen)) waitForInput(-1);
     }
 }

@@ -1,57 +1,25 @@
 #pragma once
-// The PC mouse-driver interface, emulated on the terminal's mouse reports.
+// The mouse hit-testing of the browser's screens: clicks become the keys of
+// the screen they land on, buttons held repeat, the thumb follows a drag.
 #include <cstdint>
 
-#include "dialogs/screens.h"  // the screen ids
+#include "mouse/screens.h"  // the screen ids
 #include "platform/keywait.h"
+#include "platform/mousedriver.h"
 
-struct MouseRegs {
-    uint16_t ax, bx, cx, dx;
-};
-
-
-struct MouseState {
-    MouseRegs regs;
-    bool mousePresent;
-    int visibility;  // 0 shown, below 0 hidden; a show never raises it above 0
+// The hit-test's own state.
+struct HitTestState {
     uint16_t mouseButtons;
     bool mouseHeld;
-    // What initMouse set up, kept though a terminal has no use for it.
-    uint16_t minX, maxX, minY, maxY, screenMask, pointerMask, mickeysX, mickeysY;
-
-    // The driver's side of the emulation. A terminal sends reports instead
-    // of keeping a live state, so the driver counts what its reads took.
-    uint16_t lastButtons, lastX, lastY;  // the state as the driver last reported or set it
-    bool pointerKnown;                   // a report has told where the pointer is
-    uint32_t reports;                    // reports taken by reads
-    uint32_t presses;                    // presses among them
-    int wheelNotches;                    // wheel notches taken by reads, not yet acted on: below 0 up
-
-    // The hit-test's side.
     uint16_t mouseX, mouseY;  // position of the last poll, 8 units a cell
     uint32_t pressesSeen;     // presses the hit-test has looked at
 };
 
-extern MouseState mouse;
+extern HitTestState hits;
 
-void mouseReset();
-void mouseCall(MouseRegs& regs);
-uint16_t detectMouse();
-int initMouse();
-void mouseShow();
-void mouseHide();
-// Takes at most one report of the terminal's (a press and its release that
-// arrive together are seen down by one read and up by the next), then
-// reports the buttons and the position.
-void mouseRead(uint16_t& buttons, uint16_t& x, uint16_t& y);
-void mouseMoveTo(uint16_t x, uint16_t y);
-// The state as the last read or move left it, without taking a report: for
-// a caller that only wants the position, so that no click is taken away
-// from the screen that will look at it.
-void mousePeek(uint16_t& buttons, uint16_t& x, uint16_t& y);
-
-// A child program has had the terminal, with mouse reporting off: a button
-// let go meanwhile was never reported, so none is taken to be down.
+// The driver and the hit-test as a new run of the program finds them.
+void hitTestReset();
+// After a child program: no button is down, none held.
 void mouseAfterChild();
 
 uint8_t pollMouse(uint8_t screen);

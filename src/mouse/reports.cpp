@@ -6,7 +6,7 @@
 
 bool takeReport() {
     const uint32_t before = mouse.reports;
-    mouseRead(mouse.mouseButtons, mouse.mouseX, mouse.mouseY);
+    mouseRead(hits.mouseButtons, hits.mouseX, hits.mouseY);
     return mouse.reports != before;
 }
 
@@ -23,9 +23,9 @@ bool awaitReport() {
     }
 }
 
-void adoptLastState() { mousePeek(mouse.mouseButtons, mouse.mouseX, mouse.mouseY); }
+void adoptLastState() { mousePeek(hits.mouseButtons, hits.mouseX, hits.mouseY); }
 
-bool unseenPress() { return mouse.presses != mouse.pressesSeen && mouse.lastButtons != 0; }
+bool unseenPress() { return mouse.presses != hits.pressesSeen && mouse.lastButtons != 0; }
 
 void holdStep(int ms) {
     const uint64_t end = host.monotonicMs() + static_cast<uint64_t>(ms);

@@ -20,5 +20,5 @@ bool unseenPress();
 void holdStep(int ms);
 
 // The pointer cell of the last poll, 1-based.
-inline int pollColumn() { return mouse.mouseX / 8 + 1; }
-inline int pollRow() { return mouse.mouseY / 8 + 1; }
+inline int pollColumn() { return hits.mouseX / 8 + 1; }
+inline int pollRow() { return hits.mouseY / 8 + 1; }

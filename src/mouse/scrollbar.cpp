@@ -1,13 +1,13 @@
 // The scroll bar under a held button: auto-repeat on the arrows and the
 // track, and the thumb dragged to a new place in the list.
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "mouse/reports.h"
 #include "platform/console.h"
 #include "platform/scrollbar.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -22,14 +22,14 @@ void repeatOnBar(bool& held) {
     for (int step = 0; step < kStepsBeforeRepeat; ++step) {
         holdStep(kHoldStepMs);
         takeReport();
-        if (mouse.mouseButtons == 0) {
+        if (hits.mouseButtons == 0) {
             held = false;
             return;
         }
         if (held) return;
     }
     takeReport();
-    held = mouse.mouseButtons != 0;
+    held = hits.mouseButtons != 0;
 }
 
 void drawTrackCell(int row, uint8_t attr) {
@@ -40,7 +40,7 @@ void drawTrackCell(int row, uint8_t attr) {
 
 void moveThumbTo(int row) {
     mouseHide();
-    drawTrackCell(listScreen.thumbRow, settings.barAttr);
+    drawTrackCell(listScreen.thumbRow, colours.barAttr);
     drawTrackCell(row, alertAttr());
     listScreen.thumbRow = row;
     mouseShow();
@@ -74,7 +74,7 @@ void checkHold(bool& held) {
     }
     for (;;) {
         const bool fresh = takeReport();
-        if (mouse.mouseButtons == 0) return;
+        if (hits.mouseButtons == 0) return;
         if (pollColumn() == kBarColumn) {
             repeatOnBar(held);
             return;
@@ -90,7 +90,7 @@ void dragThumb() {
         const bool fresh = takeReport();
         const int row = pollRow();
         if (row != listScreen.thumbRow && onTrack(row)) moveThumbTo(row);
-        if (mouse.mouseButtons == 0 || pollColumn() != kBarColumn) break;
+        if (hits.mouseButtons == 0 || pollColumn() != kBarColumn) break;
         if (!fresh && !awaitInput()) break;
     }
     scrollToThumb(span);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
@@ -11,13 +10,14 @@
 #include "platform/terminal.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "operations/runpaths.h"
 
 OperationsState operations;
 
 void operationsReset() { operations = OperationsState{}; }
 
 static const std::string* argument7() {
-    return settings.args.size() > 7 ? &settings.args[7] : nullptr;
+    return runPaths.args.size() > 7 ? &runPaths.args[7] : nullptr;
 }
 
 bool archiverFromArgs() {
@@ -42,7 +42,7 @@ void chooseArchiver() {
     std::string dir = slash == 0 ? std::string("/") : arg.substr(0, slash);
     // The user typed it relative to where the program was started; every
     // operation leaves the work directory current, so keep it absolute.
-    if (dir[0] != '/') dir = settings.startDir + "/" + dir;
+    if (dir[0] != '/') dir = runPaths.startDir + "/" + dir;
     operations.archiverDir = dir;
 }
 
@@ -54,7 +54,7 @@ void enterArchiverDir() {
 
 void enterHomeDir() {
     changeDrive(0);
-    changeDir(settings.homeDir.c_str());
+    changeDir(runPaths.homeDir.c_str());
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {
@@ -62,7 +62,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-void setListFilePath() { operations.listFilePath = joinPath(settings.homeDir, kListFileName); }
+void setListFilePath() { operations.listFilePath = joinPath(runPaths.homeDir, kListFileName); }
 
 int32_t countMarked() {
     int32_t count = 0;
@@ -77,9 +77,9 @@ static bool isProgramFile(const std::string& path) {
 }
 
 std::string companionPath(const std::string& name) {
-    if (settings.programDir.empty()) return std::string();
+    if (runPaths.programDir.empty()) return std::string();
     for (const char* sub : {"", "../libexec/lzhbrowse/"}) {
-        const std::string candidate = joinPath(settings.programDir, sub) + name;
+        const std::string candidate = joinPath(runPaths.programDir, sub) + name;
         if (isProgramFile(candidate)) return candidate;
     }
     return std::string();

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "catalogue/reader.h"
 #include "dialogs/boxes.h"
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
@@ -19,6 +18,8 @@
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "operations/runpaths.h"
+#include "platform/colours.h"
 
 bool archiveGone = false;
 
@@ -62,7 +63,7 @@ void showHeldMessages(void (*show)(const char*)) {
 void drawEmptyListScreen() {
     mouseHide();
     setWindow(1, 1, kScreenCols, screenRows());
-    textAttr(settings.listAttr);
+    textAttr(colours.listAttr);
     clearWindow();
     drawStatusBar();
     mouseShow();
@@ -71,7 +72,7 @@ void drawEmptyListScreen() {
 void readAgain() {
     freeEntries();
     catalogue.lastIndex = 0;
-    if (::access(settings.archivePath.c_str(), F_OK) != 0) {
+    if (::access(runPaths.archivePath.c_str(), F_OK) != 0) {
         // The archiver removes an archive whose last member went.
         archiveGone = true;
         drawEmptyListScreen();
@@ -80,7 +81,7 @@ void readAgain() {
     }
     const auto show = readerHooks.showMessage;
     readerHooks.showMessage = holdMessage;
-    const int found = readArchive(settings.archivePath.c_str());
+    const int found = readArchive(runPaths.archivePath.c_str());
     readerHooks.showMessage = show;
     if (!found) {
         // Nothing is left to browse.
@@ -111,7 +112,7 @@ std::string deleteMessage(int32_t marked, const char* memberName, const char* ar
 }
 
 void deleteFiles() {
-    const std::string& archive = settings.archivePath;
+    const std::string& archive = runPaths.archivePath;
     const size_t slash = archive.rfind('/');
     std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
                   (slash == std::string::npos ? archive : archive.substr(slash + 1)).c_str());
@@ -130,7 +131,7 @@ void deleteFiles() {
     }
     std::vector<std::string> argv{operations.archiverProgram, "d"};
     endOptions(argv);
-    argv.push_back(settings.archivePath);
+    argv.push_back(runPaths.archivePath);
     argv.push_back(operations.fileArg);
     runFrame([&] { runArchiver(argv); });
     readAgain();

@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineeditor.h"
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
 #include "operations/memberargs.h"
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "operations/runpaths.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::vector<std::string> extractVector(const std::vector<std::string>& words, co
     std::vector<std::string> argv{operations.archiverProgram};
     argv.insert(argv.end(), words.begin(), words.end());
     endOptions(argv);
-    argv.push_back(settings.archivePath);
+    argv.push_back(runPaths.archivePath);
     argv.push_back(target);
     argv.push_back(operations.fileArg);
     return argv;
@@ -109,7 +109,7 @@ std::string extractPreset(const std::string& archivePath) {
 }
 
 std::string extractTarget(const std::string& typed) {
-    std::string start = settings.startDir;
+    std::string start = runPaths.startDir;
     if (start.empty() || start.back() != '/') start += '/';
     if (typed.empty()) return start;
     if (typed[0] == '/') return typed;
@@ -131,7 +131,7 @@ void extractFiles(uint8_t scope) {
     if (scope != 'M' && scope != 'H' && scope != 'A') return;
     char extraArgs[kExtraArgsSize] = "e";
     chooseArchiver();
-    copyToPathBuf(extractPreset(settings.archivePath));
+    copyToPathBuf(extractPreset(runPaths.archivePath));
     Box dialog = extractDialogBox();
     openBox(dialog);
     gotoXY(15, 1);

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/menu.h"
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void redrawMarks() {
     const int32_t cursorRow = catalogue.currentIndex - listScreen.topIndex;
     for (int32_t i = 0; i <= last; ++i) {
         gotoXY(2, i + 2);
-        textAttr(i == cursorRow ? alertAttr() : settings.listAttr);
+        textAttr(i == cursorRow ? alertAttr() : colours.listAttr);
         putChar(catalogue.currentEntry->markChar);
         if (catalogue.currentEntry->next) catalogue.currentEntry = catalogue.currentEntry->next;
     }

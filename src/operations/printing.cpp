@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
 #include "listscreen/listscreen.h"
@@ -15,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
+#include "operations/runpaths.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string printedRow(int32_t index) {
 }
 
 void sendList() {
-    send(settings.archiveArg + kPageHeadEnd);
+    send(runPaths.archiveArg + kPageHeadEnd);
     for (int32_t i = 0; i <= catalogue.lastIndex; ++i) {
         seekEntry(i);
         send(printedRow(i));

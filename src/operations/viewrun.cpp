@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
@@ -13,19 +12,20 @@
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "operations/runpaths.h"
 
 namespace {
 
-std::string inHomeDir(const std::string& name) { return joinPath(settings.homeDir, name); }
+std::string inHomeDir(const std::string& name) { return joinPath(runPaths.homeDir, name); }
 
 // fileArg names the member already. What the archiver prints is caught:
 // it would stay on the terminal's normal screen after the program ended.
 int extractIntoHomeDir(std::string& output) {
-    std::string target = settings.homeDir;
+    std::string target = runPaths.homeDir;
     if (target.empty() || target.back() != '/') target += '/';
     std::vector<std::string> argv{operations.archiverProgram, "e"};
     endOptions(argv);
-    argv.insert(argv.end(), {settings.archivePath, target, operations.fileArg});
+    argv.insert(argv.end(), {runPaths.archivePath, target, operations.fileArg});
     const int status = runArchiverQuietly(argv, output);
     setListFilePath();
     deleteFile(operations.listFilePath.c_str());
@@ -47,13 +47,13 @@ std::string reasonOf(const std::string& output, int status, const char* program)
 std::string useMember(ViewRunMode mode, const char* name) {
     if (mode == ViewRunMode::View) {
         std::string viewer = companionPath(kViewerName);
-        if (viewer.empty()) viewer = joinPath(settings.programDir, kViewerName);
+        if (viewer.empty()) viewer = joinPath(runPaths.programDir, kViewerName);
         const int status = runProgram(viewer, viewerVector(viewer, name));
         hideCursor();
         return status == 0 || status == 1 ? std::string() : reasonOf("", status, kViewerName);
     }
     showCursor();
-    const int status = runProgramOnPath(kDosboxName, dosboxVector(settings.homeDir, name));
+    const int status = runProgramOnPath(kDosboxName, dosboxVector(runPaths.homeDir, name));
     hideCursor();
     initMouse();
     mouseHide();
@@ -106,8 +106,8 @@ bool isRunnable(const char* name) {
 std::vector<std::string> viewerVector(const std::string& viewerPath, const char* name) {
     // The member's name may look like an option ("--help"): it is a file.
     std::vector<std::string> argv{viewerPath, "--", name};
-    for (size_t i = 2; i <= 6 && i < settings.args.size() && !settings.args[i].empty(); ++i) {
-        argv.push_back(settings.args[i]);
+    for (size_t i = 2; i <= 6 && i < runPaths.args.size() && !runPaths.args[i].empty(); ++i) {
+        argv.push_back(runPaths.args[i]);
     }
     return argv;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/frame.h"
+#include "platform/colours.h"
 
 namespace {
 

@@ -2,6 +2,10 @@
 
 #include "platform/console.h"
 
+ColourScheme colours;
+
+void defaultColours() { colours = defaultColourScheme(); }
+
 ColourScheme defaultColourScheme() {
     const int mode = videoMode();
     if ((mode >= 0 && mode <= 3) || mode == 64) return {0x1F, 0x4F, 0x71, 0x70};

@@ -14,3 +14,9 @@ ColourScheme defaultColourScheme();
 // 0x07 on a monochrome screen (video modes 4 to 7), else 0x4F; worked out
 // each time, never stored.
 uint8_t alertAttr();
+
+// The scheme of this run: start-up takes it from the command line or the
+// defaults, and every screen draws in it.
+extern ColourScheme colours;
+// colours = the defaults for the current video mode.
+void defaultColours();

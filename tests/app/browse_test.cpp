@@ -22,7 +22,7 @@ void run(std::initializer_list<uint8_t> keys) {
 
 int highlightedRow() {
     for (int row = 2; row < screenRows(); ++row)
-        if (cellAt(3, row).attr == settings.cursorAttr) return row;
+        if (cellAt(3, row).attr == colours.cursorAttr) return row;
     return 0;
 }
 
@@ -170,7 +170,7 @@ TEST(BrowseResize, LaysTheScreenOutForTheNewHeightKeepingTheHighlight) {
     EXPECT_GE(listScreen.topIndex + listScreen.pageRows, 44);
     EXPECT_EQ(screenText(20, 20), "C:\\ARC\\X.LZH");
     EXPECT_EQ(rowText(19, 80, 80), "▼");
-    EXPECT_EQ(cellAt(3, highlightedRow()).attr, settings.cursorAttr);
+    EXPECT_EQ(cellAt(3, highlightedRow()).attr, colours.cursorAttr);
     EXPECT_EQ(rowText(highlightedRow(), 3, 14), "FILE0044.DAT");
 }
 

@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 #include "mouse/mouse.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
 #include "support/listfixture.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
+#include "platform/colours.h"
 
 namespace {
 
 void openScreen(int mode = 3) {
     useHeadlessTerminal(25, mode);
-    mouseReset();
-    settings = Settings{};
+    hitTestReset();
+    colours = ColourScheme{};
     defaultColours();
     fillPattern();
     captureScreens();
@@ -61,7 +61,7 @@ TEST(DrawBox, FrameInHotKeyAttrAndInteriorClearedAsTheWindow) {
     EXPECT_EQ(console.winBottom, 8);
     EXPECT_EQ(cursorX(), 1);
     EXPECT_EQ(cursorY(), 1);
-    EXPECT_EQ(textAttr(), settings.barAttr);
+    EXPECT_EQ(textAttr(), colours.barAttr);
 }
 
 bool inRect(int x, int y, int left, int top, int right, int bottom) {
@@ -120,7 +120,7 @@ TEST_P(OpenCloseByMode, ClosingPutsBackEveryCellIncludingTheShadowMargin) {
     const CellCopy before = copyCells();
     Box box(kBox.left, kBox.top, kBox.right, kBox.bottom, shadow);
     openBox(box);
-    EXPECT_EQ(textAttr(), settings.barAttr);
+    EXPECT_EQ(textAttr(), colours.barAttr);
     putText("some text in the box");
     closeBox(box);
     EXPECT_TRUE(sameCells(before, copyCells()));

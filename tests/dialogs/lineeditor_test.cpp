@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "mouse/mouse.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ constexpr char kArgumentsTerminators[] = "\r\x1b";
 // the field from its second column, so on screen from column 15 of row 7.
 void openField(bool insert) {
     useHeadlessTerminal(25, 3);
-    mouseReset();
-    settings = Settings{};
+    hitTestReset();
+    colours = ColourScheme{};
     defaultColours();
     editor = EditorState{};
     editor.insertMode = insert;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "mouse/mouse.h"
 #include "platform/keyboard.h"
@@ -14,13 +13,14 @@
 #include "support/listfixture.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
+#include "platform/colours.h"
 
 namespace {
 
 void openScreen() {
     useHeadlessTerminal(25, 3);
-    mouseReset();
-    settings = Settings{};
+    hitTestReset();
+    colours = ColourScheme{};
     defaultColours();
     fillPattern();
     captureScreens();

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
@@ -15,6 +14,7 @@
 #include "support/listfixture.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void showNames(const std::vector<std::string>& names, int rows = 25) {
 // The highlighted entry as the screen shows it: the row in cursorAttr.
 int32_t highlightedIndexOn(const ConsoleState& screen) {
     for (int row = 2; row < screen.screenRows; ++row)
-        if (screen.cells[row - 1][2].attr == settings.cursorAttr) return listScreen.topIndex + row - 2;
+        if (screen.cells[row - 1][2].attr == colours.cursorAttr) return listScreen.topIndex + row - 2;
     return -1;
 }
 
@@ -90,7 +90,7 @@ TEST(QuickSearch, TheBoxShowsTheTextsAndTheSearchTextWithTheCursorAfterIt) {
     EXPECT_EQ(shot(1).curX, 60);
     EXPECT_EQ(shot(1).curY, 4);
     // No shadow: the cells right of and below the box are the list's.
-    EXPECT_EQ(shot(1).cells[9][50].attr, settings.listAttr);
+    EXPECT_EQ(shot(1).cells[9][50].attr, colours.listAttr);
 }
 
 TEST(QuickSearch, KeysThatEndItAndHowTheHighlightEnds) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "kopran/box.h"
+#include "platform/colours.h"
 
 namespace {
 

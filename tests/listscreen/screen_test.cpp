@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "platform/console.h"
 #include "support/listfixture.h"
 #include "support/screendump.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(ListScreen, PathLineShowsTheArchiveAsTypedInTheBarColour) {
 TEST(ListScreen, PathLongerThanTheRowIsCutAtColumnEighty) {
     showNumberedList(5);
     const std::string path = "archives/" + std::string(80, 'd') + "/X.LZH";
-    settings.archiveArg = path;
+    listScreen.pathLine = path;
     drawStatusBar();
     EXPECT_EQ(rowText(25), path.substr(0, 80));
     EXPECT_EQ(attrRow(25, kLegend), std::string(80, 'b'));
@@ -55,7 +55,7 @@ TEST(ListScreen, ScrollBarHasArrowsTrackAndThumb) {
     EXPECT_EQ(cellAt(80, 3).attr, alertAttr());
     for (int row = 4; row <= 23; ++row) {
         EXPECT_EQ(cellAt(80, row).ch, 0xB0);
-        EXPECT_EQ(cellAt(80, row).attr, settings.barAttr) << row;
+        EXPECT_EQ(cellAt(80, row).attr, colours.barAttr) << row;
     }
 }
 
@@ -76,7 +76,7 @@ TEST_P(Thumb, FollowsTheTopOfThePage) {
     EXPECT_EQ(listScreen.thumbRow, c.thumb);
     EXPECT_EQ(cellAt(80, c.thumb).attr, alertAttr());
     if (c.thumb != 3) {
-        EXPECT_EQ(cellAt(80, 3).attr, settings.barAttr);
+        EXPECT_EQ(cellAt(80, 3).attr, colours.barAttr);
     }
 }
 

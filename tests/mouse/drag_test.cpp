@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "mousefixture.h"
 #include "platform/console.h"
 #include "support/headless.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(ThumbDrag, TheThumbFollowsThePointerOnTheTrack) {
     EXPECT_EQ(listScreen.thumbRow, 9);
     for (int row = 3; row <= 23; ++row) {
         EXPECT_EQ(cellAt(80, row).ch, 0xB0);
-        EXPECT_EQ(cellAt(80, row).attr, row == 9 ? alertAttr() : settings.barAttr) << "row " << row;
+        EXPECT_EQ(cellAt(80, row).attr, row == 9 ? alertAttr() : colours.barAttr) << "row " << row;
     }
     EXPECT_EQ(cellAt(80, 24).ch, 0x1F);
 }

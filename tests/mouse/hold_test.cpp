@@ -37,7 +37,7 @@ TEST_F(ScrollBarHold, HeldOnTheDownArrowRepeatsAfterAbout360MsThenEvery40) {
     const std::vector<Result> expected = {
         {Key::Down, 0}, {Key::Down, 360}, {Key::Down, 400}, {Key::Down, 440}, {Key::Down, 480}, {0, 520}};
     EXPECT_EQ(pollUntilNothing(), expected);
-    EXPECT_FALSE(mouse.mouseHeld);
+    EXPECT_FALSE(hits.mouseHeld);
     EXPECT_EQ(fetchCounts().timed, 9 + 4) << "one wait on the terminal a step";
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -13,6 +12,7 @@
 #include "platform/terminal.h"
 #include "support/headless.h"
 #include "support/listfixture.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void openMouseScreen(int rows, int mode) {
 
 void openMouseList(int count, int rows) {
     showNumberedList(count, rows);
-    mouseReset();
+    hitTestReset();
     setUpMouse();
 }
 
@@ -111,7 +111,7 @@ void scriptWheel(bool down, int column, int row) {
 
 int highlightedRow() {
     for (int row = 2; row < screenRows(); ++row)
-        if (cellAt(3, row).attr == settings.cursorAttr) return row;
+        if (cellAt(3, row).attr == colours.cursorAttr) return row;
     return 0;
 }
 

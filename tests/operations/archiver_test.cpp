@@ -1,6 +1,5 @@
 #include <sys/stat.h>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
@@ -13,6 +12,7 @@
 #include "platform/terminal.h"
 #include "support/headless.h"
 #include "support/screendump.h"
+#include "operations/runpaths.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ TEST_F(ArchiverTest, ArgumentSevenChoosesProgramAndDirectory) {
     };
     showEntries({member("A.TXT")});
     for (const ChoiceCase& c : cases) {
-        settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
-        if (c.argument7) settings.args.push_back(c.argument7);
+        runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
+        if (c.argument7) runPaths.args.push_back(c.argument7);
         chooseArchiver();
         std::string dir = c.dir;
         if (dir[0] == '@') dir = start + dir.substr(1);
@@ -75,7 +75,7 @@ TEST_F(ArchiverTest, ListFileHoldsMarkedPathsEachFollowedByABlank) {
 
 TEST_F(ArchiverTest, ListFileThatCannotBeCreatedGivesMinusOne) {
     showEntries({member("A.TXT", "", true)});
-    settings.homeDir = home + "/missing";
+    runPaths.homeDir = home + "/missing";
     EXPECT_EQ(writeListFile(), -1);
 }
 
@@ -105,7 +105,7 @@ TEST_F(ArchiverTest, ArchiverFoundBesideTheProgramThenInLibexecThenAlongPath) {
     EXPECT_EQ(children.runs[1].argv, (std::vector<std::string>{"LHA", "e", archive}));
 
     // An argument 7 with a directory runs that program by its path.
-    settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", "/opt/arc/LHARC.EXE"};
+    runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", "/opt/arc/LHARC.EXE"};
     chooseArchiver();
     EXPECT_EQ(archiverLocation(), "/opt/arc/LHARC.EXE");
 }
@@ -119,7 +119,7 @@ TEST_F(ArchiverTest, ArchiverInstalledInLibexecIsFoundSecond) {
     ASSERT_EQ(::mkdir(libexec.c_str(), 0700), 0);
     writeFileBytes(libexec + "/LHA", "#!/bin/sh\n");
     ::chmod((libexec + "/LHA").c_str(), 0700);
-    settings.programDir = bin;
+    runPaths.programDir = bin;
     chooseArchiver();
     EXPECT_EQ(archiverLocation(), bin + "/../libexec/lzhbrowse/LHA");
 }
@@ -144,7 +144,7 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     const std::string before = screenCells();
     shownScreens.clear();
     terminal.present = capturePresent;
-    settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA"};
+    runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA"};
     chooseArchiver();
     writeFileBytes(listFile(), "left over ");
     uint8_t attrDuringRun = 0;

@@ -1,4 +1,3 @@
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "catalogue/reader.h"
 #include "dialogs/boxes.h"
@@ -15,6 +14,8 @@
 #include "support/lzhwriter.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
+#include "operations/runpaths.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
     EXPECT_STREQ(entryAt(3)->name, "FILE0004.DAT");
     for (int32_t i = 0; i <= catalogue.lastIndex; ++i) EXPECT_FALSE(isMarked(entryAt(i)));
     EXPECT_NE(rowText(2).find("FILE0000.DAT"), std::string::npos);
-    EXPECT_EQ(cellAt(10, 2).attr, settings.cursorAttr);
+    EXPECT_EQ(cellAt(10, 2).attr, colours.cursorAttr);
     EXPECT_EQ(currentDir(), home);
 }
 
@@ -184,7 +185,7 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
 TEST_F(DeleteTest, ListFileThatCannotBeCreatedRunsNothing) {
     mark(0);
     const std::string before = screenCells();
-    settings.homeDir = home + "/missing";
+    runPaths.homeDir = home + "/missing";
     scriptKey(Key::Enter);
     deleteFiles();
     EXPECT_TRUE(children.runs.empty());
@@ -208,7 +209,7 @@ TEST_F(DeleteTest, ControlBytesOfTheNameShowAsGlyphs) {
 // The archive's name is host text, shown as the path line shows it: one
 // cell a character, and centred by its characters, not its bytes.
 TEST_F(DeleteTest, ArchiveNameOutsideAsciiShowsAsOnThePathLine) {
-    settings.archivePath = arcDir + "/\u00DCbung.lzh";
+    runPaths.archivePath = arcDir + "/\u00DCbung.lzh";
     scriptKey(Key::Esc);
     captureScreens();
     deleteFiles();

@@ -1,6 +1,5 @@
 #include <map>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
 #include "operations/archiver.h"
@@ -12,6 +11,8 @@
 #include "platform/terminal.h"
 #include "support/headless.h"
 #include "support/screendump.h"
+#include "operations/runpaths.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     }
     // Argument 7 names an archiver in the program directory.
     void archiverArgument(const std::string& name) {
-        settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/" + name};
+        runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/" + name};
     }
 };
 
@@ -124,7 +125,7 @@ std::vector<std::string> firstWait, firstWaitAttrs;
 void captureFirstWait() {
     if (firstWait.empty()) {
         const std::map<uint8_t, char> legend = {
-            {settings.barAttr, 'b'}, {alertAttr(), 'a'}, {settings.listAttr, 'l'}, {settings.hotKeyAttr, 'f'}};
+            {colours.barAttr, 'b'}, {alertAttr(), 'a'}, {colours.listAttr, 'l'}, {colours.hotKeyAttr, 'f'}};
         for (int row = 1; row <= 25; ++row) {
             firstWait.push_back(rowBytes(row));
             firstWaitAttrs.push_back(attrRow(row, legend));
@@ -251,8 +252,8 @@ TEST_F(ExtractTest, PerMemberModeOnlyForAnArgumentSevenHoldingLharc) {
     const Case cases[] = {{nullptr, false}, {"/x/LHA", false}, {"/x/lharc.exe", true},
                           {"/x/MYLHARC2", true}, {"lharc", true}, {" /x/LHARC", false}};
     for (const Case& c : cases) {
-        settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
-        if (c.argument7) settings.args.push_back(c.argument7);
+        runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
+        if (c.argument7) runPaths.args.push_back(c.argument7);
         chooseArchiver();
         EXPECT_EQ(perMemberMode(), c.perMember) << (c.argument7 ? c.argument7 : "(none)");
     }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "platform/keyboard.h"
@@ -14,6 +13,7 @@
 #include "support/listfixture.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr uint8_t kCursor = 0x30;  // unlike alertAttr, so the mark cell shows a
 
 void showMarkList(int count) {
     showNumberedList(count);
-    settings.cursorAttr = kCursor;
+    colours.cursorAttr = kCursor;
     drawScreen();
 }
 

@@ -5,7 +5,6 @@
 // refused otherwise, with a message, before anything runs.
 #include <sys/stat.h>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "catalogue/memberlist.h"
 #include "catalogue/memberpath.h"
@@ -17,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
+#include "operations/runpaths.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ TEST_F(MemberNameTest, PerMemberRunsOfAnArchiverNamedLharc) {
     for (const NameCase& c : kNames) {
         if (c.name.empty()) continue;
         showCase(c, true);
-        settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHARC.EXE"};
+        runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHARC.EXE"};
         scriptKeys({Key::Enter, ' '});
         extractFiles('M');
         // A bare name stands for the member in any directory.

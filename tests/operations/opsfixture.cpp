@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "operations/archiver.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "support/listfixture.h"
+#include "operations/runpaths.h"
 
 ChildDoubles children;
 
@@ -72,7 +72,7 @@ std::vector<ChildRun> loggedRuns(const std::string& logPath) {
 namespace {
 
 void noteListFile(ChildRun& run) {
-    const std::string path = settings.homeDir + "/" + kListFileName;
+    const std::string path = runPaths.homeDir + "/" + kListFileName;
     run.listFileThere = fileThere(path);
     if (run.listFileThere) run.listFileBytes = readFileBytes(path);
 }
@@ -145,12 +145,12 @@ void OperationsTest::showEntries(const std::vector<EntrySpec>& specs) {
 }
 
 void OperationsTest::useTestSettings() {
-    settings.args = {programs + "/lzhbrowse", "X.LZH"};
-    settings.archiveArg = "X.LZH";
-    settings.archivePath = archive;
-    settings.homeDir = home;
-    settings.startDir = start;
-    settings.programDir = programs;
+    runPaths.args = {programs + "/lzhbrowse", "X.LZH"};
+    runPaths.archiveArg = "X.LZH";
+    runPaths.archivePath = archive;
+    runPaths.homeDir = home;
+    runPaths.startDir = start;
+    runPaths.programDir = programs;
     changeDir(home.c_str());
 }
 

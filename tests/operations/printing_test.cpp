@@ -1,7 +1,6 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "operations/operations.h"
@@ -12,6 +11,7 @@
 #include "support/headless.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
+#include "operations/runpaths.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ protected:
     // The text a list of `count` entries must give: plain names and blanks,
     // so each row is the screen row with '>' or a blank for the mark.
     std::string expectedText(int count) {
-        std::string out = settings.archiveArg + "\n\n\n";
+        std::string out = runPaths.archiveArg + "\n\n\n";
         for (int i = 0; i < count; ++i) {
             const ArchiveEntry* entry = entryAt(i);
             char size[16];
@@ -94,7 +94,7 @@ protected:
 TEST_F(PrintTest, TextForOneFiftySixAndFiftySevenEntries) {
     for (int count : {1, 56, 57}) {
         showNumbered(count);
-        settings.archiveArg = "arc/X.LZH";
+        runPaths.archiveArg = "arc/X.LZH";
         printer.bytes.clear();
         printList();
         EXPECT_EQ(printer.bytes, expectedText(count)) << count;

@@ -1,6 +1,5 @@
 #include <sys/stat.h>
 
-#include "app/settings.h"
 #include "catalogue/entries.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
@@ -10,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
+#include "operations/runpaths.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ TEST_F(ViewRunTest, ViewerGetsArgumentsTwoToSixAsFarAsGiven) {
     };
     for (const Case& c : cases) {
         children.runs.clear();
-        settings.args = {"lzhbrowse", "X.LZH"};
-        settings.args.insert(settings.args.end(), c.args.begin(), c.args.end());
+        runPaths.args = {"lzhbrowse", "X.LZH"};
+        runPaths.args.insert(runPaths.args.end(), c.args.begin(), c.args.end());
         viewOrRun(ViewRunMode::View);
         ASSERT_EQ(children.runs.size(), 2u);
         Words expected{programs + "/kopran", "--", "READ.ME"};
@@ -129,7 +129,7 @@ TEST_F(ViewRunTest, NothingExtractedMeansNothingShownAndTheFileReturns) {
 }
 
 TEST_F(ViewRunTest, ArchiverFromArgumentSevenRunsInItsDirectory) {
-    settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA.EXE"};
+    runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA.EXE"};
     viewOrRun(ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[0].program, programs + "/LHA.EXE");
@@ -266,7 +266,7 @@ TEST_F(ViewRunTest, RecordingViewerSeesTheExtractedMemberInTheWorkDirectory) {
     ::setenv("REC_EXTRACT", "1", 1);
     ::setenv("REC_CONTENT", "member bytes", 1);
     ::setenv("REC_SHOW", "1", 1);
-    settings.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
+    runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
     viewOrRun(ViewRunMode::View);
     const std::vector<ChildRun> runs = loggedRuns(log);
     ASSERT_EQ(runs.size(), 2u);
@@ -283,7 +283,7 @@ TEST_F(ViewRunTest, ViewerInstalledInLibexecIsFoundSecond) {
     const std::string libexec = programs + "/libexec/lzhbrowse";
     for (const std::string& dir : {bin, programs + "/libexec", libexec}) ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
     installRecorder(libexec + "/kopran");
-    settings.programDir = bin;
+    runPaths.programDir = bin;
     viewOrRun(ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[1].program, bin + "/../libexec/lzhbrowse/kopran");

@@ -27,6 +27,7 @@
 #include "platform/input.h"
 #include "platform/termcolours.h"
 #include "platform/terminal.h"
+#include "platform/colours.h"
 
 namespace {
 

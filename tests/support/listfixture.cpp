@@ -5,14 +5,17 @@
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/operations.h"
+#include "operations/runpaths.h"
+#include "platform/colours.h"
 #include "support/headless.h"
 
 void openListScreen(int rows, int mode) {
     useHeadlessTerminal(rows, mode);
-    mouseReset();
+    hitTestReset();
     settings = Settings{};
+    runPaths = RunPaths{};
     defaultColours();
-    settings.archiveArg = "C:\\ARC\\X.LZH";
+    runPaths.archiveArg = listScreen.pathLine = "C:\\ARC\\X.LZH";
     listScreenReset();
     archiveGone = false;
 }

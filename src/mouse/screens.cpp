@@ -1,4 +1,4 @@
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 
 #include "platform/keyboard.h"
 

@@ -1,7 +1,7 @@
 // The mouse "driver": the functions of the PC mouse-driver interface, kept on
 // the terminal's press, release and motion reports. mouseCall is the one
 // place that talks to it; everything else fills the register block.
-#include "mouse/mouse.h"
+#include "platform/mousedriver.h"
 
 #include "platform/console.h"
 #include "platform/input.h"
@@ -178,8 +178,7 @@ void mousePeek(uint16_t& buttons, uint16_t& x, uint16_t& y) {
     y = mouse.lastY;
 }
 
-void mouseAfterChild() {
+void mouseDriverAfterChild() {
     pointer.buttons = 0;
     noteState();
-    mouse.mouseHeld = false;
 }

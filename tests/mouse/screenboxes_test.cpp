@@ -1,14 +1,14 @@
-#include "dialogs/screens.h"
+#include "mouse/screens.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "app/settings.h"
 #include "dialogs/boxes.h"
 #include "support/headless.h"
 #include "support/screendump.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 TEST(ScreenBoxes, EveryLabelStandsWhereItsButtonAnswers) {
     for (uint8_t screen : {MouseScreen::DeleteConfirm, MouseScreen::ExtractDialog, MouseScreen::QuickSearch}) {
         useHeadlessTerminal(25, 3);
-        settings = Settings{};
+        colours = ColourScheme{};
         defaultColours();
         const Box box = screenBox(screen);
         box.draw(boxColours());

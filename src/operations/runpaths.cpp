@@ -1,0 +1,3 @@
+#include "operations/runpaths.h"
+
+RunPaths runPaths;
