@@ -63,12 +63,11 @@ int main(int argc, char** argv) {
     readerHooks.showMessage = quiet;
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        catalogue.lastIndex = 0;
         auto start = std::chrono::steady_clock::now();
         int result = readArchive(path.c_str());
         auto stop = std::chrono::steady_clock::now();
-        if (!result || catalogue.lastIndex != count - 1) {
-            std::fprintf(stderr, "listed %d of %d members\n", catalogue.lastIndex + 1, count);
+        if (!result || catalogue.lastIndex() != count - 1) {
+            std::fprintf(stderr, "listed %d of %d members\n", catalogue.lastIndex() + 1, count);
             return 1;
         }
         freeEntries();

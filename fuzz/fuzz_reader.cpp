@@ -19,10 +19,7 @@ int allocations;
 
 void quiet(const char*) {}
 
-void* failingAllocate(size_t bytes) {
-    ++allocations;
-    return allocations == failAt ? nullptr : std::malloc(bytes);
-}
+bool failingReserve() { return !(failAt && ++allocations == failAt); }
 
 int memoryFile() {
     static int fd = -1;
@@ -45,23 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
 
     readerHooks.showMessage = quiet;
-    readerHooks.allocate = failingAllocate;
+    readerHooks.reserveEntry = failingReserve;
     allocations = 0;
     failAt = size > 0 && data[size - 1] == 0xA5 ? 1 + data[0] % 8 : 0;
-    catalogue.lastIndex = 0;
     int result = readArchive(path);
     if (result) {
-        catalogue.currentEntry = catalogue.firstEntry;
+        seekEntry(0);
         int32_t count = 0;
-        for (const ArchiveEntry* e = catalogue.firstEntry; e; e = e->next) {
-            if (e->index != count++) std::abort();
-            if (std::strlen(e->name) + std::strlen(e->dirPath) > size) std::abort();
-            (void)memberPath(e);
+        for (const ArchiveEntry& e : catalogue) {
+            if (catalogue.indexOf(&e) != count++) std::abort();
+            if (std::strlen(e.name) + std::strlen(e.dirPath) > size) std::abort();
+            (void)memberPath(&e);
         }
-        if (count != catalogue.lastIndex + 1) std::abort();
-        seekEntry(catalogue.lastIndex + 5);
+        if (count != catalogue.lastIndex() + 1) std::abort();
+        seekEntry(catalogue.lastIndex() + 5);
         seekEntry(-1);
-    } else if (catalogue.firstEntry) {
+    } else if (catalogue.firstEntry()) {
         std::abort();
     }
     freeEntries();

@@ -25,10 +25,10 @@ void layOutAgain(int rows) {
     setScreenRows(rows);
     listScreen.pageRows = screenRows() - 3;
     int32_t top = listScreen.topIndex;
-    if (catalogue.currentIndex - top > listScreen.pageRows) top = catalogue.currentIndex - listScreen.pageRows;
-    const int32_t lastTop = catalogue.lastIndex - listScreen.pageRows;
+    if (listScreen.currentIndex - top > listScreen.pageRows) top = listScreen.currentIndex - listScreen.pageRows;
+    const int32_t lastTop = catalogue.lastIndex() - listScreen.pageRows;
     if (top > lastTop) top = lastTop;
-    if (top > catalogue.currentIndex) top = catalogue.currentIndex;
+    if (top > listScreen.currentIndex) top = listScreen.currentIndex;
     listScreen.topIndex = top < 0 ? 0 : top;
     listScreen.thumbRow = 3;
     drawScreen();

@@ -20,15 +20,15 @@ void pageChanged() {
 }
 
 void firstEntry() {
-    if (catalogue.currentIndex == 0) return;
-    catalogue.currentIndex = listScreen.topIndex = 0;
+    if (listScreen.currentIndex == 0) return;
+    listScreen.currentIndex = listScreen.topIndex = 0;
     pageChanged();
 }
 
 void lastEntry() {
-    if (catalogue.currentIndex == catalogue.lastIndex) return;
-    catalogue.currentIndex = catalogue.lastIndex;
-    const int32_t top = catalogue.lastIndex - listScreen.pageRows;
+    if (listScreen.currentIndex == catalogue.lastIndex()) return;
+    listScreen.currentIndex = catalogue.lastIndex();
+    const int32_t top = catalogue.lastIndex() - listScreen.pageRows;
     listScreen.topIndex = top < 0 ? 0 : top;
     pageChanged();
 }
@@ -40,32 +40,32 @@ void pageUp() {
     if (listScreen.topIndex <= 0) return;
     int32_t top = listScreen.topIndex - listScreen.pageRows;
     if (top < 0) top = 0;
-    catalogue.currentIndex -= listScreen.topIndex - top;
+    listScreen.currentIndex -= listScreen.topIndex - top;
     listScreen.topIndex = top;
     pageChanged();
 }
 
 void pageDown() {
-    if (listScreen.topIndex + listScreen.pageRows >= catalogue.lastIndex) return;
+    if (listScreen.topIndex + listScreen.pageRows >= catalogue.lastIndex()) return;
     int32_t top = listScreen.topIndex + listScreen.pageRows;
-    if (listScreen.topIndex + 2 * listScreen.pageRows > catalogue.lastIndex)
-        top = catalogue.lastIndex - listScreen.pageRows;
-    catalogue.currentIndex += top - listScreen.topIndex;
+    if (listScreen.topIndex + 2 * listScreen.pageRows > catalogue.lastIndex())
+        top = catalogue.lastIndex() - listScreen.pageRows;
+    listScreen.currentIndex += top - listScreen.topIndex;
     listScreen.topIndex = top;
     pageChanged();
 }
 
 void lineUp() {
-    if (catalogue.currentIndex > 0) moveCursorTo(catalogue.currentIndex - 1);
+    if (listScreen.currentIndex > 0) moveCursorTo(listScreen.currentIndex - 1);
 }
 
 void lineDown() {
-    if (catalogue.currentIndex < catalogue.lastIndex) moveCursorTo(catalogue.currentIndex + 1);
+    if (listScreen.currentIndex < catalogue.lastIndex()) moveCursorTo(listScreen.currentIndex + 1);
 }
 
 void toggleMark(bool advance) {
-    seekEntry(catalogue.currentIndex);
-    if (isMarked(catalogue.currentEntry))
+    seekEntry(listScreen.currentIndex);
+    if (isMarked(catalogue.currentEntry()))
         unmarkCurrent(advance);
     else
         markCurrent(advance);

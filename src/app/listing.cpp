@@ -12,22 +12,28 @@
 namespace {
 
 const char* listedPath;
+bool memoryRanOut;
 
-void messageToStderr(const char* text) { std::fprintf(stderr, "lzhbrowse: %s: %s\n", listedPath, text); }
+// The reader's own words for running out of memory: the rows listed are not
+// the whole archive, which the exit status says.
+void messageToStderr(const char* text) {
+    std::fprintf(stderr, "lzhbrowse: %s: %s\n", listedPath, text);
+    if (std::strstr(text, "not enough memory")) memoryRanOut = true;
+}
 
 }  // namespace
 
 int listArchive(const char* path, bool crc) {
     listedPath = path;
+    memoryRanOut = false;
     readerHooks.showMessage = messageToStderr;
-    catalogue.lastIndex = 0;
     if (!readArchive(path)) return 1;
-    catalogue.currentEntry = catalogue.firstEntry;
+    seekEntry(0);
     listScreen.showCrc = crc;
     std::string out;
     out.reserve(1 << 16);
     char row[kRowBufferSize];
-    for (int32_t i = 0; i <= catalogue.lastIndex; ++i) {
+    for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
         formatRow(row, i);
         size_t length = std::strlen(row);
         while (length > 0 && row[length - 1] == ' ') --length;
@@ -43,5 +49,7 @@ int listArchive(const char* path, bool crc) {
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     freeEntries();
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const bool written = std::fflush(stdout) == 0;
+    if (memoryRanOut) std::fputs("lzhbrowse: not enough memory\n", stderr);
+    return written && !memoryRanOut ? 0 : 1;
 }

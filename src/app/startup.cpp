@@ -117,17 +117,16 @@ int browse(const char* program, int argc, char** argv) {
     installSignalHandlers(removeWorkDir);
     changeDir(runPaths.homeDir.c_str());
 
-    catalogue.lastIndex = 0;
     settings.startAttr = textAttr();
     takeColoursAndRows(argc, argv);
     listScreenReset();
-    catalogue.currentIndex = 0;
+    listScreen.currentIndex = 0;
     hideCursor();
     readerHooks.showMessage = showAndKeep;
     const int found = readArchive(runPaths.archivePath.c_str());
     readerHooks.showMessage = showError;
     if (found) {
-        catalogue.currentEntry = catalogue.firstEntry;
+        seekEntry(0);
         drawScreen();
         browseLoop();
     }

@@ -1,32 +1,85 @@
 #include "catalogue/entries.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "catalogue/memberpath.h"
 
-CatalogueState catalogue;
+Catalogue catalogue;
 
-void seekEntry(int32_t target) {
-    ArchiveEntry* entry = catalogue.currentEntry;
-    if (!entry) return;
-    if (entry->index > target) {
-        while (entry->index > target && entry->prev) entry = entry->prev;
-    } else {
-        while (entry->index < target && entry->next) entry = entry->next;
+const char* TextStore::add(std::string_view text) {
+    const size_t need = text.size() + 1;
+    try {
+        if (blocks_.empty() || used_ + need > blockSizes_.back()) {
+            const size_t size = std::max(kBlockBytes, need);
+            blocks_.push_back(std::make_unique<char[]>(size));
+            blockSizes_.push_back(size);
+            used_ = 0;
+        }
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    catalogue.currentEntry = entry;
+    char* copy = blocks_.back().get() + used_;
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    used_ += need;
+    last_ = std::string_view(copy, text.size());
+    return copy;
 }
 
-void freeEntries() {
-    ArchiveEntry* entry = catalogue.firstEntry;
-    while (entry) {
-        ArchiveEntry* next = entry->next;
-        std::free(entry);
-        entry = next;
-    }
-    catalogue.firstEntry = nullptr;
-    catalogue.currentEntry = nullptr;
+const char* TextStore::addShared(std::string_view text) {
+    if (last_.data() && last_ == text) return last_.data();
+    return add(text);
 }
+
+void TextStore::clear() {
+    blocks_.clear();
+    blockSizes_.clear();
+    used_ = 0;
+    last_ = {};
+}
+
+size_t TextStore::bytes() const {
+    size_t total = 0;
+    for (size_t size : blockSizes_) total += size;
+    return total;
+}
+
+bool Catalogue::add(const ArchiveEntry& entry, std::string_view name, std::string_view dirPath) {
+    ArchiveEntry copy = entry;
+    // The directory first: the name after it would end the sharing.
+    copy.dirPath = text_.addShared(dirPath);
+    copy.name = text_.add(name);
+    if (!copy.name || !copy.dirPath) return false;
+    try {
+        entries_.push_back(copy);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (cursor_ < 0) cursor_ = 0;
+    return true;
+}
+
+void Catalogue::clear() {
+    std::vector<ArchiveEntry>().swap(entries_);
+    text_.clear();
+    cursor_ = -1;
+}
+
+void Catalogue::seek(int32_t target) {
+    if (empty()) return;
+    cursor_ = std::clamp(target, 0, lastIndex());
+}
+
+size_t Catalogue::bytesPerEntry() const {
+    if (empty()) return 0;
+    return (entries_.capacity() * sizeof(ArchiveEntry) + text_.bytes()) / entries_.size();
+}
+
+void seekEntry(int32_t target) { catalogue.seek(target); }
+
+void freeEntries() { catalogue.clear(); }
 
 // A directory entry keeps the separator after its directory, which tells it
 // from a file of the directory's name.

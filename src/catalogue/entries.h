@@ -1,42 +1,89 @@
 #pragma once
 // The catalogue of the open archive: one entry per member, in archive order,
-// in a doubly linked list walked by a single cursor.
+// held as one value. A single cursor walks it by index, as the browser's
+// operations expect of the entry list.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 constexpr uint8_t kMarkedChar = 0x10;    // "►"
 constexpr uint8_t kUnmarkedChar = 0xFF;  // shown as a blank
 
 struct ArchiveEntry {
-    const char* name;  // whole member file name, NUL-terminated; empty for a directory entry
+    const char* name;     // whole member file name, NUL-terminated; empty for a directory entry
     const char* dirPath;  // directory components joined by '\', no trailing '\'; "" for none
-    ArchiveEntry* next;
-    ArchiveEntry* prev;
     // Where the member's header starts in the archive: with the path, the
     // member's identity for our archiver, which tells apart members whose
     // paths are the same.
     uint64_t position;
     uint32_t originalSize;
-    int32_t index;  // 32-bit: archives of more than 32,767 members list whole
     uint16_t crc;
     uint16_t date;  // DOS date
     uint16_t time;  // DOS time
     uint8_t markChar;
     char method[6];
 };
-// Ordered widest first, so that the header position costs no memory: the
-// record stays 64 bytes, one cache line.
-static_assert(sizeof(ArchiveEntry) <= 64);
+// The strings live in the catalogue's own store: a record is 48 bytes.
+static_assert(sizeof(ArchiveEntry) <= 48);
 
-struct CatalogueState {
-    ArchiveEntry* firstEntry;
-    ArchiveEntry* currentEntry;
-    int32_t lastIndex;
-    int32_t currentIndex;
+// Names and directories, NUL-terminated, in blocks that never move, so that
+// the entries can point into them. A member's directory is the one before
+// it more often than not: that one is shared, not stored again.
+class TextStore {
+public:
+    // The stored copy of `text`; null when memory ran out.
+    const char* add(std::string_view text);
+    // The copy stored last, when it holds `text`: shared, not stored again.
+    const char* addShared(std::string_view text);
+    void clear();
+    size_t bytes() const;  // in use by the blocks
+
+private:
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<size_t> blockSizes_;
+    size_t used_ = 0;  // in the last block
+    std::string_view last_;
 };
 
-extern CatalogueState catalogue;
+class Catalogue {
+public:
+    int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+    bool empty() const { return entries_.empty(); }
+    // The index of the last entry: -1 for an empty catalogue.
+    int32_t lastIndex() const { return count() - 1; }
+    ArchiveEntry& operator[](int32_t index) { return entries_[static_cast<size_t>(index)]; }
+    const ArchiveEntry& operator[](int32_t index) const { return entries_[static_cast<size_t>(index)]; }
+    int32_t indexOf(const ArchiveEntry* entry) const { return static_cast<int32_t>(entry - entries_.data()); }
+    ArchiveEntry* begin() { return entries_.data(); }
+    ArchiveEntry* end() { return entries_.data() + entries_.size(); }
+    const ArchiveEntry* begin() const { return entries_.data(); }
+    const ArchiveEntry* end() const { return entries_.data() + entries_.size(); }
 
+    // Appends a copy of `entry` with its strings; false when memory ran out
+    // (the catalogue is then as it was).
+    bool add(const ArchiveEntry& entry, std::string_view name, std::string_view dirPath);
+    // Empties it and lets its memory go.
+    void clear();
+
+    // The cursor: an index, or -1 when the catalogue is empty.
+    ArchiveEntry* firstEntry() { return empty() ? nullptr : &entries_.front(); }
+    ArchiveEntry* currentEntry() { return cursor_ < 0 ? nullptr : &entries_[static_cast<size_t>(cursor_)]; }
+    void seek(int32_t target);
+
+    size_t bytesPerEntry() const;  // memory held, divided by the entries
+
+private:
+    std::vector<ArchiveEntry> entries_;
+    TextStore text_;
+    int32_t cursor_ = -1;
+};
+
+extern Catalogue catalogue;
+
+// Moves the cursor to the entry `target`, clamped to the list.
 void seekEntry(int32_t target);
 void freeEntries();
 // The member's path as the archiver and viewer get it: dirPath '\' name.

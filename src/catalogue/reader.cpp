@@ -34,7 +34,6 @@ struct ReaderState {
     uint64_t windowStart;
     size_t windowLength;
     MemberHeader header;  // reused, so its strings stop allocating
-    ArchiveEntry* last;
 };
 
 ReaderState reader;
@@ -78,46 +77,26 @@ Fetch fetchHeader(uint64_t position) {
     }
 }
 
-// One block per entry: the record, then its name and directory.
-ArchiveEntry* newEntry(const MemberHeader& h) {
-    size_t nameBytes = h.name.size() + 1;
-    size_t bytes = sizeof(ArchiveEntry) + nameBytes + h.dirPath.size() + 1;
-    auto* entry = static_cast<ArchiveEntry*>(readerHooks.allocate(bytes));
-    if (!entry) return nullptr;
-    char* text = reinterpret_cast<char*>(entry + 1);
-    std::memcpy(text, h.name.c_str(), nameBytes);
-    std::memcpy(text + nameBytes, h.dirPath.c_str(), h.dirPath.size() + 1);
-    entry->name = text;
-    entry->dirPath = text + nameBytes;
-    entry->position = h.position;
-    entry->crc = h.crc;
-    entry->date = h.dosDate;
-    entry->time = h.dosTime;
-    entry->originalSize = h.originalSize;
-    entry->markChar = kUnmarkedChar;
-    std::memcpy(entry->method, h.method, sizeof entry->method);
-    entry->next = nullptr;
-    entry->prev = nullptr;
-    entry->index = 0;
+ArchiveEntry entryOf(const MemberHeader& h) {
+    ArchiveEntry entry{};
+    entry.position = h.position;
+    entry.crc = h.crc;
+    entry.date = h.dosDate;
+    entry.time = h.dosTime;
+    entry.originalSize = h.originalSize;
+    entry.markChar = kUnmarkedChar;
+    std::memcpy(entry.method, h.method, sizeof entry.method);
     return entry;
 }
 
-// Links the entry made from the current header; false when memory ran out.
+// Adds the entry made from the current header; false when memory ran out.
 bool appendEntry() {
-    ArchiveEntry* entry = newEntry(reader.header);
-    if (!entry) {
-        readerHooks.showMessage(reader.last ? kNoMemoryLater : kNoMemoryFirst);
+    const bool first = catalogue.empty();
+    if (!readerHooks.reserveEntry() ||
+        !catalogue.add(entryOf(reader.header), reader.header.name, reader.header.dirPath)) {
+        readerHooks.showMessage(first ? kNoMemoryFirst : kNoMemoryLater);
         return false;
     }
-    if (reader.last) {
-        entry->prev = reader.last;
-        entry->index = reader.last->index + 1;
-        reader.last->next = entry;
-    } else {
-        catalogue.firstEntry = entry;
-    }
-    reader.last = entry;
-    catalogue.lastIndex = entry->index;
     return true;
 }
 
@@ -133,21 +112,21 @@ void walkMembers(uint64_t position) {
         Fetch fetched = fetchHeader(position);
         if (fetched == Fetch::End) {
             // An end mark before any member: nothing that could be listed.
-            if (!reader.last) readerHooks.showMessage(kNotLzh);
+            if (catalogue.empty()) readerHooks.showMessage(kNotLzh);
             return;
         }
         if (fetched == Fetch::Invalid || fetched == Fetch::ReadError ||
             (fetched == Fetch::Cut && !reader.header.fieldsValid)) {
             // A header that starts well but is cut short is a cut archive,
             // even when it is the first.
-            readerHooks.showMessage(reader.last || fetched != Fetch::Invalid ? kCut : kNotLzh);
+            readerHooks.showMessage(!catalogue.empty() || fetched != Fetch::Invalid ? kCut : kNotLzh);
             return;
         }
         if (!appendEntry()) return;
         if (fetched == Fetch::Cut || reader.header.nextPosition > reader.fileLength) {
             readerHooks.showMessage(kCut);
             // A header cut inside itself is only worth showing among others.
-            if (fetched == Fetch::Cut && reader.last == catalogue.firstEntry) freeEntries();
+            if (fetched == Fetch::Cut && catalogue.count() == 1) freeEntries();
             return;
         }
         position = reader.header.nextPosition;
@@ -158,12 +137,10 @@ void walkMembers(uint64_t position) {
 
 }  // namespace
 
-ReaderHooks readerHooks = {messageToStderr, std::malloc};
+ReaderHooks readerHooks = {messageToStderr, [] { return true; }};
 
 int readArchive(const char* path) {
-    catalogue.firstEntry = nullptr;
-    catalogue.lastIndex = 0;
-    reader.last = nullptr;
+    freeEntries();
     reader.windowStart = 0;
     reader.windowLength = 0;
     // Not blocking, so that a FIFO is refused below instead of hanging.
@@ -185,5 +162,5 @@ int readArchive(const char* path) {
     reader.fd = -1;
     // Keep the window's memory for the next reading, but not a huge one.
     if (reader.window.size() > 4 * kWindowSize) std::vector<uint8_t>().swap(reader.window);
-    return catalogue.firstEntry ? 1 : 0;
+    return catalogue.empty() ? 0 : 1;
 }

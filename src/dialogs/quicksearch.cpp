@@ -43,13 +43,13 @@ void applyKey(Search& search, uint8_t key) {
 
 // From the cursor forward; when nothing matches, the highlighted entry.
 ArchiveEntry* findMatch(const char* text) {
-    for (ArchiveEntry* entry = catalogue.currentEntry; entry; entry = entry->next)
-        if (nameBegins(entry->name, text)) {
-            catalogue.currentEntry = entry;
-            return entry;
+    for (int32_t i = catalogue.indexOf(catalogue.currentEntry()); i <= catalogue.lastIndex(); ++i)
+        if (nameBegins(catalogue[i].name, text)) {
+            seekEntry(i);
+            return &catalogue[i];
         }
-    seekEntry(catalogue.currentIndex);
-    return catalogue.currentEntry;
+    seekEntry(listScreen.currentIndex);
+    return catalogue.currentEntry();
 }
 
 void drawSearchBox(Box& box, const Search& search) {
@@ -72,10 +72,10 @@ bool inContinuationSet(uint8_t key) {
 
 // Where the next search starts: after the last match for Tab, else at the top.
 void setSearchStart(uint8_t key) {
-    if (key == Key::Tab && catalogue.currentIndex < catalogue.lastIndex)
-        seekEntry(catalogue.currentIndex + 1);
+    if (key == Key::Tab && listScreen.currentIndex < catalogue.lastIndex())
+        seekEntry(listScreen.currentIndex + 1);
     else if (key == Key::Tab)
-        seekEntry(catalogue.currentIndex);
+        seekEntry(listScreen.currentIndex);
     else
         seekEntry(0);
 }
@@ -88,15 +88,15 @@ bool inSearchStartSet(uint8_t key) {
 }
 
 void quickSearch(uint8_t firstKey) {
-    if (!catalogue.firstEntry) return;
+    if (!catalogue.firstEntry()) return;
     Box box;
     Search search{};
-    seekEntry(catalogue.currentIndex);
+    seekEntry(listScreen.currentIndex);
     for (uint8_t key = firstKey;;) {
         applyKey(search, key);
         const ArchiveEntry* result = findMatch(search.text);
         mouseHide();
-        jumpToIndex(result->index);
+        jumpToIndex(catalogue.indexOf(result));
         mouseShow();
         drawSearchBox(box, search);
         if (search.length == kMaxSearch) {
@@ -110,5 +110,5 @@ void quickSearch(uint8_t firstKey) {
     }
     setWindow(1, 1, kScreenCols, screenRows());
     hideCursor();
-    seekEntry(catalogue.currentIndex);
+    seekEntry(listScreen.currentIndex);
 }

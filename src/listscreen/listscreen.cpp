@@ -113,8 +113,8 @@ void drawRow(int32_t index, int rowOffset) {
 
 void drawPage() {
     const int32_t top = listScreen.topIndex;
-    const int32_t last = catalogue.lastIndex - top > listScreen.pageRows ? top + listScreen.pageRows
-                                                                         : catalogue.lastIndex;
+    const int32_t last = catalogue.lastIndex() - top > listScreen.pageRows ? top + listScreen.pageRows
+                                                                         : catalogue.lastIndex();
     textAttr(colours.listAttr);
     mouseHide();
     for (int32_t i = top; i <= last; ++i) drawRow(i, i - top);
@@ -125,7 +125,7 @@ void drawPage() {
 static void drawHighlightRow(uint8_t attr) {
     textAttr(attr);
     mouseHide();
-    drawRow(catalogue.currentIndex, catalogue.currentIndex - listScreen.topIndex);
+    drawRow(listScreen.currentIndex, listScreen.currentIndex - listScreen.topIndex);
     mouseShow();
 }
 

@@ -7,6 +7,7 @@
 constexpr int kRowBufferSize = 81;
 
 struct ListScreenState {
+    int32_t currentIndex;  // the highlighted entry
     int32_t topIndex;  // entry on row 2
     int thumbRow;      // row of the scroll-bar thumb, 3 .. screenRows - 2
     int pageRows;      // screenRows - 3: the page shows pageRows + 1 rows

@@ -7,7 +7,7 @@
 
 char* formatRow(char* buffer, int32_t index) {
     seekEntry(index);
-    const ArchiveEntry* entry = catalogue.currentEntry;
+    const ArchiveEntry* entry = catalogue.currentEntry();
     // Sizes are unsigned: a member of 2 GiB or more must not show a negative size.
     char size[12];
     std::snprintf(size, sizeof size, "%u", static_cast<unsigned>(entry->originalSize));

@@ -32,7 +32,7 @@ void drawScrollBar() {
 
 // The last track row is pageRows + 1, the row above the down arrow.
 void placeThumb() {
-    const int32_t span = catalogue.lastIndex - listScreen.pageRows;
+    const int32_t span = catalogue.lastIndex() - listScreen.pageRows;
     mouseHide();
     putCell(80, listScreen.thumbRow, kTrack, colours.barAttr);
     listScreen.thumbRow = thumbRowFor(listScreen.topIndex, span, listScreen.pageRows + 1);
@@ -66,14 +66,14 @@ void scrollRows(int n) {
 }
 
 void moveCursorTo(int32_t target) {
-    if (target == catalogue.currentIndex) return;
+    if (target == listScreen.currentIndex) return;
     uint16_t buttons = 0, x = 0, y = 0;
     if (mouse.mousePresent) mouseRead(buttons, x, y);
     mouseHide();
     drawPlainRow();
     if (target - listScreen.topIndex > listScreen.pageRows || target < listScreen.topIndex)
-        scrollRows(catalogue.currentIndex - target);
-    catalogue.currentIndex = target;
+        scrollRows(listScreen.currentIndex - target);
+    listScreen.currentIndex = target;
     drawCursorRow();
     mouseMoveTo(x, y);
     mouseShow();
@@ -81,14 +81,14 @@ void moveCursorTo(int32_t target) {
 }
 
 void jumpToIndex(int32_t target) {
-    const int32_t lastPageTop = catalogue.lastIndex - listScreen.pageRows;
-    if (catalogue.lastIndex < listScreen.pageRows)
+    const int32_t lastPageTop = catalogue.lastIndex() - listScreen.pageRows;
+    if (catalogue.lastIndex() < listScreen.pageRows)
         listScreen.topIndex = 0;
-    else if (target + listScreen.pageRows > catalogue.lastIndex)
+    else if (target + listScreen.pageRows > catalogue.lastIndex())
         listScreen.topIndex = lastPageTop;
     else
         listScreen.topIndex = target;
-    catalogue.currentIndex = target;
+    listScreen.currentIndex = target;
     setWindow(1, 1, 80, screenRows());
     drawPage();
     placeThumb();

@@ -45,11 +45,11 @@ bool onListRow(int column, int row) { return row >= 2 && row <= screenRows() - 1
 // line is a click there.
 uint8_t listRowHit(int row) {
     const int32_t index = listScreen.topIndex + row - 2;
-    if (index == catalogue.currentIndex)
+    if (index == listScreen.currentIndex)
         return hits.mouseButtons == 1 ? Key::LeftClickOnCursor : Key::Enter;
-    if (index <= catalogue.lastIndex) {
+    if (index <= catalogue.lastIndex()) {
         drawPlainRow();
-        catalogue.currentIndex = index;
+        listScreen.currentIndex = index;
         drawCursorRow();
     }
     while (hits.mouseButtons != 0)

@@ -57,8 +57,8 @@ void scrollToThumb(int32_t span) {
     if (top == listScreen.topIndex) return;
     drawPlainRow();
     listScreen.topIndex = top;
-    if (catalogue.currentIndex < top || catalogue.currentIndex > top + listScreen.pageRows)
-        catalogue.currentIndex = top;
+    if (listScreen.currentIndex < top || listScreen.currentIndex > top + listScreen.pageRows)
+        listScreen.currentIndex = top;
     drawPage();
 }
 
@@ -84,8 +84,8 @@ void checkHold(bool& held) {
 }
 
 void dragThumb() {
-    if (catalogue.lastIndex <= listScreen.pageRows) return;
-    const int32_t span = catalogue.lastIndex - listScreen.pageRows;
+    if (catalogue.lastIndex() <= listScreen.pageRows) return;
+    const int32_t span = catalogue.lastIndex() - listScreen.pageRows;
     for (;;) {
         const bool fresh = takeReport();
         const int row = pollRow();

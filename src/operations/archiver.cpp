@@ -66,8 +66,7 @@ void setListFilePath() { operations.listFilePath = joinPath(runPaths.homeDir, kL
 
 int32_t countMarked() {
     int32_t count = 0;
-    const ArchiveEntry* entry = catalogue.firstEntry;
-    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) count += isMarked(entry);
+    for (const ArchiveEntry& entry : catalogue) count += isMarked(&entry);
     return count;
 }
 

@@ -71,7 +71,6 @@ void drawEmptyListScreen() {
 
 void readAgain() {
     freeEntries();
-    catalogue.lastIndex = 0;
     if (::access(runPaths.archivePath.c_str(), F_OK) != 0) {
         // The archiver removes an archive whose last member went.
         archiveGone = true;
@@ -90,8 +89,8 @@ void readAgain() {
         showHeldMessages(show);
         return;
     }
-    catalogue.currentEntry = catalogue.firstEntry;
-    catalogue.currentIndex = 0;
+    seekEntry(0);
+    listScreen.currentIndex = 0;
     listScreen.topIndex = 0;
     drawScreen();
     showHeldMessages(show);
@@ -117,7 +116,7 @@ void deleteFiles() {
     std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
                   (slash == std::string::npos ? archive : archive.substr(slash + 1)).c_str());
     const int32_t marked = countMarked();
-    const ArchiveEntry* current = catalogue.currentEntry;
+    const ArchiveEntry* current = catalogue.currentEntry();
     if (!current) return;
     drawConfirmation(deleteMessage(marked, current->name, hostTextToCp437(dialogs.pathBuf).c_str()));
     if (waitEnterOrEsc() == Key::Esc) {

@@ -61,9 +61,8 @@ std::vector<std::string> extractVector(const std::vector<std::string>& words, co
 // directory entry has no name to give it.
 EntryRefs perMemberEntries(bool markedOnly) {
     EntryRefs members;
-    const ArchiveEntry* entry = catalogue.firstEntry;
-    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next)
-        if ((!markedOnly || isMarked(entry)) && entry->name[0]) members.push_back(entry);
+    for (const ArchiveEntry& entry : catalogue)
+        if ((!markedOnly || isMarked(&entry)) && entry.name[0]) members.push_back(&entry);
     return members;
 }
 
@@ -148,7 +147,7 @@ void extractFiles(uint8_t scope) {
     if (words.empty()) words = {"e"};  // never a run without its command
     const std::string target = extractTarget(dialogs.pathBuf);
     if (scope == 'H') {
-        if (!catalogue.currentEntry || !nameMember(catalogue.currentEntry)) return;
+        if (!catalogue.currentEntry() || !nameMember(catalogue.currentEntry())) return;
     } else if (perMember) {
         const EntryRefs members = perMemberEntries(scope == 'M');
         if (!bareNamesPass(members)) return;

@@ -14,15 +14,15 @@
 namespace {
 
 void setCurrentMark(uint8_t mark, bool advance) {
-    catalogue.currentEntry->markChar = mark;
-    if (advance && catalogue.currentIndex < catalogue.lastIndex)
-        moveCursorTo(catalogue.currentIndex + 1);  // redraws the old row, new mark and all
+    catalogue.currentEntry()->markChar = mark;
+    if (advance && listScreen.currentIndex < catalogue.lastIndex())
+        moveCursorTo(listScreen.currentIndex + 1);  // redraws the old row, new mark and all
     else
         redrawMarks();
 }
 
 void setAllMarks(uint8_t mark) {
-    for (ArchiveEntry* entry = catalogue.firstEntry; entry; entry = entry->next) entry->markChar = mark;
+    for (ArchiveEntry& entry : catalogue) entry.markChar = mark;
     redrawMarks();
 }
 
@@ -52,18 +52,18 @@ void unmarkAll() { setAllMarks(kUnmarkedChar); }
 
 void redrawMarks() {
     mouseHide();
-    const int32_t onPage = catalogue.lastIndex - listScreen.topIndex;
+    const int32_t onPage = catalogue.lastIndex() - listScreen.topIndex;
     const int32_t last = onPage < listScreen.pageRows ? onPage : listScreen.pageRows;
     seekEntry(listScreen.topIndex);
-    const int32_t cursorRow = catalogue.currentIndex - listScreen.topIndex;
+    const int32_t cursorRow = listScreen.currentIndex - listScreen.topIndex;
     for (int32_t i = 0; i <= last; ++i) {
         gotoXY(2, i + 2);
         textAttr(i == cursorRow ? alertAttr() : colours.listAttr);
-        putChar(catalogue.currentEntry->markChar);
-        if (catalogue.currentEntry->next) catalogue.currentEntry = catalogue.currentEntry->next;
+        putChar(catalogue.currentEntry()->markChar);
+        seekEntry(listScreen.topIndex + i + 1);
     }
     mouseShow();
-    seekEntry(catalogue.currentIndex);
+    seekEntry(listScreen.currentIndex);
 }
 
 void markMenu() {

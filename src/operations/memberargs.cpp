@@ -43,9 +43,8 @@ struct NameCounts {
 
 NameCounts countNames() {
     NameCounts counts;
-    const ArchiveEntry* entry = catalogue.firstEntry;
-    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next) {
-        const std::string path = upper(memberPath(entry));
+    for (const ArchiveEntry& entry : catalogue) {
+        const std::string path = upper(memberPath(&entry));
         ++counts.leaves[std::string(leafOf(path))];
         ++counts.paths[path];
     }
@@ -100,9 +99,8 @@ bool archiverTakesMemberList() {
 
 EntryRefs markedEntries() {
     EntryRefs marked;
-    const ArchiveEntry* entry = catalogue.firstEntry;
-    for (int32_t i = 0; entry && i <= catalogue.lastIndex; ++i, entry = entry->next)
-        if (isMarked(entry)) marked.push_back(entry);
+    for (const ArchiveEntry& entry : catalogue)
+        if (isMarked(&entry)) marked.push_back(&entry);
     return marked;
 }
 

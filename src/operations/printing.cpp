@@ -38,10 +38,10 @@ std::string printedRow(int32_t index) {
 
 void sendList() {
     send(runPaths.archiveArg + kPageHeadEnd);
-    for (int32_t i = 0; i <= catalogue.lastIndex; ++i) {
+    for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
         seekEntry(i);
         send(printedRow(i));
-        if ((i + 1) % kRowsPerPage == 0) send("\f" + cp437ToUtf8(catalogue.currentEntry->name) + kPageHeadEnd);
+        if ((i + 1) % kRowsPerPage == 0) send("\f" + cp437ToUtf8(catalogue.currentEntry()->name) + kPageHeadEnd);
     }
     send("\f");
 }
@@ -77,5 +77,5 @@ void printList() {
     }
     holdNotice();
     closeBox(box);
-    seekEntry(catalogue.currentIndex);
+    seekEntry(listScreen.currentIndex);
 }

@@ -129,7 +129,7 @@ std::vector<std::string> dosboxVector(const std::string& workDir, const char* na
 }
 
 void viewOrRun(ViewRunMode mode) {
-    const ArchiveEntry* entry = catalogue.currentEntry;
+    const ArchiveEntry* entry = catalogue.currentEntry();
     if (!entry || !isBareName(entry->name)) return;
     const char* name = entry->name;
     if (mode == ViewRunMode::Run && (!isRunnable(name) || !runnableHere(name))) return;

@@ -30,7 +30,7 @@ TEST(BrowsePageKeys, PgDnMovesThePageAndTheHighlightBySevenOnThirtyEntries) {
     showNumberedList(30);
     run({Key::PgDn});
     EXPECT_EQ(listScreen.topIndex, 7);
-    EXPECT_EQ(catalogue.currentIndex, 7);
+    EXPECT_EQ(listScreen.currentIndex, 7);
     EXPECT_EQ(rowText(2, 3, 14), "FILE0007.DAT");
     EXPECT_EQ(highlightedRow(), 2);
     EXPECT_EQ(listScreen.thumbRow, 23);
@@ -40,14 +40,14 @@ TEST(BrowsePageKeys, PgDnWithTheLastEntryShownAndPgUpAtTheTopDoNothing) {
     showNumberedList(20);
     run({Key::Down, Key::Down, Key::PgDn, Key::PgUp});
     EXPECT_EQ(listScreen.topIndex, 0);
-    EXPECT_EQ(catalogue.currentIndex, 2);
+    EXPECT_EQ(listScreen.currentIndex, 2);
 }
 
 TEST(BrowsePageKeys, PgUpKeepsTheHighlightsScreenRow) {
     showNumberedList(100);
     run({Key::PgDn, Key::PgDn, Key::Down, Key::Down, Key::PgUp});
     EXPECT_EQ(listScreen.topIndex, 22);
-    EXPECT_EQ(catalogue.currentIndex, 24);
+    EXPECT_EQ(listScreen.currentIndex, 24);
     EXPECT_EQ(highlightedRow(), 4);
 }
 
@@ -55,7 +55,7 @@ TEST(BrowsePageKeys, EndOnAShortListHighlightsTheLastEntryWithTheTopAtZero) {
     showNumberedList(5);
     run({Key::End});
     EXPECT_EQ(listScreen.topIndex, 0);
-    EXPECT_EQ(catalogue.currentIndex, 4);
+    EXPECT_EQ(listScreen.currentIndex, 4);
     EXPECT_EQ(highlightedRow(), 6);
 }
 
@@ -63,19 +63,19 @@ TEST(BrowsePageKeys, EndAndHomeOnALongList) {
     showNumberedList(100);
     run({Key::End});
     EXPECT_EQ(listScreen.topIndex, 77);
-    EXPECT_EQ(catalogue.currentIndex, 99);
+    EXPECT_EQ(listScreen.currentIndex, 99);
     EXPECT_EQ(rowText(24, 3, 14), "FILE0099.DAT");
     scriptKey(Key::Home);
     run({});
     EXPECT_EQ(listScreen.topIndex, 0);
-    EXPECT_EQ(catalogue.currentIndex, 0);
+    EXPECT_EQ(listScreen.currentIndex, 0);
     EXPECT_EQ(listScreen.thumbRow, 3);
 }
 
 TEST(BrowseMoves, UpOnTheFirstAndDownOnTheLastDoNothing) {
     showNumberedList(2);
     run({Key::Up, Key::Down, Key::Down, Key::Down});
-    EXPECT_EQ(catalogue.currentIndex, 1);
+    EXPECT_EQ(listScreen.currentIndex, 1);
 }
 
 TEST(BrowseMoves, DownOnTheBottomRowScrollsOneRowInsteadOfRepainting) {
@@ -86,7 +86,7 @@ TEST(BrowseMoves, DownOnTheBottomRowScrollsOneRowInsteadOfRepainting) {
     headless.changedRows.clear();
     run({Key::Down});
     EXPECT_EQ(listScreen.topIndex, 1);
-    EXPECT_EQ(catalogue.currentIndex, 23);
+    EXPECT_EQ(listScreen.currentIndex, 23);
     EXPECT_EQ(rowText(2, 3, 14), "FILE0001.DAT");
     EXPECT_EQ(rowText(24, 3, 14), "FILE0023.DAT");
     EXPECT_EQ(highlightedRow(), 24);
@@ -103,7 +103,7 @@ TEST(BrowseMoves, UpOnTheTopRowScrollsBack) {
     showNumberedList(30);
     run({Key::PgDn, Key::Up});
     EXPECT_EQ(listScreen.topIndex, 6);
-    EXPECT_EQ(catalogue.currentIndex, 6);
+    EXPECT_EQ(listScreen.currentIndex, 6);
     EXPECT_EQ(rowText(2, 3, 14), "FILE0006.DAT");
     EXPECT_EQ(highlightedRow(), 2);
 }
@@ -128,7 +128,7 @@ TEST(BrowseKeys, KeyCodeZeroDoesNothing) {
     run({});
     run({0});
     EXPECT_EQ(headless.changedRows.back(), 0);
-    EXPECT_EQ(catalogue.currentIndex, 0);
+    EXPECT_EQ(listScreen.currentIndex, 0);
 }
 
 TEST(BrowseKeys, MinusSearchesFirstThenUnmarksWhereTheSearchEndedAndAdvances) {
@@ -137,13 +137,13 @@ TEST(BrowseKeys, MinusSearchesFirstThenUnmarksWhereTheSearchEndedAndAdvances) {
     EXPECT_FALSE(isMarked(entryAt(2)));
     EXPECT_TRUE(isMarked(entryAt(0)));
     EXPECT_TRUE(isMarked(entryAt(3)));
-    EXPECT_EQ(catalogue.currentIndex, 3);
+    EXPECT_EQ(listScreen.currentIndex, 3);
 }
 
 TEST(BrowseKeys, LetterSearchesAndHasNoFurtherEffect) {
     showList({{"A.TXT"}, {"B.TXT"}, {"README.TXT"}});
     run({'r', Key::Enter});
-    EXPECT_EQ(catalogue.currentIndex, 2);
+    EXPECT_EQ(listScreen.currentIndex, 2);
     EXPECT_FALSE(isMarked(entryAt(2)));
 }
 
@@ -152,16 +152,16 @@ TEST(BrowseKeys, SpaceTogglesAndAdvancesTheMouseCodeTogglesInPlace) {
     run({Key::Space, Key::LeftClickOnCursor, Key::LeftClickOnCursor});
     EXPECT_TRUE(isMarked(entryAt(0)));
     EXPECT_FALSE(isMarked(entryAt(1)));
-    EXPECT_EQ(catalogue.currentIndex, 1);
+    EXPECT_EQ(listScreen.currentIndex, 1);
     run({Key::Up, Key::Space});
     EXPECT_FALSE(isMarked(entryAt(0)));
-    EXPECT_EQ(catalogue.currentIndex, 1);
+    EXPECT_EQ(listScreen.currentIndex, 1);
 }
 
 TEST(BrowseResize, LaysTheScreenOutForTheNewHeightKeepingTheHighlight) {
     showNumberedList(100);
     run({Key::PgDn, Key::PgDn});
-    ASSERT_EQ(catalogue.currentIndex, 44);
+    ASSERT_EQ(listScreen.currentIndex, 44);
     scriptResize(20);
     run({});
     EXPECT_EQ(screenRows(), 20);
@@ -212,7 +212,7 @@ TEST(BrowseHelp, F1ListsTheKeysUntilAKey) {
                             "wheel"})
         EXPECT_NE(shown.find(key), std::string::npos) << key;
     EXPECT_EQ(screenText(1, 25), before);
-    EXPECT_EQ(catalogue.currentIndex, 0);  // the 'x' closed the box, it searched nothing
+    EXPECT_EQ(listScreen.currentIndex, 0);  // the 'x' closed the box, it searched nothing
 }
 
 }  // namespace
@@ -252,7 +252,7 @@ TEST(BrowseTooSmall, TheListComesBackWhenTheTerminalFitsAgain) {
     scriptKey(Key::Down);  // taken by nothing
     scriptResize(25, 80);
     run({Key::Down});
-    EXPECT_EQ(catalogue.currentIndex, 1);
+    EXPECT_EQ(listScreen.currentIndex, 1);
     EXPECT_EQ(screenRows(), 25);
     EXPECT_EQ(rowText(3, 3, 14), "FILE0001.DAT");
 }

@@ -159,7 +159,7 @@ TEST_F(CorpusTest, CutArchivesGiveAMessageOrAList) {
             readerProbe.messages.clear();
             int result = readBytes(bytes.substr(0, cut));
             EXPECT_TRUE(result == 1 || !readerProbe.messages.empty()) << archive << " cut to " << cut;
-            EXPECT_EQ(result == 1, catalogue.firstEntry != nullptr);
+            EXPECT_EQ(result == 1, catalogue.firstEntry() != nullptr);
             EXPECT_LE(readerProbe.messages.size(), 1u);
         }
     }

@@ -9,10 +9,7 @@ namespace {
 
 class EntriesTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        freeEntries();
-        catalogue = CatalogueState{};
-    }
+    void TearDown() override { freeEntries(); }
 };
 
 TEST_F(EntriesTest, SeekWalksFromTheCursorAndStopsAtTheEnds) {
@@ -25,31 +22,30 @@ TEST_F(EntriesTest, SeekWalksFromTheCursorAndStopsAtTheEnds) {
     makeNumberedEntries(10);
     for (const Case& c : cases) {
         seekEntry(c.from);
-        ASSERT_EQ(catalogue.currentEntry->index, c.from);
+        ASSERT_EQ(catalogue.indexOf(catalogue.currentEntry()), c.from);
         seekEntry(c.target);
-        EXPECT_EQ(catalogue.currentEntry->index, c.landsOn) << "from " << c.from << " to " << c.target;
+        EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), c.landsOn) << "from " << c.from << " to " << c.target;
     }
 }
 
 TEST_F(EntriesTest, ListOfOneEntryKeepsTheCursorWhateverTheTarget) {
     makeEntries({"ONLY.TXT"});
-    ArchiveEntry* only = catalogue.firstEntry;
-    EXPECT_EQ(only->next, nullptr);
-    EXPECT_EQ(only->prev, nullptr);
-    EXPECT_EQ(catalogue.lastIndex, 0);
-    for (int32_t target : {-1, 0, 1, catalogue.lastIndex + 5}) {
+    ArchiveEntry* only = catalogue.firstEntry();
+    EXPECT_EQ(catalogue.count(), 1);
+    EXPECT_EQ(catalogue.lastIndex(), 0);
+    for (int32_t target : {-1, 0, 1, catalogue.lastIndex() + 5}) {
         seekEntry(target);
-        EXPECT_EQ(catalogue.currentEntry, only);
+        EXPECT_EQ(catalogue.currentEntry(), only);
     }
 }
 
 TEST_F(EntriesTest, IndicesPastSixteenBitsWalkWhole) {
     makeNumberedEntries(40000);
     seekEntry(39999);
-    EXPECT_EQ(catalogue.currentEntry->index, 39999);
-    EXPECT_EQ(catalogue.currentEntry->next, nullptr);
+    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 39999);
+    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), catalogue.lastIndex());
     seekEntry(32768);
-    EXPECT_EQ(catalogue.currentEntry->index, 32768);
+    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 32768);
 }
 
 TEST_F(EntriesTest, MemberPathJoinsDirectoryAndName) {
@@ -70,16 +66,16 @@ TEST_F(EntriesTest, MemberPathJoinsDirectoryAndName) {
         spec.dirPath = c.dir;
         makeEntriesFrom({spec});
         std::string expected = c.path ? c.path : longDir + "\\" + longName;
-        EXPECT_EQ(memberPath(catalogue.firstEntry), expected);
+        EXPECT_EQ(memberPath(catalogue.firstEntry()), expected);
     }
 }
 
 TEST_F(EntriesTest, FreeingEmptiesTheListAndAnEmptyListFreesNothing) {
     makeNumberedEntries(3);
     freeEntries();
-    EXPECT_EQ(catalogue.firstEntry, nullptr);
+    EXPECT_EQ(catalogue.firstEntry(), nullptr);
     freeEntries();
-    EXPECT_EQ(catalogue.firstEntry, nullptr);
+    EXPECT_EQ(catalogue.firstEntry(), nullptr);
 }
 
 }  // namespace

@@ -29,11 +29,9 @@ TEST_F(ReaderTest, OneMemberWithOrWithoutEndMarkAtEveryLevel) {
             options.endMark = endMark;
             ASSERT_EQ(readBytes(lzhArchive({m}, options)), 1) << "level " << level;
             EXPECT_TRUE(readerProbe.messages.empty());
-            ASSERT_NE(catalogue.firstEntry, nullptr);
-            const ArchiveEntry* e = catalogue.firstEntry;
-            EXPECT_EQ(catalogue.lastIndex, 0);
-            EXPECT_EQ(e->next, nullptr);
-            EXPECT_EQ(e->prev, nullptr);
+            ASSERT_NE(catalogue.firstEntry(), nullptr);
+            const ArchiveEntry* e = catalogue.firstEntry();
+            EXPECT_EQ(catalogue.lastIndex(), 0);
             EXPECT_STREQ(e->name, "HELLO.TXT");
             EXPECT_STREQ(e->dirPath, "");
             EXPECT_STREQ(e->method, "-lh0-");
@@ -52,12 +50,9 @@ TEST_F(ReaderTest, MembersAreLinkedInArchiveOrder) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(5))), 1);
     auto list = entries();
     ASSERT_EQ(list.size(), 5u);
-    EXPECT_EQ(catalogue.lastIndex, 4);
-    EXPECT_EQ(readerProbe.allocations, 5);  // one block per entry, strings included
-    for (size_t i = 0; i < list.size(); ++i) {
-        EXPECT_EQ(list[i]->index, static_cast<int32_t>(i));
-        EXPECT_EQ(list[i]->prev, i ? list[i - 1] : nullptr);
-    }
+    EXPECT_EQ(catalogue.lastIndex(), 4);
+    EXPECT_EQ(readerProbe.allocations, 5);  // one entry each
+    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(catalogue.indexOf(list[i]), static_cast<int32_t>(i));
     EXPECT_EQ(paths(), (std::vector<std::string>{"F0001.TXT", "F0002.TXT", "F0003.TXT", "F0004.TXT", "F0005.TXT"}));
 }
 
@@ -88,12 +83,12 @@ TEST_F(ReaderTest, DirectoryRunningPastTheEndStopsTheList) {
         EXPECT_EQ(readBytes(lzhArchive(members, options)), c.result);
         EXPECT_EQ(readerProbe.messages, Messages{kCut});
         if (c.result == 0) {
-            EXPECT_EQ(catalogue.firstEntry, nullptr);
+            EXPECT_EQ(catalogue.firstEntry(), nullptr);
             continue;
         }
         auto list = entries();
         ASSERT_EQ(list.size(), c.member + 1);
-        EXPECT_EQ(catalogue.lastIndex, static_cast<int32_t>(c.member));
+        EXPECT_EQ(catalogue.lastIndex(), static_cast<int32_t>(c.member));
         EXPECT_STREQ(list.back()->name, "F0003.TXT");
         EXPECT_STREQ(list.back()->dirPath, c.dir);
         EXPECT_STREQ(list[0]->dirPath, "SRC\\LIB\\UTIL");
@@ -175,8 +170,8 @@ TEST_F(ReaderTest, EverySeparatorBecomesABackslash) {
         m.name = c.name;
         if (!c.dirData.empty()) m.extHeaders = {{0x02, c.dirData}};
         ASSERT_EQ(readBytes(lzhArchive({m})), 1);
-        EXPECT_STREQ(catalogue.firstEntry->dirPath, c.dirPath.c_str()) << c.name;
-        EXPECT_STREQ(catalogue.firstEntry->name, c.entryName.c_str()) << c.name;
+        EXPECT_STREQ(catalogue.firstEntry()->dirPath, c.dirPath.c_str()) << c.name;
+        EXPECT_STREQ(catalogue.firstEntry()->name, c.entryName.c_str()) << c.name;
     }
 }
 
@@ -194,9 +189,9 @@ TEST_F(ReaderTest, DirectoryEntriesHaveAnEmptyName) {
         m.name = c.name;
         m.dir = c.dir;
         ASSERT_EQ(readBytes(lzhArchive({m})), 1);
-        EXPECT_STREQ(catalogue.firstEntry->name, "");
-        EXPECT_STREQ(catalogue.firstEntry->dirPath, "DOCS");
-        EXPECT_STREQ(catalogue.firstEntry->method, "-lhd-");
+        EXPECT_STREQ(catalogue.firstEntry()->name, "");
+        EXPECT_STREQ(catalogue.firstEntry()->dirPath, "DOCS");
+        EXPECT_STREQ(catalogue.firstEntry()->method, "-lhd-");
     }
 }
 
@@ -241,8 +236,7 @@ TEST_F(ReaderTest, OutOfMemoryAtTheFirstAndAtTheFifthMember) {
         auto list = entries();
         ASSERT_EQ(list.size(), c.listed);
         if (c.listed) {
-            EXPECT_EQ(list.back()->next, nullptr);
-            EXPECT_EQ(catalogue.lastIndex, static_cast<int32_t>(c.listed - 1));
+            EXPECT_EQ(catalogue.lastIndex(), static_cast<int32_t>(c.listed - 1));
         }
     }
 }
@@ -281,7 +275,7 @@ TEST_F(ReaderTest, FilesThatAreNoArchives) {
         readerProbe.messages.clear();
         EXPECT_EQ(readBytes(bytes), 0);
         EXPECT_EQ(readerProbe.messages, Messages{kNotLzh}) << bytes.size() << " bytes";
-        EXPECT_EQ(catalogue.firstEntry, nullptr);
+        EXPECT_EQ(catalogue.firstEntry(), nullptr);
     }
 }
 
@@ -293,7 +287,7 @@ TEST_F(ReaderTest, MissingFileOrDirectoryGivesAMessageAndNothing) {
         readerProbe.messages.clear();
         EXPECT_EQ(readFile(path), 0);
         EXPECT_EQ(readerProbe.messages, Messages{kCut});
-        EXPECT_EQ(catalogue.firstEntry, nullptr);
+        EXPECT_EQ(catalogue.firstEntry(), nullptr);
     }
     ::unlink(fifo.c_str());
 }
@@ -350,9 +344,9 @@ TEST_F(ReaderTest, LongNamesDirectoriesAndSizesAreKeptWhole) {
     m.dir = std::string(100, 'A') + "/" + std::string(150, 'B');
     m.originalSize = 0x90000000u;
     ASSERT_EQ(readBytes(lzhArchive({m})), 1);
-    EXPECT_EQ(std::string(catalogue.firstEntry->name), m.name);
-    EXPECT_EQ(std::string(catalogue.firstEntry->dirPath), std::string(100, 'A') + "\\" + std::string(150, 'B'));
-    EXPECT_EQ(catalogue.firstEntry->originalSize, 0x90000000u);
+    EXPECT_EQ(std::string(catalogue.firstEntry()->name), m.name);
+    EXPECT_EQ(std::string(catalogue.firstEntry()->dirPath), std::string(100, 'A') + "\\" + std::string(150, 'B'));
+    EXPECT_EQ(catalogue.firstEntry()->originalSize, 0x90000000u);
 }
 
 TEST_F(ReaderTest, MoreThan32767MembersListWhole) {
@@ -362,11 +356,8 @@ TEST_F(ReaderTest, MoreThan32767MembersListWhole) {
         members[i].name = std::to_string(i);
     }
     ASSERT_EQ(readBytes(lzhArchive(members)), 1);
-    EXPECT_EQ(catalogue.lastIndex, 39999);
-    const ArchiveEntry* e = catalogue.firstEntry;
-    while (e->next) e = e->next;
-    EXPECT_EQ(e->index, 39999);
-    EXPECT_STREQ(e->name, "39999");
+    EXPECT_EQ(catalogue.lastIndex(), 39999);
+    EXPECT_STREQ(catalogue[39999].name, "39999");
 }
 
 TEST_F(ReaderTest, UnixTimesAreShownInLocalTime) {
@@ -412,8 +403,8 @@ TEST_F(ReaderTest, UnixTimesOutsideDosDatesArePinned) {
         m.level = 2;
         m.unixTime = c.unixTime;
         ASSERT_EQ(readBytes(lzhArchive({m})), 1);
-        EXPECT_EQ(catalogue.firstEntry->date, c.date) << c.unixTime;
-        EXPECT_EQ(catalogue.firstEntry->time, c.time) << c.unixTime;
+        EXPECT_EQ(catalogue.firstEntry()->date, c.date) << c.unixTime;
+        EXPECT_EQ(catalogue.firstEntry()->time, c.time) << c.unixTime;
     }
 }
 
@@ -449,18 +440,17 @@ TEST_F(ReaderTest, HeadersAcrossWindowsAndLongExtendedChains) {
                                                  "F0005.TXT", "F0006.TXT"}));
 }
 
-TEST_F(ReaderTest, ReadingAgainBuildsAFreshListAndLeavesTheCursorToTheCaller) {
+TEST_F(ReaderTest, ReadingAgainBuildsAFreshListWithTheCursorOnItsFirstEntry) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
     seekEntry(3);
     freeEntries();
     ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
-    catalogue.lastIndex = 0;
     ASSERT_EQ(readArchive(path_.c_str()), 1);
-    EXPECT_EQ(catalogue.currentEntry, nullptr);
-    EXPECT_EQ(catalogue.lastIndex, 1);
-    catalogue.currentEntry = catalogue.firstEntry;
+    EXPECT_EQ(catalogue.currentEntry(), catalogue.firstEntry());
+    EXPECT_EQ(catalogue.lastIndex(), 1);
+    seekEntry(0);
     seekEntry(1);
-    EXPECT_STREQ(catalogue.currentEntry->name, "F0002.TXT");
+    EXPECT_STREQ(catalogue.currentEntry()->name, "F0002.TXT");
 }
 
 }  // namespace

@@ -11,10 +11,9 @@ namespace {
 
 void recordMessage(const char* text) { readerProbe.messages.push_back(text); }
 
-void* countedAllocate(size_t bytes) {
+bool countedReserve() {
     ++readerProbe.allocations;
-    if (readerProbe.failAt && readerProbe.allocations == readerProbe.failAt) return nullptr;
-    return std::malloc(bytes);
+    return !(readerProbe.failAt && readerProbe.allocations == readerProbe.failAt);
 }
 
 }  // namespace
@@ -23,14 +22,13 @@ void ReaderTest::SetUp() {
     readerProbe = ReaderProbe{};
     savedHooks_ = readerHooks;
     readerHooks.showMessage = recordMessage;
-    readerHooks.allocate = countedAllocate;
-    catalogue = CatalogueState{};
+    readerHooks.reserveEntry = countedReserve;
+    freeEntries();
     path_ = tempArchivePath("reader.lzh");
 }
 
 void ReaderTest::TearDown() {
     freeEntries();
-    catalogue = CatalogueState{};
     readerHooks = savedHooks_;
     unlink(path_.c_str());
 }
@@ -42,15 +40,14 @@ int ReaderTest::readBytes(const std::string& bytes) {
 
 int ReaderTest::readFile(const std::string& path) {
     freeEntries();
-    catalogue.lastIndex = 0;
     int result = readArchive(path.c_str());
-    catalogue.currentEntry = catalogue.firstEntry;
+    seekEntry(0);
     return result;
 }
 
 std::vector<const ArchiveEntry*> ReaderTest::entries() const {
     std::vector<const ArchiveEntry*> all;
-    for (const ArchiveEntry* e = catalogue.firstEntry; e; e = e->next) all.push_back(e);
+    for (const ArchiveEntry& e : catalogue) all.push_back(&e);
     return all;
 }
 

@@ -14,7 +14,7 @@ TEST_F(ReaderTest, BundledSampleHoldsEveryKindOfRow) {
     if (!source || !*source) GTEST_SKIP() << "LZH_SOURCE not set";
     ASSERT_EQ(readFile(std::string(source) + "/samples/SAMPLE.LZH"), 1);
     EXPECT_TRUE(readerProbe.messages.empty());
-    EXPECT_GE(catalogue.lastIndex + 1, 60);
+    EXPECT_GE(catalogue.lastIndex() + 1, 60);
     std::set<std::string> dirs, methods, names;
     bool before2000 = false, after2000 = false;
     for (const ArchiveEntry* e : entries()) {

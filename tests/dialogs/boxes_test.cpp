@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
 #include "mouse/screens.h"
 #include "mouse/mouse.h"
 #include "platform/keyboard.h"
@@ -301,7 +302,7 @@ TEST(MessageBoxMouse, TheClickThatClosesItDoesNotActOnTheListAfterwards) {
     showError("Unable to read entire file.");
     EXPECT_EQ(pollMouse(MouseScreen::List), 0);
     EXPECT_EQ(readKey(), 'k');
-    EXPECT_EQ(catalogue.currentIndex, 0);
+    EXPECT_EQ(listScreen.currentIndex, 0);
     EXPECT_TRUE(sameCells(before, copyCells()));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
@@ -213,7 +214,7 @@ TEST(PickMenuMouse, TheChoosingClickDoesNotActOnTheListAfterwards) {
     EXPECT_EQ(extractScopeMenu(), 'H');
     EXPECT_EQ(pollMouse(MouseScreen::List), 0);
     EXPECT_EQ(readKey(), 'k');
-    EXPECT_EQ(catalogue.currentIndex, 0);
+    EXPECT_EQ(listScreen.currentIndex, 0);
     EXPECT_TRUE(sameCells(before, copyCells()));
 }
 

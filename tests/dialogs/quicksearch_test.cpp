@@ -64,8 +64,8 @@ TEST(QuickSearch, TheExampleOfTwoNamesBeginningWithR) {
         EXPECT_EQ(highlightedIndexOn(shot(s)), expected[s]) << "after key " << s;
         EXPECT_EQ(shot(s).cursorShape, CursorShape::Normal);
     }
-    EXPECT_EQ(catalogue.currentIndex, 9);
-    EXPECT_EQ(catalogue.currentEntry->index, 9);
+    EXPECT_EQ(listScreen.currentIndex, 9);
+    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 9);
     EXPECT_EQ(headless.readsPastEnd, 0);
     EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
     EXPECT_EQ(console.winTop, 1);
@@ -125,8 +125,8 @@ TEST(QuickSearch, KeysThatEndItAndHowTheHighlightEnds) {
         for (uint8_t k : c.keys) scriptKey(k);
         scriptKey('!');  // must still be there afterwards
         quickSearch(c.first);
-        EXPECT_EQ(catalogue.currentIndex, c.highlighted) << c.what;
-        EXPECT_EQ(catalogue.currentEntry->index, c.highlighted) << c.what;
+        EXPECT_EQ(listScreen.currentIndex, c.highlighted) << c.what;
+        EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), c.highlighted) << c.what;
         EXPECT_EQ(readKey(), '!') << c.what << ": the key that ended the search is dropped, nothing else";
         EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
     }
@@ -139,7 +139,7 @@ TEST(QuickSearch, AfterItEndsAMarkGoesOnTheHighlightedEntry) {
     quickSearch('r');
     markCurrent(false);
     EXPECT_TRUE(isMarked(entryAt(9)));
-    for (int32_t i = 0; i <= catalogue.lastIndex; ++i) {
+    for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
         if (i != 9) {
             EXPECT_FALSE(isMarked(entryAt(i))) << i;
         }
@@ -150,7 +150,7 @@ TEST(QuickSearch, TheTwelfthCharacterEndsItAtOnce) {
     showNames(kNames);
     scriptText("BCDEFGH.IJKx");
     quickSearch('x');
-    EXPECT_EQ(catalogue.currentIndex, 8);
+    EXPECT_EQ(listScreen.currentIndex, 8);
     EXPECT_EQ(readKey(), 'x');
     EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
     expectScreenConsistent();
@@ -165,11 +165,11 @@ TEST(QuickSearch, AFailedSearchRedrawsThePageWithTheHighlightOnTop) {
     for (const Case& c : {Case{3, 3}, Case{30, 30}, Case{50, 37}, Case{0, 0}}) {
         showNumberedList(60);
         captureScreens();
-        for (int32_t i = 0; i < c.start; ++i) moveCursorTo(catalogue.currentIndex + 1);
-        ASSERT_EQ(catalogue.currentIndex, c.start);
+        for (int32_t i = 0; i < c.start; ++i) moveCursorTo(listScreen.currentIndex + 1);
+        ASSERT_EQ(listScreen.currentIndex, c.start);
         scriptKey(Key::Esc);
         quickSearch('q');
-        EXPECT_EQ(catalogue.currentIndex, c.start);
+        EXPECT_EQ(listScreen.currentIndex, c.start);
         EXPECT_EQ(listScreen.topIndex, c.top) << c.start;
         expectScreenConsistent();
     }
@@ -188,7 +188,7 @@ TEST(QuickSearch, AClickOnTheTabLineIsTabAndElsewhereEnds) {
         scriptKey(Key::Esc);
         scriptKey('!');
         quickSearch('r');
-        EXPECT_EQ(catalogue.currentIndex, c.highlighted) << c.column << "," << c.row;
+        EXPECT_EQ(listScreen.currentIndex, c.highlighted) << c.column << "," << c.row;
         EXPECT_EQ(readKey(), c.highlighted == 9 ? '!' : Key::Esc) << c.column << "," << c.row;
         EXPECT_EQ(mouse.visibility, 0) << "the pointer is shown again";
     }

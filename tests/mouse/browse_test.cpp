@@ -25,7 +25,7 @@ TEST_F(BrowseWithMouse, ClickARowThenClickItAgainToMarkIt) {
     scriptClick(10, 5);
     scriptClick(10, 5);
     browse();
-    EXPECT_EQ(catalogue.currentIndex, 3);
+    EXPECT_EQ(listScreen.currentIndex, 3);
     EXPECT_TRUE(isMarked(entryAt(3)));
     EXPECT_EQ(highlightedRow(), 5);
     EXPECT_FALSE(isMarked(entryAt(4)));
@@ -35,7 +35,7 @@ TEST_F(BrowseWithMouse, WheelMovesTheHighlightAndScrollsAtTheBottom) {
     for (int notch = 0; notch < 25; ++notch) scriptWheel(true, 40, 10);
     scriptWheel(false, 40, 10);
     browse();
-    EXPECT_EQ(catalogue.currentIndex, 24);
+    EXPECT_EQ(listScreen.currentIndex, 24);
     EXPECT_EQ(listScreen.topIndex, 3);
 }
 
@@ -43,7 +43,7 @@ TEST_F(BrowseWithMouse, TheExitFieldOfTheKeyLineEndsTheLoop) {
     scriptClick(5, 1);
     scriptClick(10, 6);  // never reached
     browseLoop();
-    EXPECT_EQ(catalogue.currentIndex, 0);
+    EXPECT_EQ(listScreen.currentIndex, 0);
     EXPECT_EQ(headless.readsPastEnd, 0);
 }
 
@@ -52,7 +52,7 @@ TEST_F(BrowseWithMouse, MarkMenuFromTheKeyLineAndItsFirstItem) {
     scriptClick(30, 3);  // Mark
     browse();
     EXPECT_TRUE(isMarked(entryAt(0)));
-    EXPECT_EQ(catalogue.currentIndex, 1);
+    EXPECT_EQ(listScreen.currentIndex, 1);
 }
 
 TEST_F(BrowseWithMouse, ScrollBarClicksPageDownAndUp) {

@@ -39,7 +39,7 @@ TEST_P(ThumbDropOnHundredEntries, GivesTheTopOfThePage) {
     dragThumbTo(c.row);
     EXPECT_EQ(listScreen.topIndex, c.topIndex);
     EXPECT_EQ(listScreen.thumbRow, c.row);  // the thumb stays where it was let go
-    EXPECT_EQ(catalogue.currentIndex, c.topIndex);
+    EXPECT_EQ(listScreen.currentIndex, c.topIndex);
     EXPECT_EQ(highlightedRow(), 2);
 }
 
@@ -78,13 +78,13 @@ TEST_F(ThumbDrag, LeavingColumn80EndsTheDrag) {
 TEST_F(ThumbDrag, TheHighlightStaysWhenItIsStillOnThePage) {
     openMouseList(101);
     listScreen.topIndex = 30;
-    catalogue.currentIndex = 40;
+    listScreen.currentIndex = 40;
     drawPage();
     placeThumb();
     ASSERT_EQ(listScreen.thumbRow, 10);
     dragThumbTo(13);
     EXPECT_EQ(listScreen.topIndex, 36);
-    EXPECT_EQ(catalogue.currentIndex, 40);
+    EXPECT_EQ(listScreen.currentIndex, 40);
     EXPECT_EQ(highlightedRow(), 6);
 }
 
@@ -92,7 +92,7 @@ TEST_F(ThumbDrag, TwoThousandEntriesReachTheLastPageFromTheLastTrackRow) {
     openMouseList(2000, 50);
     dragThumbTo(48);
     EXPECT_EQ(listScreen.topIndex, 1999 - 47);
-    EXPECT_EQ(catalogue.currentIndex, 1999 - 47);
+    EXPECT_EQ(listScreen.currentIndex, 1999 - 47);
     dragThumbTo(26);
     EXPECT_EQ(listScreen.topIndex, 22 * 1952 / 44);
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
+#include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
 #include "operations/memberargs.h"
@@ -188,7 +189,7 @@ TEST_F(ArchiverTest, ClickAfterAChildRunCountsThoughItsReleaseWasNeverReported) 
     scriptClick(10, 4);  // the row of entry 2
     scriptKey('k');
     EXPECT_EQ(pollMouse(MouseScreen::List), 0);
-    EXPECT_EQ(catalogue.currentIndex, 2);
+    EXPECT_EQ(listScreen.currentIndex, 2);
     EXPECT_EQ(readKey(), 'k');
 }
 

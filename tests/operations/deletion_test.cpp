@@ -62,16 +62,15 @@ protected:
     void openArchive(const std::vector<LzhMember>& members) {
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
         freeEntries();
-        catalogue.lastIndex = 0;
         ASSERT_EQ(readArchive(archive.c_str()), 1);
-        catalogue.currentEntry = catalogue.firstEntry;
-        catalogue.currentIndex = 0;
+        seekEntry(0);
+        listScreen.currentIndex = 0;
         listScreen.topIndex = 0;
         drawScreen();
     }
     void highlight(int32_t index) {
         jumpToIndex(index);
-        ASSERT_EQ(catalogue.currentIndex, index);
+        ASSERT_EQ(listScreen.currentIndex, index);
     }
     void mark(int32_t index) { entryAt(index)->markChar = kMarkedChar; }
     // The archiver rewrites the archive with these members.
@@ -150,12 +149,12 @@ TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
     deleteFiles();
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_FALSE(archiveGone);
-    EXPECT_EQ(catalogue.lastIndex, 38);
-    EXPECT_EQ(catalogue.currentIndex, 0);
-    EXPECT_EQ(catalogue.currentEntry, catalogue.firstEntry);
+    EXPECT_EQ(catalogue.lastIndex(), 38);
+    EXPECT_EQ(listScreen.currentIndex, 0);
+    EXPECT_EQ(catalogue.currentEntry(), catalogue.firstEntry());
     EXPECT_EQ(listScreen.topIndex, 0);
     EXPECT_STREQ(entryAt(3)->name, "FILE0004.DAT");
-    for (int32_t i = 0; i <= catalogue.lastIndex; ++i) EXPECT_FALSE(isMarked(entryAt(i)));
+    for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) EXPECT_FALSE(isMarked(entryAt(i)));
     EXPECT_NE(rowText(2).find("FILE0000.DAT"), std::string::npos);
     EXPECT_EQ(cellAt(10, 2).attr, colours.cursorAttr);
     EXPECT_EQ(currentDir(), home);
@@ -241,8 +240,8 @@ TEST_F(DeleteTest, RecordingArchiverRewritesTheArchiveAndTheListFollows) {
     const std::vector<ChildRun> runs = loggedRuns(log);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].argv, (Words{"LHA", "d", "--", archive, "@" + listFile()}));
-    EXPECT_EQ(catalogue.lastIndex, 1);
-    EXPECT_STREQ(catalogue.firstEntry->name, "A.TXT");
+    EXPECT_EQ(catalogue.lastIndex(), 1);
+    EXPECT_STREQ(catalogue.firstEntry()->name, "A.TXT");
     EXPECT_EQ(currentDir(), home);
     EXPECT_FALSE(fileThere(listFile()));
 }

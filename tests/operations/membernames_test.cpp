@@ -8,6 +8,7 @@
 #include "catalogue/entries.h"
 #include "catalogue/memberlist.h"
 #include "catalogue/memberpath.h"
+#include "listscreen/listscreen.h"
 #include "operations/archiver.h"
 #include "operations/memberargs.h"
 #include "operations/operations.h"
@@ -56,7 +57,7 @@ protected:
     void showCase(const NameCase& c, bool marked) {
         showEntries({member("KEEP1.TXT", "", false), member(c.name, c.dir, marked), member("keep2.txt", "docs")});
         seekEntry(1);
-        catalogue.currentIndex = 1;
+        listScreen.currentIndex = 1;
         children.runs.clear();
         headless.recordScreens = true;
         headless.screensAtWaits.clear();

@@ -134,7 +134,7 @@ TEST_F(PrintTest, RowsAreUtf8TextOfTheScreenRow) {
 
 TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
     showNumbered(3);
-    catalogue.currentIndex = 2;
+    listScreen.currentIndex = 2;
     seekEntry(2);
     const std::string before = screenCells();
     printList();
@@ -144,7 +144,7 @@ TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
     EXPECT_TRUE(printer.boxUpWhileWaiting);
     EXPECT_GE(ticksAt(printer.nowMs) - ticksAt(printer.closedAtMs), kPrintNoticeTicks);
     EXPECT_EQ(screenCells(), before);
-    EXPECT_EQ(catalogue.currentEntry, entryAt(2));
+    EXPECT_EQ(catalogue.currentEntry(), entryAt(2));
 }
 
 // The terminal shows only what was presented, and printing waits for no

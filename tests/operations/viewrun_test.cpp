@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
 #include "operations/operations.h"
@@ -51,9 +52,9 @@ protected:
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
     std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    std::string highlightedName() const { return catalogue.currentEntry->name; }
+    std::string highlightedName() const { return catalogue.currentEntry()->name; }
     void highlight(int32_t index) {
-        catalogue.currentIndex = index;
+        listScreen.currentIndex = index;
         seekEntry(index);
     }
     bool extracts = true;

@@ -5,51 +5,25 @@
 #include <cstring>
 
 #include "catalogue/entries.h"
-
-namespace {
-
-ArchiveEntry* allocateEntry(const EntrySpec& wanted) {
-    const size_t nameBytes = wanted.name.size() + 1;
-    const size_t dirBytes = wanted.dirPath.size() + 1;
-    auto* block = static_cast<char*>(std::malloc(sizeof(ArchiveEntry) + nameBytes + dirBytes));
-    if (!block) std::abort();
-    auto* entry = reinterpret_cast<ArchiveEntry*>(block);
-    std::memset(entry, 0, sizeof *entry);
-    char* name = block + sizeof(ArchiveEntry);
-    char* dir = name + nameBytes;
-    std::memcpy(name, wanted.name.c_str(), nameBytes);
-    std::memcpy(dir, wanted.dirPath.c_str(), dirBytes);
-    entry->name = name;
-    entry->dirPath = dir;
-    entry->originalSize = wanted.originalSize;
-    entry->date = wanted.date;
-    entry->time = wanted.time;
-    entry->crc = wanted.crc;
-    std::snprintf(entry->method, sizeof entry->method, "%s", wanted.method.c_str());
-    entry->markChar = wanted.marked ? kMarkedChar : kUnmarkedChar;
-    return entry;
-}
-
-}  // namespace
+#include "listscreen/listscreen.h"
 
 void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
     freeEntries();
-    ArchiveEntry* previous = nullptr;
     int32_t index = 0;
     for (const EntrySpec& wanted : entries) {
-        ArchiveEntry* entry = allocateEntry(wanted);
-        entry->position = wanted.position ? wanted.position : uint64_t(index) * 100;
-        entry->index = index++;
-        entry->prev = previous;
-        if (previous)
-            previous->next = entry;
-        else
-            catalogue.firstEntry = entry;
-        previous = entry;
+        ArchiveEntry entry{};
+        entry.position = wanted.position ? wanted.position : uint64_t(index) * 100;
+        entry.originalSize = wanted.originalSize;
+        entry.date = wanted.date;
+        entry.time = wanted.time;
+        entry.crc = wanted.crc;
+        std::snprintf(entry.method, sizeof entry.method, "%s", wanted.method.c_str());
+        entry.markChar = wanted.marked ? kMarkedChar : kUnmarkedChar;
+        if (!catalogue.add(entry, wanted.name, wanted.dirPath)) std::abort();
+        ++index;
     }
-    catalogue.currentEntry = catalogue.firstEntry;
-    catalogue.lastIndex = index - 1;
-    catalogue.currentIndex = 0;
+    seekEntry(0);
+    listScreen.currentIndex = 0;
 }
 
 void makeEntries(const std::vector<std::string>& names) {
@@ -73,7 +47,6 @@ void makeNumberedEntries(int count) {
 }
 
 ArchiveEntry* entryAt(int32_t index) {
-    ArchiveEntry* entry = catalogue.firstEntry;
-    while (entry && entry->index != index) entry = entry->next;
-    return entry;
+    if (index < 0 || index > catalogue.lastIndex()) return nullptr;
+    return &catalogue[index];
 }

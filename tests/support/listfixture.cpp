@@ -21,8 +21,8 @@ void openListScreen(int rows, int mode) {
 }
 
 static void draw() {
-    catalogue.currentIndex = 0;
-    catalogue.currentEntry = catalogue.firstEntry;
+    listScreen.currentIndex = 0;
+    seekEntry(0);
     drawScreen();
 }
 
