@@ -6,6 +6,8 @@
 
 constexpr int kRowBufferSize = 81;
 
+struct ArchiveEntry;
+
 struct ListScreenState {
     int32_t currentIndex;  // the highlighted entry
     int32_t topIndex;  // entry on row 2
@@ -32,6 +34,8 @@ void drawStatusBar();
 void drawPage();
 void drawRow(int32_t index, int rowOffset);
 char* formatRow(char* buffer, int32_t index);
+// The same for an entry that need not be in the catalogue (a streamed listing).
+char* formatEntryRow(char* buffer, const ArchiveEntry& entry);
 void drawCursorRow();
 void drawPlainRow();
 

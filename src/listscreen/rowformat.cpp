@@ -7,7 +7,11 @@
 
 char* formatRow(char* buffer, int32_t index) {
     seekEntry(index);
-    const ArchiveEntry* entry = catalogue.currentEntry();
+    return formatEntryRow(buffer, *catalogue.currentEntry());
+}
+
+char* formatEntryRow(char* buffer, const ArchiveEntry& record) {
+    const ArchiveEntry* entry = &record;
     // Sizes are unsigned: a member of 2 GiB or more must not show a negative size.
     char size[12];
     std::snprintf(size, sizeof size, "%u", static_cast<unsigned>(entry->originalSize));
