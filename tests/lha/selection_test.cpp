@@ -53,4 +53,28 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
     closeArchive(walk);
 }
 
+// Every name that matches nothing is reported: those of the command line
+// in their order, then those of each list file; a list file that cannot be
+// read ends the command there, before anything is listed.
+TEST(LhaSelection, UnmatchedNamesAreReportedInTheOrderGiven) {
+    TempDir dir;
+    std::vector<LzhMember> members(3);
+    members[0].name = "A.TXT";
+    members[1].name = "B.TXT";
+    members[2].name = "C.TXT";
+    const std::string arc = dir / "a.lzh";
+    ASSERT_TRUE(writeBytes(arc, lzhArchive(members)));
+    writeFile(dir / "plain", "nope2 B.TXT nope3 ");
+    LhaRun l = runLha({"l", arc, "nope1", "a.txt", "@" + dir / "plain", "*.C", "c.txt"});
+    EXPECT_EQ(l.status, 0) << l.output;
+    EXPECT_EQ(l.output.substr(0, l.output.find("  Original")),
+              "No member matches nope1\nNo member matches *.C\nNo member matches nope2\nNo member matches nope3\n");
+    EXPECT_NE(l.output.find(" 3 members\n"), std::string::npos) << l.output;
+
+    LhaRun stops = runLha({"l", arc, "nope1", "@" + dir / "plain", "@" + dir / "missing", "nope4"});
+    EXPECT_EQ(stops.status, 2) << stops.output;
+    EXPECT_EQ(stops.output, "No member matches nope1\nNo member matches nope4\nNo member matches nope2\n"
+                            "No member matches nope3\nLHA: cannot read list file " + dir / "missing" + "\n");
+}
+
 }  // namespace
