@@ -15,18 +15,19 @@ struct DamageCase {
     std::string (*spoil)(const std::string& bytes, const std::vector<LzhMemberLayout>& layout);
     size_t members;  // found before the damage
     size_t offset;   // reported: where the walk stopped
+    size_t written;  // extracted whole: a member whose data is cut is not
 };
 
 // Four stored members: M0.TXT, SUB\M1.TXT, M2.TXT, M3.TXT; the end mark at offset 163.
 const DamageCase kDamageCases[] = {
     {"header cut short", [](const std::string& b, const std::vector<LzhMemberLayout>& l) {
-         return b.substr(0, l[2].headerStart + 10); }, 2, 85},
+         return b.substr(0, l[2].headerStart + 10); }, 2, 85, 2},
     {"garbage for a header", [](const std::string& b, const std::vector<LzhMemberLayout>& l) {
-         return b.substr(0, l[2].headerStart) + std::string(35, 'x'); }, 2, 85},
+         return b.substr(0, l[2].headerStart) + std::string(35, 'x'); }, 2, 85, 2},
     {"data cut short", [](const std::string& b, const std::vector<LzhMemberLayout>& l) {
-         return b.substr(0, l[3].dataStart + 2); }, 4, 159},
+         return b.substr(0, l[3].dataStart + 2); }, 4, 159, 3},
     {"a stray byte for the end mark", [](const std::string& b, const std::vector<LzhMemberLayout>&) {
-         return b.substr(0, b.size() - 1) + "\x1A"; }, 4, 163},
+         return b.substr(0, b.size() - 1) + "\x1A"; }, 4, 163, 4},
 };
 
 std::string fourMembers(std::vector<LzhMemberLayout>& layout) {
@@ -62,8 +63,7 @@ TEST(LhaDamage, EachCommandStopsWhereTheWalkDoes) {
         EXPECT_EQ(x.status, 1) << x.output;
         EXPECT_NE(x.output.find("Melting  SUB\\M1.TXT\n"), std::string::npos) << x.output;
         EXPECT_EQ(x.output.substr(x.output.size() - damage.size()), damage) << x.output;
-        // The member whose data is cut is never written.
-        Paths landed(names.begin(), names.begin() + std::min<size_t>(c.members, c.offset == 159 ? 3 : 4));
+        Paths landed(names.begin(), names.begin() + c.written);
         std::sort(landed.begin(), landed.end());
         EXPECT_EQ(filesBelow(dir / "out"), landed) << x.output;
 
