@@ -1,6 +1,9 @@
 #include "patterns.h"
 
+#include <cstdint>
 #include <cstdio>
+
+#include "catalogue/memberlist.h"
 
 namespace {
 
@@ -60,27 +63,31 @@ bool needsScan(std::string_view pattern) {
     return pattern.empty() || pattern.find_first_of("*?") != std::string_view::npos || pattern.back() == '.';
 }
 
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = upper(c);
-    return out;
+size_t CaseBlindHash::operator()(std::string_view text) const {
+    uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (char c : text) hash = (hash ^ uint8_t(upper(c))) * 1099511628211u;
+    return size_t(hash);
 }
 
-std::string memberMatchPath(std::string_view dirPath, std::string_view name) {
-    std::string path(dirPath);
-    if (!name.empty()) {
-        if (!path.empty()) path += '\\';
-        path += name;
-    }
-    return path;
+bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+std::string_view bareName(std::string_view path) {
+    size_t lastSep = path.rfind('\\');
+    return lastSep == std::string_view::npos ? path : path.substr(lastSep + 1);
+}
+
+bool matchPath(std::string_view pattern, std::string_view path) {
+    if (pattern.find('\\') != std::string_view::npos) return dosMatch(pattern, path);
+    return dosMatch(pattern, bareName(path));
 }
 
 bool matchMember(std::string_view pattern, std::string_view dirPath, std::string_view name) {
-    std::string path = memberMatchPath(dirPath, name);
-    if (pattern.find('\\') != std::string_view::npos) return dosMatch(pattern, path);
-    size_t lastSep = path.rfind('\\');
-    return dosMatch(pattern, lastSep == std::string::npos ? std::string_view(path)
-                                                          : std::string_view(path).substr(lastSep + 1));
+    return matchPath(pattern, memberListPath(dirPath, name));
 }
 
 int readListFile(const char* path, std::vector<std::string>& out) {

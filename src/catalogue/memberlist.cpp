@@ -54,10 +54,15 @@ std::optional<MemberRef> parseLine(std::string_view line) {
 
 }  // namespace
 
+void assignMemberListPath(std::string& out, std::string_view dirPath, std::string_view name) {
+    out.assign(dirPath);
+    if (!out.empty() && !name.empty()) out += '\\';
+    out += name;
+}
+
 std::string memberListPath(std::string_view dirPath, std::string_view name) {
-    std::string path(dirPath);
-    if (!path.empty() && !name.empty()) path += '\\';
-    path += name;
+    std::string path;
+    assignMemberListPath(path, dirPath, name);
     return path;
 }
 

@@ -22,6 +22,8 @@ struct MemberRef {
 // The path a member is listed under: dirPath '\' name, or either alone
 // when the other is empty (a directory entry is "DOCS", not "DOCS\").
 std::string memberListPath(std::string_view dirPath, std::string_view name);
+// The same into `out`, whose memory is reused from member to member.
+void assignMemberListPath(std::string& out, std::string_view dirPath, std::string_view name);
 
 // One line of the list, its '\n' included.
 std::string memberListLine(uint64_t position, std::string_view path);

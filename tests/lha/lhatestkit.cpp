@@ -203,3 +203,12 @@ std::vector<std::string> filesBelow(const std::string& root) {
         if (fs::is_regular_file(fs::symlink_status(root + "/" + entry))) out.push_back(entry);
     return out;
 }
+
+std::vector<MemberHeader> walkedMembers(ArchiveWalk& walk) {
+    std::vector<MemberHeader> members;
+    walkMembers(walk, [&](const MemberHeader& member) {
+        members.push_back(member);
+        return true;
+    });
+    return members;
+}

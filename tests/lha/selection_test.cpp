@@ -31,6 +31,7 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
     ArchiveWalk walk;
     std::string error;
     ASSERT_EQ(openArchive(arc.c_str(), walk, error), 0) << error;
+    const std::vector<MemberHeader> walked = walkedMembers(walk);
     const char* patterns[] = {"read.me", "docs\\read.me", "GUIDE.TXT", "docs/guide.txt", "x", "DOCS\\SUB\\X",
                               "SUB\\X",  "nodot",         "NODOT.",    "lib\\nodot",     "*.C", "DOCS\\*.*",
                               "?ODOT",   "main.c",        "none"};
@@ -39,18 +40,18 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
         std::string pattern = normalizePattern(raw);
         LhaCommand cmd{LhaVerb::List, arc, {}, {pattern}, {}, false, false};
         MemberChoice choice;
-        const std::vector<bool>& chosen = choice.chosen;
         std::FILE* quiet = std::tmpfile();
         std::FILE* saved = lha.out;
         lha.out = quiet;
         selectMembers(cmd, walk, choice);
         lha.out = saved;
         std::fclose(quiet);
-        for (size_t i = 0; i < walk.members.size(); ++i)
-            EXPECT_EQ(chosen[i], matchMember(pattern, walk.members[i].dirPath, walk.members[i].name))
-                << memberPathOf(walk.members[i]);
+        std::vector<uint64_t> chosen, matched;
+        for (const ChosenMember& c : choice.members) chosen.push_back(c.position);
+        for (const MemberHeader& m : walked)
+            if (matchMember(pattern, m.dirPath, m.name)) matched.push_back(m.position);
+        EXPECT_EQ(chosen, matched);
     }
-    closeArchive(walk);
 }
 
 // Every name that matches nothing is reported: those of the command line
