@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "catalogue/memberlist.h"
 
@@ -63,10 +64,23 @@ bool needsScan(std::string_view pattern) {
     return pattern.empty() || pattern.find_first_of("*?") != std::string_view::npos || pattern.back() == '.';
 }
 
+// Eight bytes at a time, each with bit 5 set: that makes a letter's two
+// cases one, and keeps every other byte as it is, so that names equal but
+// for case hash alike.
 size_t CaseBlindHash::operator()(std::string_view text) const {
-    uint64_t hash = 14695981039346656037u;  // FNV-1a
-    for (char c : text) hash = (hash ^ uint8_t(upper(c))) * 1099511628211u;
-    return size_t(hash);
+    constexpr uint64_t kFold = 0x2020202020202020u, kMix = 0x9E3779B97F4A7C15u;
+    uint64_t hash = text.size() * kMix;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        hash = (hash ^ (word | kFold)) * kMix;
+        hash ^= hash >> 29;
+    }
+    uint64_t tail = 0;
+    for (size_t shift = 0; i < text.size(); ++i, shift += 8) tail |= uint64_t(uint8_t(text[i]) | 0x20) << shift;
+    hash = (hash ^ tail) * kMix;
+    return size_t(hash ^ (hash >> 32));
 }
 
 bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const {

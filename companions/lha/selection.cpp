@@ -71,7 +71,8 @@ private:
         size_t next;
     };
 
-    void lookUp(const ChosenMember& at);
+    const std::string& pathOf(const MemberHeader& member);
+    void lookUp(const MemberHeader& member, const ChosenMember& at);
     void meet(ListCursor& cursor, const MemberHeader& member, const ChosenMember& at);
 
     std::unordered_set<std::string, CaseBlindHash, CaseBlindEqual> bareNames_;  // of every term
@@ -79,7 +80,8 @@ private:
     std::unordered_map<std::string, Terms, CaseBlindHash, CaseBlindEqual> dosPaths_, dosBareNames_;
     Terms scanned_;
     std::vector<ListCursor> lists_;
-    std::string path_;  // the member's, reused
+    std::string path_;  // the member's, made when needed and reused
+    bool pathIsSet_ = false;
 };
 
 void NameMatcher::add(NameTerm& term) {
@@ -101,12 +103,13 @@ void NameMatcher::add(ListedMembers& list) {
 }
 
 // A member whose bare name some term has: its whole path decides.
-void NameMatcher::lookUp(const ChosenMember& at) {
-    if (auto found = exact_.find(normalizePattern(path_)); found != exact_.end())
+void NameMatcher::lookUp(const MemberHeader& member, const ChosenMember& at) {
+    const std::string& path = pathOf(member);
+    if (auto found = exact_.find(normalizePattern(path)); found != exact_.end())
         for (NameTerm* term : found->second) term->addExact(at);
-    if (auto found = dosPaths_.find(std::string_view(path_)); found != dosPaths_.end())
+    if (auto found = dosPaths_.find(std::string_view(path)); found != dosPaths_.end())
         for (NameTerm* term : found->second) term->addDos(at);
-    if (auto found = dosBareNames_.find(bareName(path_)); found != dosBareNames_.end())
+    if (auto found = dosBareNames_.find(bareName(path)); found != dosBareNames_.end())
         for (NameTerm* term : found->second) term->addDos(at);
 }
 
@@ -115,15 +118,23 @@ void NameMatcher::meet(ListCursor& cursor, const MemberHeader& member, const Cho
     auto& order = cursor.byPosition;
     while (cursor.next < order.size() && refs[order[cursor.next]].position < member.position) ++cursor.next;
     for (size_t k = cursor.next; k < order.size() && refs[order[k]].position == member.position; ++k)
-        if (refs[order[k]].path == path_) cursor.list->found[order[k]] = at;
+        if (refs[order[k]].path == pathOf(member)) cursor.list->found[order[k]] = at;
+}
+
+const std::string& NameMatcher::pathOf(const MemberHeader& member) {
+    if (!pathIsSet_) assignMemberListPath(path_, member.dirPath, member.name);
+    pathIsSet_ = true;
+    return path_;
 }
 
 void NameMatcher::visit(const MemberHeader& member) {
     const ChosenMember at{member.position, member.nextPosition};
-    assignMemberListPath(path_, member.dirPath, member.name);
-    if (!bareNames_.empty() && bareNames_.find(bareName(path_)) != bareNames_.end()) lookUp(at);
+    pathIsSet_ = false;
+    // A bare name is the name, or a directory entry's last component.
+    std::string_view bare = member.name.empty() ? bareName(member.dirPath) : std::string_view(member.name);
+    if (!bareNames_.empty() && bareNames_.find(bare) != bareNames_.end()) lookUp(member, at);
     for (NameTerm* term : scanned_)
-        if (matchPath(term->pattern, path_)) term->addDos(at);
+        if (matchPath(term->pattern, pathOf(member))) term->addDos(at);
     for (ListCursor& cursor : lists_) meet(cursor, member, at);
 }
 

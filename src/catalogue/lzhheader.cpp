@@ -14,16 +14,22 @@ uint32_t le32(const uint8_t* p) {
 
 bool isSeparator(uint8_t c) { return c == 0xFF || c == '/' || c == '\\'; }
 
+size_t lastSeparator(const std::string& text) {
+    for (size_t i = text.size(); i-- > 0;)
+        if (isSeparator(static_cast<uint8_t>(text[i]))) return i;
+    return std::string::npos;
+}
+
 // Appends path bytes to `dir` with every separator run made one '\'. A
 // leading separator is kept: an absolute path is shown as what it is.
 void appendPath(std::string& dir, const uint8_t* bytes, size_t length) {
     if (length && !dir.empty() && dir.back() != '\\') dir.push_back('\\');
     for (size_t i = 0; i < length; ++i) {
-        if (!isSeparator(bytes[i])) {
-            dir.push_back(static_cast<char>(bytes[i]));
-        } else if (dir.empty() || dir.back() != '\\') {
-            dir.push_back('\\');
-        }
+        size_t run = i;
+        while (run < length && !isSeparator(bytes[run])) ++run;
+        dir.append(reinterpret_cast<const char*>(bytes + i), run - i);
+        if (run < length && (dir.empty() || dir.back() != '\\')) dir.push_back('\\');
+        i = run;
     }
 }
 
@@ -156,7 +162,7 @@ void setLinkTarget(MemberHeader& out, size_t start) {
 // by its last component before the bar, so its target never becomes part
 // of a member path.
 void finishNames(MemberHeader& out) {
-    size_t cut = out.name.find_last_of("\\/\xFF");
+    size_t cut = lastSeparator(out.name);
     if (cut != std::string::npos) {
         appendPath(out.dirPath, out.name, cut);
         out.name.erase(0, cut + 1);

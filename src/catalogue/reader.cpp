@@ -66,12 +66,11 @@ int64_t firstHeaderPosition(HeaderReader& headers) {
     return headers.firstHeader();
 }
 
-void walkMembers(HeaderReader& headers, uint64_t position) {
+void walkMembers(HeaderReader& headers, uint64_t first) {
     const MemberHeader& header = headers.header();
     const uint64_t fileLength = headers.fileLength();
     ArchiveEntry* last = nullptr;
-    for (;;) {
-        HeaderStatus status = headers.at(position);
+    for (HeaderStatus status = headers.at(first);; status = headers.next()) {
         if (status == HeaderStatus::End) {
             // An end mark before any member: nothing that could be listed.
             if (!last) readerHooks.showMessage(kNotLzh);
@@ -90,9 +89,8 @@ void walkMembers(HeaderReader& headers, uint64_t position) {
             if (status == HeaderStatus::Truncated && last == catalogue.firstEntry) freeEntries();
             return;
         }
-        position = header.nextPosition;
         // A single byte left is the end mark, or nothing a header could be.
-        if (position + 1 >= fileLength) return;
+        if (header.nextPosition + 1 >= fileLength) return;
     }
 }
 
