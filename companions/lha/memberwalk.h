@@ -9,18 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "catalogue/headerreader.h"
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
+#include "platform/filehandle.h"
 
 struct ArchiveWalk {
     HeaderReader headers;                    // owns the archive's descriptor
-    std::unique_ptr<FILE, FileCloser> file;  // buffered reads for the decoder
+    FileStream file;                         // buffered reads for the decoder
     int64_t firstHeader = -1;
     // What the last walk to the end found.
     size_t memberCount = 0;

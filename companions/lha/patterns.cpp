@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "catalogue/memberlist.h"
+#include "platform/filehandle.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ bool matchMember(std::string_view pattern, std::string_view dirPath, std::string
 }
 
 int readListFile(const char* path, std::vector<std::string>& out) {
-    FILE* file = std::fopen(path, "rb");
+    FileStream stream(std::fopen(path, "rb"));
+    FILE* file = stream.get();
     if (!file) return -1;
     std::string token;
     bool inToken = false, quoted = false;
@@ -125,7 +127,5 @@ int readListFile(const char* path, std::vector<std::string>& out) {
         inToken = true;
         token += char(c);
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? -1 : 0;
+    return std::ferror(file) ? -1 : 0;
 }

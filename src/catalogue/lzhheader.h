@@ -1,6 +1,7 @@
 #pragma once
-// One LZH member header, decoded from bytes already read. Shared by the
-// catalogue reader and the LHA companion, so both walk archives alike.
+// One LZH member header, decoded from bytes already read (HeaderReader
+// reads them). Shared by the catalogue reader and the LHA companion, so
+// both walk archives alike.
 #include <cstddef>
 #include <cstdint>
 #include <string>
