@@ -33,6 +33,8 @@ namespace {
     std::abort();
 }
 
+using Members = std::vector<MemberHeader>;
+
 // A memory file holding `bytes`, named by its /proc path.
 struct MemoryFile {
     int fd;
@@ -49,13 +51,13 @@ MemoryFile memoryFile(const char* name, const std::string& bytes) {
 
 // The member list the browser would write for the members picked by the
 // bits of `picks`; a pick byte whose top bits are set spoils its entry.
-std::string listFromWalk(const ArchiveWalk& walk, const std::string& picks) {
+std::string listFromWalk(const Members& members, const std::string& picks) {
     std::string text(kMemberListMagic);
-    for (size_t i = 0; i < walk.members.size() && i / 8 < picks.size(); ++i) {
+    for (size_t i = 0; i < members.size() && i / 8 < picks.size(); ++i) {
         uint8_t pick = uint8_t(picks[i / 8]);
         if (!(pick & (1u << (i % 8)))) continue;
-        uint64_t position = walk.members[i].position;
-        std::string path = memberPathOf(walk.members[i]);
+        uint64_t position = members[i].position;
+        std::string path = memberPathOf(members[i]);
         if ((pick & 0xC0) == 0x40) position += pick & 7;
         if ((pick & 0xC0) == 0x80 && !path.empty()) path[path.size() / 2] ^= 0x20;
         text += memberListLine(position, path);
@@ -63,51 +65,58 @@ std::string listFromWalk(const ArchiveWalk& walk, const std::string& picks) {
     return text;
 }
 
-void checkChoice(const MemberChoice& got, const std::vector<bool>& want, size_t missing) {
-    if (got.chosen != want) fail("chose other members than the scan");
-    size_t count = 0;
-    for (bool c : want) count += c;
-    if (got.count != count) fail("count differs from the members chosen");
+// The chosen members, each once and in archive order, are those flagged.
+void checkChoice(const Members& members, const MemberChoice& got, const std::vector<bool>& want, size_t missing) {
+    std::vector<uint64_t> wanted, chosen;
+    for (size_t i = 0; i < members.size(); ++i)
+        if (want[i]) wanted.push_back(members[i].position);
+    for (const ChosenMember& c : got.members) chosen.push_back(c.position);
+    if (chosen != wanted) fail("chose other members than the scan");
+    for (const ChosenMember& c : got.members) {
+        size_t i = 0;
+        while (members[i].position != c.position) ++i;
+        if (c.nextPosition != members[i].nextPosition) fail("a chosen member's extent differs from the walk's");
+    }
     if (got.missing != missing) fail("missing entries miscounted");
 }
 
-void checkMemberList(const ArchiveWalk& walk, const std::vector<MemberRef>& refs, const MemberChoice& got) {
-    std::vector<bool> want(walk.members.size(), false);
+void checkMemberList(const Members& members, const std::vector<MemberRef>& refs, const MemberChoice& got) {
+    std::vector<bool> want(members.size(), false);
     size_t missing = 0;
     for (const MemberRef& ref : refs) {
         bool found = false;
-        for (size_t i = 0; i < walk.members.size(); ++i) {
-            if (walk.members[i].position != ref.position || memberPathOf(walk.members[i]) != ref.path) continue;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members[i].position != ref.position || memberPathOf(members[i]) != ref.path) continue;
             want[i] = found = true;
         }
         missing += !found;
     }
-    checkChoice(got, want, missing);
+    checkChoice(members, got, want, missing);
 }
 
-void choose(const ArchiveWalk& walk, const std::string& pattern, std::vector<bool>& want) {
+void choose(const Members& members, const std::string& pattern, std::vector<bool>& want) {
     std::vector<size_t> exact;
-    for (size_t i = 0; i < walk.members.size(); ++i)
-        if (normalizePattern(memberPathOf(walk.members[i])) == pattern) exact.push_back(i);
+    for (size_t i = 0; i < members.size(); ++i)
+        if (normalizePattern(memberPathOf(members[i])) == pattern) exact.push_back(i);
     for (size_t i : exact) want[i] = true;
     if (!exact.empty()) return;
-    for (size_t i = 0; i < walk.members.size(); ++i)
-        if (matchMember(pattern, walk.members[i].dirPath, walk.members[i].name)) want[i] = true;
+    for (size_t i = 0; i < members.size(); ++i)
+        if (matchMember(pattern, members[i].dirPath, members[i].name)) want[i] = true;
 }
 
-void checkPlainList(const ArchiveWalk& walk, const std::string& word, const MemberChoice& got) {
-    std::vector<bool> want(walk.members.size(), false);
+void checkPlainList(const Members& members, const std::string& word, const MemberChoice& got) {
+    std::vector<bool> want(members.size(), false);
     std::string asMember = normalizePattern(word);
     bool isMember = false;
-    for (size_t i = 0; i < walk.members.size(); ++i)
-        if (normalizePattern(memberPathOf(walk.members[i])) == asMember) want[i] = isMember = true;
+    for (size_t i = 0; i < members.size(); ++i)
+        if (normalizePattern(memberPathOf(members[i])) == asMember) want[i] = isMember = true;
     if (!isMember) {
         std::vector<std::string> listed;
         if (readListFile(word.c_str() + 1, listed) != 0) fail("cannot read the list again");
         for (const std::string& entry : listed)
-            if (std::string pattern = normalizePattern(entry); !pattern.empty()) choose(walk, pattern, want);
+            if (std::string pattern = normalizePattern(entry); !pattern.empty()) choose(members, pattern, want);
     }
-    checkChoice(got, want, 0);
+    checkChoice(members, got, want, 0);
 }
 
 }  // namespace
@@ -123,7 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ArchiveWalk walk;
     std::string error;
     if (openArchive(archive.path.c_str(), walk, error) != 0) return 0;
-    std::string text = data[0] & 1 ? listPart : listFromWalk(walk, listPart);
+    Members members;
+    walkMembers(walk, [&](const MemberHeader& m) {
+        members.push_back(m);
+        return true;
+    });
+    std::string text = data[0] & 1 ? listPart : listFromWalk(members, listPart);
     MemoryFile list = memoryFile("list", text);
 
     resetLhaState();
@@ -135,22 +149,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto refs = parseMemberList(text);
     if (isMemberList(text) && !refs) {
-        if (status != kStatusUsage || got.count != 0) fail("a malformed member list was acted on");
+        if (status != kStatusUsage || !got.members.empty()) fail("a malformed member list was acted on");
     } else if (status != 0) {
         fail("a readable list was refused");
     } else if (refs) {
-        checkMemberList(walk, *refs, got);
+        checkMemberList(members, *refs, got);
     } else {
-        checkPlainList(walk, word, got);
+        checkPlainList(members, word, got);
     }
     // Every member the walk found can be named: its line reads back as it was.
-    for (const MemberHeader& m : walk.members) {
+    for (const MemberHeader& m : members) {
         std::string path = memberPathOf(m);
         auto back = parseMemberList(std::string(kMemberListMagic) + memberListLine(m.position, path));
         if (path.empty() ? bool(back) : !back || back->size() != 1 || (*back)[0].path != path ||
                                              (*back)[0].position != m.position)
             fail("a member's line does not read back");
     }
-    closeArchive(walk);
     return 0;
 }

@@ -38,26 +38,17 @@ bool locate(const std::string& archive, NewArchive& out) {
     return bool(out.dir);
 }
 
-int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) {
+// The bytes between the deleted members go in one copy each: the stub with
+// the members before the first, and the members after the last up to the
+// end mark, which is written anew.
+int writeKept(const ArchiveWalk& walk, const std::vector<ChosenMember>& deleted, int fd) {
     FileCopier copier = startCopier(fd);
-    if (copyRange(copier, walk.fd.get(), 0, uint64_t(walk.firstHeader)) != 0) return -1;
-    size_t i = 0;
-    while (i < walk.members.size()) {
-        if (chosen[i]) {
-            ++i;
-            continue;
-        }
-        // Neighbouring kept members go in one copy.
-        size_t j = i;
-        while (j + 1 < walk.members.size() && !chosen[j + 1]) ++j;
-        uint64_t from = walk.members[i].position, to = walk.members[j].nextPosition;
-        if (to > walk.fileLength) {
-            errno = EIO;
-            return -1;
-        }
-        if (copyRange(copier, walk.fd.get(), from, to - from) != 0) return -1;
-        i = j + 1;
+    uint64_t from = 0;
+    for (const ChosenMember& gone : deleted) {
+        if (copyRange(copier, walk.headers.fd(), from, gone.position - from) != 0) return -1;
+        from = gone.nextPosition;
     }
+    if (copyRange(copier, walk.headers.fd(), from, walk.endPosition - from) != 0) return -1;
     const uint8_t endMark = 0;
     return writeAll(fd, &endMark, 1);
 }
@@ -66,7 +57,7 @@ int writeKept(const ArchiveWalk& walk, const std::vector<bool>& chosen, int fd) 
 // directory would allow both.
 bool isReadOnly(const ArchiveWalk& walk, const NewArchive& out) {
     struct stat info;
-    if (fstat(walk.fd.get(), &info) != 0) return true;
+    if (fstat(walk.headers.fd(), &info) != 0) return true;
     return (info.st_mode & 0222) == 0 || faccessat(out.dir.get(), out.base.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
@@ -74,10 +65,10 @@ bool isReadOnly(const ArchiveWalk& walk, const NewArchive& out) {
 // with other permissions than the old one, even for the moment of the
 // rename. 0 when it replaced the old one; otherwise the old one is as it
 // was and nothing of the new one is left.
-int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, NewArchive& out,
+int replaceArchive(const ArchiveWalk& walk, const std::vector<ChosenMember>& deleted, NewArchive& out,
                    std::string& why) {
     struct stat old;
-    if (fstat(walk.fd.get(), &old) != 0) {
+    if (fstat(walk.headers.fd(), &old) != 0) {
         why = std::strerror(errno);
         return -1;
     }
@@ -88,7 +79,7 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, New
     }
     int failed = fchmod(work.fd(), old.st_mode & 07777);
     if (!failed && fchown(work.fd(), old.st_uid, old.st_gid) != 0 && errno != EPERM) failed = -1;
-    if (!failed) failed = writeKept(walk, chosen, work.fd());
+    if (!failed) failed = writeKept(walk, deleted, work.fd());
     if (!failed) failed = lha.hooks.syncFile(work.fd());
     if (!failed) failed = work.place(out.base, true);
     if (failed) {
@@ -101,19 +92,28 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<bool>& chosen, New
 
 // d acts on all it was asked to or on nothing: a member list naming a
 // member that is no longer there means the browser saw another archive.
-int refuseSelection(const LhaCommand& cmd, ArchiveWalk& walk, const MemberChoice& choice) {
+int refuseSelection(const LhaCommand& cmd, const MemberChoice& choice) {
     if (choice.missing) std::fprintf(lha.out, "LHA: %s: nothing deleted\n", shownName(cmd.archive).c_str());
     else std::fprintf(lha.out, "LHA: no member to delete\n");
-    closeArchive(walk);
     return kStatusUsage;
 }
 
-void reportDeleted(const ArchiveWalk& walk, const MemberChoice& choice, bool done) {
-    for (size_t i = 0; i < walk.members.size(); ++i) {
-        if (!choice.chosen[i]) continue;
-        std::string shown = shownName(memberPathOf(walk.members[i]));
+// Rewriting would drop whatever lies behind the damage.
+int refuseDamaged(const LhaCommand& cmd, const ArchiveWalk& walk) {
+    if (!walk.damaged) return 0;
+    reportDamage(cmd, walk);
+    std::fprintf(lha.out, "LHA: %s: nothing deleted\n", shownName(cmd.archive).c_str());
+    return kStatusUsage;
+}
+
+// Named from the old archive, still open: when every member went, its file
+// is gone.
+void reportDeleted(ArchiveWalk& walk, const MemberChoice& choice, bool done) {
+    forEachChosen(walk, choice, [&](const MemberHeader& member) {
+        std::string shown = shownName(memberPathOf(member));
         std::fprintf(lha.out, "%-9s%s%s\n", done ? "Deleting" : "Kept", shown.c_str(), done ? "" : ": archive unchanged");
-    }
+        return true;
+    });
 }
 
 }  // namespace
@@ -123,23 +123,14 @@ int deleteMembers(const LhaCommand& cmd) {
     const char* shownArchive = archiveName.c_str();
     ArchiveWalk walk;
     if (int status = openCommandArchive(cmd, walk)) return status;
-    if (walk.damaged) {
-        // Rewriting would drop whatever lies behind the damage.
-        reportDamage(cmd, walk);
-        std::fprintf(lha.out, "LHA: %s: nothing deleted\n", shownArchive);
-        closeArchive(walk);
-        return kStatusUsage;
-    }
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) {
-        closeArchive(walk);
-        return status;
-    }
-    if (choice.count == 0 || choice.missing) return refuseSelection(cmd, walk, choice);
+    auto checkWalk = [&](const ArchiveWalk& walked) { return refuseDamaged(cmd, walked); };
+    if (int status = selectMembers(cmd, walk, choice, checkWalk)) return status;
+    if (choice.members.empty() || choice.missing) return refuseSelection(cmd, choice);
     NewArchive out;
     int result = kStatusDone;
     std::string why;
-    bool removesAll = choice.count == walk.members.size();
+    bool removesAll = choice.members.size() == walk.memberCount;
     if (!locate(cmd.archive, out)) {
         why = std::strerror(errno);
         result = kStatusSomeFailed;
@@ -152,12 +143,11 @@ int deleteMembers(const LhaCommand& cmd) {
             why = std::string("cannot remove the archive: ") + std::strerror(errno);
             result = kStatusSomeFailed;
         }
-    } else if (replaceArchive(walk, choice.chosen, out, why) != 0) {
+    } else if (replaceArchive(walk, choice.members, out, why) != 0) {
         result = kStatusSomeFailed;
     }
     reportDeleted(walk, choice, result == kStatusDone);
     if (result != kStatusDone) std::fprintf(lha.out, "LHA: %s: %s\n", shownArchive, why.c_str());
     else if (removesAll) std::fprintf(lha.out, "LHA: %s: no member left, archive removed\n", shownArchive);
-    closeArchive(walk);
     return result;
 }

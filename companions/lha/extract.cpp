@@ -16,10 +16,10 @@
 
 #include <lha_decoder.h>
 
-#include "filehandle.h"
 #include "catalogue/dosdate.h"
 #include "lhastate.h"
 #include "memberwalk.h"
+#include "platform/filehandle.h"
 #include "safepath.h"
 #include "selection.h"
 #include "workfile.h"
@@ -40,15 +40,15 @@ void report(const char* what, const MemberJob& job, const char* why = nullptr) {
 }
 
 // Creates the target itself and its parents, following links: it is the
-// user's own path.
-int openTarget(const std::string& target) {
+// user's own path. None, with errno, when it cannot be made or opened.
+FileHandle openTarget(const std::string& target) {
     std::string path = target.empty() ? std::string(".") : target;
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/') continue;
         std::string prefix = path.substr(0, i);
-        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return FileHandle();
     }
-    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return FileHandle(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // Walks (and makes) the directories below the target one component at a
@@ -261,39 +261,63 @@ bool extractOne(ArchiveWalk& walk, DirectoryCache& cache, const MemberJob& job) 
     return extractRegular(walk, cache, job);
 }
 
+// One run of e or x. The target is made and opened for the first member
+// chosen, so that a run that chooses none makes nothing.
+class Extraction {
+public:
+    Extraction(const LhaCommand& cmd, ArchiveWalk& walk) : cmd_(cmd), walk_(walk) {}
+    // false once the target cannot be opened: the run ends there.
+    bool extract(const MemberHeader& member);
+    size_t tried() const { return tried_; }
+    bool allDone() const { return allDone_; }
+    bool targetFailed() const { return targetFailed_; }
+
+private:
+    bool openTheTarget();
+
+    const LhaCommand& cmd_;
+    ArchiveWalk& walk_;
+    FileHandle target_;
+    DirectoryCache cache_{-1, {}};
+    size_t tried_ = 0;
+    bool allDone_ = true;
+    bool targetFailed_ = false;
+};
+
+bool Extraction::openTheTarget() {
+    target_ = openTarget(cmd_.target);
+    if (!target_) {
+        std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd_.target).c_str(), std::strerror(errno));
+        targetFailed_ = true;
+        return false;
+    }
+    cache_.targetFd = target_.get();
+    return true;
+}
+
+bool Extraction::extract(const MemberHeader& member) {
+    if (!target_ && !openTheTarget()) return false;
+    ++tried_;
+    MemberJob job{&member, shownName(memberPathOf(member)), cmd_.verb == LhaVerb::ExtractPaths};
+    if (!extractOne(walk_, cache_, job)) allDone_ = false;
+    return true;
+}
+
 }  // namespace
 
 int extractMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
     if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) {
-        closeArchive(walk);
-        return status;
-    }
-    if (choice.count == 0) {
+    if (int status = selectMembers(cmd, walk, choice)) return status;
+    Extraction run(cmd, walk);
+    forEachChosen(walk, choice, [&](const MemberHeader& member) { return run.extract(member); });
+    if (run.targetFailed()) return kStatusSomeFailed;
+    if (run.tried() == 0) {
         reportDamage(cmd, walk);
         if (choice.missing == 0) std::fprintf(lha.out, "LHA: no member to extract\n");
-        closeArchive(walk);
         return choice.missing ? kStatusSomeFailed : kStatusUsage;
     }
-    FileHandle target(openTarget(cmd.target));
-    if (!target) {
-        std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.target).c_str(), std::strerror(errno));
-        closeArchive(walk);
-        return kStatusSomeFailed;
-    }
-    bool allDone = choice.missing == 0;
-    DirectoryCache cache{target.get(), {}};
-    for (size_t i = 0; i < walk.members.size(); ++i) {
-        if (!choice.chosen[i]) continue;
-        MemberJob job{&walk.members[i], shownName(memberPathOf(walk.members[i])), cmd.verb == LhaVerb::ExtractPaths};
-        if (!extractOne(walk, cache, job)) allDone = false;
-    }
-    if (walk.damaged) {
-        reportDamage(cmd, walk);
-        allDone = false;
-    }
-    closeArchive(walk);
-    return allDone ? kStatusDone : kStatusSomeFailed;
+    reportDamage(cmd, walk);
+    return run.allDone() && choice.missing == 0 && !walk.damaged ? kStatusDone : kStatusSomeFailed;
 }

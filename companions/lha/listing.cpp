@@ -37,29 +37,26 @@ int listMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
     if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) {
-        closeArchive(walk);
-        return status;
-    }
+    if (int status = selectMembers(cmd, walk, choice)) return status;
     bool verbose = cmd.verb == LhaVerb::ListVerbose;
     std::fprintf(lha.out, "  Original     Packed  Ratio    Date     Time    Method CRC  %sName\n",
                  verbose ? "L  OS " : "");
     std::fprintf(lha.out, "---------- ---------- ------ ---------- -------- ----- ---- %s------------\n",
                  verbose ? "- --- " : "");
     uint64_t original = 0, packed = 0;
-    for (size_t i = 0; i < walk.members.size(); ++i) {
-        if (!choice.chosen[i]) continue;
-        printRow(walk.members[i], verbose);
-        original += walk.members[i].originalSize;
-        packed += walk.members[i].packedSize;
-    }
+    size_t count = 0;
+    forEachChosen(walk, choice, [&](const MemberHeader& member) {
+        printRow(member, verbose);
+        original += member.originalSize;
+        packed += member.packedSize;
+        ++count;
+        return true;
+    });
     std::fprintf(lha.out, "---------- ---------- ------ ---------- -------- ----- ---- %s------------\n",
                  verbose ? "- --- " : "");
     std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %zu member%s\n", original, packed,
-                 ratio(packed, original).c_str(), choice.count, choice.count == 1 ? "" : "s");
+                 ratio(packed, original).c_str(), count, count == 1 ? "" : "s");
     reportDamage(cmd, walk);
-    bool damaged = walk.damaged;
-    closeArchive(walk);
-    if (choice.count == 0 && choice.missing == 0 && !cmd.selectsAll) return kStatusUsage;
-    return damaged || choice.missing ? kStatusSomeFailed : kStatusDone;
+    if (count == 0 && choice.missing == 0 && !cmd.selectsAll) return kStatusUsage;
+    return walk.damaged || choice.missing ? kStatusSomeFailed : kStatusDone;
 }

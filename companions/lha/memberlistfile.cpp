@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
-#include "filehandle.h"
+#include "platform/filehandle.h"
 
 namespace {
 
@@ -45,20 +44,4 @@ MemberListRead readMemberList(const std::string& path, std::vector<MemberRef>& r
     if (!parsed) return MemberListRead::Malformed;
     refs = std::move(*parsed);
     return MemberListRead::Read;
-}
-
-// The walk finds members in file order, each header after the one before
-// (it stops at one that points back), so their positions are sorted and a
-// position is found by a binary search, with no index of the members.
-std::vector<size_t> findListedMembers(const std::vector<MemberRef>& refs, const ArchiveWalk& walk) {
-    std::vector<size_t> found;
-    found.reserve(refs.size());
-    const auto& members = walk.members;
-    for (const MemberRef& ref : refs) {
-        auto at = std::lower_bound(members.begin(), members.end(), ref.position,
-                                   [](const MemberHeader& m, uint64_t position) { return m.position < position; });
-        bool same = at != members.end() && at->position == ref.position && memberPathOf(*at) == ref.path;
-        found.push_back(same ? size_t(at - members.begin()) : kNoMember);
-    }
-    return found;
 }

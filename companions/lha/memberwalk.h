@@ -1,40 +1,41 @@
 #pragma once
-// The archive's members, found by the catalogue's header walk, which also
+// The archive's members, found by the catalogue's header reader, which also
 // gives their Unix permissions and links. liblhasa only decodes the data,
 // from the position we found: that reaches members its own reader would not
 // find (self-extractors with a long stub, members after an empty stored
-// directory).
+// directory). Nothing is kept per member: a command walks the headers and
+// keeps what it needs of each.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <functional>
 #include <string>
-#include <vector>
 
-#include "catalogue/lzhheader.h"
-#include "filehandle.h"
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
+#include "catalogue/headerreader.h"
+#include "platform/filehandle.h"
 
 struct ArchiveWalk {
-    FileHandle fd;
-    std::unique_ptr<FILE, FileCloser> file;  // buffered reads for the decoder
-    uint64_t fileLength = 0;
+    HeaderReader headers;                    // owns the archive's descriptor
+    FileStream file;                         // buffered reads for the decoder
     int64_t firstHeader = -1;
-    std::vector<MemberHeader> members;
-    bool damaged = false;       // the walk stopped at a header it could not read
-    uint64_t endPosition = 0;   // where the walk stopped: the end mark, or the damage
+    // What the last walk to the end found.
+    size_t memberCount = 0;
+    bool damaged = false;      // the walk stopped at a header it could not read
+    uint64_t endPosition = 0;  // where the walk stopped: the end mark, or the damage
 };
 
 // 0, or -1 with `error` set when the file cannot be opened or holds no
 // archive, kNotRegularFile for a FIFO, device or directory (refused without
-// waiting on it). A damaged header later on is not an error here: `damaged`
-// says so and `members` holds those before it.
+// waiting on it). The archive stays open as long as the walk.
 constexpr int kNotRegularFile = -2;
 int openArchive(const char* path, ArchiveWalk& walk, std::string& error);
-// Closes the archive before the walk goes, which does it too.
-void closeArchive(ArchiveWalk& walk);
+
+// Hands each member's header to `visit`, in archive order, until it returns
+// false; a walk that reaches the end or the damage sets memberCount,
+// damaged and endPosition. A damaged header later on is not an error: the
+// members before it are walked. `visit` must not read headers itself.
+using MemberVisit = std::function<bool(const MemberHeader&)>;
+void walkMembers(ArchiveWalk& walk, const MemberVisit& visit);
 
 // The buffered archive, placed at `position`; null when it cannot be.
 FILE* archiveAt(ArchiveWalk& walk, uint64_t position);

@@ -1,8 +1,11 @@
 #include "patterns.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "catalogue/memberpath.h"
+#include "platform/filehandle.h"
 
 namespace {
 
@@ -62,24 +65,49 @@ bool needsScan(std::string_view pattern) {
     return pattern.empty() || pattern.find_first_of("*?") != std::string_view::npos || pattern.back() == '.';
 }
 
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = upper(c);
-    return out;
+// Eight bytes at a time, each with bit 5 set: that makes a letter's two
+// cases one, and keeps every other byte as it is, so that names equal but
+// for case hash alike.
+size_t CaseBlindHash::operator()(std::string_view text) const {
+    constexpr uint64_t kFold = 0x2020202020202020u, kMix = 0x9E3779B97F4A7C15u;
+    uint64_t hash = text.size() * kMix;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        hash = (hash ^ (word | kFold)) * kMix;
+        hash ^= hash >> 29;
+    }
+    uint64_t tail = 0;
+    for (size_t shift = 0; i < text.size(); ++i, shift += 8) tail |= uint64_t(uint8_t(text[i]) | 0x20) << shift;
+    hash = (hash ^ tail) * kMix;
+    return size_t(hash ^ (hash >> 32));
 }
 
-std::string memberMatchPath(std::string_view dirPath, std::string_view name) { return joinMemberPath(dirPath, name); }
+bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+std::string_view bareName(std::string_view path) {
+    size_t lastSep = path.rfind('\\');
+    return lastSep == std::string_view::npos ? path : path.substr(lastSep + 1);
+}
+
+bool matchPath(std::string_view pattern, std::string_view path) {
+    if (pattern.find('\\') != std::string_view::npos) return dosMatch(pattern, path);
+    return dosMatch(pattern, bareName(path));
+}
 
 bool matchMember(std::string_view pattern, std::string_view dirPath, std::string_view name) {
-    std::string path = memberMatchPath(dirPath, name);
-    if (pattern.find('\\') != std::string_view::npos) return dosMatch(pattern, path);
-    size_t lastSep = path.rfind('\\');
-    return dosMatch(pattern, lastSep == std::string::npos ? std::string_view(path)
-                                                          : std::string_view(path).substr(lastSep + 1));
+    return matchPath(pattern, joinMemberPath(dirPath, name));
 }
 
 int readListFile(const char* path, std::vector<std::string>& out) {
-    FILE* file = std::fopen(path, "rb");
+    FileStream stream(std::fopen(path, "rb"));
+    FILE* file = stream.get();
     if (!file) return -1;
     std::string token;
     bool inToken = false, quoted = false;
@@ -99,7 +127,5 @@ int readListFile(const char* path, std::vector<std::string>& out) {
         inToken = true;
         token += char(c);
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? -1 : 0;
+    return std::ferror(file) ? -1 : 0;
 }

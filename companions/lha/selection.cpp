@@ -1,150 +1,301 @@
 #include "selection.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lhastate.h"
 #include "memberlistfile.h"
 #include "patterns.h"
 #include "safepath.h"
+#include "catalogue/memberpath.h"
 
 namespace {
 
-using Hits = std::vector<size_t>;
+using Hits = std::vector<ChosenMember>;
 
-// Every member under its exact path, and under the keys DOS matching
-// compares plain names with, so that a list of thousands of marked members
-// costs a lookup each rather than a pass over the archive.
-struct MemberIndex {
-    std::unordered_map<std::string, Hits> exact, upperPath, upperLeaf;
-};
-
-MemberIndex indexMembers(const ArchiveWalk& walk) {
-    MemberIndex index;
-    for (size_t i = 0; i < walk.members.size(); ++i) {
-        const MemberHeader& m = walk.members[i];
-        index.exact[normalizePattern(memberPathOf(m))].push_back(i);
-        std::string path = upperAscii(memberMatchPath(m.dirPath, m.name));
-        size_t sep = path.rfind('\\');
-        index.upperLeaf[sep == std::string::npos ? path : path.substr(sep + 1)].push_back(i);
-        index.upperPath[std::move(path)].push_back(i);
-    }
-    return index;
-}
-
+// One name of the command: a FILE argument or an entry of a plain list
+// file, which names the members of that exact path or else those DOS
+// matching takes; or an "@NAME" that may be a member's own path, which
+// names that member alone.
+//
 // The browser names one member by its exact path. Should that path hold
 // '*' or '?', differ from another only in case, or be a bare name that
 // other directories hold too, DOS matching would take those others as
 // well, and d would delete them: an exact path names its members alone.
-Hits membersMatching(const std::string& pattern, const ArchiveWalk& walk, const MemberIndex& index) {
-    if (auto found = index.exact.find(pattern); found != index.exact.end()) return found->second;
-    if (needsScan(pattern)) {
-        Hits hits;
-        for (size_t i = 0; i < walk.members.size(); ++i)
-            if (matchMember(pattern, walk.members[i].dirPath, walk.members[i].name)) hits.push_back(i);
-        return hits;
-    }
-    const auto& keys = pattern.find('\\') != std::string::npos ? index.upperPath : index.upperLeaf;
-    auto found = keys.find(upperAscii(pattern));
-    return found == keys.end() ? Hits{} : found->second;
-}
+struct NameTerm {
+    std::string pattern;  // normalized
+    bool dosMatching;
+    Hits exact, dos;
 
-// Built on first use: a command that names its members by a member list
-// alone looks nothing up by name.
-class LazyIndex {
-public:
-    explicit LazyIndex(const ArchiveWalk& walk) : walk_(walk) {}
-    const MemberIndex& get() {
-        if (!index_) index_ = indexMembers(walk_);
-        return *index_;
+    // Once a member has the exact path, what DOS matching takes does not
+    // count, and is not kept.
+    void addExact(const ChosenMember& member) {
+        exact.push_back(member);
+        Hits().swap(dos);
     }
-
-private:
-    const ArchiveWalk& walk_;
-    std::optional<MemberIndex> index_;
+    void addDos(const ChosenMember& member) {
+        if (exact.empty()) dos.push_back(member);
+    }
+    const Hits& hits() const { return exact.empty() ? dos : exact; }
 };
 
-void choose(MemberChoice& choice, size_t i) {
-    if (!choice.chosen[i]) ++choice.count;
-    choice.chosen[i] = true;
-}
-
-void choosePattern(const std::string& pattern, const ArchiveWalk& walk, LazyIndex& index, MemberChoice& choice) {
-    Hits hits = membersMatching(pattern, walk, index.get());
-    if (hits.empty()) std::fprintf(lha.out, "No member matches %s\n", shownName(pattern).c_str());
-    for (size_t i : hits) choose(choice, i);
-}
-
-void chooseListed(const std::vector<MemberRef>& refs, const ArchiveWalk& walk, MemberChoice& choice) {
-    std::vector<size_t> found = findListedMembers(refs, walk);
-    for (size_t k = 0; k < refs.size(); ++k) {
-        if (found[k] != kNoMember) {
-            choose(choice, found[k]);
-            continue;
-        }
-        std::fprintf(lha.out, "LHA: no member %s at offset %" PRIu64 "; the archive has changed\n",
-                     shownName(refs[k].path).c_str(), refs[k].position);
-        ++choice.missing;
-    }
-}
-
-// "@NAME": a member list the browser wrote, else the member of that very
-// path (a member the browser names must not make LHA read some other
-// file), else a list file typed by a user. 0, or kStatusUsage.
-int chooseByListWord(const std::string& word, const ArchiveWalk& walk, LazyIndex& index, MemberChoice& choice) {
-    const std::string path = word.substr(1);
+// The entries of one member list, and the member each found.
+struct ListedMembers {
     std::vector<MemberRef> refs;
-    switch (readMemberList(path, refs)) {
-        case MemberListRead::Read: chooseListed(refs, walk, choice); return 0;
-        case MemberListRead::Malformed:
-            std::fprintf(lha.out, "LHA: list file %s: not a valid member list\n", shownName(path).c_str());
-            return kStatusUsage;
-        case MemberListRead::Unreadable:
-            std::fprintf(lha.out, "LHA: cannot read list file %s\n", shownName(path).c_str());
-            return kStatusUsage;
-        case MemberListRead::NotMemberList: break;
+    std::vector<std::optional<ChosenMember>> found;
+};
+
+// Matches every member of one walk against all the names at once. Plain
+// names are looked up by the member's bare name first, so that a member
+// whose bare name none of them has costs one lookup; wildcards are tried
+// on each member; a member list's entries are met in the order of their
+// offsets, which is the walk's.
+class NameMatcher {
+public:
+    // Both stay where they are until the walk is over.
+    void add(NameTerm& term);
+    void add(ListedMembers& list);
+    void visit(const MemberHeader& member);
+
+private:
+    using Terms = std::vector<NameTerm*>;
+    struct ListCursor {
+        ListedMembers* list;
+        std::vector<size_t> byPosition;  // entry indexes, sorted by offset
+        size_t next;
+    };
+
+    const std::string& pathOf(const MemberHeader& member);
+    void lookUp(const MemberHeader& member, const ChosenMember& at);
+    void meet(ListCursor& cursor, const MemberHeader& member, const ChosenMember& at);
+
+    std::unordered_set<std::string, CaseBlindHash, CaseBlindEqual> bareNames_;  // of every term
+    std::unordered_map<std::string, Terms> exact_;
+    std::unordered_map<std::string, Terms, CaseBlindHash, CaseBlindEqual> dosPaths_, dosBareNames_;
+    Terms scanned_;
+    std::vector<ListCursor> lists_;
+    std::string path_;  // the member's, made when needed and reused
+    bool pathIsSet_ = false;
+};
+
+void NameMatcher::add(NameTerm& term) {
+    bareNames_.emplace(bareName(term.pattern));
+    exact_[term.pattern].push_back(&term);
+    if (!term.dosMatching) return;
+    if (needsScan(term.pattern)) scanned_.push_back(&term);
+    else if (term.pattern.find('\\') != std::string::npos) dosPaths_[term.pattern].push_back(&term);
+    else dosBareNames_[term.pattern].push_back(&term);
+}
+
+void NameMatcher::add(ListedMembers& list) {
+    list.found.assign(list.refs.size(), std::nullopt);
+    ListCursor cursor{&list, std::vector<size_t>(list.refs.size()), 0};
+    for (size_t i = 0; i < cursor.byPosition.size(); ++i) cursor.byPosition[i] = i;
+    std::stable_sort(cursor.byPosition.begin(), cursor.byPosition.end(),
+                     [&](size_t a, size_t b) { return list.refs[a].position < list.refs[b].position; });
+    lists_.push_back(std::move(cursor));
+}
+
+// A member whose bare name some term has: its whole path decides.
+void NameMatcher::lookUp(const MemberHeader& member, const ChosenMember& at) {
+    const std::string& path = pathOf(member);
+    if (auto found = exact_.find(normalizePattern(path)); found != exact_.end())
+        for (NameTerm* term : found->second) term->addExact(at);
+    if (auto found = dosPaths_.find(std::string_view(path)); found != dosPaths_.end())
+        for (NameTerm* term : found->second) term->addDos(at);
+    if (auto found = dosBareNames_.find(bareName(path)); found != dosBareNames_.end())
+        for (NameTerm* term : found->second) term->addDos(at);
+}
+
+void NameMatcher::meet(ListCursor& cursor, const MemberHeader& member, const ChosenMember& at) {
+    const std::vector<MemberRef>& refs = cursor.list->refs;
+    auto& order = cursor.byPosition;
+    while (cursor.next < order.size() && refs[order[cursor.next]].position < member.position) ++cursor.next;
+    for (size_t k = cursor.next; k < order.size() && refs[order[k]].position == member.position; ++k)
+        if (refs[order[k]].path == pathOf(member)) cursor.list->found[order[k]] = at;
+}
+
+const std::string& NameMatcher::pathOf(const MemberHeader& member) {
+    if (!pathIsSet_) joinMemberPathInto(path_, member.dirPath, member.name);
+    pathIsSet_ = true;
+    return path_;
+}
+
+void NameMatcher::visit(const MemberHeader& member) {
+    const ChosenMember at{member.position, member.nextPosition};
+    pathIsSet_ = false;
+    // A bare name is the name, or a directory entry's last component.
+    std::string_view bare = member.name.empty() ? bareName(member.dirPath) : std::string_view(member.name);
+    if (!bareNames_.empty() && bareNames_.find(bare) != bareNames_.end()) lookUp(member, at);
+    for (NameTerm* term : scanned_)
+        if (matchPath(term->pattern, pathOf(member))) term->addDos(at);
+    for (ListCursor& cursor : lists_) meet(cursor, member, at);
+}
+
+// One "@NAME" word. A member list is read before the walk; any other word
+// may be a member's own path, which the walk looks for, and only when no
+// member has it is NAME read as a list file.
+struct ListWord {
+    std::string path;  // NAME
+    MemberListRead read;
+    ListedMembers listed;
+    NameTerm asMember;
+};
+
+void matchInOneWalk(ArchiveWalk& walk, NameMatcher& matcher) {
+    walkMembers(walk, [&](const MemberHeader& member) {
+        matcher.visit(member);
+        return true;
+    });
+}
+
+void take(const NameTerm& term, Hits& chosen) {
+    const Hits& hits = term.hits();
+    if (hits.empty()) std::fprintf(lha.out, "No member matches %s\n", shownName(term.pattern).c_str());
+    chosen.insert(chosen.end(), hits.begin(), hits.end());
+}
+
+NameTerm dosTerm(std::string pattern) { return NameTerm{std::move(pattern), true, {}, {}}; }
+
+class Selection {
+public:
+    explicit Selection(const LhaCommand& cmd);
+    // One walk for the FILE arguments, the member lists and the words that
+    // may be members; nothing is said.
+    void match(ArchiveWalk& walk);
+    // Says what matched nothing, in the command's order, reading the plain
+    // list files on the way. 0, or kStatusUsage after a message.
+    int choose(ArchiveWalk& walk, MemberChoice& choice);
+
+private:
+    int takeWord(ListWord& word, ArchiveWalk& walk, Hits& chosen, size_t& missing);
+    int takePlainList(const ListWord& word, ArchiveWalk& walk, Hits& chosen);
+
+    std::vector<NameTerm> names_;
+    std::vector<ListWord> words_;
+};
+
+Selection::Selection(const LhaCommand& cmd) {
+    for (const std::string& pattern : cmd.patterns) names_.push_back(dosTerm(pattern));
+    for (const std::string& text : cmd.listWords) {
+        ListWord word{text.substr(1), MemberListRead::NotMemberList, {}, {normalizePattern(text), false, {}, {}}};
+        word.read = readMemberList(word.path, word.listed.refs);
+        words_.push_back(std::move(word));
     }
-    std::string asMember = normalizePattern(word);
-    if (auto found = index.get().exact.find(asMember); found != index.get().exact.end()) {
-        for (size_t i : found->second) choose(choice, i);
-        return 0;
+}
+
+void Selection::match(ArchiveWalk& walk) {
+    NameMatcher matcher;
+    for (NameTerm& term : names_) matcher.add(term);
+    for (ListWord& word : words_) {
+        if (word.read == MemberListRead::Read) matcher.add(word.listed);
+        if (word.read == MemberListRead::NotMemberList) matcher.add(word.asMember);
     }
+    matchInOneWalk(walk, matcher);
+}
+
+// A list file typed by a user: its names, matched in a walk of their own.
+int Selection::takePlainList(const ListWord& word, ArchiveWalk& walk, Hits& chosen) {
     std::vector<std::string> listed;
-    if (readListFile(path.c_str(), listed) != 0) {
-        std::fprintf(lha.out, "LHA: cannot read list file %s\n", shownName(path).c_str());
+    if (readListFile(word.path.c_str(), listed) != 0) {
+        std::fprintf(lha.out, "LHA: cannot read list file %s\n", shownName(word.path).c_str());
         return kStatusUsage;
     }
-    for (const std::string& entry : listed) {
-        std::string pattern = normalizePattern(entry);
-        if (!pattern.empty()) choosePattern(pattern, walk, index, choice);
+    std::vector<NameTerm> terms;
+    for (const std::string& entry : listed)
+        if (std::string pattern = normalizePattern(entry); !pattern.empty()) terms.push_back(dosTerm(pattern));
+    NameMatcher matcher;
+    for (NameTerm& term : terms) matcher.add(term);
+    if (!terms.empty()) matchInOneWalk(walk, matcher);
+    for (const NameTerm& term : terms) take(term, chosen);
+    return 0;
+}
+
+// A member list the browser wrote, else the member of that very path (a
+// member the browser names must not make LHA read some other file), else
+// a list file typed by a user.
+int Selection::takeWord(ListWord& word, ArchiveWalk& walk, Hits& chosen, size_t& missing) {
+    switch (word.read) {
+        case MemberListRead::Read: break;
+        case MemberListRead::Malformed:
+            std::fprintf(lha.out, "LHA: list file %s: not a valid member list\n", shownName(word.path).c_str());
+            return kStatusUsage;
+        case MemberListRead::Unreadable:
+            std::fprintf(lha.out, "LHA: cannot read list file %s\n", shownName(word.path).c_str());
+            return kStatusUsage;
+        case MemberListRead::NotMemberList:
+            if (word.asMember.exact.empty()) return takePlainList(word, walk, chosen);
+            chosen.insert(chosen.end(), word.asMember.exact.begin(), word.asMember.exact.end());
+            return 0;
     }
+    for (size_t k = 0; k < word.listed.refs.size(); ++k) {
+        if (word.listed.found[k]) {
+            chosen.push_back(*word.listed.found[k]);
+            continue;
+        }
+        const MemberRef& ref = word.listed.refs[k];
+        std::fprintf(lha.out, "LHA: no member %s at offset %" PRIu64 "; the archive has changed\n",
+                     shownName(ref.path).c_str(), ref.position);
+        ++missing;
+    }
+    return 0;
+}
+
+int Selection::choose(ArchiveWalk& walk, MemberChoice& choice) {
+    Hits chosen;
+    for (const NameTerm& term : names_) take(term, chosen);
+    for (ListWord& word : words_)
+        if (int status = takeWord(word, walk, chosen, choice.missing)) return status;
+    auto byPosition = [](const ChosenMember& a, const ChosenMember& b) { return a.position < b.position; };
+    auto samePosition = [](const ChosenMember& a, const ChosenMember& b) { return a.position == b.position; };
+    std::sort(chosen.begin(), chosen.end(), byPosition);
+    chosen.erase(std::unique(chosen.begin(), chosen.end(), samePosition), chosen.end());
+    choice.members = std::move(chosen);
     return 0;
 }
 
 }  // namespace
 
-int selectMembers(const LhaCommand& cmd, const ArchiveWalk& walk, MemberChoice& choice) {
+int selectMembers(const LhaCommand& cmd, ArchiveWalk& walk, MemberChoice& choice, const WalkCheck& checkWalk) {
     choice = MemberChoice{};
-    choice.chosen.assign(walk.members.size(), cmd.selectsAll);
     if (cmd.selectsAll) {
-        choice.count = walk.members.size();
+        choice.all = true;
         return 0;
     }
-    LazyIndex index(walk);
-    for (const std::string& pattern : cmd.patterns) choosePattern(pattern, walk, index, choice);
-    for (const std::string& word : cmd.listWords)
-        if (int status = chooseByListWord(word, walk, index, choice)) return status;
-    return 0;
+    Selection selection(cmd);
+    selection.match(walk);
+    if (checkWalk)
+        if (int status = checkWalk(walk)) return status;
+    return selection.choose(walk, choice);
+}
+
+void forEachChosen(ArchiveWalk& walk, const MemberChoice& choice, const MemberVisit& visit) {
+    if (choice.all) {
+        walkMembers(walk, visit);
+        return;
+    }
+    for (const ChosenMember& chosen : choice.members) {
+        if (walk.headers.at(chosen.position) != HeaderStatus::Ok ||
+            walk.headers.header().nextPosition != chosen.nextPosition) {
+            walk.damaged = true;
+            walk.endPosition = chosen.position;
+            return;
+        }
+        if (!visit(walk.headers.header())) return;
+    }
 }
 
 void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk) {
     if (!walk.damaged) return;
     std::fprintf(lha.out, "LHA: %s: damaged header at offset %" PRIu64 ", after %zu members\n",
-                 shownName(cmd.archive).c_str(), walk.endPosition, walk.members.size());
+                 shownName(cmd.archive).c_str(), walk.endPosition, walk.memberCount);
 }
 
 int openCommandArchive(const LhaCommand& cmd, ArchiveWalk& walk) {

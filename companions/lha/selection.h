@@ -1,6 +1,8 @@
 #pragma once
 // Which of the archive's members a command acts on.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "lhacommand.h"
@@ -11,16 +13,35 @@
 // directory, kStatusUsage for a file that cannot be read or is no archive).
 int openCommandArchive(const LhaCommand& cmd, ArchiveWalk& walk);
 
-struct MemberChoice {
-    std::vector<bool> chosen;  // one flag per member of the walk
-    size_t count = 0;          // how many are chosen
-    size_t missing = 0;        // member-list entries that named no member: the archive changed
+// Where a chosen member's header is, and where the next one starts.
+struct ChosenMember {
+    uint64_t position;
+    uint64_t nextPosition;
 };
 
-// Fills `choice`; a FILE that matched nothing and a member-list entry that
+struct MemberChoice {
+    bool all = false;                   // no FILE: every member, as a walk finds them
+    std::vector<ChosenMember> members;  // otherwise those chosen, in archive order, each once
+    size_t missing = 0;                 // member-list entries that named no member: the archive changed
+};
+
+// Runs after the walk that matched the names and before anything is said
+// of them: a status other than 0 ends the selection with it.
+using WalkCheck = std::function<int(const ArchiveWalk&)>;
+
+// Fills `choice`. With FILE arguments the archive is walked once for all of
+// them and once more for each plain list file, keeping only the members
+// that match; a FILE that matched nothing and a member-list entry that
 // names no member are reported on lha.out. 0, or kStatusUsage after a
 // message when a list file cannot be read or a member list is malformed.
-int selectMembers(const LhaCommand& cmd, const ArchiveWalk& walk, MemberChoice& choice);
+int selectMembers(const LhaCommand& cmd, ArchiveWalk& walk, MemberChoice& choice,
+                  const WalkCheck& checkWalk = nullptr);
+
+// Hands each chosen member's header to `visit`, in archive order, until it
+// returns false: all of them as a walk finds them, or each chosen one read
+// again at its position. A chosen header that no longer reads as it did
+// (the archive changed under us) marks the walk damaged there and ends it.
+void forEachChosen(ArchiveWalk& walk, const MemberChoice& choice, const MemberVisit& visit);
 
 // "LHA: ARCHIVE: damaged after N members" when the walk stopped early.
 void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk);

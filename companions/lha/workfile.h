@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "filehandle.h"
+#include "platform/filehandle.h"
 
 // 0, or -1 with errno (ENOSPC for a short write).
 int writeAll(int fd, const void* bytes, size_t count);

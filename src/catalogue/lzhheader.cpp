@@ -1,11 +1,8 @@
 #include "catalogue/lzhheader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -17,16 +14,22 @@ uint32_t le32(const uint8_t* p) {
 
 bool isSeparator(uint8_t c) { return c == 0xFF || c == '/' || c == '\\'; }
 
+size_t lastSeparator(const std::string& text) {
+    for (size_t i = text.size(); i-- > 0;)
+        if (isSeparator(static_cast<uint8_t>(text[i]))) return i;
+    return std::string::npos;
+}
+
 // Appends path bytes to `dir` with every separator run made one '\'. A
 // leading separator is kept: an absolute path is shown as what it is.
 void appendPath(std::string& dir, const uint8_t* bytes, size_t length) {
     if (length && !dir.empty() && dir.back() != '\\') dir.push_back('\\');
     for (size_t i = 0; i < length; ++i) {
-        if (!isSeparator(bytes[i])) {
-            dir.push_back(static_cast<char>(bytes[i]));
-        } else if (dir.empty() || dir.back() != '\\') {
-            dir.push_back('\\');
-        }
+        size_t run = i;
+        while (run < length && !isSeparator(bytes[run])) ++run;
+        dir.append(reinterpret_cast<const char*>(bytes + i), run - i);
+        if (run < length && (dir.empty() || dir.back() != '\\')) dir.push_back('\\');
+        i = run;
     }
 }
 
@@ -56,13 +59,6 @@ size_t directoryLength(const uint8_t* bytes, size_t length) {
 
 void dropTrailingSeparators(std::string& dir) {
     while (!dir.empty() && dir.back() == '\\') dir.pop_back();
-}
-
-bool isMethod(const uint8_t* p) {
-    if (p[0] != '-' || p[4] != '-') return false;
-    for (int i = 1; i < 4; ++i)
-        if (p[i] <= ' ' || p[i] >= 0x7F) return false;
-    return true;
 }
 
 uint16_t dosDateOf(const std::tm& t) {
@@ -166,7 +162,7 @@ void setLinkTarget(MemberHeader& out, size_t start) {
 // by its last component before the bar, so its target never becomes part
 // of a member path.
 void finishNames(MemberHeader& out) {
-    size_t cut = out.name.find_last_of("\\/\xFF");
+    size_t cut = lastSeparator(out.name);
     if (cut != std::string::npos) {
         appendPath(out.dirPath, out.name, cut);
         out.name.erase(0, cut + 1);
@@ -298,6 +294,13 @@ HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out) {
 
 }  // namespace
 
+bool looksLikeMethod(const uint8_t* p) {
+    if (p[0] != '-' || p[4] != '-') return false;
+    for (int i = 1; i < 4; ++i)
+        if (p[i] <= ' ' || p[i] >= 0x7F) return false;
+    return true;
+}
+
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
                           MemberHeader& out) {
     resetHeader(out, position);
@@ -307,7 +310,7 @@ HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t posit
 
     HeaderStatus status = require(w, 7, out);
     if (status != HeaderStatus::Ok) return status;
-    if (!isMethod(bytes + 2)) return HeaderStatus::Invalid;
+    if (!looksLikeMethod(bytes + 2)) return HeaderStatus::Invalid;
     std::memcpy(out.method, bytes + 2, 5);
     status = require(w, 22, out);
     if (status != HeaderStatus::Ok) return status;
@@ -315,89 +318,4 @@ HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t posit
     out.originalSize = le32(bytes + 11);
     if (out.level > 3) return HeaderStatus::Invalid;
     return out.level <= 1 ? decodeDosLevel(w, out) : decodeUnixLevel(w, out);
-}
-
-namespace {
-
-constexpr size_t kScanWindow = 64 * 1024;
-constexpr uint64_t kScanLimit = 4u << 20;  // self-extractor stubs are far smaller
-
-// A header found inside a program stub must hold together: its checksum
-// (levels 0 and 1) and its extent inside the file.
-bool isPlausibleHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
-                       MemberHeader& header) {
-    if (decodeHeader(bytes, available, position, fileLength, header) != HeaderStatus::Ok) return false;
-    if (header.nextPosition > fileLength) return false;
-    return header.level >= 2 || header.checksumOk;
-}
-
-// Self-extractors seen in the wild: DOS and Windows programs, DOS .COM
-// programs (a jump first) and Amiga executables (a hunk header). Any other
-// file is an archive from its first byte or none at all.
-bool looksLikeProgram(const uint8_t* p, size_t length) {
-    if (length >= 2 && ((p[0] == 'M' && p[1] == 'Z') || (p[0] == 'Z' && p[1] == 'M'))) return true;
-    if (length >= 1 && (p[0] == 0xE9 || p[0] == 0xEB)) return true;
-    return length >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0x03 && p[3] == 0xF3;
-}
-
-bool looksLikeMethodAt(const uint8_t* p) {
-    return p[0] == '-' && p[1] == 'l' && (p[2] == 'h' || p[2] == 'z') && p[4] == '-';
-}
-
-// A stub may carry a small archive of its own (a usage text): the members
-// that matter are the chain that runs on to the end of the file.
-bool chainReachesEnd(int handle, uint64_t position, uint64_t fileLength, MemberHeader& header) {
-    constexpr int kChecked = 64;
-    std::vector<uint8_t> bytes(4096);
-    for (int step = 0; step < kChecked; ++step) {
-        if (position + 1 >= fileLength) return true;
-        HeaderStatus status;
-        do {
-            ssize_t got = pread(handle, bytes.data(), bytes.size(), static_cast<off_t>(position));
-            if (got <= 0) return false;
-            status = decodeHeader(bytes.data(), static_cast<size_t>(got), position, fileLength, header);
-            if (status == HeaderStatus::NeedMore) {
-                if (size_t{header.headerLength} <= static_cast<size_t>(got)) return false;
-                bytes.resize(size_t{header.headerLength} * 2);
-            }
-        } while (status == HeaderStatus::NeedMore);
-        if (status != HeaderStatus::Ok || header.nextPosition > fileLength) return false;
-        position = header.nextPosition;
-    }
-    return true;
-}
-
-}  // namespace
-
-int64_t findFirstHeader(int handle, uint64_t fileLength) {
-    std::vector<uint8_t> buffer(kScanWindow);
-    ssize_t got = pread(handle, buffer.data(), buffer.size(), 0);
-    if (got <= 0) return -1;
-    // A file that starts like a member header is taken as one, even a broken
-    // one: only a program stub is skipped.
-    if (got >= 7 && isMethod(buffer.data() + 2)) return 0;
-    if (!looksLikeProgram(buffer.data(), static_cast<size_t>(got))) return -1;
-
-    MemberHeader header;
-    int64_t fallback = -1;  // a plausible header whose chain stops early
-    uint64_t limit = std::min(fileLength, kScanLimit);
-    uint64_t base = 0;
-    size_t length = static_cast<size_t>(got);
-    for (;;) {
-        // Candidates start in the first half of the window, so a header of
-        // up to half a window is always whole in it.
-        size_t half = std::min(length, kScanWindow / 2);
-        for (size_t i = 0; i + 7 <= length && i < half; ++i) {
-            if (!looksLikeMethodAt(buffer.data() + i + 2) ||
-                !isPlausibleHeader(buffer.data() + i, length - i, base + i, fileLength, header))
-                continue;
-            if (chainReachesEnd(handle, base + i, fileLength, header)) return static_cast<int64_t>(base + i);
-            if (fallback < 0) fallback = static_cast<int64_t>(base + i);
-        }
-        base += half;
-        if (base >= limit || base + 7 > fileLength) return fallback;
-        got = pread(handle, buffer.data(), buffer.size(), static_cast<off_t>(base));
-        if (got <= 0) return fallback;
-        length = static_cast<size_t>(got);
-    }
 }

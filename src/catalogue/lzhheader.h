@@ -1,6 +1,7 @@
 #pragma once
-// One LZH member header, decoded from bytes already read. Shared by the
-// catalogue reader and the LHA companion, so both walk archives alike.
+// One LZH member header, decoded from bytes already read (HeaderReader
+// reads them). Shared by the catalogue reader and the LHA companion, so
+// both walk archives alike.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,7 +62,5 @@ constexpr uint32_t kMaxHeaderLength = 1u << 20;
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
                           MemberHeader& out);
 
-// Offset of the first member header: 0 for a plain archive, the header after
-// the program stub of a self-extracting one; -1 when there is none. Reads
-// with pread, so the handle's file offset is not moved.
-int64_t findFirstHeader(int handle, uint64_t fileLength);
+// The five bytes of a method field: '-', three printable characters, '-'.
+bool looksLikeMethod(const uint8_t* fiveBytes);

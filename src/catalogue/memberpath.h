@@ -7,3 +7,5 @@
 // dirPath '\' name; the name alone without a directory, the directory alone
 // without a name.
 std::string joinMemberPath(std::string_view dirPath, std::string_view name);
+// The same into `out`, whose memory is reused from member to member.
+void joinMemberPathInto(std::string& out, std::string_view dirPath, std::string_view name);

@@ -2,9 +2,33 @@
 // Builds the entry list from an LZH archive, reading member headers only.
 #include <cstddef>
 
+#include "catalogue/entries.h"
+#include "catalogue/lzhheader.h"
+
 // Result 1: a list of at least one entry, the cursor on the first; 0:
 // nothing to show. The catalogue read before is let go first.
 int readArchive(const char* path);
+
+// What a walk of the headers does with each member, for readers that need
+// no catalogue (a listing that streams).
+class MemberSink {
+public:
+    // False when memory ran out: the walk stops with the reader's message.
+    virtual bool take(const MemberHeader& header) = 0;
+    // The only member's header was cut inside itself: it is not shown.
+    virtual void dropAll() = 0;
+
+protected:
+    ~MemberSink() = default;
+};
+
+// Walks the archive's members into `sink`, with the reader's messages; false
+// when the file could not be read or holds no archive.
+bool readMembers(const char* path, MemberSink& sink);
+
+// The entry a header makes, its strings those of the header (valid until
+// the next header is read).
+ArchiveEntry entryOfHeader(const MemberHeader& header);
 
 struct ReaderHooks {
     // Where the reader's messages go: the message box in the browser,

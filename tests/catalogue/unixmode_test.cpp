@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/headerreader.h"
 #include "catalogue/lzhheader.h"
 #include "support/lzhwriter.h"
 
@@ -133,9 +134,8 @@ std::vector<MemberHeader> headersOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<MemberHeader> out;
-    int fd = open(path.c_str(), O_RDONLY);
-    int64_t position = fd >= 0 ? findFirstHeader(fd, bytes.size()) : -1;
-    if (fd >= 0) close(fd);
+    HeaderReader reader;
+    int64_t position = reader.open(path.c_str()) == HeaderReader::Opened::Yes ? reader.firstHeader() : -1;
     MemberHeader h;
     while (position >= 0 && uint64_t(position) < bytes.size()) {
         const auto* at = reinterpret_cast<const uint8_t*>(bytes.data()) + position;

@@ -28,11 +28,10 @@ Layout layoutOf(const std::string& path) {
     EXPECT_EQ(openArchive(path.c_str(), walk, error), 0) << error;
     std::string bytes = readFile(path);
     out.stub = bytes.substr(0, size_t(walk.firstHeader));
-    for (const MemberHeader& m : walk.members) {
+    for (const MemberHeader& m : walkedMembers(walk)) {
         out.members.push_back(bytes.substr(size_t(m.position), size_t(m.nextPosition - m.position)));
         out.names.push_back(memberPathOf(m));
     }
-    closeArchive(walk);
     return out;
 }
 

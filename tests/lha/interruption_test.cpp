@@ -253,11 +253,13 @@ TEST(LhaLimits, RunningOutOfMemoryIsAMessage) {
     }
 }
 
-// The real allocation failure: an archive of a million members in an
-// address space far too small for its catalogue.
+// The real allocation failure: d of every one of a million members, in an
+// address space far too small for the list of those it deletes (16 bytes a
+// member) though large enough for the program itself (it lists a small
+// archive in 8 MB).
 void smallAddressSpace() {
     endAfterAMinute();
-    struct rlimit limit{128 << 20, 128 << 20};
+    struct rlimit limit{16 << 20, 16 << 20};
     setrlimit(RLIMIT_AS, &limit);
 }
 

@@ -214,3 +214,12 @@ int noUnnamedFiles(int dirFd, const char* name, int flags, mode_t mode) {
 #endif
     return openat(dirFd, name, flags, mode);
 }
+
+std::vector<MemberHeader> walkedMembers(ArchiveWalk& walk) {
+    std::vector<MemberHeader> members;
+    walkMembers(walk, [&](const MemberHeader& member) {
+        members.push_back(member);
+        return true;
+    });
+    return members;
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "memberwalk.h"
+
 struct LhaRun {
     int status;
     std::string output;
@@ -52,3 +54,6 @@ uint16_t crc16Of(const std::string& bytes);
 std::vector<std::string> filesBelow(const std::string& root);
 // Every path below `root` (files, directories, links), relative, sorted.
 std::vector<std::string> entriesBelow(const std::string& root);
+
+// Every member LHA's header walk finds in the open archive, in order.
+std::vector<MemberHeader> walkedMembers(ArchiveWalk& walk);

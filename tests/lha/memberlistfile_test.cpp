@@ -70,13 +70,13 @@ HostileArchive hostileArchive(const std::string& path) {
     ArchiveWalk walk;
     std::string error;
     EXPECT_EQ(openArchive(path.c_str(), walk, error), 0) << error;
-    EXPECT_EQ(walk.members.size(), layout.size());
-    for (size_t i = 0; i < layout.size() && i < walk.members.size(); ++i) {
-        EXPECT_EQ(walk.members[i].position, layout[i].headerStart);
+    std::vector<MemberHeader> walked = walkedMembers(walk);
+    EXPECT_EQ(walked.size(), layout.size());
+    for (size_t i = 0; i < layout.size() && i < walked.size(); ++i) {
+        EXPECT_EQ(walked[i].position, layout[i].headerStart);
         out.memberBytes.push_back(out.bytes.substr(layout[i].headerStart, layout[i].end - layout[i].headerStart));
-        out.refs.push_back({layout[i].headerStart, memberPathOf(walk.members[i])});
+        out.refs.push_back({layout[i].headerStart, memberPathOf(walked[i])});
     }
-    closeArchive(walk);
     return out;
 }
 

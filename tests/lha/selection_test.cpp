@@ -31,6 +31,7 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
     ArchiveWalk walk;
     std::string error;
     ASSERT_EQ(openArchive(arc.c_str(), walk, error), 0) << error;
+    const std::vector<MemberHeader> walked = walkedMembers(walk);
     const char* patterns[] = {"read.me", "docs\\read.me", "GUIDE.TXT", "docs/guide.txt", "x", "DOCS\\SUB\\X",
                               "SUB\\X",  "nodot",         "NODOT.",    "lib\\nodot",     "*.C", "DOCS\\*.*",
                               "?ODOT",   "main.c",        "none"};
@@ -39,18 +40,42 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
         std::string pattern = normalizePattern(raw);
         LhaCommand cmd{LhaVerb::List, arc, {}, {pattern}, {}, false, false};
         MemberChoice choice;
-        const std::vector<bool>& chosen = choice.chosen;
         std::FILE* quiet = std::tmpfile();
         std::FILE* saved = lha.out;
         lha.out = quiet;
         selectMembers(cmd, walk, choice);
         lha.out = saved;
         std::fclose(quiet);
-        for (size_t i = 0; i < walk.members.size(); ++i)
-            EXPECT_EQ(chosen[i], matchMember(pattern, walk.members[i].dirPath, walk.members[i].name))
-                << memberPathOf(walk.members[i]);
+        std::vector<uint64_t> chosen, matched;
+        for (const ChosenMember& c : choice.members) chosen.push_back(c.position);
+        for (const MemberHeader& m : walked)
+            if (matchMember(pattern, m.dirPath, m.name)) matched.push_back(m.position);
+        EXPECT_EQ(chosen, matched);
     }
-    closeArchive(walk);
+}
+
+// Every name that matches nothing is reported: those of the command line
+// in their order, then those of each list file; a list file that cannot be
+// read ends the command there, before anything is listed.
+TEST(LhaSelection, UnmatchedNamesAreReportedInTheOrderGiven) {
+    TempDir dir;
+    std::vector<LzhMember> members(3);
+    members[0].name = "A.TXT";
+    members[1].name = "B.TXT";
+    members[2].name = "C.TXT";
+    const std::string arc = dir / "a.lzh";
+    ASSERT_TRUE(writeBytes(arc, lzhArchive(members)));
+    writeFile(dir / "plain", "nope2 B.TXT nope3 ");
+    LhaRun l = runLha({"l", arc, "nope1", "a.txt", "@" + dir / "plain", "*.C", "c.txt"});
+    EXPECT_EQ(l.status, 0) << l.output;
+    EXPECT_EQ(l.output.substr(0, l.output.find("  Original")),
+              "No member matches nope1\nNo member matches *.C\nNo member matches nope2\nNo member matches nope3\n");
+    EXPECT_NE(l.output.find(" 3 members\n"), std::string::npos) << l.output;
+
+    LhaRun stops = runLha({"l", arc, "nope1", "@" + dir / "plain", "@" + dir / "missing", "nope4"});
+    EXPECT_EQ(stops.status, 2) << stops.output;
+    EXPECT_EQ(stops.output, "No member matches nope1\nNo member matches nope4\nNo member matches nope2\n"
+                            "No member matches nope3\nLHA: cannot read list file " + dir / "missing" + "\n");
 }
 
 }  // namespace

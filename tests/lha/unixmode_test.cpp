@@ -133,7 +133,7 @@ TEST(LhaUnixMode, HeaderWalkAgreesWithLiblhasa) {
         if (openArchive(path.c_str(), walk, error) != 0) continue;
         FILE* file = fopen(path.c_str(), "rb");
         ASSERT_NE(file, nullptr);
-        for (const MemberHeader& member : walk.members) {
+        for (const MemberHeader& member : walkedMembers(walk)) {
             SCOPED_TRACE(path + " at " + std::to_string(member.position));
             LHAInputStream* stream;
             LHAReader* reader;
@@ -155,7 +155,6 @@ TEST(LhaUnixMode, HeaderWalkAgreesWithLiblhasa) {
             if (stream) lha_input_stream_free(stream);
         }
         fclose(file);
-        closeArchive(walk);
     }
     EXPECT_GT(compared, 100);
     EXPECT_GE(links, 10);

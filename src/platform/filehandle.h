@@ -1,7 +1,10 @@
 #pragma once
-// A descriptor with one owner, closed when its owner goes: an early return
-// or an exception (an allocation failure) leaves nothing open.
+// A descriptor, or a stream, with one owner, closed when its owner goes: an
+// early return or an exception (an allocation failure) leaves nothing open.
 #include <unistd.h>
+
+#include <cstdio>
+#include <memory>
 
 class FileHandle {
 public:
@@ -34,3 +37,8 @@ public:
 private:
     int fd_ = -1;
 };
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using FileStream = std::unique_ptr<FILE, FileCloser>;

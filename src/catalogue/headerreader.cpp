@@ -1,0 +1,153 @@
+#include "catalogue/headerreader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+constexpr size_t kWindowSize = 64 * 1024;
+constexpr uint64_t kScanLimit = 4u << 20;  // self-extractor stubs are far smaller
+
+// Self-extractors seen in the wild: DOS and Windows programs, DOS .COM
+// programs (a jump first) and Amiga executables (a hunk header). Any other
+// file is an archive from its first byte or none at all.
+bool looksLikeProgram(std::span<const uint8_t> p) {
+    if (p.size() >= 2 && ((p[0] == 'M' && p[1] == 'Z') || (p[0] == 'Z' && p[1] == 'M'))) return true;
+    if (p.size() >= 1 && (p[0] == 0xE9 || p[0] == 0xEB)) return true;
+    return p.size() >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0x03 && p[3] == 0xF3;
+}
+
+bool looksLikeMethodAt(const uint8_t* p) {
+    return p[0] == '-' && p[1] == 'l' && (p[2] == 'h' || p[2] == 'z') && p[4] == '-';
+}
+
+// A header found inside a program stub must hold together: its checksum
+// (levels 0 and 1) and its extent inside the file.
+bool isPlausibleHeader(std::span<const uint8_t> bytes, uint64_t position, uint64_t fileLength,
+                       MemberHeader& header) {
+    if (decodeHeader(bytes.data(), bytes.size(), position, fileLength, header) != HeaderStatus::Ok) return false;
+    if (header.nextPosition > fileLength) return false;
+    return header.level >= 2 || header.checksumOk;
+}
+
+}  // namespace
+
+HeaderReader::Opened HeaderReader::open(const char* path) {
+    windowStart_ = windowLength_ = 0;
+    fileLength_ = 0;
+    // O_NONBLOCK: opening a FIFO would wait for a writer that may never
+    // come. O_NOCTTY: a terminal given as the archive stays someone else's.
+    file_.reset(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat info;
+    if (!file_ || fstat(file_.get(), &info) != 0) {
+        int saved = errno;
+        file_.reset();
+        errno = saved;
+        return Opened::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        file_.reset();
+        return S_ISDIR(info.st_mode) ? Opened::Directory : Opened::NotRegularFile;
+    }
+    // Copies of the descriptor (LHA's decoder stream) share the flag.
+    fcntl(file_.get(), F_SETFL, fcntl(file_.get(), F_GETFL) & ~O_NONBLOCK);
+    fileLength_ = uint64_t(info.st_size);
+    return Opened::Yes;
+}
+
+// Reads up to `wanted` bytes at `position` into the window, which then
+// starts there; false when the file gave fewer than it should have.
+bool HeaderReader::load(uint64_t position, size_t wanted) {
+    if (capacity_ < wanted) {
+        window_ = std::make_unique_for_overwrite<uint8_t[]>(wanted);
+        capacity_ = wanted;
+    }
+    size_t toRead = position < fileLength_ ? size_t(std::min<uint64_t>(wanted, fileLength_ - position)) : 0;
+    size_t done = 0;
+    while (done < toRead) {
+        ssize_t got = pread(file_.get(), window_.get() + done, toRead - done, off_t(position + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += size_t(got);
+    }
+    windowStart_ = position;
+    windowLength_ = done;
+    return done == toRead;
+}
+
+HeaderStatus HeaderReader::at(uint64_t position) {
+    bool read = inWindow(position) || load(position, kWindowSize);
+    while (read) {
+        size_t offset = size_t(position - windowStart_);
+        HeaderStatus status =
+            decodeHeader(window_.get() + offset, windowLength_ - offset, position, fileLength_, header_);
+        if (status != HeaderStatus::NeedMore) return status;
+        // A level-1 chain of extended headers may ask more than once.
+        read = load(position, std::max(kWindowSize, size_t{header_.headerLength} * 2));
+    }
+    header_ = MemberHeader{};
+    header_.position = header_.dataPosition = header_.nextPosition = position;
+    return HeaderStatus::Truncated;
+}
+
+std::span<const uint8_t> HeaderReader::bytesAt(uint64_t position, size_t count) {
+    uint64_t left = position < fileLength_ ? fileLength_ - position : 0;
+    size_t wanted = size_t(std::min<uint64_t>(count, left));
+    bool have = inWindow(position) && windowStart_ + windowLength_ - position >= wanted;
+    if (!have && !load(position, std::max(count, kWindowSize))) return {};
+    size_t offset = size_t(position - windowStart_);  // 0 after a load
+    return {window_.get() + offset, windowLength_ - offset};
+}
+
+// The bytes the stub scan looks at from `base`: one window's worth, however
+// far the window reaches.
+std::span<const uint8_t> HeaderReader::scanWindow(uint64_t base) {
+    std::span<const uint8_t> bytes = bytesAt(base, kWindowSize);
+    return bytes.first(std::min(bytes.size(), kWindowSize));
+}
+
+// A stub may carry a small archive of its own (a usage text): the members
+// that matter are the chain that runs on to the end of the file.
+bool HeaderReader::chainReachesEnd(uint64_t position) {
+    constexpr int kChecked = 64;
+    for (int step = 0; step < kChecked; ++step) {
+        if (position + 1 >= fileLength_) return true;
+        if (at(position) != HeaderStatus::Ok || header_.nextPosition > fileLength_) return false;
+        position = header_.nextPosition;
+    }
+    return true;
+}
+
+int64_t HeaderReader::firstHeader() {
+    std::span<const uint8_t> start = bytesAt(0, kWindowSize);
+    if (start.empty()) return -1;
+    // A file that starts like a member header is taken as one, even a broken
+    // one: only a program stub is skipped.
+    if (start.size() >= 7 && looksLikeMethod(start.data() + 2)) return 0;
+    if (!looksLikeProgram(start)) return -1;
+
+    int64_t fallback = -1;  // a plausible header whose chain stops early
+    uint64_t limit = std::min(fileLength_, kScanLimit);
+    for (uint64_t base = 0;;) {
+        // Candidates start in the first half of the window, so a header of
+        // up to half a window is always whole in it.
+        std::span<const uint8_t> bytes = scanWindow(base);
+        if (bytes.empty()) return fallback;
+        size_t half = std::min(bytes.size(), kWindowSize / 2);
+        for (size_t i = 0; i + 7 <= bytes.size() && i < half; ++i) {
+            if (!looksLikeMethodAt(bytes.data() + i + 2) ||
+                !isPlausibleHeader(bytes.subspan(i), base + i, fileLength_, header_))
+                continue;
+            if (chainReachesEnd(base + i)) return int64_t(base + i);
+            if (fallback < 0) fallback = int64_t(base + i);
+            bytes = scanWindow(base);  // the chain moved the window on
+            if (bytes.size() < i + 7) return fallback;
+        }
+        base += half;
+        if (base >= limit || base + 7 > fileLength_) return fallback;
+    }
+}
