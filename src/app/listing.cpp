@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/entries.h"
+#include "catalogue/lzhheader.h"
 #include "catalogue/reader.h"
 #include "listscreen/listscreen.h"
 #include "platform/cp437.h"
@@ -21,35 +22,62 @@ void messageToStderr(const char* text) {
     if (std::strstr(text, "not enough memory")) memoryRanOut = true;
 }
 
+// The rows go out as the headers are read, one behind: a first header cut
+// inside itself is dropped again, as the list screen drops it. Memory stays
+// that of one output buffer, whatever the archive holds.
+class ListingSink final : public MemberSink {
+public:
+    bool take(const MemberHeader& header) override {
+        flushPending();
+        char row[kRowBufferSize];
+        formatEntryRow(row, entryOfHeader(header));
+        size_t length = std::strlen(row);
+        while (length > 0 && row[length - 1] == ' ') --length;
+        // The unmarked mark is a plain blank here, not the screen's 0xFF,
+        // which would come out as a no-break space.
+        if (length > 0 && static_cast<uint8_t>(row[0]) == kUnmarkedChar) row[0] = ' ';
+        pending_ = cp437ToUtf8(std::string_view(row, length));
+        pending_ += '\n';
+        havePending_ = true;
+        return true;
+    }
+    void dropAll() override { havePending_ = false; }
+    int32_t rows() const { return rows_; }
+    bool finish() {
+        flushPending();
+        write();
+        return std::fflush(stdout) == 0;
+    }
+
+private:
+    void flushPending() {
+        if (!havePending_) return;
+        out_ += pending_;
+        havePending_ = false;
+        ++rows_;
+        if (out_.size() >= kFlushBytes) write();
+    }
+    void write() {
+        std::fwrite(out_.data(), 1, out_.size(), stdout);
+        out_.clear();
+    }
+    static constexpr size_t kFlushBytes = (1 << 16) - 512;
+    std::string out_, pending_;
+    bool havePending_ = false;
+    int32_t rows_ = 0;
+};
+
 }  // namespace
 
 int listArchive(const char* path, bool crc) {
     listedPath = path;
     memoryRanOut = false;
     readerHooks.showMessage = messageToStderr;
-    if (!readArchive(path)) return 1;
-    seekEntry(0);
     listScreen.showCrc = crc;
-    std::string out;
-    out.reserve(1 << 16);
-    char row[kRowBufferSize];
-    for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
-        formatRow(row, i);
-        size_t length = std::strlen(row);
-        while (length > 0 && row[length - 1] == ' ') --length;
-        // The unmarked mark is a plain blank here, not the screen's 0xFF,
-        // which would come out as a no-break space.
-        if (length > 0 && static_cast<uint8_t>(row[0]) == kUnmarkedChar) row[0] = ' ';
-        out += cp437ToUtf8(std::string_view(row, length));
-        out += '\n';
-        if (out.size() >= (1 << 16) - 512) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    freeEntries();
-    const bool written = std::fflush(stdout) == 0;
+    ListingSink sink;
+    const bool read = readMembers(path, sink);
+    const bool written = sink.finish();
+    if (!read || sink.rows() == 0) return 1;
     if (memoryRanOut) std::fputs("lzhbrowse: not enough memory\n", stderr);
     return written && !memoryRanOut ? 0 : 1;
 }

@@ -53,12 +53,13 @@ LimitedRun runLimited(const std::vector<std::string>& words, rlim_t bytes) {
     return run;
 }
 
-TEST(OutOfMemory, ListingSaysSoAndEndsWithStatusOne) {
+// --list writes each row as its header is read: some 40 MB of entries, had
+// they been kept, list whole in 28 MB of address space for everything, the
+// program's libraries included.
+TEST(OutOfMemory, ListingStreamsInLittleMemory) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit leaves";
     const char* bin = std::getenv("LZH_BIN");
     if (!bin || !*bin) GTEST_SKIP() << "LZH_BIN is not set";
-    // Some 40 MB of entries from a 14 MB archive, against 28 MB of address
-    // space for everything, the program's libraries included.
     LzhMember member;
     member.name = "F.TXT";
     const std::string one = lzhMemberBytes(member);
@@ -71,10 +72,8 @@ TEST(OutOfMemory, ListingSaysSoAndEndsWithStatusOne) {
 
     const LimitedRun run = runLimited({std::string(bin) + "/lzhbrowse", "--list", path}, 28u << 20);
     ::unlink(path.c_str());
-    EXPECT_EQ(run.status, 1) << run.errors;
-    const std::string last = "lzhbrowse: not enough memory\n";
-    ASSERT_GE(run.errors.size(), last.size()) << run.errors;
-    EXPECT_EQ(run.errors.substr(run.errors.size() - last.size()), last) << run.errors;
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
 }
 
 }  // namespace
