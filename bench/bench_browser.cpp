@@ -1,0 +1,94 @@
+// The browser's own time at many members, without the archiver's: reading
+// the archive, marking every member (the marks redrawn), writing the member
+// list for our LHA, and reading the archive again as after a delete.
+//   bench_browser [--members N] [--runs R]
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/entries.h"
+#include "catalogue/reader.h"
+#include "listscreen/listscreen.h"
+#include "operations/marking.h"
+#include "operations/memberargs.h"
+#include "operations/runpaths.h"
+#include "platform/colours.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/terminal.h"
+#include "support/lzhwriter.h"
+
+namespace {
+
+std::string makeArchive(int count) {
+    std::vector<LzhMember> members(static_cast<size_t>(count));
+    char text[32];
+    for (int i = 0; i < count; ++i) {
+        LzhMember& m = members[static_cast<size_t>(i)];
+        std::snprintf(text, sizeof text, "F%07d.TXT", i);
+        m.name = text;
+        if (i % 3 != 0) {
+            std::snprintf(text, sizeof text, "DIR%03d/SUB%d", (i / 3) % 500, i % 7);
+            m.dir = text;
+        }
+    }
+    return lzhArchive(members);
+}
+
+void quiet(const char* text) { std::fprintf(stderr, "reader: %s\n", text); }
+
+// The console without a terminal: presenting does nothing.
+void useConsoleOnly() {
+    consoleReset(25, 3);
+    terminal = {[] {}, [](int) { return false; }, [] {}, [] {}, [](bool) {}, [] { return false; },
+                [](const char*) {}};
+    defaultColours();
+    listScreenReset();
+}
+
+double bestMs(int runs, const std::function<void()>& step) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return *std::min_element(times.begin(), times.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int count = 1000000;
+    int runs = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--members")) count = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
+    }
+    const std::string path = tempArchivePath("browser.lzh");
+    if (!writeBytes(path, makeArchive(count))) return 1;
+    useConsoleOnly();
+    readerHooks.showMessage = quiet;
+    runPaths.homeDir = makeWorkDir();
+    // The LHA beside this program is ours: the member list is what is timed.
+    runPaths.programDir = programDir(argv[0]);
+
+    const double read = bestMs(runs, [&] { readArchive(path.c_str()); });
+    const double mark = bestMs(runs, [] { markAll(); });
+    const double list = bestMs(runs, [] { writeListFile(); });
+    const bool ours = archiverTakesMemberList();
+    const double again = bestMs(runs, [&] { readArchive(path.c_str()); });
+    std::printf("%d members, best of %d: read %.1f ms, mark all %.1f ms, %s list file %.1f ms, read again %.1f ms; "
+                "%zu bytes of catalogue a member\n",
+                count, runs, read, mark, ours ? "member" : "plain", list, again, catalogue.bytesPerEntry());
+    removeTree(runPaths.homeDir);
+    unlink(path.c_str());
+    return 0;
+}
