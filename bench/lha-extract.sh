@@ -26,6 +26,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lha-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+source bench/timing.sh
 
 # About 100 MB: 12 files of base64 text (lh5 packs them to three quarters)
 # and 12 of random bytes (stored, as they do not pack).
@@ -42,29 +43,6 @@ long="$shared/corpus/lha_unix114i/lh7_long.lzh"
 # lhasa writes into the directory of w=, made beforehand, so that neither side
 # pays for a shell.
 cleanup="rm -rf $work/out-lha $work/out-lhasa && mkdir $work/out-lhasa"
-
-timeit() {  # name, prepare, command...
-  local name=$1 prepare=$2; shift 2
-  if command -v hyperfine >/dev/null; then
-    hyperfine -N --runs "$runs" --warmup 1 --prepare "$prepare" --export-json "$work/$name.json" "$@" | \
-      grep -E "Time|±|faster|slower|^ +[0-9.]+ ±" || true
-    python3 - "$work/$name.json" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-for other in r[1:]:
-    print(f"  median {r[0]['median']*1000:.1f} ms vs {other['median']*1000:.1f} ms ({other['command'][:40]}): "
-          f"ratio {r[0]['median']/other['median']:.2f}")
-PY
-  else
-    for command in "$@"; do
-      local start end
-      start=$(date +%s.%N)
-      for _ in $(seq "$runs"); do sh -c "$prepare"; sh -c "$command" >/dev/null; done
-      end=$(date +%s.%N)
-      echo "  $command: $(echo "($end - $start) * 1000 / $runs" | bc -l | cut -c1-7) ms a run"
-    done
-  fi
-}
 
 if [[ -f "$long" ]]; then
   echo "== x lh7_long.lzh: LHA, then lhasa"

@@ -60,7 +60,8 @@ HeaderReader::Opened HeaderReader::open(const char* path) {
 }
 
 // Reads up to `wanted` bytes at `position` into the window, which then
-// starts there; false when the file gave fewer than it should have.
+// starts there; false, with the window empty, when the file gave fewer
+// than it should have.
 bool HeaderReader::load(uint64_t position, size_t wanted) {
     if (capacity_ < wanted) {
         window_ = std::make_unique_for_overwrite<uint8_t[]>(wanted);
@@ -75,7 +76,7 @@ bool HeaderReader::load(uint64_t position, size_t wanted) {
         done += size_t(got);
     }
     windowStart_ = position;
-    windowLength_ = done;
+    windowLength_ = done == toRead ? done : 0;
     return done == toRead;
 }
 

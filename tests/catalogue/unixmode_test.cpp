@@ -1,9 +1,7 @@
 // The Unix mode and symbolic links, as LHa for Unix and others store them.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>

@@ -14,7 +14,7 @@ namespace {
 TEST(LhaSelection, LookupsAgreeWithDosMatching) {
     const std::pair<const char*, const char*> members[] = {
         {"", "READ.ME"}, {"DOCS", "READ.ME"}, {"DOCS", "Guide.Txt"}, {"DOCS\\SUB", "X"},
-        {"SRC", "MAIN.C"},   {"", "NODOT"},     {"LIB", "NODOT"},
+        {"SRC", "MAIN.C"},   {"", "NODOT"},     {"LIB", "NODOT"},  {"DOCS\\SUB", ""},  // a directory entry
     };
     std::vector<LzhMember> specs;
     for (const auto& [dir, name] : members) {
@@ -34,7 +34,8 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
     const std::vector<MemberHeader> walked = walkedMembers(walk);
     const char* patterns[] = {"read.me", "docs\\read.me", "GUIDE.TXT", "docs/guide.txt", "x", "DOCS\\SUB\\X",
                               "SUB\\X",  "nodot",         "NODOT.",    "lib\\nodot",     "*.C", "DOCS\\*.*",
-                              "?ODOT",   "main.c",        "none"};
+                              "?ODOT",   "main.c",        "none",      "sub",         "S?B",
+                              "docs\\sub"};
     for (const char* raw : patterns) {
         SCOPED_TRACE(raw);
         std::string pattern = normalizePattern(raw);
