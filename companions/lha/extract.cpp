@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include <lha_decoder.h>
-
 #include "catalogue/dosdate.h"
 #include "lhastate.h"
+#include "memberdecode.h"
 #include "memberwalk.h"
 #include "platform/filehandle.h"
 #include "safepath.h"
@@ -25,8 +24,6 @@
 #include "workfile.h"
 
 namespace {
-
-constexpr size_t kChunk = 64 * 1024;
 
 struct MemberJob {
     const MemberHeader* member;
@@ -138,50 +135,12 @@ mode_t modeFor(const MemberHeader& member) {
     return mode & ~lha.umaskBits;
 }
 
-struct PackedData {
-    FILE* file;
-    uint64_t left;
-};
-
-size_t readPacked(void* buf, size_t length, void* user) {
-    auto* packed = static_cast<PackedData*>(user);
-    size_t want = size_t(std::min<uint64_t>(length, packed->left));
-    size_t n = want ? std::fread(buf, 1, want, packed->file) : 0;
-    packed->left -= n;
-    return n;
-}
-
-struct DecoderFree {
-    void operator()(LHADecoder* decoder) const { lha_decoder_free(decoder); }
-};
-
-// Decodes the packed data found by our walk straight with liblhasa's
-// decoder, which keeps the CRC as it goes; an empty string when the data
-// came out whole and right.
+// Decodes the packed data found by our walk into `fd`; an empty string when
+// the data came out whole and right.
 std::string decodeInto(ArchiveWalk& walk, const MemberHeader& member, int fd) {
-    char method[6];
-    std::memcpy(method, member.method, sizeof method);
-    method[5] = '\0';
-    LHADecoderType* type = lha_decoder_for_name(method);
-    if (!type) return std::string("method ") + shownName(method) + " unknown";
-    PackedData packed{archiveAt(walk, member.dataPosition), member.packedSize};
-    if (!packed.file) return std::string("cannot read the archive: ") + std::strerror(errno);
-    std::unique_ptr<LHADecoder, DecoderFree> owned(lha_decoder_new(type, readPacked, &packed, member.originalSize));
-    LHADecoder* decoder = owned.get();
-    if (!decoder) return "out of memory";
-    std::vector<uint8_t> buffer(kChunk);
-    std::string why;
-    for (;;) {
-        size_t n = lha_decoder_read(decoder, buffer.data(), buffer.size());
-        if (n == 0) break;
-        if (writeAll(fd, buffer.data(), n) != 0) {
-            why = std::string("write failed: ") + std::strerror(errno);
-            break;
-        }
-    }
-    if (why.empty() && lha_decoder_get_length(decoder) != member.originalSize) why = "data damaged or cut off";
-    if (why.empty() && lha_decoder_get_crc(decoder) != member.crc) why = "CRC error";
-    return why;
+    Decoded outcome =
+        decodeMember(walk, member, [fd](const uint8_t* bytes, size_t n) { return writeAll(fd, bytes, n) == 0; });
+    return decodedWhy(outcome, member);
 }
 
 bool extractFile(ArchiveWalk& walk, int dirFd, const std::string& leaf, const MemberJob& job) {

@@ -10,6 +10,7 @@
 #include "listing.h"
 #include "patterns.h"
 #include "safepath.h"
+#include "testmembers.h"
 
 namespace {
 
@@ -21,10 +22,12 @@ const char kHelp[] =
     "  d  delete the files from the archive\n"
     "  l  list the members\n"
     "  v  list the members with header level and system\n"
+    "  t  test the files: decode each and check its length and CRC, writing nothing\n"
     "The target is the first argument after the archive that ends in / or \\\n"
-    "(the current directory when there is none). A file is a member path with\n"
-    "\\ or / separators, matched without regard to case; * and ? are wildcards,\n"
-    "*.* matches every member, @listfile reads more files from listfile.\n"
+    "(the current directory when there is none; t takes one and ignores it).\n"
+    "A file is a member path with \\ or / separators, matched without regard\n"
+    "to case; * and ? are wildcards, *.* matches every member, @listfile\n"
+    "reads more files from listfile.\n"
     "A list file that starts with the line LZHBROWSE MEMBERS 1 names members\n"
     "exactly, by header offset and path, as lzhbrowse writes it.\n"
     "No file means every member (d needs at least one).\n"
@@ -42,7 +45,7 @@ struct VerbName {
 
 const VerbName kVerbs[] = {
     {'e', LhaVerb::Extract}, {'x', LhaVerb::ExtractPaths}, {'d', LhaVerb::Delete},
-    {'l', LhaVerb::List},    {'v', LhaVerb::ListVerbose},
+    {'l', LhaVerb::List},    {'v', LhaVerb::ListVerbose}, {'t', LhaVerb::Test},
 };
 
 // "-m" and DOS "/m"; a longer word starting with '/' is a host path.
@@ -69,7 +72,7 @@ int applySwitch(const char* word, LhaCommand& cmd) {
 }
 
 int usage(const char* why) {
-    std::fprintf(lha.out, "LHA: %s\nUsage: LHA e|x|d|l|v [/m] [--] archive [target/] [file...]  (LHA --help)\n", why);
+    std::fprintf(lha.out, "LHA: %s\nUsage: LHA e|x|d|l|v|t [/m] [--] archive [target/] [file...]  (LHA --help)\n", why);
     return kStatusUsage;
 }
 
@@ -128,8 +131,10 @@ int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
             continue;
         }
         std::string text(word);
-        bool extracting = cmd.verb == LhaVerb::Extract || cmd.verb == LhaVerb::ExtractPaths;
-        if (extracting && !haveTarget && endsInSeparator(text)) {
+        // t takes the target the browser's extract dialog gives any command.
+        bool takesTarget =
+            cmd.verb == LhaVerb::Extract || cmd.verb == LhaVerb::ExtractPaths || cmd.verb == LhaVerb::Test;
+        if (takesTarget && !haveTarget && endsInSeparator(text)) {
             if (text.back() == '\\') text.back() = '/';
             cmd.target = text;
             haveTarget = true;
@@ -157,6 +162,7 @@ int runCommand(int argc, char** argv) {
         case LhaVerb::Delete: status = deleteMembers(cmd); break;
         case LhaVerb::List:
         case LhaVerb::ListVerbose: status = listMembers(cmd); break;
+        case LhaVerb::Test: status = testMembers(cmd); break;
     }
     return status;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-enum class LhaVerb { Extract, ExtractPaths, Delete, List, ListVerbose, Help };
+enum class LhaVerb { Extract, ExtractPaths, Delete, List, ListVerbose, Test, Help };
 
 // Exit statuses: every matched member done; some failed; usage error,
 // unreadable archive or nothing matched.

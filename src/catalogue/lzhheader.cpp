@@ -270,6 +270,8 @@ HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out) {
     if (status != HeaderStatus::Ok) return status;
     if (out.level == 3 && le16(b) != 4) return HeaderStatus::Invalid;
     uint32_t total = out.level == 2 ? le16(b) : le32(b + 24);
+    // OS-9/68k archivers count a level-2 header from after its size field.
+    if (out.level == 2 && b[23] == 'K') total += 2;
     if (total < fixed || total > kMaxHeaderLength) return HeaderStatus::Invalid;
 
     out.packedSize = le32(b + 7);

@@ -162,3 +162,32 @@ TEST(MemberHeaderTest, NonsenseIsInvalid) {
 }
 
 }  // namespace
+
+namespace {
+
+MemberHeader decodedWhole(const std::string& bytes) {
+    MemberHeader h;
+    EXPECT_EQ(decodeHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, bytes.size(), h),
+              HeaderStatus::Ok);
+    return h;
+}
+
+// OS-9/68k counts a level-2 header from after its size field; no other
+// system's header gets the two bytes.
+TEST(MemberHeaderTest, Os9Level2HeaderSizeLeavesOutItsSizeField) {
+    for (uint8_t os : {uint8_t('K'), uint8_t('U')}) {
+        SCOPED_TRACE(os);
+        LzhMember m;
+        m.level = 2;
+        m.osId = os;
+        m.data = "data";
+        size_t whole = lzhHeader(m).size();
+        m.headerSize = uint32_t(os == 'K' ? whole - 2 : whole);
+        MemberHeader h = decodedWhole(lzhArchive({m}));
+        EXPECT_EQ(h.headerLength, whole);
+        EXPECT_EQ(h.packedSize, 4u);
+        EXPECT_EQ(h.name, "FILE.TXT");
+    }
+}
+
+}  // namespace

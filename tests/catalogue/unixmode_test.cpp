@@ -50,6 +50,12 @@ LzhMember memberWith(int level, const char* method, const std::string& dir, cons
     return m;
 }
 
+// As OS-9/68k writes it: the level-2 size counts from after the size field.
+std::string os9Level2Header(LzhMember m) {
+    m.headerSize = uint32_t(lzhHeader(m).size() - 2);
+    return lzhHeader(m);
+}
+
 struct ModeCase {
     const char* what;
     std::string header;
@@ -73,7 +79,7 @@ std::vector<ModeCase> modeCases() {
         {"level 1, no 0x50", lzhHeader(memberWith(1, "-lh5-", "", "A.TXT", {})), false, 0, false, "", "A.TXT", ""},
         {"0x50 of one byte", lzhHeader(memberWith(2, "-lh5-", "", "A.TXT", {{0x50, "\x01"}})), false, 0, false, "",
          "A.TXT", ""},
-        {"OS-9/68k bits", lzhHeader(memberWith(2, "-lh5-", "", "A.TXT", {modeExt(file)}, 'K')), false, 0, false, "",
+        {"OS-9/68k bits", os9Level2Header(memberWith(2, "-lh5-", "", "A.TXT", {modeExt(file)}, 'K')), false, 0, false, "",
          "A.TXT", ""},
         {"level 0, Unix area", level0WithArea("-lh0-", "SRC\\A.C", unixArea(0100644)), true, 0100644, false, "SRC",
          "A.C", ""},

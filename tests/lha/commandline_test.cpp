@@ -90,7 +90,7 @@ TEST(LhaCommandLine, UsageErrorsEndWithStatusTwo) {
 TEST(LhaCommandLine, HelpListsCommandsAndSwitches) {
     LhaRun run = runLhaProgram({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* word : {"e ", "x ", "d ", "l ", "/m"}) EXPECT_NE(run.output.find(word), std::string::npos) << word;
+    for (const char* word : {"e ", "x ", "d ", "l ", "t ", "/m"}) EXPECT_NE(run.output.find(word), std::string::npos) << word;
 }
 
 }  // namespace

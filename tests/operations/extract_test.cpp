@@ -59,6 +59,9 @@ TEST_F(ExtractTest, ArgumentVectorsByScopeAndCommandText) {
         // Tab then Esc keeps the command text; an emptied text is "e".
         {'A', {Tab, Esc, Enter}, {"e", "#A", "#D", "*.*"}},
         {'A', {Tab, 'x', Enter, Tab, Esc, Enter}, {"x", "#A", "#D", "*.*"}},
+        // LHA's t tests the members: the text goes out as typed.
+        {'A', {Tab, 't', Enter, Enter}, {"t", "#A", "#D", "*.*"}},
+        {'M', {Tab, 't', Enter, Enter}, {"t", "#A", "#D", "#L"}},
         {'A', {Tab, Key::Right, 8, Enter, Enter}, {"e", "#A", "#D", "*.*"}},
         // A switch after the command: two words.
         {'H', {Tab, 'e', ' ', '-', 'm', Enter, Enter}, {"e", "-m", "#A", "#D", "DOCS\\READ.ME"}},

@@ -1,0 +1,123 @@
+// t: every member decoded and checked, nothing written, the bad ones named.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "lhacommand.h"
+#include "lhatestkit.h"
+#include "support/lzhwriter.h"
+
+namespace {
+
+std::set<std::string> corpusArchives(const std::string& corpus) {
+    std::set<std::string> out;
+    std::ifstream in(corpus + "/expected.tsv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) out.insert(line.substr(0, line.find('\t')));
+    return out;
+}
+
+bool says(const LhaRun& run, const std::string& line) {
+    return ("\n" + run.output).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(LhaTest, EveryCorpusArchiveTestsGoodAndNothingIsWritten) {
+    std::string corpus = corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "LZH_SHARED corpus absent";
+    for (const std::string& archive : corpusArchives(corpus)) {
+        SCOPED_TRACE(archive);
+        TempDir dir;
+        LhaRun run = runLha({"t", corpus + "/" + archive, dir.path + "/"});
+        EXPECT_TRUE(entriesBelow(dir.path).empty());
+        if (archive == "regression/truncated.lzh") {  // its data is cut off
+            EXPECT_EQ(run.status, 1) << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("Failed"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(" tested, all good\n"), std::string::npos) << run.output;
+    }
+}
+
+TEST(LhaTest, DamagedCorpusCopyNamesTheBadMember) {
+    std::string corpus = corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "LZH_SHARED corpus absent";
+    TempDir dir;
+    std::string bytes = readFile(corpus + "/regression/multiple.lzh");
+    ArchiveWalk walk;
+    std::string error;
+    writeFile(dir / "copy.lzh", bytes);
+    ASSERT_EQ(openArchive((dir / "copy.lzh").c_str(), walk, error), 0) << error;
+    std::vector<MemberHeader> members = walkedMembers(walk);
+    ASSERT_GE(members.size(), 3u);
+    const MemberHeader& victim = members[2];
+    ASSERT_GT(victim.packedSize, 0u);
+    bytes[victim.dataPosition + victim.packedSize / 2] ^= 0x55;
+    writeFile(dir / "copy.lzh", bytes);
+
+    LhaRun run = runLha({"t", dir / "copy.lzh"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    std::string bad = "Failed   " + victim.name + ": ";
+    EXPECT_NE(run.output.find(bad), std::string::npos) << run.output;
+    EXPECT_TRUE(says(run, "Tested   " + members[0].name)) << run.output;
+    EXPECT_NE(run.output.find("tested, 1 bad\n"), std::string::npos) << run.output;
+}
+
+struct TestCase {
+    const char* name;
+    std::vector<LzhMember> members;
+    std::vector<std::string> files;  // FILE arguments
+    std::vector<std::string> lines;  // expected among the output
+    int status;
+};
+
+LzhMember member(const char* name, const char* method, std::optional<uint16_t> crc = std::nullopt) {
+    LzhMember m;
+    m.name = name;
+    m.method = method;
+    m.data = "some stored data\n";
+    m.crc = crc;
+    return m;
+}
+
+TEST(LhaTest, OneLineAMemberAndASummary) {
+    const uint16_t wrong = uint16_t(lzhCrc16("some stored data\n") ^ 1);
+    LzhMember dir = member("", "-lhd-");
+    dir.dir = "DOCS";
+    dir.data.clear();
+    const TestCase cases[] = {
+        {"AllGood", {member("A.TXT", "-lh0-"), dir}, {}, {"Tested   A.TXT", "Tested   DOCS", "LHA: 2 members tested, all good"}, 0},
+        {"CrcError", {member("A.TXT", "-lh0-"), member("B.TXT", "-lh0-", wrong)}, {},
+         {"Tested   A.TXT", "Failed   B.TXT: CRC error", "LHA: 2 members tested, 1 bad"}, 1},
+        {"UnknownMethod", {member("C.TXT", "-xyz-")}, {},
+         {"Failed   C.TXT: Unknown method -xyz-", "LHA: 1 member tested, 1 bad"}, 1},
+        {"OnlyTheNamedMember", {member("A.TXT", "-lh0-"), member("B.TXT", "-lh0-", wrong)}, {"a.txt"},
+         {"Tested   A.TXT", "LHA: 1 member tested, all good"}, 0},
+        {"NothingMatched", {member("A.TXT", "-lh0-")}, {"none.txt"}, {}, 2},
+    };
+    for (const TestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(writeBytes(dir / "t.lzh", lzhArchive(c.members)));
+        std::vector<std::string> args = {"t", dir / "t.lzh"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        LhaRun run = runLha(args);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        for (const std::string& line : c.lines) EXPECT_TRUE(says(run, line)) << line << "\n" << run.output;
+        EXPECT_EQ(entriesBelow(dir.path), std::vector<std::string>{"t.lzh"});
+    }
+}
+
+TEST(LhaTest, TheBrowsersLineTakesTheTargetAndIgnoresIt) {
+    TempDir dir;
+    ASSERT_TRUE(writeBytes(dir / "t.lzh", lzhArchive({member("A.TXT", "-lh0-")})));
+    LhaRun run = runLhaProgram({"t", "--", dir / "t.lzh", dir / "out/", "*.*"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(says(run, "Tested   A.TXT")) << run.output;
+    EXPECT_FALSE(exists(dir / "out"));
+}
+
+}  // namespace

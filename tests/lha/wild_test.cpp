@@ -1,0 +1,92 @@
+// Archives from other archivers and systems, one small fixture per quirk:
+// listed by the browser's --list and extracted by LHA, both the built
+// programs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "lhatestkit.h"
+#include "support/lzhwriter.h"
+
+namespace {
+
+struct WildFile {
+    std::string path;  // below the target, '/' separators
+    std::string data;
+};
+
+struct WildCase {
+    const char* name;
+    std::string archive;
+    std::vector<std::string> rows;  // --list output, one row a member
+    std::vector<WildFile> files;    // what LHA x puts below the target
+};
+
+std::string binDir() {
+    const char* bin = std::getenv("LZH_BIN");
+    return bin && *bin ? bin : LHA_TEST_BIN;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+LzhMember stored(const std::string& name, const std::string& data, int level) {
+    LzhMember m;
+    m.level = level;
+    m.name = name;
+    m.data = data;
+    return m;
+}
+
+// OS-9/68k: a level-2 header size that leaves out the size field itself.
+std::string os9Level2() {
+    LzhMember m = stored("OS9.TXT", "written on OS-9/68k\n", 2);
+    m.osId = 'K';
+    m.unixTime = 739'000'000;  // 1993-06-02 05:46:40 UTC
+    m.headerSize = uint32_t(lzhHeader(m).size() - 2);
+    LzhMember after = stored("NEXT.TXT", "the member after it\n", 2);
+    after.osId = 'K';
+    after.unixTime = 739'000'000;
+    after.headerSize = uint32_t(lzhHeader(after).size() - 2);
+    return lzhArchive({m, after});
+}
+
+std::vector<WildCase> wildCases() {
+    return {
+        {"Os9Level2HeaderSize",
+         os9Level2(),
+         {" OS9.TXT              20  6-02-93  5:46a -lh0-", " NEXT.TXT             20  6-02-93  5:46a -lh0-"},
+         {{"NEXT.TXT", "the member after it\n"}, {"OS9.TXT", "written on OS-9/68k\n"}}},
+    };
+}
+
+TEST(LhaWild, EachQuirkListsAndExtracts) {
+    for (const WildCase& c : wildCases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string archive = dir / "wild.lzh";
+        ASSERT_TRUE(writeBytes(archive, c.archive));
+        LhaRun list = runProgram({binDir() + "/lzhbrowse", "--list", archive});
+        EXPECT_EQ(list.status, 0) << list.output;
+        EXPECT_EQ(lines(list.output), c.rows) << list.output;
+
+        LhaRun run = runLhaProgram({"x", archive, dir / "out/"});
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::vector<std::string> want;
+        for (const WildFile& f : c.files) want.push_back(f.path);
+        EXPECT_EQ(filesBelow(dir / "out"), want) << run.output;
+        for (const WildFile& f : c.files) {
+            std::string got = readFile(dir / "out/" + f.path);
+            EXPECT_EQ(got.size(), f.data.size()) << f.path;
+            EXPECT_EQ(crc16Of(got), lzhCrc16(f.data)) << f.path;
+        }
+        LhaRun test = runLhaProgram({"t", archive});
+        EXPECT_EQ(test.status, 0) << test.output;
+    }
+}
+
+}  // namespace
