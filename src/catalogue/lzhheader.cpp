@@ -112,12 +112,15 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
 }
 
 // LHa for Unix follows a level-0 header's CRC with 'U', a version byte 0,
-// the Unix time, mode, uid and gid; OS-9/68k writes a longer one whose mode
-// is not a Unix mode. PMarc keeps comments there.
+// the Unix time, mode, uid and gid; OS-9/68k ('K') writes a longer one of
+// the same start, whose mode is not a Unix mode. PMarc keeps comments there.
 void applyLevel0Extension(const uint8_t* data, size_t length, MemberHeader& out) {
     constexpr size_t kUnixExtension = 12;
-    if (length < kUnixExtension || data[0] != 'U' || data[1] != 0) return;
+    if (length < kUnixExtension || (data[0] != 'U' && data[0] != 'K') || data[1] != 0) return;
     if (std::memcmp(out.method, "-pm", 3) == 0) return;
+    out.unixTime = le32(data + 2);
+    out.hasUnixTime = true;
+    if (data[0] != 'U') return;
     out.unixMode = le16(data + length - 6);
     out.hasUnixMode = true;
 }
@@ -253,10 +256,11 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
             return require(w, end, out);
         }
         packed -= static_cast<uint32_t>(end - baseLength);
-        // The DOS time is the writer's local time; a Unix time header says
-        // exactly when, as it does for levels 2 and 3.
-        if (out.hasUnixTime) setDosTimeFromUnix(out);
     }
+    // The DOS time is the writer's local time; a Unix time (a level-1 0x54
+    // header, a level-0 extension) says exactly when, as it does for levels
+    // 2 and 3.
+    if (out.hasUnixTime) setDosTimeFromUnix(out);
     out.packedSize = packed;
     finishNames(out);
     setPositions(out, static_cast<uint32_t>(end));

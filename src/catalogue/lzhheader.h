@@ -15,7 +15,7 @@ struct MemberHeader {
     uint32_t originalSize;
     uint16_t crc;
     uint16_t dosDate, dosTime;  // level 2 and 3: from the Unix time, in local time
-    uint32_t unixTime;          // level 2 and 3 base time, or a level-1 0x54 header
+    uint32_t unixTime;          // level 2 and 3 base time, a level-1 0x54 header, or a level-0 extension
     bool hasUnixTime;
     uint8_t attribute;
     uint8_t level;

@@ -3,6 +3,8 @@
 // programs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "lhatestkit.h"
@@ -13,6 +15,7 @@ namespace {
 struct WildFile {
     std::string path;  // below the target, '/' separators
     std::string data;
+    int64_t mtime = -1;  // the time LHA sets on it, where the case says
 };
 
 struct WildCase {
@@ -55,12 +58,30 @@ std::string os9Level2() {
     return lzhArchive({m, after});
 }
 
+// A level-0 member with an extended area after its CRC: the Unix time
+// there wins over the DOS time, which is the writer's local time.
+LzhMember level0WithTime(const std::string& name, char os, uint32_t unixTime) {
+    LzhMember m = stored(name, name + " of level 0\n", 0);
+    m.level0Area = lzhUnixArea(os, unixTime, 0100644);
+    return m;
+}
+
 std::vector<WildCase> wildCases() {
     return {
         {"Os9Level2HeaderSize",
          os9Level2(),
          {" OS9.TXT              20  6-02-93  5:46a -lh0-", " NEXT.TXT             20  6-02-93  5:46a -lh0-"},
          {{"NEXT.TXT", "the member after it\n"}, {"OS9.TXT", "written on OS-9/68k\n"}}},
+        // 2010-01-01 12:30 UTC; OS-9/68k's 1993-06-02 05:46:40; 1970-06-01,
+        // before any DOS date, shown as the first one.
+        {"Level0ExtendedAreaTimes",
+         lzhArchive({level0WithTime("UNIX.TXT", 'U', 1262349000), level0WithTime("OS9.TXT", 'K', 739000000),
+                     level0WithTime("OLD.TXT", 'U', 13046400)}),
+         {" UNIX.TXT             20  1-01-110 12:30p -lh0-", " OS9.TXT              19  6-02-93  5:46a -lh0-",
+          " OLD.TXT              19  1-01-80  0:00a -lh0-"},
+         {{"OLD.TXT", "OLD.TXT of level 0\n", 13046400},
+          {"OS9.TXT", "OS9.TXT of level 0\n", 739000000},
+          {"UNIX.TXT", "UNIX.TXT of level 0\n", 1262349000}}},
     };
 }
 
@@ -83,6 +104,10 @@ TEST(LhaWild, EachQuirkListsAndExtracts) {
             std::string got = readFile(dir / "out/" + f.path);
             EXPECT_EQ(got.size(), f.data.size()) << f.path;
             EXPECT_EQ(crc16Of(got), lzhCrc16(f.data)) << f.path;
+            struct stat info;
+            if (f.mtime >= 0 && stat((dir / "out/" + f.path).c_str(), &info) == 0) {
+                EXPECT_EQ(int64_t(info.st_mtime), f.mtime) << f.path;
+            }
         }
         LhaRun test = runLhaProgram({"t", archive});
         EXPECT_EQ(test.status, 0) << test.output;
