@@ -46,7 +46,13 @@ void setName(MemberHeader& out, const uint8_t* bytes, size_t length) {
     size_t nameLength = nul ? size_t(nul - bytes) : length;
     out.name.assign(text, nameLength);
     if (nul) out.comment.assign(text + nameLength + 1, length - nameLength - 1);
-    else out.comment.clear();
+}
+
+// The comment extended header (Amiga archivers), before or after the
+// name's; a NUL ends it, as it ends a name.
+void setComment(MemberHeader& out, const uint8_t* bytes, size_t length) {
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
+    out.comment.assign(reinterpret_cast<const char*>(bytes), nul ? size_t(nul - bytes) : length);
 }
 
 // No archiver writes a comment into a directory header; a NUL there is
@@ -88,6 +94,9 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
     switch (type) {
         case 0x01:
             setName(out, data, length);
+            break;
+        case 0x3F:
+            setComment(out, data, length);
             break;
         case 0x02:
             out.dirPath.clear();

@@ -27,7 +27,7 @@ struct MemberHeader {
     // costs no allocation once the strings have grown.
     std::string name;     // separators taken out into dirPath; a -lhd- link's "|target" dropped;
                           // never a NUL: a stored name ends at its first NUL
-    std::string comment;  // what a stored name held after its first NUL (Amiga archivers' comment)
+    std::string comment;  // Amiga archivers' comment: after a stored name's first NUL, or a 0x3F header
     std::string dirPath;  // components joined by '\', no trailing '\'; a directory header ends at a NUL
     bool isDirectory;     // -lhd-, a symbolic link's too
     // Unix file mode (type and permission bits) as stored: an extended

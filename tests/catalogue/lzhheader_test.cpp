@@ -235,3 +235,33 @@ TEST(MemberHeaderTest, Level0ExtendedAreaTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The comment header 0x3F, before or after the name's, at any level.
+TEST(MemberHeaderTest, CommentHeaderGivesTheComment) {
+    using namespace std::string_literals;
+    struct Case {
+        int level;
+        std::vector<LzhExtHeader> ext;
+        std::string wantName, wantComment;
+    };
+    const Case cases[] = {
+        {1, {{0x3F, "An Amiga comment"}}, "FILE.TXT", "An Amiga comment"},
+        {2, {{0x3F, "before the name"}, lzhNameExt("LATE.TXT")}, "LATE.TXT", "before the name"},
+        {2, {lzhNameExt("EARLY.TXT"), {0x3F, "after the name\0junk"s}}, "EARLY.TXT", "after the name"},
+        {3, {{0x3F, ""}, lzhNameExt("A.TXT")}, "A.TXT", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " " + c.wantName);
+        LzhMember m;
+        m.level = c.level;
+        m.autoExt = false;
+        m.extHeaders = c.ext;
+        MemberHeader h = decodedWhole(lzhArchive({m}));
+        EXPECT_EQ(h.name, c.wantName);
+        EXPECT_EQ(h.comment, c.wantComment);
+    }
+}
+
+}  // namespace

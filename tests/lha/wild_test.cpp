@@ -23,6 +23,7 @@ struct WildCase {
     std::string archive;
     std::vector<std::string> rows;  // --list output, one row a member
     std::vector<WildFile> files;    // what LHA x puts below the target
+    std::vector<std::string> shownByV = {};  // text LHA v shows
 };
 
 std::string binDir() {
@@ -66,6 +67,19 @@ LzhMember level0WithTime(const std::string& name, char os, uint32_t unixTime) {
     return m;
 }
 
+// The Amiga archivers' comments: after the name's NUL (levels 0 and 1) and
+// in the comment extended header.
+std::string amigaComments() {
+    using namespace std::string_literals;
+    LzhMember nul = stored("README\0Read this first"s, "read me\n", 1);
+    nul.osId = 'A';
+    LzhMember ext = stored("NOTES", "notes\n", 2);
+    ext.osId = 'A';
+    ext.unixTime = 739000000;
+    ext.extHeaders = {{0x3F, "Comment of the notes"}};
+    return lzhArchive({nul, ext});
+}
+
 std::vector<WildCase> wildCases() {
     return {
         {"Os9Level2HeaderSize",
@@ -82,6 +96,12 @@ std::vector<WildCase> wildCases() {
          {{"OLD.TXT", "OLD.TXT of level 0\n", 13046400},
           {"OS9.TXT", "OS9.TXT of level 0\n", 739000000},
           {"UNIX.TXT", "UNIX.TXT of level 0\n", 1262349000}}},
+        {"AmigaComments",
+         amigaComments(),
+         {" README                8  6-15-93 12:15p -lh0-", " NOTES                 6  6-02-93  5:46a -lh0-"},
+         {{"NOTES", "notes\n"}, {"README", "read me\n"}},
+         {" README\n" + std::string(66, ' ') + "Read this first\n",
+          " NOTES\n" + std::string(66, ' ') + "Comment of the notes\n"}},
     };
 }
 
@@ -109,6 +129,8 @@ TEST(LhaWild, EachQuirkListsAndExtracts) {
                 EXPECT_EQ(int64_t(info.st_mtime), f.mtime) << f.path;
             }
         }
+        LhaRun verbose = runLhaProgram({"v", archive});
+        for (const std::string& text : c.shownByV) EXPECT_NE(verbose.output.find(text), std::string::npos) << verbose.output;
         LhaRun test = runLhaProgram({"t", archive});
         EXPECT_EQ(test.status, 0) << test.output;
     }
