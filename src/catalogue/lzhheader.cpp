@@ -316,6 +316,14 @@ bool looksLikeMethod(const uint8_t* p) {
     return true;
 }
 
+bool isPmarcStub(std::span<const uint8_t> start) {
+    return start.size() >= 7 && std::memcmp(start.data() + 2, "-pms-", 5) == 0;
+}
+
+bool startsLikeMember(std::span<const uint8_t> start) {
+    return start.size() >= 7 && looksLikeMethod(start.data() + 2) && !isPmarcStub(start);
+}
+
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
                           MemberHeader& out) {
     resetHeader(out, position);

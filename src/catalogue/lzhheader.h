@@ -4,6 +4,7 @@
 // both walk archives alike.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 struct MemberHeader {
@@ -64,3 +65,9 @@ HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t posit
 
 // The five bytes of a method field: '-', three printable characters, '-'.
 bool looksLikeMethod(const uint8_t* fiveBytes);
+
+// PMarc's self-extractor frames its program as a header of method -pms-:
+// the members come after it.
+bool isPmarcStub(std::span<const uint8_t> start);
+// A file whose first bytes look like a member header, a stub's excepted.
+bool startsLikeMember(std::span<const uint8_t> start);

@@ -80,6 +80,24 @@ std::string amigaComments() {
     return lzhArchive({nul, ext});
 }
 
+// Self-extractors of other systems: the program, then the archive.
+std::string selfExtractor(const std::string& program, const std::string& method = "-lh0-") {
+    LzhMember a = stored("SFX.TXT", "packed in a program\n", 1);
+    LzhMember b = stored("SFX2.TXT", "and one more\n", 2);
+    b.unixTime = 739000000;
+    a.method = b.method = method;
+    LzhArchiveOptions options;
+    options.stub = program;
+    return lzhArchive({a, b}, options);
+}
+
+// PMarc frames its extractor as a member of method -pms-.
+std::string pmarcFrame() {
+    LzhMember frame = stored("", std::string(1200, '\x4E'), 0);
+    frame.method = "-pms-";
+    return lzhMemberBytes(frame);
+}
+
 std::vector<WildCase> wildCases() {
     return {
         {"Os9Level2HeaderSize",
@@ -96,6 +114,13 @@ std::vector<WildCase> wildCases() {
          {{"OLD.TXT", "OLD.TXT of level 0\n", 13046400},
           {"OS9.TXT", "OS9.TXT of level 0\n", 739000000},
           {"UNIX.TXT", "UNIX.TXT of level 0\n", 1262349000}}},
+        {"AtariTosSelfExtractor", selfExtractor("\x60\x1A" + std::string(3000, '\x4E')), {" SFX.TXT              20  6-15-93 12:15p -lh0-", " SFX2.TXT             13  6-02-93  5:46a -lh0-"}, {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"X68000SelfExtractor", selfExtractor("HU" + std::string(3000, '\x4E')), {" SFX.TXT              20  6-15-93 12:15p -lh0-", " SFX2.TXT             13  6-02-93  5:46a -lh0-"}, {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"AnyOtherProgram", selfExtractor("\x7F" "ELF" + std::string(3000, '\x4E')), {" SFX.TXT              20  6-15-93 12:15p -lh0-", " SFX2.TXT             13  6-02-93  5:46a -lh0-"}, {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"PmarcSelfExtractor",
+         selfExtractor(pmarcFrame(), "-pm0-"),
+         {" SFX.TXT              20  6-15-93 12:15p -pm0-", " SFX2.TXT             13  6-02-93  5:46a -pm0-"},
+         {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
         {"AmigaComments",
          amigaComments(),
          {" README                8  6-15-93 12:15p -lh0-", " NOTES                 6  6-02-93  5:46a -lh0-"},
