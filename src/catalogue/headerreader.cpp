@@ -12,17 +12,22 @@ namespace {
 constexpr size_t kWindowSize = 64 * 1024;
 constexpr uint64_t kScanLimit = 4u << 20;  // self-extractor stubs are far smaller
 
-// Self-extractors seen in the wild: DOS and Windows programs, DOS .COM
-// programs (a jump first) and Amiga executables (a hunk header). Any other
-// file is an archive from its first byte or none at all.
+// Programs known to carry archives: DOS and Windows (MZ), DOS .COM (a jump
+// first), Amiga (a hunk header), Atari TOS (0x601A) and X68000 (HU). Their
+// archive may be cut short: a header whose chain stops early is still taken
+// there. Any other file needs a chain that runs to its end.
 bool looksLikeProgram(std::span<const uint8_t> p) {
     if (p.size() >= 2 && ((p[0] == 'M' && p[1] == 'Z') || (p[0] == 'Z' && p[1] == 'M'))) return true;
+    if (p.size() >= 2 && ((p[0] == 0x60 && p[1] == 0x1A) || (p[0] == 'H' && p[1] == 'U'))) return true;
     if (p.size() >= 1 && (p[0] == 0xE9 || p[0] == 0xEB)) return true;
     return p.size() >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0x03 && p[3] == 0xF3;
 }
 
+// The methods an archive hidden in a program starts with: LHA's, LArc's
+// and PMarc's. PMarc's -pms- frames the extractor itself, which is no member.
 bool looksLikeMethodAt(const uint8_t* p) {
-    return p[0] == '-' && p[1] == 'l' && (p[2] == 'h' || p[2] == 'z') && p[4] == '-';
+    if (p[0] != '-' || p[4] != '-') return false;
+    return (p[1] == 'l' && (p[2] == 'h' || p[2] == 'z')) || (p[1] == 'p' && p[2] == 'm' && p[3] != 's');
 }
 
 // A header found inside a program stub must hold together: its checksum
@@ -127,11 +132,11 @@ int64_t HeaderReader::firstHeader() {
     std::span<const uint8_t> start = bytesAt(0, kWindowSize);
     if (start.empty()) return -1;
     // A file that starts like a member header is taken as one, even a broken
-    // one: only a program stub is skipped.
-    if (start.size() >= 7 && looksLikeMethod(start.data() + 2)) return 0;
-    if (!looksLikeProgram(start)) return -1;
+    // one; anything else may be a stub.
+    if (startsLikeMember(start)) return 0;
+    const bool program = looksLikeProgram(start);
 
-    int64_t fallback = -1;  // a plausible header whose chain stops early
+    int64_t fallback = -1;  // in a known program: a plausible header whose chain stops early
     uint64_t limit = std::min(fileLength_, kScanLimit);
     for (uint64_t base = 0;;) {
         // Candidates start in the first half of the window, so a header of
@@ -144,7 +149,7 @@ int64_t HeaderReader::firstHeader() {
                 !isPlausibleHeader(bytes.subspan(i), base + i, fileLength_, header_))
                 continue;
             if (chainReachesEnd(base + i)) return int64_t(base + i);
-            if (fallback < 0) fallback = int64_t(base + i);
+            if (program && fallback < 0) fallback = int64_t(base + i);
             bytes = scanWindow(base);  // the chain moved the window on
             if (bytes.size() < i + 7) return fallback;
         }

@@ -46,7 +46,13 @@ void setName(MemberHeader& out, const uint8_t* bytes, size_t length) {
     size_t nameLength = nul ? size_t(nul - bytes) : length;
     out.name.assign(text, nameLength);
     if (nul) out.comment.assign(text + nameLength + 1, length - nameLength - 1);
-    else out.comment.clear();
+}
+
+// The comment extended header (Amiga archivers), before or after the
+// name's; a NUL ends it, as it ends a name.
+void setComment(MemberHeader& out, const uint8_t* bytes, size_t length) {
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
+    out.comment.assign(reinterpret_cast<const char*>(bytes), nul ? size_t(nul - bytes) : length);
 }
 
 // No archiver writes a comment into a directory header; a NUL there is
@@ -89,6 +95,9 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
         case 0x01:
             setName(out, data, length);
             break;
+        case 0x3F:
+            setComment(out, data, length);
+            break;
         case 0x02:
             out.dirPath.clear();
             appendPath(out.dirPath, data, directoryLength(data, length));
@@ -112,12 +121,15 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
 }
 
 // LHa for Unix follows a level-0 header's CRC with 'U', a version byte 0,
-// the Unix time, mode, uid and gid; OS-9/68k writes a longer one whose mode
-// is not a Unix mode. PMarc keeps comments there.
+// the Unix time, mode, uid and gid; OS-9/68k ('K') writes a longer one of
+// the same start, whose mode is not a Unix mode. PMarc keeps comments there.
 void applyLevel0Extension(const uint8_t* data, size_t length, MemberHeader& out) {
     constexpr size_t kUnixExtension = 12;
-    if (length < kUnixExtension || data[0] != 'U' || data[1] != 0) return;
+    if (length < kUnixExtension || (data[0] != 'U' && data[0] != 'K') || data[1] != 0) return;
     if (std::memcmp(out.method, "-pm", 3) == 0) return;
+    out.unixTime = le32(data + 2);
+    out.hasUnixTime = true;
+    if (data[0] != 'U') return;
     out.unixMode = le16(data + length - 6);
     out.hasUnixMode = true;
 }
@@ -253,10 +265,11 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
             return require(w, end, out);
         }
         packed -= static_cast<uint32_t>(end - baseLength);
-        // The DOS time is the writer's local time; a Unix time header says
-        // exactly when, as it does for levels 2 and 3.
-        if (out.hasUnixTime) setDosTimeFromUnix(out);
     }
+    // The DOS time is the writer's local time; a Unix time (a level-1 0x54
+    // header, a level-0 extension) says exactly when, as it does for levels
+    // 2 and 3.
+    if (out.hasUnixTime) setDosTimeFromUnix(out);
     out.packedSize = packed;
     finishNames(out);
     setPositions(out, static_cast<uint32_t>(end));
@@ -301,6 +314,14 @@ bool looksLikeMethod(const uint8_t* p) {
     for (int i = 1; i < 4; ++i)
         if (p[i] <= ' ' || p[i] >= 0x7F) return false;
     return true;
+}
+
+bool isPmarcStub(std::span<const uint8_t> start) {
+    return start.size() >= 7 && std::memcmp(start.data() + 2, "-pms-", 5) == 0;
+}
+
+bool startsLikeMember(std::span<const uint8_t> start) {
+    return start.size() >= 7 && looksLikeMethod(start.data() + 2) && !isPmarcStub(start);
 }
 
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,

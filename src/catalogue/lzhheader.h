@@ -4,6 +4,7 @@
 // both walk archives alike.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 struct MemberHeader {
@@ -15,7 +16,7 @@ struct MemberHeader {
     uint32_t originalSize;
     uint16_t crc;
     uint16_t dosDate, dosTime;  // level 2 and 3: from the Unix time, in local time
-    uint32_t unixTime;          // level 2 and 3 base time, or a level-1 0x54 header
+    uint32_t unixTime;          // level 2 and 3 base time, a level-1 0x54 header, or a level-0 extension
     bool hasUnixTime;
     uint8_t attribute;
     uint8_t level;
@@ -27,7 +28,7 @@ struct MemberHeader {
     // costs no allocation once the strings have grown.
     std::string name;     // separators taken out into dirPath; a -lhd- link's "|target" dropped;
                           // never a NUL: a stored name ends at its first NUL
-    std::string comment;  // what a stored name held after its first NUL (Amiga archivers' comment)
+    std::string comment;  // Amiga archivers' comment: after a stored name's first NUL, or a 0x3F header
     std::string dirPath;  // components joined by '\', no trailing '\'; a directory header ends at a NUL
     bool isDirectory;     // -lhd-, a symbolic link's too
     // Unix file mode (type and permission bits) as stored: an extended
@@ -64,3 +65,9 @@ HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t posit
 
 // The five bytes of a method field: '-', three printable characters, '-'.
 bool looksLikeMethod(const uint8_t* fiveBytes);
+
+// PMarc's self-extractor frames its program as a header of method -pms-:
+// the members come after it.
+bool isPmarcStub(std::span<const uint8_t> start);
+// A file whose first bytes look like a member header, a stub's excepted.
+bool startsLikeMember(std::span<const uint8_t> start);

@@ -18,7 +18,7 @@ const char kNotLzh[] = "This file is not an LZH archive.";
 // Where the members start: at once, or after a self-extractor's stub.
 int64_t firstHeaderPosition(HeaderReader& headers) {
     std::span<const uint8_t> start = headers.bytesAt(0, 7);
-    if (start.size() >= 7 && start[2] == '-' && start[6] == '-') return 0;
+    if (start.size() >= 7 && start[2] == '-' && start[6] == '-' && !isPmarcStub(start)) return 0;
     return headers.firstHeader();
 }
 

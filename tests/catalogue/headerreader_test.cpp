@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,54 @@ TEST_F(HeaderReaderTest, FirstHeaderOfPlainAndSelfExtractingArchives) {
         EXPECT_EQ(open(c.bytes).firstHeader(), c.first);
         if (c.first >= 0) {
             EXPECT_EQ(reader_.at(uint64_t(c.first)), HeaderStatus::Ok);
+        }
+    }
+}
+
+// A stub of any system: known programs, PMarc's -pms- frame and any other
+// file, as long as the chain after it runs to the end. A known program's
+// archive may be cut short; in any other file such a chain is no archive.
+TEST_F(HeaderReaderTest, StubsOfEverySystem) {
+    LzhMember member;
+    member.data = "data";
+    const std::string archive = lzhArchive({member, member});
+    const std::string cut = archive.substr(0, archive.size() - 20);  // the second header is cut
+    LzhMember frame;
+    frame.level = 0;
+    frame.method = "-pms-";
+    frame.name = "";
+    frame.data = std::string(900, '\x4E') + "-pm0-";
+    const std::string pmarc = lzhMemberBytes(frame);
+    const std::string tos = "\x60\x1A" + std::string(400, '\x4E');
+    const std::string x68k = "HU" + std::string(400, '\x4E');
+    const std::string elf = "\x7F" "ELF" + std::string(400, '\x4E') + "-lh5-";
+    struct Case {
+        const char* what;
+        std::string stub, archive;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Atari TOS", tos, archive, true},       {"X68000", x68k, archive, true},
+        {"PMarc", pmarc, archive, true},         {"any other program", elf, archive, true},
+        {"Atari TOS, cut", tos, cut, true},      {"any other program, cut", elf, cut, false},
+        {"text that names a method", "Packed with -lh5-, level 2.\n", archive, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(open(c.stub + c.archive).firstHeader(), c.found ? int64_t(c.stub.size()) : -1);
+    }
+}
+
+// Random bytes hold no archive, whatever their first bytes say.
+TEST_F(HeaderReaderTest, RandomFilesHoldNoHeader) {
+    std::mt19937 random(1993);
+    for (const char* start : {"", "MZ", "\x60\x1A"}) {
+        for (int file = 0; file < 4; ++file) {
+            std::string bytes(1 << 20, '\0');
+            for (char& b : bytes) b = char(random());
+            bytes.replace(0, std::strlen(start), start);
+            SCOPED_TRACE(std::string(start) + " " + std::to_string(file));
+            EXPECT_EQ(open(bytes).firstHeader(), -1);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,6 +188,79 @@ TEST(MemberHeaderTest, Os9Level2HeaderSizeLeavesOutItsSizeField) {
         EXPECT_EQ(h.headerLength, whole);
         EXPECT_EQ(h.packedSize, 4u);
         EXPECT_EQ(h.name, "FILE.TXT");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The Unix time of a level-0 extended area, and the DOS time made from it.
+TEST(MemberHeaderTest, Level0ExtendedAreaTimes) {
+    struct Case {
+        const char* what;
+        std::string method;
+        std::string area;
+        bool hasTime;
+        bool hasMode;
+    };
+    std::string otherVersion = lzhUnixArea('U', 1262349000, 0100600);
+    otherVersion[1] = 1;
+    const Case cases[] = {
+        {"LHa for Unix", "-lh0-", lzhUnixArea('U', 1262349000, 0100600), true, true},
+        {"OS-9/68k", "-lh0-", lzhUnixArea('K', 1262349000, 0100600), true, false},
+        {"another version", "-lh0-", otherVersion, false, false},
+        {"PMarc comment", "-pm0-", lzhUnixArea('U', 1262349000, 0100600), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LzhMember m;
+        m.level = 0;
+        m.method = c.method;
+        m.level0Area = c.area;
+        MemberHeader h = decodedWhole(lzhArchive({m}));
+        EXPECT_EQ(h.hasUnixTime, c.hasTime);
+        EXPECT_EQ(h.hasUnixMode, c.hasMode);
+        if (c.hasTime) {
+            EXPECT_EQ(h.unixTime, 1262349000u);
+            std::time_t when = 1262349000;
+            std::tm local{};
+            ASSERT_TRUE(localtime_r(&when, &local));
+            EXPECT_EQ(h.dosDate, dosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+            EXPECT_EQ(h.dosTime, dosTime(local.tm_hour, local.tm_min, local.tm_sec));
+        } else {
+            EXPECT_EQ(h.dosDate, m.dosDate);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The comment header 0x3F, before or after the name's, at any level.
+TEST(MemberHeaderTest, CommentHeaderGivesTheComment) {
+    using namespace std::string_literals;
+    struct Case {
+        int level;
+        std::vector<LzhExtHeader> ext;
+        std::string wantName, wantComment;
+    };
+    const Case cases[] = {
+        {1, {{0x3F, "An Amiga comment"}}, "FILE.TXT", "An Amiga comment"},
+        {2, {{0x3F, "before the name"}, lzhNameExt("LATE.TXT")}, "LATE.TXT", "before the name"},
+        {2, {lzhNameExt("EARLY.TXT"), {0x3F, "after the name\0junk"s}}, "EARLY.TXT", "after the name"},
+        {3, {{0x3F, ""}, lzhNameExt("A.TXT")}, "A.TXT", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " " + c.wantName);
+        LzhMember m;
+        m.level = c.level;
+        m.autoExt = false;
+        m.extHeaders = c.ext;
+        MemberHeader h = decodedWhole(lzhArchive({m}));
+        EXPECT_EQ(h.name, c.wantName);
+        EXPECT_EQ(h.comment, c.wantComment);
     }
 }
 

@@ -245,9 +245,12 @@ TEST_F(ReaderTest, HeadersThatMakeNoSenseEndTheList) {
     struct Case {
         const char* what;
         void (*spoil)(LzhMember&);
+        // Spoilt first: a file that does not start like a header is searched
+        // as a stub, and the chain after it runs to the end.
+        size_t listedWhenFirst = 0;
     };
     const Case cases[] = {
-        {"method without dashes", [](LzhMember& m) { m.method = "xlh0x"; }},
+        {"method without dashes", [](LzhMember& m) { m.method = "xlh0x"; }, 3},
         {"level 4", [](LzhMember& m) { m.level = 4; }},
         {"header size below its name", [](LzhMember& m) { m.headerSize = 20; }},
         {"level 1 packed size below its extended headers", [](LzhMember& m) { m.packedSize = 3; }},
@@ -262,9 +265,11 @@ TEST_F(ReaderTest, HeadersThatMakeNoSenseEndTheList) {
             c.spoil(members[spoilt]);
             readerProbe.messages.clear();
             int result = readBytes(lzhArchive(members));
-            EXPECT_EQ(result, spoilt ? 1 : 0) << c.what;
-            EXPECT_EQ(readerProbe.messages, Messages{spoilt ? kCut : kNotLzh}) << c.what;
-            EXPECT_EQ(entries().size(), spoilt) << c.what;
+            size_t listed = spoilt ? spoilt : c.listedWhenFirst;
+            EXPECT_EQ(result, listed ? 1 : 0) << c.what;
+            Messages said = spoilt ? Messages{kCut} : listed ? Messages{} : Messages{kNotLzh};
+            EXPECT_EQ(readerProbe.messages, said) << c.what;
+            EXPECT_EQ(entries().size(), listed) << c.what;
         }
     }
 }

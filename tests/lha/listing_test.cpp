@@ -25,4 +25,19 @@ TEST(LhaListing, VerboseListShowsTheComment) {
     EXPECT_EQ(l.output.find("Read me"), std::string::npos) << l.output;
 }
 
+// The comment extended header of the Amiga archivers, shown alike.
+TEST(LhaListing, VerboseListShowsTheCommentHeader) {
+    TempDir dir;
+    LzhMember m;
+    m.level = 2;
+    m.name = "NOTES";
+    m.extHeaders = {{0x3F, "Written on the Amiga"}};
+    m.data = "text\n";
+    ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive({m})));
+    LhaRun v = runLha({"v", dir / "a.lzh"});
+    EXPECT_EQ(v.status, 0) << v.output;
+    EXPECT_NE(v.output.find(" NOTES\n" + std::string(66, ' ') + "Written on the Amiga\n"), std::string::npos)
+        << v.output;
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // programs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "lhatestkit.h"
@@ -13,6 +15,7 @@ namespace {
 struct WildFile {
     std::string path;  // below the target, '/' separators
     std::string data;
+    int64_t mtime = -1;  // the time LHA sets on it, where the case says
 };
 
 struct WildCase {
@@ -20,6 +23,7 @@ struct WildCase {
     std::string archive;
     std::vector<std::string> rows;  // --list output, one row a member
     std::vector<WildFile> files;    // what LHA x puts below the target
+    std::vector<std::string> shownByV = {};  // text LHA v shows
 };
 
 std::string binDir() {
@@ -55,12 +59,74 @@ std::string os9Level2() {
     return lzhArchive({m, after});
 }
 
+// A level-0 member with an extended area after its CRC: the Unix time
+// there wins over the DOS time, which is the writer's local time.
+LzhMember level0WithTime(const std::string& name, char os, uint32_t unixTime) {
+    LzhMember m = stored(name, name + " of level 0\n", 0);
+    m.level0Area = lzhUnixArea(os, unixTime, 0100644);
+    return m;
+}
+
+// The Amiga archivers' comments: after the name's NUL (levels 0 and 1) and
+// in the comment extended header.
+std::string amigaComments() {
+    using namespace std::string_literals;
+    LzhMember nul = stored("README\0Read this first"s, "read me\n", 1);
+    nul.osId = 'A';
+    LzhMember ext = stored("NOTES", "notes\n", 2);
+    ext.osId = 'A';
+    ext.unixTime = 739000000;
+    ext.extHeaders = {{0x3F, "Comment of the notes"}};
+    return lzhArchive({nul, ext});
+}
+
+// Self-extractors of other systems: the program, then the archive.
+std::string selfExtractor(const std::string& program, const std::string& method = "-lh0-") {
+    LzhMember a = stored("SFX.TXT", "packed in a program\n", 1);
+    LzhMember b = stored("SFX2.TXT", "and one more\n", 2);
+    b.unixTime = 739000000;
+    a.method = b.method = method;
+    LzhArchiveOptions options;
+    options.stub = program;
+    return lzhArchive({a, b}, options);
+}
+
+// PMarc frames its extractor as a member of method -pms-.
+std::string pmarcFrame() {
+    LzhMember frame = stored("", std::string(1200, '\x4E'), 0);
+    frame.method = "-pms-";
+    return lzhMemberBytes(frame);
+}
+
 std::vector<WildCase> wildCases() {
     return {
         {"Os9Level2HeaderSize",
          os9Level2(),
          {" OS9.TXT              20  6-02-93  5:46a -lh0-", " NEXT.TXT             20  6-02-93  5:46a -lh0-"},
          {{"NEXT.TXT", "the member after it\n"}, {"OS9.TXT", "written on OS-9/68k\n"}}},
+        // 2010-01-01 12:30 UTC; OS-9/68k's 1993-06-02 05:46:40; 1970-06-01,
+        // before any DOS date, shown as the first one.
+        {"Level0ExtendedAreaTimes",
+         lzhArchive({level0WithTime("UNIX.TXT", 'U', 1262349000), level0WithTime("OS9.TXT", 'K', 739000000),
+                     level0WithTime("OLD.TXT", 'U', 13046400)}),
+         {" UNIX.TXT             20  1-01-110 12:30p -lh0-", " OS9.TXT              19  6-02-93  5:46a -lh0-",
+          " OLD.TXT              19  1-01-80  0:00a -lh0-"},
+         {{"OLD.TXT", "OLD.TXT of level 0\n", 13046400},
+          {"OS9.TXT", "OS9.TXT of level 0\n", 739000000},
+          {"UNIX.TXT", "UNIX.TXT of level 0\n", 1262349000}}},
+        {"AtariTosSelfExtractor", selfExtractor("\x60\x1A" + std::string(3000, '\x4E')), {" SFX.TXT              20  6-15-93 12:15p -lh0-", " SFX2.TXT             13  6-02-93  5:46a -lh0-"}, {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"X68000SelfExtractor", selfExtractor("HU" + std::string(3000, '\x4E')), {" SFX.TXT              20  6-15-93 12:15p -lh0-", " SFX2.TXT             13  6-02-93  5:46a -lh0-"}, {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"AnyOtherProgram", selfExtractor("\x7F" "ELF" + std::string(3000, '\x4E')), {" SFX.TXT              20  6-15-93 12:15p -lh0-", " SFX2.TXT             13  6-02-93  5:46a -lh0-"}, {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"PmarcSelfExtractor",
+         selfExtractor(pmarcFrame(), "-pm0-"),
+         {" SFX.TXT              20  6-15-93 12:15p -pm0-", " SFX2.TXT             13  6-02-93  5:46a -pm0-"},
+         {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"AmigaComments",
+         amigaComments(),
+         {" README                8  6-15-93 12:15p -lh0-", " NOTES                 6  6-02-93  5:46a -lh0-"},
+         {{"NOTES", "notes\n"}, {"README", "read me\n"}},
+         {" README\n" + std::string(66, ' ') + "Read this first\n",
+          " NOTES\n" + std::string(66, ' ') + "Comment of the notes\n"}},
     };
 }
 
@@ -83,7 +149,13 @@ TEST(LhaWild, EachQuirkListsAndExtracts) {
             std::string got = readFile(dir / "out/" + f.path);
             EXPECT_EQ(got.size(), f.data.size()) << f.path;
             EXPECT_EQ(crc16Of(got), lzhCrc16(f.data)) << f.path;
+            struct stat info;
+            if (f.mtime >= 0 && stat((dir / "out/" + f.path).c_str(), &info) == 0) {
+                EXPECT_EQ(int64_t(info.st_mtime), f.mtime) << f.path;
+            }
         }
+        LhaRun verbose = runLhaProgram({"v", archive});
+        for (const std::string& text : c.shownByV) EXPECT_NE(verbose.output.find(text), std::string::npos) << verbose.output;
         LhaRun test = runLhaProgram({"t", archive});
         EXPECT_EQ(test.status, 0) << test.output;
     }

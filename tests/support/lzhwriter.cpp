@@ -86,6 +86,7 @@ void finishDosBase(std::string& h, size_t baseLength, const LzhMember& m) {
 
 std::string level0(const LzhMember& m) {
     std::string h = dosBase(m, m.packedSize.value_or(static_cast<uint32_t>(m.data.size())));
+    h += m.level0Area;
     h.append(m.basePadding, '\0');
     finishDosBase(h, h.size(), m);
     return h;
@@ -164,6 +165,16 @@ LzhExtHeader lzhAttributeExt(uint16_t attribute) {
     std::string data;
     put16(data, attribute);
     return {0x40, data};
+}
+
+std::string lzhUnixArea(char os, uint32_t unixTime, uint16_t mode) {
+    std::string area = {os, '\0'};
+    put32(area, unixTime);
+    if (os == 'K') put32(area, unixTime);
+    put16(area, mode);
+    put16(area, 1000);  // uid
+    put16(area, 1000);  // gid
+    return area;
 }
 
 uint16_t lzhCrc16(const std::string& bytes) {

@@ -25,6 +25,9 @@ LzhExtHeader lzhNameExt(const std::string& name);
 LzhExtHeader lzhDirExt(const std::string& dir);
 LzhExtHeader lzhUnixTimeExt(uint32_t unixTime);
 LzhExtHeader lzhAttributeExt(uint16_t attribute);
+// A level-0 extended area: 'U' (LHa for Unix: version 0, time, mode, uid,
+// gid) or 'K' (OS-9/68k, which writes the time twice).
+std::string lzhUnixArea(char os, uint32_t unixTime, uint16_t mode);
 
 struct LzhMember {
     int level = 1;               // 0, 1, 2 or 3 (above 3: the level-3 layout, for tests of bad levels)
@@ -55,6 +58,9 @@ struct LzhMember {
     // level 1: after the OS id; level 2, 3: after the extended headers),
     // counted by the header size. Makes a header size above 127 easy.
     size_t basePadding = 0;
+    // Level 0: an extended area written after the CRC, before the padding
+    // (lzhUnixArea makes LHa for Unix's and OS-9/68k's).
+    std::string level0Area;
     std::optional<uint32_t> headerSize;  // level 0, 1: byte 0 (low byte written); 2: total; 3: total
 };
 
