@@ -22,7 +22,7 @@ std::string ratio(uint64_t packed, uint64_t original) {
 
 void printRow(const MemberHeader& m, bool verbose) {
     const DosDateTime t = unpackDosDateTime(m.dosDate, m.dosTime);
-    std::fprintf(lha.out, "%10" PRIu32 " %10" PRIu32 " %s %04u-%02u-%02u %02u:%02u:%02u %-5.5s %04X ",
+    std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %04u-%02u-%02u %02u:%02u:%02u %-5.5s %04X ",
                  m.originalSize, m.packedSize, ratio(m.packedSize, m.originalSize).c_str(), t.year, t.month, t.day,
                  t.hour, t.minute, t.second, m.method, unsigned(m.crc));
     if (verbose) std::fprintf(lha.out, "%u %3u ", unsigned(m.level), unsigned(m.osId));

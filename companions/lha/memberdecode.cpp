@@ -45,7 +45,7 @@ Decoded decodeMember(ArchiveWalk& walk, const MemberHeader& member, const Decode
     PackedData packed{archiveAt(walk, member.dataPosition), member.packedSize};
     if (!packed.file) return Decoded::Unreadable;
     std::unique_ptr<LHADecoder, DecoderFree> decoder(
-        lha_decoder_new(type, readPacked, &packed, member.originalSize));
+        lha_decoder_new(type, readPacked, &packed, size_t(member.originalSize)));
     if (!decoder) return Decoded::NoMemory;
     std::vector<uint8_t> buffer(kChunk);
     for (;;) {
@@ -53,7 +53,7 @@ Decoded decodeMember(ArchiveWalk& walk, const MemberHeader& member, const Decode
         if (n == 0) break;
         if (!take(buffer.data(), n)) return Decoded::OutputFailed;
     }
-    if (lha_decoder_get_length(decoder.get()) != member.originalSize) return Decoded::Damaged;
+    if (uint64_t{lha_decoder_get_length(decoder.get())} != member.originalSize) return Decoded::Damaged;
     if (lha_decoder_get_crc(decoder.get()) != member.crc) return Decoded::CrcError;
     return Decoded::Good;
 }

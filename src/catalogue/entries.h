@@ -18,7 +18,7 @@ struct ArchiveEntry {
     // member's identity for our archiver, which tells apart members whose
     // paths are the same.
     uint64_t position;
-    uint32_t originalSize;
+    uint64_t originalSize;
     uint16_t crc;
     uint16_t date;  // DOS date
     uint16_t time;  // DOS time

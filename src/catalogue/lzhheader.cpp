@@ -11,6 +11,7 @@ uint32_t le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
+uint64_t le64(const uint8_t* p) { return le32(p) | (uint64_t{le32(p + 4)} << 32); }
 
 bool isSeparator(uint8_t c) { return c == 0xFF || c == '/' || c == '\\'; }
 
@@ -107,6 +108,14 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
             if (length >= 2 && out.osId != 'K') {
                 out.unixMode = le16(data);
                 out.hasUnixMode = true;
+            }
+            break;
+        case 0x42:
+            // Sizes past 4 GiB: packed, then original, 64 bits each.
+            if (length >= 16) {
+                out.packedSize = le64(data);
+                out.originalSize = le64(data + 8);
+                out.hasLongSizes = true;
             }
             break;
         case 0x54:
@@ -209,7 +218,7 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.dataPosition = out.nextPosition = position;
     out.headerLength = out.packedSize = out.originalSize = out.unixTime = 0;
     out.crc = out.dosDate = out.dosTime = 0;
-    out.hasUnixTime = out.checksumOk = out.fieldsValid = out.isDirectory = false;
+    out.hasUnixTime = out.checksumOk = out.fieldsValid = out.isDirectory = out.hasLongSizes = false;
     out.unixMode = 0;
     out.hasUnixMode = out.isSymlink = false;
     out.linkTarget.clear();
@@ -243,7 +252,7 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
     HeaderStatus status = require(w, baseLength, out);
     if (status != HeaderStatus::Ok) return status;
 
-    uint32_t packed = le32(b + 7);
+    uint64_t packed = le32(b + 7);
     out.dosTime = le16(b + 15);
     out.dosDate = le16(b + 17);
     out.attribute = b[19];
@@ -259,12 +268,14 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
     if (out.level == 1) {
         out.osId = b[24 + nameLength];
         Walk walk = walkExtHeaders(b, w.available, end, le16(b + baseLength - 2), 2, kMaxHeaderLength, out);
+        // A 0x42 size stands for the base field, extended headers included.
+        if (out.hasLongSizes) packed = out.packedSize;
         if (walk == Walk::Bad || end - baseLength > packed) return HeaderStatus::Invalid;
         if (walk == Walk::Cut) {
             finishNames(out);
             return require(w, end, out);
         }
-        packed -= static_cast<uint32_t>(end - baseLength);
+        packed -= end - baseLength;
     }
     // The DOS time is the writer's local time; a Unix time (a level-1 0x54
     // header, a level-0 extension) says exactly when, as it does for levels
@@ -287,7 +298,7 @@ HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out) {
     if (out.level == 2 && b[23] == 'K') total += 2;
     if (total < fixed || total > kMaxHeaderLength) return HeaderStatus::Invalid;
 
-    out.packedSize = le32(b + 7);
+    out.packedSize = le32(b + 7);  // a 0x42 header may replace it
     out.unixTime = le32(b + 15);
     out.hasUnixTime = true;
     out.attribute = b[19];

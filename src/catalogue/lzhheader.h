@@ -11,9 +11,12 @@ struct MemberHeader {
     uint64_t position;       // offset of the header's first byte in the file
     uint64_t dataPosition;   // offset of the packed data: position + headerLength
     uint32_t headerLength;   // every header byte, extended headers included
-    uint32_t packedSize;     // bytes of packed data (extended headers of level 1 excluded)
+    uint64_t packedSize;     // bytes of packed data (extended headers of level 1 excluded)
     uint64_t nextPosition;   // offset of the following header; may lie past the end of a cut file
-    uint32_t originalSize;
+    uint64_t originalSize;
+    // Both sizes from an extended header 0x42, whose 64 bits replace the
+    // base header's 32.
+    bool hasLongSizes;
     uint16_t crc;
     uint16_t dosDate, dosTime;  // level 2 and 3: from the Unix time, in local time
     uint32_t unixTime;          // level 2 and 3 base time, a level-1 0x54 header, or a level-0 extension

@@ -1,4 +1,5 @@
 // The text of one member row: the list screen and the printer share it.
+#include <cinttypes>
 #include <cstdio>
 
 #include "catalogue/dosdate.h"
@@ -12,9 +13,10 @@ char* formatRow(char* buffer, int32_t index) {
 
 char* formatEntryRow(char* buffer, const ArchiveEntry& record) {
     const ArchiveEntry* entry = &record;
-    // Sizes are unsigned: a member of 2 GiB or more must not show a negative size.
-    char size[12];
-    std::snprintf(size, sizeof size, "%u", static_cast<unsigned>(entry->originalSize));
+    // The whole size, past 4 GiB too: ten digits or more widen the row as a
+    // long name does, and the row is cut at its 80th character.
+    char size[24];
+    std::snprintf(size, sizeof size, "%" PRIu64, entry->originalSize);
     const DosDateTime stamp = unpackDosDateTime(entry->date, entry->time);
     const unsigned hour = stamp.hour, month = stamp.month, day = stamp.day, minute = stamp.minute;
     const unsigned year = stamp.year - 1900;  // years since 1900: 93, and 124 for 2024

@@ -265,3 +265,43 @@ TEST(MemberHeaderTest, CommentHeaderGivesTheComment) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string le64Bytes(uint64_t v) {
+    std::string out;
+    for (int i = 0; i < 8; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// The extended header 0x42: 64-bit packed and original sizes in place of
+// the base header's 32-bit ones (level 1: the packed size still counts the
+// extended headers, as the base field does).
+TEST(MemberHeaderTest, SizesPast4GiBFromTheExtendedHeader0x42) {
+    const uint64_t big = 4718592000u;
+    for (int level : {1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        LzhMember m;
+        m.level = level;
+        m.originalSize = uint32_t(big);
+        m.packedSize = uint32_t(big);
+        uint64_t packed = big;
+        m.extHeaders = {{0x42, ""}};
+        if (level == 1) {
+            size_t extBytes = 1 + 16 + 2;
+            packed += extBytes;
+        }
+        m.extHeaders[0].data = le64Bytes(packed) + le64Bytes(big);
+        std::string header = lzhHeader(m);
+        MemberHeader h;
+        ASSERT_EQ(decodeHeader(reinterpret_cast<const uint8_t*>(header.data()), header.size(), 0,
+                               header.size() + big + 1, h),
+                  HeaderStatus::Ok);
+        EXPECT_TRUE(h.hasLongSizes);
+        EXPECT_EQ(h.originalSize, big);
+        EXPECT_EQ(h.packedSize, big);
+        EXPECT_EQ(h.nextPosition, header.size() + big);
+    }
+}
+
+}  // namespace

@@ -34,7 +34,7 @@ TEST_P(FormatRow, GivesTheRowText) {
     EXPECT_EQ(rowOf(c.entry, c.crc), c.expected) << c.what;
 }
 
-EntrySpec entryWith(const char* name, uint32_t size, uint16_t date, uint16_t time, const char* dir = "",
+EntrySpec entryWith(const char* name, uint64_t size, uint16_t date, uint16_t time, const char* dir = "",
                uint16_t crc = 0xBEEF) {
     EntrySpec s;
     s.name = name;
@@ -65,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"size of 2 GiB and more is unsigned", entryWith("HUGE.IMG", 3000000000u, dosDate(1993, 3, 7), 0),
                 true,
                 "\xFFHUGE.IMG       3000000000  3-07-93  0:00a -lh5-   BEEF                        "},
+        RowCase{"a size past 4 GiB in full, ten digits widening the row",
+                entryWith("DVD.ISO", 4718592000u, dosDate(1993, 3, 7), 0, "IMAGES"), false,
+                "\xFF" "DVD.ISO        4718592000  3-07-93  0:00a -lh5-  IMAGES                       "},
+        RowCase{"eleven digits and a long directory: cut at 80 characters",
+                entryWith("DISK.IMG", 47185920000u, dosDate(1993, 3, 7), 0, "ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO"),
+                false, "\xFF" "DISK.IMG       47185920000  3-07-93  0:00a -lh5-  ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECH"},
         RowCase{"CRC form", entryWith("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30, 0), "DOCS", 0x0A1F), true,
                 "\xFFREADME.TXT         1234  3-07-93  0:30a -lh5-   0A1F                        "},
         RowCase{"a long directory is cut at 80 characters",

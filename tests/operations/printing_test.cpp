@@ -1,3 +1,4 @@
+#include <cinttypes>
 #include <cstring>
 #include <sstream>
 
@@ -79,7 +80,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             const ArchiveEntry* entry = entryAt(i);
             char size[16];
-            std::snprintf(size, sizeof size, "%10u", entry->originalSize);
+            std::snprintf(size, sizeof size, "%10" PRIu64, entry->originalSize);
             std::string row = std::string(isMarked(entry) ? ">" : " ") + entry->name +
                               std::string(13 - std::strlen(entry->name), ' ') + size +
                               "  3-07-93 12:15p -lh5-  " + entry->dirPath;

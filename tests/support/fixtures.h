@@ -13,7 +13,7 @@ struct EntrySpec {
 
     std::string name;
     std::string dirPath;
-    uint32_t originalSize = 1234;
+    uint64_t originalSize = 1234;
     uint16_t date = (13 << 9) | (3 << 5) | 7;  // 7 March 1993
     uint16_t time = (12 << 11) | (15 << 5);   // 12:15
     uint16_t crc = 0xBEEF;
