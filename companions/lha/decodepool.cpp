@@ -1,10 +1,16 @@
 #include "decodepool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cerrno>
 
+// The cores this process may run on (taskset, a container's cpuset), not
+// all the machine has.
 unsigned decodeThreadsForThisMachine() {
     unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = unsigned(CPU_COUNT(&allowed));
     return cores <= 1 ? 0 : std::min(cores, 8u);
 }
 

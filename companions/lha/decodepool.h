@@ -15,8 +15,8 @@
 
 #include "memberdecode.h"
 
-// How many threads decode: one a core, at most 8; 0 (decode on the main
-// thread) on one core.
+// How many threads decode: one a core we may use, at most 8; 0 (decode on
+// the main thread) on one core.
 unsigned decodeThreadsForThisMachine();
 
 class DecodePool {

@@ -183,6 +183,7 @@ private:
     size_t tried_ = 0;
     bool allDone_ = true;
     bool targetFailed_ = false;
+    bool namedWorkFiles_ = false;  // the file system has no unnamed files
     // The pool's entries in its order; the pool goes first, so that no
     // thread writes to a work file that is gone.
     std::deque<Landing> waiting_;
@@ -295,8 +296,19 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
         say(landing, "Skipped", job, why.c_str());
         return false;
     }
+    // A named work file is one the signal handler must remove, and it
+    // knows one at a time: placing a member of the pool names its file for
+    // a moment too. So a named one waits for the pool, and is decoded here.
+    if (namedWorkFiles_) finishAll();
     auto work = std::make_unique<WorkFile>();
-    if (work->create(dir->get(), ".lha-work", modeFor(*job.member)) != 0) {
+    int made = work->create(dir->get(), ".lha-work", modeFor(*job.member));
+    if (made == 0 && !work->isUnnamed() && !waiting_.empty()) {
+        namedWorkFiles_ = true;
+        work = std::make_unique<WorkFile>();
+        finishAll();
+        made = work->create(dir->get(), ".lha-work", modeFor(*job.member));
+    }
+    if (made != 0) {
         say(landing, "Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
         return false;
     }
@@ -311,9 +323,7 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
     landing.when = modificationTime(*job.member);
     decoding_.insert(key);
     if (landing.work->isUnnamed()) return true;
-    // A named work file is one the signal handler must remove: one at a
-    // time, decoded here.
-    finishAll();
+    namedWorkFiles_ = true;
     DecodePool::Task task = decodeTask(landing);
     errno = 0;
     Decoded decoded = task();

@@ -20,12 +20,14 @@ namespace {
 using Paths = std::vector<std::string>;
 
 unsigned threadsForRun;
+bool namedForRun = false;
 OverwriteAnswer (*answerForRun)(const char*) = nullptr;
 
 LhaRun runWithThreads(unsigned threads, const std::vector<std::string>& args) {
     threadsForRun = threads;
     return runLha(args, [] {
         lha.decodeThreads = threadsForRun;
+        if (namedForRun) lha.hooks.openAt = noUnnamedFiles;
         if (answerForRun) lha.hooks.askOverwrite = answerForRun;
     });
 }
@@ -96,14 +98,22 @@ TEST(LhaParallel, SameResultAsOneMemberAtATime) {
     for (const std::string& archive : archives) {
         for (const char* verb : {"x", "e", "t"}) {
             SCOPED_TRACE(archive + " " + verb);
-            TempDir serial, parallel;
+            TempDir serial;
             LhaRun one = runWithThreads(0, {verb, archive, serial.path + "/"});
-            LhaRun many = runWithThreads(4, {verb, archive, parallel.path + "/"});
-            EXPECT_EQ(many.status, one.status);
-            EXPECT_EQ(many.output, one.output);
-            EXPECT_EQ(treeOf(parallel.path), treeOf(serial.path));
-            for (const std::string& f : filesBelow(serial.path))
-                EXPECT_TRUE(readFile(parallel / f) == readFile(serial / f)) << f;
+            // Without unnamed files the members wait for each other, and
+            // come out the same.
+            for (bool named : {false, true}) {
+                SCOPED_TRACE(named ? "named work files" : "unnamed work files");
+                TempDir parallel;
+                namedForRun = named;
+                LhaRun many = runWithThreads(4, {verb, archive, parallel.path + "/"});
+                namedForRun = false;
+                EXPECT_EQ(many.status, one.status);
+                EXPECT_EQ(many.output, one.output);
+                EXPECT_EQ(treeOf(parallel.path), treeOf(serial.path));
+                for (const std::string& f : filesBelow(serial.path))
+                    EXPECT_TRUE(readFile(parallel / f) == readFile(serial / f)) << f;
+            }
         }
     }
 }
@@ -164,10 +174,16 @@ TEST(LhaParallel, DamagedMemberInTheMiddleIsTheOnlyOneMissing) {
         for (int i = 0; i < 21; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "M%04d.BIN", i);
-            if (i != 10) EXPECT_NE(lines[size_t(i)].find(name), std::string::npos) << lines[size_t(i)];
-            if (*verb == 'e') EXPECT_EQ(exists(out / name), i != 10) << name;
+            if (i != 10) {
+                EXPECT_NE(lines[size_t(i)].find(name), std::string::npos) << lines[size_t(i)];
+            }
+            if (*verb == 'e') {
+                EXPECT_EQ(exists(out / name), i != 10) << name;
+            }
         }
-        if (*verb == 'e') EXPECT_EQ(filesBelow(out.path).size(), 20u);
+        if (*verb == 'e') {
+            EXPECT_EQ(filesBelow(out.path).size(), 20u);
+        }
     }
 }
 
@@ -196,7 +212,7 @@ TEST(LhaParallel, InterruptLeavesOnlyWholeFiles) {
     std::vector<LzhMember> members(24);
     for (size_t i = 0; i < members.size(); ++i) {
         char name[16];
-        std::snprintf(name, sizeof name, "M%04zu.BIN", i);
+        std::snprintf(name, sizeof name, "M%04d.BIN", int(i));
         members[i].name = name;
         members[i].data.assign(size_t(2) << 20, char('a' + i % 26));
     }
@@ -223,7 +239,9 @@ TEST(LhaParallel, InterruptLeavesOnlyWholeFiles) {
             ASSERT_EQ(f.size(), 9u) << f;
             EXPECT_EQ(readFile(out / f), members[std::stoul(f.substr(1, 4))].data) << f;
         }
-        if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), SIGINT);
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), SIGINT);
+        }
     }
     EXPECT_GT(whileWriting, 0);
 }
