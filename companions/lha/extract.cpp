@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "catalogue/dosdate.h"
+#include "decodepool.h"
 #include "lhastate.h"
 #include "memberdecode.h"
 #include "memberwalk.h"
@@ -31,9 +34,28 @@ struct MemberJob {
     bool keepDirectories;
 };
 
-void report(const char* what, const MemberJob& job, const char* why = nullptr) {
-    if (why) std::fprintf(lha.out, "%-9s%s: %s\n", what, job.shown.c_str(), why);
-    else std::fprintf(lha.out, "%-9s%s\n", what, job.shown.c_str());
+// One member's lines, printed once the members before it are done; a
+// member being decoded also keeps what putting it in place needs.
+struct Landing {
+    std::string said;
+    bool decoding = false;
+    std::unique_ptr<WorkFile> work;
+    std::shared_ptr<FileHandle> dir;  // the work file's directory, open until it is placed
+    std::string leaf;
+    std::string key;  // the path below the target, while it is being decoded
+    bool replace = false;
+    std::string shown;
+    PackedMember packed{};
+    time_t when = 0;
+};
+
+void say(Landing& landing, const char* what, const MemberJob& job, const char* why = nullptr) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%-9s", what);
+    landing.said += head;
+    landing.said += job.shown;
+    if (why) landing.said.append(": ").append(why);
+    landing.said += '\n';
 }
 
 // Creates the target itself and its parents, following links: it is the
@@ -76,37 +98,23 @@ FileHandle openDirectoriesBelow(int targetFd, const std::vector<std::string>& na
 }
 
 // The directories already opened below the target, so that members of one
-// directory do not walk the path again each.
+// directory do not walk the path again each. Shared: a member being decoded
+// keeps its directory open after the cache has let it go.
+using SharedDirectory = std::shared_ptr<FileHandle>;
 struct DirectoryCache {
     int targetFd;
-    std::map<std::vector<std::string>, FileHandle> open;
+    std::map<std::vector<std::string>, SharedDirectory> open;
 };
 
-// A descriptor the cache keeps, or -1 with `why`.
-int openDirectories(DirectoryCache& cache, const std::vector<std::string>& names, std::string& why) {
-    if (auto found = cache.open.find(names); found != cache.open.end()) return found->second.get();
-    if (cache.open.size() >= 256) cache.open.clear();
-    FileHandle dir = openDirectoriesBelow(cache.targetFd, names, why);
-    if (!dir) return -1;
-    return cache.open.emplace(names, std::move(dir)).first->second.get();
+// The path below the target as a key: components joined by '/', which no
+// component holds.
+std::string pathKey(const std::vector<std::string>& names, size_t count, const std::string& leaf = {}) {
+    std::string key;
+    for (size_t i = 0; i < count; ++i) key.append(names[i]).push_back('/');
+    return key + leaf;
 }
 
 enum class Existing { Absent, Replace, Keep };
-
-// Whether a file of that name is there, and may go.
-Existing existingFile(int dirFd, const std::string& leaf, const MemberJob& job, std::string& why) {
-    struct stat info;
-    if (fstatat(dirFd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Existing::Absent;
-    if (S_ISDIR(info.st_mode)) {
-        why = "a directory of that name exists";
-        return Existing::Keep;
-    }
-    if (lha.overwriteAll) return Existing::Replace;
-    OverwriteAnswer answer = lha.hooks.askOverwrite(job.shown.c_str());
-    if (answer == OverwriteAnswer::All) lha.overwriteAll = true;
-    if (answer == OverwriteAnswer::No) why = "file exists, kept";
-    return answer == OverwriteAnswer::No ? Existing::Keep : Existing::Replace;
-}
 
 // The time the catalogue shows: the Unix time where the header has one,
 // else the DOS date and time, which are local times. Converted through
@@ -135,104 +143,38 @@ mode_t modeFor(const MemberHeader& member) {
     return mode & ~lha.umaskBits;
 }
 
-// Decodes the packed data found by our walk into `fd`; an empty string when
-// the data came out whole and right.
-std::string decodeInto(ArchiveWalk& walk, const MemberHeader& member, int fd) {
-    Decoded outcome =
-        decodeMember(walk, member, [fd](const uint8_t* bytes, size_t n) { return writeAll(fd, bytes, n) == 0; });
-    return decodedWhy(outcome, member);
-}
-
-bool extractFile(ArchiveWalk& walk, int dirFd, const std::string& leaf, const MemberJob& job) {
-    std::string why;
-    Existing existing = existingFile(dirFd, leaf, job, why);
-    if (existing == Existing::Keep) {
-        report("Skipped", job, why.c_str());
-        return false;
-    }
-    WorkFile work;
-    if (work.create(dirFd, ".lha-work", modeFor(*job.member)) != 0) {
-        report("Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
-        return false;
-    }
-    why = decodeInto(walk, *job.member, work.fd());
-    if (why.empty()) {
-        time_t when = modificationTime(*job.member);
-        struct timespec times[2] = {{when, 0}, {when, 0}};
-        futimens(work.fd(), times);
-        if (work.place(leaf, existing == Existing::Replace) != 0)
-            why = std::string("cannot put the file in place: ") + std::strerror(errno);
-    }
-    if (!why.empty()) {
-        report("Failed", job, (why + ", nothing written").c_str());
-        return false;
-    }
-    report("Melting", job);
-    return true;
-}
-
-// A directory entry: nothing for e, the directories for x.
-bool extractDirectory(DirectoryCache& cache, const MemberJob& job) {
-    SafePath path;
-    std::string whole = memberPathOf(*job.member);
-    if (safeMemberPath(whole, "", job.keepDirectories, path) == PathVerdict::Refused) {
-        report("Refused", job, "unsafe path");
-        return false;
-    }
-    if (!job.keepDirectories) return true;
-    std::string why;
-    if (openDirectories(cache, path.directories, why) < 0) {
-        report("Refused", job, why.c_str());
-        return false;
-    }
-    report("Creating", job);
-    return true;
-}
-
-bool extractRegular(ArchiveWalk& walk, DirectoryCache& cache, const MemberJob& job) {
-    SafePath path;
-    PathVerdict verdict = safeMemberPath(job.member->dirPath, job.member->name, job.keepDirectories, path);
-    if (verdict == PathVerdict::Refused || path.leaf.empty()) {
-        report("Refused", job, "unsafe path");
-        return false;
-    }
-    if (verdict == PathVerdict::MadeRelative)
-        std::fprintf(lha.out, "Note     %s: absolute path extracted below the target\n", job.shown.c_str());
-    std::string why;
-    int dirFd = openDirectories(cache, path.directories, why);
-    if (dirFd < 0) {
-        report("Refused", job, why.c_str());
-        return false;
-    }
-    return extractFile(walk, dirFd, path.leaf, job);
-}
-
-bool extractOne(ArchiveWalk& walk, DirectoryCache& cache, const MemberJob& job) {
-    const MemberHeader& member = *job.member;
-    if (member.isSymlink) {
-        std::string why = member.linkTarget.empty() ? std::string("symbolic link not extracted")
-                                                    : "symbolic link to " + shownName(member.linkTarget) + " not extracted";
-        report("Skipped", job, why.c_str());
-        return false;
-    }
-    // Some Amiga archivers store a directory as an empty file without a name.
-    if (member.isDirectory || member.name.empty()) return extractDirectory(cache, job);
-    return extractRegular(walk, cache, job);
-}
-
-// One run of e or x. The target is made and opened for the first member
-// chosen, so that a run that chooses none makes nothing.
+// e and x, one member after the other as the archive has them. Decoding is
+// handed to the pool; everything else -- the directories, the question
+// whether to overwrite, the names, the lines -- stays on this thread and in
+// archive order. A member whose path, or a directory above it, is the path
+// of a member still being decoded waits for those before it, so that it
+// meets the file system as it would one member at a time.
 class Extraction {
 public:
-    Extraction(const LhaCommand& cmd, ArchiveWalk& walk) : cmd_(cmd), walk_(walk) {}
+    Extraction(const LhaCommand& cmd, ArchiveWalk& walk)
+        : cmd_(cmd), walk_(walk), pool_(lha.decodeThreads) {}
     // false once the target cannot be opened: the run ends there.
     bool extract(const MemberHeader& member);
+    // Places and reports every member still being decoded.
+    void finishAll();
     size_t tried() const { return tried_; }
     bool allDone() const { return allDone_; }
     bool targetFailed() const { return targetFailed_; }
 
 private:
     bool openTheTarget();
+    bool extractOne(const MemberJob& job, Landing& landing);
+    bool extractDirectory(const MemberJob& job, Landing& landing);
+    bool extractRegular(const MemberJob& job, Landing& landing);
+    bool extractFile(const SharedDirectory& dir, const std::string& leaf, const std::string& key,
+                     const MemberJob& job, Landing& landing);
+    Existing existingFile(int dirFd, const std::string& leaf, const MemberJob& job, Landing& landing,
+                          std::string& why);
+    SharedDirectory openDirectories(const std::vector<std::string>& names, std::string& why);
+    DecodePool::Task decodeTask(const Landing& landing) const;
+    void hand(Landing landing);
+    void land(Landing& landing, DecodePool::Outcome outcome);
+    void finishOldest();
 
     const LhaCommand& cmd_;
     ArchiveWalk& walk_;
@@ -241,6 +183,12 @@ private:
     size_t tried_ = 0;
     bool allDone_ = true;
     bool targetFailed_ = false;
+    bool namedWorkFiles_ = false;  // the file system has no unnamed files
+    // The pool's entries in its order; the pool goes first, so that no
+    // thread writes to a work file that is gone.
+    std::deque<Landing> waiting_;
+    std::unordered_set<std::string> decoding_;  // keys of the members being decoded
+    DecodePool pool_;
 };
 
 bool Extraction::openTheTarget() {
@@ -254,11 +202,195 @@ bool Extraction::openTheTarget() {
     return true;
 }
 
+// A descriptor the cache keeps, or none with `why`.
+SharedDirectory Extraction::openDirectories(const std::vector<std::string>& names, std::string& why) {
+    if (auto found = cache_.open.find(names); found != cache_.open.end()) return found->second;
+    for (size_t i = 1; i <= names.size() && !decoding_.empty(); ++i)
+        if (decoding_.count(pathKey(names, i - 1, names[i - 1]))) finishAll();
+    if (cache_.open.size() >= 256) cache_.open.clear();
+    FileHandle dir = openDirectoriesBelow(cache_.targetFd, names, why);
+    if (!dir) return nullptr;
+    return cache_.open.emplace(names, std::make_shared<FileHandle>(std::move(dir))).first->second;
+}
+
+// Whether a file of that name is there, and may go. The question comes
+// after the lines of the members before it.
+Existing Extraction::existingFile(int dirFd, const std::string& leaf, const MemberJob& job, Landing& landing,
+                                  std::string& why) {
+    struct stat info;
+    if (fstatat(dirFd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Existing::Absent;
+    if (S_ISDIR(info.st_mode)) {
+        why = "a directory of that name exists";
+        return Existing::Keep;
+    }
+    if (lha.overwriteAll) return Existing::Replace;
+    finishAll();
+    std::fputs(landing.said.c_str(), lha.out);
+    landing.said.clear();
+    OverwriteAnswer answer = lha.hooks.askOverwrite(job.shown.c_str());
+    if (answer == OverwriteAnswer::All) lha.overwriteAll = true;
+    if (answer == OverwriteAnswer::No) why = "file exists, kept";
+    return answer == OverwriteAnswer::No ? Existing::Keep : Existing::Replace;
+}
+
+// Runs on a worker: the member's data into its work file, and its time.
+DecodePool::Task Extraction::decodeTask(const Landing& landing) const {
+    const int archive = walk_.headers.fd();
+    const int fd = landing.work->fd();
+    const time_t when = landing.when;
+    return [archive, fd, when, packed = landing.packed] {
+        Decoded outcome =
+            decodePacked(archive, packed, [fd](const uint8_t* bytes, size_t n) { return writeAll(fd, bytes, n) == 0; });
+        if (outcome == Decoded::Good) {
+            struct timespec times[2] = {{when, 0}, {when, 0}};
+            futimens(fd, times);
+        }
+        return outcome;
+    };
+}
+
+// The decoded member linked or renamed under its name, and its line.
+void Extraction::land(Landing& landing, DecodePool::Outcome outcome) {
+    errno = outcome.error;
+    std::string why = decodedWhy(outcome.decoded, landing.packed);
+    if (why.empty() && landing.work->place(landing.leaf, landing.replace) != 0)
+        why = std::string("cannot put the file in place: ") + std::strerror(errno);
+    MemberJob job{nullptr, landing.shown, false};
+    if (why.empty()) say(landing, "Melting", job);
+    else say(landing, "Failed", job, (why + ", nothing written").c_str());
+    if (!why.empty()) allDone_ = false;
+    decoding_.erase(landing.key);
+    landing.work.reset();
+    landing.decoding = false;
+}
+
+void Extraction::finishOldest() {
+    Landing landing = std::move(waiting_.front());
+    waiting_.pop_front();
+    DecodePool::Outcome outcome = pool_.collect();
+    if (landing.decoding) land(landing, outcome);
+    std::fputs(landing.said.c_str(), lha.out);
+}
+
+void Extraction::finishAll() {
+    while (!waiting_.empty()) finishOldest();
+}
+
+// Said at once when nothing waits before it, else queued in its place.
+void Extraction::hand(Landing landing) {
+    if (!landing.decoding && waiting_.empty()) {
+        std::fputs(landing.said.c_str(), lha.out);
+        return;
+    }
+    waiting_.push_back(std::move(landing));
+    if (waiting_.back().decoding) pool_.submit(decodeTask(waiting_.back()));
+    else pool_.submitDone();
+}
+
+bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf, const std::string& key,
+                             const MemberJob& job, Landing& landing) {
+    if (decoding_.count(key)) finishAll();
+    std::string why;
+    Existing existing = existingFile(dir->get(), leaf, job, landing, why);
+    if (existing == Existing::Keep) {
+        say(landing, "Skipped", job, why.c_str());
+        return false;
+    }
+    // A named work file is one the signal handler must remove, and it
+    // knows one at a time: placing a member of the pool names its file for
+    // a moment too. So a named one waits for the pool, and is decoded here.
+    if (namedWorkFiles_) finishAll();
+    auto work = std::make_unique<WorkFile>();
+    int made = work->create(dir->get(), ".lha-work", modeFor(*job.member));
+    if (made == 0 && !work->isUnnamed() && !waiting_.empty()) {
+        namedWorkFiles_ = true;
+        work = std::make_unique<WorkFile>();
+        finishAll();
+        made = work->create(dir->get(), ".lha-work", modeFor(*job.member));
+    }
+    if (made != 0) {
+        say(landing, "Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
+        return false;
+    }
+    landing.decoding = true;
+    landing.work = std::move(work);
+    landing.dir = dir;
+    landing.leaf = leaf;
+    landing.key = key;
+    landing.replace = existing == Existing::Replace;
+    landing.shown = job.shown;
+    landing.packed = packedMemberOf(*job.member);
+    landing.when = modificationTime(*job.member);
+    decoding_.insert(key);
+    if (landing.work->isUnnamed()) return true;
+    namedWorkFiles_ = true;
+    DecodePool::Task task = decodeTask(landing);
+    errno = 0;
+    Decoded decoded = task();
+    land(landing, DecodePool::Outcome{decoded, errno});
+    return true;
+}
+
+// A directory entry: nothing for e, the directories for x.
+bool Extraction::extractDirectory(const MemberJob& job, Landing& landing) {
+    SafePath path;
+    std::string whole = memberPathOf(*job.member);
+    if (safeMemberPath(whole, "", job.keepDirectories, path) == PathVerdict::Refused) {
+        say(landing, "Refused", job, "unsafe path");
+        return false;
+    }
+    if (!job.keepDirectories) return true;
+    std::string why;
+    if (!openDirectories(path.directories, why)) {
+        say(landing, "Refused", job, why.c_str());
+        return false;
+    }
+    say(landing, "Creating", job);
+    return true;
+}
+
+bool Extraction::extractRegular(const MemberJob& job, Landing& landing) {
+    SafePath path;
+    PathVerdict verdict = safeMemberPath(job.member->dirPath, job.member->name, job.keepDirectories, path);
+    if (verdict == PathVerdict::Refused || path.leaf.empty()) {
+        say(landing, "Refused", job, "unsafe path");
+        return false;
+    }
+    if (verdict == PathVerdict::MadeRelative)
+        landing.said += "Note     " + job.shown + ": absolute path extracted below the target\n";
+    std::string why;
+    SharedDirectory dir = openDirectories(path.directories, why);
+    if (!dir) {
+        say(landing, "Refused", job, why.c_str());
+        return false;
+    }
+    return extractFile(dir, path.leaf, pathKey(path.directories, path.directories.size(), path.leaf), job,
+                       landing);
+}
+
+bool Extraction::extractOne(const MemberJob& job, Landing& landing) {
+    const MemberHeader& member = *job.member;
+    if (member.isSymlink) {
+        std::string why = member.linkTarget.empty() ? std::string("symbolic link not extracted")
+                                                    : "symbolic link to " + shownName(member.linkTarget) + " not extracted";
+        say(landing, "Skipped", job, why.c_str());
+        return false;
+    }
+    // Some Amiga archivers store a directory as an empty file without a name.
+    if (member.isDirectory || member.name.empty()) return extractDirectory(job, landing);
+    return extractRegular(job, landing);
+}
+
+// The target is made and opened for the first member chosen, so that a run
+// that chooses none makes nothing.
 bool Extraction::extract(const MemberHeader& member) {
     if (!target_ && !openTheTarget()) return false;
     ++tried_;
+    if (pool_.full()) finishOldest();
     MemberJob job{&member, shownName(memberPathOf(member)), cmd_.verb == LhaVerb::ExtractPaths};
-    if (!extractOne(walk_, cache_, job)) allDone_ = false;
+    Landing landing;
+    if (!extractOne(job, landing)) allDone_ = false;
+    hand(std::move(landing));
     return true;
 }
 
@@ -271,6 +403,7 @@ int extractMembers(const LhaCommand& cmd) {
     if (int status = selectMembers(cmd, walk, choice)) return status;
     Extraction run(cmd, walk);
     forEachChosen(walk, choice, [&](const MemberHeader& member) { return run.extract(member); });
+    run.finishAll();
     if (run.targetFailed()) return kStatusSomeFailed;
     if (run.tried() == 0) {
         reportDamage(cmd, walk);

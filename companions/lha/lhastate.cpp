@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "decodepool.h"
+
 LhaState lha;
 
 namespace {
@@ -43,4 +45,5 @@ void resetLhaState() {
     mode_t old = umask(022);
     umask(old);
     lha.umaskBits = old;
+    lha.decodeThreads = decodeThreadsForThisMachine();
 }

@@ -7,6 +7,10 @@
 
 enum class OverwriteAnswer { Yes, No, All };
 
+// Called on the main thread only, but for writeBytes: extract and test
+// decode members on worker threads, which write the decoded bytes through
+// it (at the same time, each to its own file), so it must be safe to call
+// from any thread.
 struct LhaHooks {
     // Every byte the program writes to a file goes through here; a short
     // count or -1 with errno is taken as a failure (a full disk, a dead device).
@@ -26,6 +30,7 @@ struct LhaState {
     FILE* out;           // one line per member, and the messages
     bool overwriteAll;   // /m, or an "A" answer
     mode_t umaskBits;
+    unsigned decodeThreads;  // 0: members are decoded on the main thread
 };
 
 extern LhaState lha;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include <lha_decoder.h>
 
 #include "safepath.h"
@@ -14,16 +16,39 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 
+// The packed data through a buffer of its own: the decoders ask for one to
+// four bytes at a time.
 struct PackedData {
-    FILE* file;
+    int fd;
+    uint64_t position;
     uint64_t left;
+    std::vector<uint8_t> buffer;
+    size_t start = 0, end = 0;
+    int error = 0;  // of a read that failed
+
+    bool refill() {
+        size_t want = size_t(std::min<uint64_t>(buffer.size(), left));
+        ssize_t n;
+        do n = want ? pread(fd, buffer.data(), want, off_t(position)) : 0;
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            if (n < 0) error = errno;
+            return false;
+        }
+        position += uint64_t(n);
+        left -= uint64_t(n);
+        start = 0;
+        end = size_t(n);
+        return true;
+    }
 };
 
 size_t readPacked(void* buf, size_t length, void* user) {
     auto* packed = static_cast<PackedData*>(user);
-    size_t want = size_t(std::min<uint64_t>(length, packed->left));
-    size_t n = want ? std::fread(buf, 1, want, packed->file) : 0;
-    packed->left -= n;
+    if (packed->start == packed->end && !packed->refill()) return 0;
+    size_t n = std::min(length, packed->end - packed->start);
+    std::memcpy(buf, packed->buffer.data() + packed->start, n);
+    packed->start += n;
     return n;
 }
 
@@ -31,37 +56,48 @@ struct DecoderFree {
     void operator()(LHADecoder* decoder) const { lha_decoder_free(decoder); }
 };
 
-std::string methodText(const MemberHeader& member) { return shownName(std::string(member.method, 5)); }
 
 }  // namespace
 
+PackedMember packedMemberOf(const MemberHeader& member) {
+    PackedMember packed{};
+    std::memcpy(packed.method, member.method, 5);
+    packed.method[5] = '\0';
+    packed.dataPosition = member.dataPosition;
+    packed.packedSize = member.packedSize;
+    packed.originalSize = member.originalSize;
+    packed.crc = member.crc;
+    return packed;
+}
+
 // liblhasa's decoder keeps the CRC as it goes.
-Decoded decodeMember(ArchiveWalk& walk, const MemberHeader& member, const DecodedChunk& take) {
-    char method[6];
-    std::memcpy(method, member.method, 5);
-    method[5] = '\0';
-    LHADecoderType* type = lha_decoder_for_name(method);
+Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take) {
+    LHADecoderType* type = lha_decoder_for_name(const_cast<char*>(member.method));
     if (!type) return Decoded::UnknownMethod;
-    PackedData packed{archiveAt(walk, member.dataPosition), member.packedSize};
-    if (!packed.file) return Decoded::Unreadable;
+    PackedData packed{archiveFd, member.dataPosition, member.packedSize,
+                      std::vector<uint8_t>(size_t(std::min<uint64_t>(kChunk, member.packedSize)))};
     std::unique_ptr<LHADecoder, DecoderFree> decoder(
         lha_decoder_new(type, readPacked, &packed, size_t(member.originalSize)));
     if (!decoder) return Decoded::NoMemory;
-    std::vector<uint8_t> buffer(kChunk);
+    std::vector<uint8_t> buffer(size_t(std::min<uint64_t>(kChunk, member.originalSize)) + 1);
     for (;;) {
         size_t n = lha_decoder_read(decoder.get(), buffer.data(), buffer.size());
         if (n == 0) break;
         if (!take(buffer.data(), n)) return Decoded::OutputFailed;
+    }
+    if (packed.error) {
+        errno = packed.error;
+        return Decoded::Unreadable;
     }
     if (uint64_t{lha_decoder_get_length(decoder.get())} != member.originalSize) return Decoded::Damaged;
     if (lha_decoder_get_crc(decoder.get()) != member.crc) return Decoded::CrcError;
     return Decoded::Good;
 }
 
-std::string decodedWhy(Decoded outcome, const MemberHeader& member) {
+std::string decodedWhy(Decoded outcome, const PackedMember& member) {
     switch (outcome) {
         case Decoded::Good: return {};
-        case Decoded::UnknownMethod: return "Unknown method " + methodText(member);
+        case Decoded::UnknownMethod: return "Unknown method " + shownName(std::string_view(member.method, 5));
         case Decoded::Unreadable: return std::string("cannot read the archive: ") + std::strerror(errno);
         case Decoded::NoMemory: return "out of memory";
         case Decoded::OutputFailed: return std::string("write failed: ") + std::strerror(errno);
@@ -69,4 +105,8 @@ std::string decodedWhy(Decoded outcome, const MemberHeader& member) {
         case Decoded::CrcError: return "CRC error";
     }
     return {};
+}
+
+std::string decodedWhy(Decoded outcome, const MemberHeader& member) {
+    return decodedWhy(outcome, packedMemberOf(member));
 }

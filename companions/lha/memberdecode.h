@@ -10,11 +10,26 @@
 
 enum class Decoded { Good, UnknownMethod, Unreadable, NoMemory, OutputFailed, Damaged, CrcError };
 
+// What decoding needs of a header, copied out of it: the walk reuses its
+// header for the next member while a worker thread is still decoding.
+struct PackedMember {
+    char method[6];  // NUL-terminated
+    uint64_t dataPosition;
+    uint64_t packedSize;
+    uint64_t originalSize;
+    uint16_t crc;
+};
+PackedMember packedMemberOf(const MemberHeader& member);
+
 // Takes each decoded chunk; false (errno set) when it could not be kept.
 using DecodedChunk = std::function<bool(const uint8_t* bytes, size_t count)>;
 
-Decoded decodeMember(ArchiveWalk& walk, const MemberHeader& member, const DecodedChunk& take);
+// Reads the archive's descriptor with pread, at the member's own position,
+// so that any number of threads can decode members of one archive at once;
+// liblhasa's decoders keep all their state in the decoder object.
+Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take);
 
 // Why a member did not come out, as the per-member lines say it; errno
 // still that of the failure for Unreadable and OutputFailed.
+std::string decodedWhy(Decoded outcome, const PackedMember& member);
 std::string decodedWhy(Decoded outcome, const MemberHeader& member);

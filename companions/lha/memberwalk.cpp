@@ -52,15 +52,4 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
     walk.endPosition = position;
 }
 
-FILE* archiveAt(ArchiveWalk& walk, uint64_t position) {
-    if (!walk.file) {
-        FileHandle copy(dup(walk.headers.fd()));
-        if (!copy) return nullptr;
-        walk.file.reset(fdopen(copy.get(), "rb"));
-        if (!walk.file) return nullptr;
-        copy.release();  // the stream has it now
-    }
-    return fseeko(walk.file.get(), off_t(position), SEEK_SET) == 0 ? walk.file.get() : nullptr;
-}
-
 std::string memberPathOf(const MemberHeader& member) { return joinMemberPath(member.dirPath, member.name); }

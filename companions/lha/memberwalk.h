@@ -15,8 +15,7 @@
 #include "platform/filehandle.h"
 
 struct ArchiveWalk {
-    HeaderReader headers;                    // owns the archive's descriptor
-    FileStream file;                         // buffered reads for the decoder
+    HeaderReader headers;  // owns the archive's descriptor, which the decoders read with pread
     int64_t firstHeader = -1;
     // What the last walk to the end found.
     size_t memberCount = 0;
@@ -36,9 +35,6 @@ int openArchive(const char* path, ArchiveWalk& walk, std::string& error);
 // members before it are walked. `visit` must not read headers itself.
 using MemberVisit = std::function<bool(const MemberHeader&)>;
 void walkMembers(ArchiveWalk& walk, const MemberVisit& visit);
-
-// The buffered archive, placed at `position`; null when it cannot be.
-FILE* archiveAt(ArchiveWalk& walk, uint64_t position);
 
 // The member's path as the browser names it: dirPath '\' name.
 std::string memberPathOf(const MemberHeader& member);

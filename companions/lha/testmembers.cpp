@@ -1,8 +1,11 @@
 #include "testmembers.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <string>
 
+#include "decodepool.h"
 #include "lhastate.h"
 #include "memberdecode.h"
 #include "memberwalk.h"
@@ -14,14 +17,55 @@ namespace {
 // A directory or link entry has no data to decode.
 bool hasData(const MemberHeader& member) { return !member.isDirectory; }
 
-// True when the member decoded whole and right.
-bool testOne(ArchiveWalk& walk, const MemberHeader& member) {
-    std::string shown = shownName(memberPathOf(member));
-    Decoded outcome =
-        hasData(member) ? decodeMember(walk, member, [](const uint8_t*, size_t) { return true; }) : Decoded::Good;
-    if (outcome == Decoded::Good) std::fprintf(lha.out, "Tested   %s\n", shown.c_str());
-    else std::fprintf(lha.out, "Failed   %s: %s\n", shown.c_str(), decodedWhy(outcome, member).c_str());
-    return outcome == Decoded::Good;
+struct TestedMember {
+    std::string shown;
+    PackedMember packed;
+};
+
+// The members are decoded on the pool's threads and reported in archive
+// order as their outcomes come back.
+class Testing {
+public:
+    explicit Testing(ArchiveWalk& walk) : archive_(walk.headers.fd()), pool_(lha.decodeThreads) {}
+    void test(const MemberHeader& member);
+    void finishAll();
+    size_t tested() const { return tested_; }
+    size_t bad() const { return bad_; }
+
+private:
+    void finishOldest();
+
+    const int archive_;
+    std::deque<TestedMember> waiting_;
+    DecodePool pool_;
+    size_t tested_ = 0, bad_ = 0;
+};
+
+void Testing::test(const MemberHeader& member) {
+    if (pool_.full()) finishOldest();
+    ++tested_;
+    waiting_.push_back(TestedMember{shownName(memberPathOf(member)), packedMemberOf(member)});
+    if (!hasData(member)) {
+        pool_.submitDone();
+        return;
+    }
+    pool_.submit([archive = archive_, packed = waiting_.back().packed] {
+        return decodePacked(archive, packed, [](const uint8_t*, size_t) { return true; });
+    });
+}
+
+void Testing::finishOldest() {
+    TestedMember member = std::move(waiting_.front());
+    waiting_.pop_front();
+    DecodePool::Outcome outcome = pool_.collect();
+    errno = outcome.error;
+    if (outcome.decoded == Decoded::Good) std::fprintf(lha.out, "Tested   %s\n", member.shown.c_str());
+    else std::fprintf(lha.out, "Failed   %s: %s\n", member.shown.c_str(), decodedWhy(outcome.decoded, member.packed).c_str());
+    if (outcome.decoded != Decoded::Good) ++bad_;
+}
+
+void Testing::finishAll() {
+    while (!waiting_.empty()) finishOldest();
 }
 
 }  // namespace
@@ -31,12 +75,13 @@ int testMembers(const LhaCommand& cmd) {
     if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
     if (int status = selectMembers(cmd, walk, choice)) return status;
-    size_t tested = 0, bad = 0;
+    Testing run(walk);
     forEachChosen(walk, choice, [&](const MemberHeader& member) {
-        ++tested;
-        if (!testOne(walk, member)) ++bad;
+        run.test(member);
         return true;
     });
+    run.finishAll();
+    const size_t tested = run.tested(), bad = run.bad();
     const char* plural = tested == 1 ? "" : "s";
     if (bad == 0) std::fprintf(lha.out, "LHA: %zu member%s tested, all good\n", tested, plural);
     else std::fprintf(lha.out, "LHA: %zu member%s tested, %zu bad\n", tested, plural, bad);

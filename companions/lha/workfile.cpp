@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -45,9 +46,12 @@ std::string workFileName(const std::string& prefix) {
 
 namespace {
 
-// Read by the signal handler: a plain buffer, no allocation there.
+// Read by the signal handler: a plain buffer, no allocation there. The
+// handler may run on a decoding thread while the main thread names a file,
+// so the flag orders the name's bytes before it (a lock-free atomic is
+// safe in a handler).
 struct PendingWorkFile {
-    volatile sig_atomic_t active;
+    std::atomic<int> active;
     int dirFd;
     char name[256];
 };
@@ -58,8 +62,10 @@ void rememberWorkFile(int dirFd, const std::string& name) {
     if (name.size() >= sizeof pending.name) return;
     pending.dirFd = dirFd;
     std::memcpy(pending.name, name.c_str(), name.size() + 1);
-    pending.active = 1;
+    pending.active.store(1, std::memory_order_release);
 }
+
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void forgetWorkFile() { pending.active = 0; }
 
@@ -211,7 +217,7 @@ const int kEndingSignals[] = {
 };
 
 void removePendingAndDie(int signal) {
-    if (pending.active) unlinkat(pending.dirFd, pending.name, 0);
+    if (pending.active.load(std::memory_order_acquire)) unlinkat(pending.dirFd, pending.name, 0);
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;
     sigaction(signal, &dfl, nullptr);
