@@ -16,16 +16,16 @@ e2e_wait_for "mouse: on"
 
 e2e_type c
 e2e_wait_for "child ran"
-[ "$(e2e_pane '#{alternate_on}')" = 0 ] || e2e_fail "child runs on the alternate screen"
-[ "$(e2e_pane '#{mouse_any_flag}')" = 0 ] || e2e_fail "mouse reporting left on for the child"
+e2e_wait_pane '#{alternate_on}' 0
+e2e_wait_pane '#{mouse_any_flag}' 0
 e2e_type "hello"
 e2e_send Enter
 
 # Back: the whole screen again, mouse reporting on again.
 e2e_wait_for "key show"
 [ "$(cat "$KEYSHOW_CHILD_OUT")" = hello ] || e2e_fail "the child did not get the line typed"
-[ "$(e2e_pane '#{alternate_on}')" = 1 ] || e2e_fail "not back on the alternate screen"
-[ "$(e2e_pane '#{mouse_any_flag}#{mouse_sgr_flag}')" = 11 ] || e2e_fail "mouse reporting not back"
+e2e_wait_pane '#{alternate_on}' 1
+e2e_wait_pane '#{mouse_any_flag}#{mouse_sgr_flag}' 11
 e2e_expect_line '^ {9}╔═{39}╗$'
 e2e_expect_line '^item 01 {72}▓$'
 e2e_expect_line '^item 10 {72}░$'

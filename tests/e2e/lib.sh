@@ -138,6 +138,19 @@ e2e_pane() {
     e2e_tmux display-message -p -t e2e "$1"
 }
 
+# e2e_wait_pane FORMAT VALUE [TRIES]: waits until the pane's tmux format
+# gives VALUE: the terminal's modes change in writes of their own, which may
+# come a moment after the text a test waited for.
+e2e_wait_pane() {
+    tries=${3:-50}
+    while [ "$tries" -gt 0 ]; do
+        [ "$(e2e_pane "$1")" = "$2" ] && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "the pane's $1 is $(e2e_pane "$1"), not $2"
+}
+
 # e2e_record_output: from now on every byte the program writes to the
 # terminal is appended to $E2E_TMP/output (for what tmux's state does not
 # show, such as the cursor of a pane whose program has ended).
