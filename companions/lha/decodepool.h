@@ -21,8 +21,9 @@ unsigned decodeThreadsForThisMachine();
 
 class DecodePool {
 public:
-    // Runs on a worker: only the decoder, writes through lha.hooks.writeBytes
-    // and calls on the descriptors it was given.
+    // Runs on a worker: the decoder, an unnamed file made through
+    // lha.hooks.openAt, writes through lha.hooks.writeBytes and calls on
+    // the descriptors it was given; nothing that prints or names a file.
     using Task = std::function<Decoded()>;
     struct Outcome {
         Decoded decoded;

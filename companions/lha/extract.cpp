@@ -46,6 +46,7 @@ struct Landing {
     bool replace = false;
     std::string shown;
     PackedMember packed{};
+    mode_t mode = 0;
     time_t when = 0;
 };
 
@@ -174,6 +175,7 @@ private:
     DecodePool::Task decodeTask(const Landing& landing) const;
     void hand(Landing landing);
     void land(Landing& landing, DecodePool::Outcome outcome);
+    void decodeHere(Landing& landing);
     void finishOldest();
 
     const LhaCommand& cmd_;
@@ -233,12 +235,15 @@ Existing Extraction::existingFile(int dirFd, const std::string& leaf, const Memb
     return answer == OverwriteAnswer::No ? Existing::Keep : Existing::Replace;
 }
 
-// Runs on a worker: the member's data into its work file, and its time.
+// Runs on a worker: an unnamed work file, the member's data in it, and its
+// time. A work file already open (a named one) is filled as it is.
 DecodePool::Task Extraction::decodeTask(const Landing& landing) const {
     const int archive = walk_.headers.fd();
-    const int fd = landing.work->fd();
-    const time_t when = landing.when;
-    return [archive, fd, when, packed = landing.packed] {
+    WorkFile* work = landing.work.get();
+    const int dirFd = landing.dir->get();
+    return [archive, work, dirFd, mode = landing.mode, when = landing.when, packed = landing.packed] {
+        if (work->fd() < 0 && work->createUnnamed(dirFd, ".lha-work", mode) != 0) return Decoded::OutputFailed;
+        const int fd = work->fd();
         Decoded outcome =
             decodePacked(archive, packed, [fd](const uint8_t* bytes, size_t n) { return writeAll(fd, bytes, n) == 0; });
         if (outcome == Decoded::Good) {
@@ -249,8 +254,33 @@ DecodePool::Task Extraction::decodeTask(const Landing& landing) const {
     };
 }
 
+// A named work file is one the signal handler must remove, and it knows one
+// at a time: placing a member of the pool names its file for a moment too.
+// So a named one is made, filled and placed here, while nothing else is.
+void Extraction::decodeHere(Landing& landing) {
+    if (landing.work->create(landing.dir->get(), ".lha-work", landing.mode) != 0) {
+        MemberJob job{nullptr, landing.shown, false};
+        say(landing, "Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
+        allDone_ = false;
+        decoding_.erase(landing.key);
+        landing.work.reset();
+        landing.decoding = false;
+        return;
+    }
+    if (!landing.work->isUnnamed()) namedWorkFiles_ = true;
+    DecodePool::Task task = decodeTask(landing);
+    errno = 0;
+    Decoded decoded = task();
+    land(landing, DecodePool::Outcome{decoded, errno});
+}
+
 // The decoded member linked or renamed under its name, and its line.
 void Extraction::land(Landing& landing, DecodePool::Outcome outcome) {
+    // No unnamed file to be had (the file system, /proc): a named one.
+    if (landing.work->fd() < 0) {
+        decodeHere(landing);
+        return;
+    }
     errno = outcome.error;
     std::string why = decodedWhy(outcome.decoded, landing.packed);
     if (why.empty() && landing.work->place(landing.leaf, landing.replace) != 0)
@@ -296,38 +326,21 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
         say(landing, "Skipped", job, why.c_str());
         return false;
     }
-    // A named work file is one the signal handler must remove, and it
-    // knows one at a time: placing a member of the pool names its file for
-    // a moment too. So a named one waits for the pool, and is decoded here.
-    if (namedWorkFiles_) finishAll();
-    auto work = std::make_unique<WorkFile>();
-    int made = work->create(dir->get(), ".lha-work", modeFor(*job.member));
-    if (made == 0 && !work->isUnnamed() && !waiting_.empty()) {
-        namedWorkFiles_ = true;
-        work = std::make_unique<WorkFile>();
-        finishAll();
-        made = work->create(dir->get(), ".lha-work", modeFor(*job.member));
-    }
-    if (made != 0) {
-        say(landing, "Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
-        return false;
-    }
     landing.decoding = true;
-    landing.work = std::move(work);
+    landing.work = std::make_unique<WorkFile>();
     landing.dir = dir;
     landing.leaf = leaf;
     landing.key = key;
     landing.replace = existing == Existing::Replace;
     landing.shown = job.shown;
     landing.packed = packedMemberOf(*job.member);
+    landing.mode = modeFor(*job.member);
     landing.when = modificationTime(*job.member);
     decoding_.insert(key);
-    if (landing.work->isUnnamed()) return true;
-    namedWorkFiles_ = true;
-    DecodePool::Task task = decodeTask(landing);
-    errno = 0;
-    Decoded decoded = task();
-    land(landing, DecodePool::Outcome{decoded, errno});
+    // Unnamed files are made by the thread that fills them.
+    if (!namedWorkFiles_) return true;
+    finishAll();
+    decodeHere(landing);
     return true;
 }
 

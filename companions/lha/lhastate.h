@@ -7,10 +7,12 @@
 
 enum class OverwriteAnswer { Yes, No, All };
 
-// Called on the main thread only, but for writeBytes: extract and test
-// decode members on worker threads, which write the decoded bytes through
-// it (at the same time, each to its own file), so it must be safe to call
-// from any thread.
+// Called on the main thread, but for two: extract and test decode members
+// on worker threads, which make their unnamed work files through openAt
+// (O_TMPFILE) and write the decoded bytes through writeBytes, several at a
+// time, each to its own file. Those two must be safe to call from any
+// thread; renameAt, syncFile and askOverwrite, and openAt for a named work
+// file, are only ever called on the main thread.
 struct LhaHooks {
     // Every byte the program writes to a file goes through here; a short
     // count or -1 with errno is taken as a failure (a full disk, a dead device).

@@ -111,12 +111,16 @@ void WorkFile::removeWorkName() {
     errno = saved;
 }
 
-int WorkFile::create(int dirFd, const std::string& prefix, mode_t mode) {
+int WorkFile::createUnnamed(int dirFd, const std::string& prefix, mode_t mode) {
     dirFd_ = dirFd;
     prefix_ = prefix;
     file_.reset(openUnnamed(dirFd, mode));
     unnamed_ = bool(file_);
-    if (unnamed_) return 0;
+    return unnamed_ ? 0 : -1;
+}
+
+int WorkFile::create(int dirFd, const std::string& prefix, mode_t mode) {
+    if (createUnnamed(dirFd, prefix, mode) == 0) return 0;
     int fd = underFreshName(prefix, workName_, [&](const std::string& name) {
         return lha.hooks.openAt(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     });

@@ -34,6 +34,9 @@ public:
     // stay open as long as this; a work name starts with `prefix`.
     // 0, or -1 with errno.
     int create(int dirFd, const std::string& prefix, mode_t mode);
+    // The same, but only ever an unnamed file: -1 with errno where there
+    // is none to be had. What a decoding thread may make.
+    int createUnnamed(int dirFd, const std::string& prefix, mode_t mode);
     int fd() const { return file_.get(); }
     bool isUnnamed() const { return unnamed_; }
 
