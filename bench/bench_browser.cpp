@@ -1,5 +1,5 @@
 // The browser's own time at many members, without the archiver's: reading
-// the archive, marking every member (the marks redrawn), writing the member
+// the archive of manymembers.h, marking every member (the marks redrawn), writing the member
 // list for our LHA, and reading the archive again as after a delete.
 //   bench_browser [--members N] [--runs R]
 #include <unistd.h>
@@ -23,24 +23,10 @@
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
+#include "manymembers.h"
 #include "support/lzhwriter.h"
 
 namespace {
-
-std::string makeArchive(int count) {
-    std::vector<LzhMember> members(static_cast<size_t>(count));
-    char text[32];
-    for (int i = 0; i < count; ++i) {
-        LzhMember& m = members[static_cast<size_t>(i)];
-        std::snprintf(text, sizeof text, "F%07d.TXT", i);
-        m.name = text;
-        if (i % 3 != 0) {
-            std::snprintf(text, sizeof text, "DIR%03d/SUB%d", (i / 3) % 500, i % 7);
-            m.dir = text;
-        }
-    }
-    return lzhArchive(members);
-}
 
 void quiet(const char* text) { std::fprintf(stderr, "reader: %s\n", text); }
 
@@ -73,7 +59,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
     }
     const std::string path = tempArchivePath("browser.lzh");
-    if (!writeBytes(path, makeArchive(count))) return 1;
+    if (!writeBytes(path, manyMembersArchive(count))) return 1;
     useConsoleOnly();
     readerHooks.showMessage = quiet;
     runPaths.homeDir = makeWorkDir();

@@ -14,27 +14,10 @@
 
 #include "catalogue/entries.h"
 #include "catalogue/reader.h"
+#include "manymembers.h"
 #include "support/lzhwriter.h"
 
 namespace {
-
-std::string makeArchive(int count) {
-    std::vector<LzhMember> members(static_cast<size_t>(count));
-    char text[32];
-    for (int i = 0; i < count; ++i) {
-        LzhMember& m = members[static_cast<size_t>(i)];
-        std::snprintf(text, sizeof text, "F%07d.TXT", i);
-        m.name = text;
-        if (i % 3 != 0) {
-            std::snprintf(text, sizeof text, "DIR%03d/SUB%d", (i / 3) % 500, i % 7);
-            m.dir = text;
-        }
-        m.data.assign(static_cast<size_t>(16 + (i * 37) % 200), static_cast<char>('a' + i % 26));
-        m.dosDate = dosDate(1990 + i % 30, 1 + i % 12, 1 + i % 28);
-        m.dosTime = dosTime(i % 24, i % 60, (i * 2) % 60);
-    }
-    return lzhArchive(members);
-}
 
 void quiet(const char* text) { std::fprintf(stderr, "reader: %s\n", text); }
 
@@ -49,7 +32,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--write")) writeOnly = argv[i + 1];
     }
-    std::string archive = makeArchive(count);
+    std::string archive = manyMembersArchive(count);
     std::string path = writeOnly ? writeOnly : tempArchivePath("bench.lzh");
     if (!writeBytes(path, archive)) {
         std::perror(path.c_str());

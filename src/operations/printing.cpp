@@ -41,7 +41,12 @@ void sendList() {
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
         seekEntry(i);
         send(printedRow(i));
-        if ((i + 1) % kRowsPerPage == 0) send("\f" + cp437ToUtf8(catalogue.currentEntry()->name) + kPageHeadEnd);
+        if ((i + 1) % kRowsPerPage == 0) {
+            std::string heading = "\f";
+            heading += cp437ToUtf8(catalogue.currentEntry()->name);
+            heading += kPageHeadEnd;
+            send(heading);
+        }
     }
     send("\f");
 }
