@@ -35,8 +35,16 @@ e2e_expect_line '^keys: 109 99$'
 e2e_send F10
 e2e_wait_for "keys: 109 99 195"
 
+# The resize reaches the program as a signal, which may come after a key
+# sent at once: the key is sent again until the screen shows the new height.
 e2e_tmux resize-window -t e2e -y 30
-e2e_send F2
+tries=50
+while [ "$tries" -gt 0 ]; do
+    e2e_send F2
+    sleep 0.1
+    e2e_capture | grep -F -q "rows: 30" && break
+    tries=$((tries - 1))
+done
 e2e_wait_for "rows: 30"
 
 e2e_type q
