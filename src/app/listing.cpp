@@ -8,7 +8,6 @@
 #include "catalogue/lzhheader.h"
 #include "catalogue/reader.h"
 #include "listscreen/listscreen.h"
-#include "platform/cp437.h"
 
 namespace {
 
@@ -29,14 +28,9 @@ class ListingSink final : public MemberSink {
 public:
     bool take(const MemberHeader& header) override {
         flushPending();
-        char row[kRowBufferSize];
-        formatEntryRow(row, entryOfHeader(header));
-        size_t length = std::strlen(row);
-        while (length > 0 && row[length - 1] == ' ') --length;
         // The unmarked mark is a plain blank here, not the screen's 0xFF,
         // which would come out as a no-break space.
-        if (length > 0 && static_cast<uint8_t>(row[0]) == kUnmarkedChar) row[0] = ' ';
-        pending_ = cp437ToUtf8(std::string_view(row, length));
+        pending_ = rowText(entryOfHeader(header), kRowBufferSize);
         pending_ += '\n';
         havePending_ = true;
         return true;

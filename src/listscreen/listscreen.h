@@ -36,6 +36,10 @@ void drawRow(int32_t index, int rowOffset);
 char* formatRow(char* buffer, int32_t index);
 // The same for an entry that need not be in the catalogue (a streamed listing).
 char* formatEntryRow(char* buffer, const ArchiveEntry& entry);
+// The row as text outside the screen (--list, the printer): UTF-8, at most
+// `maxChars` characters of it, no trailing blanks, the mark a '>' or a blank
+// rather than the screen's 0x10 and 0xFF; no line end.
+std::string rowText(const ArchiveEntry& entry, size_t maxChars);
 void drawCursorRow();
 void drawPlainRow();
 

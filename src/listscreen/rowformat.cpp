@@ -1,10 +1,14 @@
 // The text of one member row: the list screen and the printer share it.
 #include <cinttypes>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "catalogue/dosdate.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
+#include "platform/cp437.h"
 
 char* formatRow(char* buffer, int32_t index) {
     seekEntry(index);
@@ -34,4 +38,14 @@ char* formatEntryRow(char* buffer, const ArchiveEntry& record) {
                       entry->name, size, month, day, year, hour12, minute, half, entry->method, entry->dirPath);
     if (written < 0) buffer[0] = '\0';
     return buffer;
+}
+
+std::string rowText(const ArchiveEntry& entry, size_t maxChars) {
+    char row[kRowBufferSize];
+    formatEntryRow(row, entry);
+    std::string_view text(row, std::min(std::strlen(row), maxChars));
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return std::string();
+    const char mark = static_cast<uint8_t>(text[0]) == kMarkedChar ? '>' : ' ';
+    return mark + cp437ToUtf8(text.substr(1));
 }

@@ -1,9 +1,7 @@
 #include "operations/printing.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
@@ -24,26 +22,14 @@ constexpr const char* kPageHeadEnd = "\n\n\n";
 
 void send(const std::string& text) { host.printerWrite(text.data(), text.size()); }
 
-// The row as this host's spoolers print text: UTF-8, the mark a '>' or a
-// blank (never the screen's 0x10 and 0xFF), no NUL, no trailing blanks.
-std::string printedRow(int32_t index) {
-    char row[kRowBufferSize] = {};
-    formatRow(row, index);
-    std::string_view text(row, std::min<size_t>(std::strlen(row), kPrintRowBytes));
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (text.empty()) return "\n";
-    const char mark = static_cast<uint8_t>(text[0]) == kMarkedChar ? '>' : ' ';
-    return mark + cp437ToUtf8(text.substr(1)) + "\n";
-}
-
 void sendList() {
     send(runPaths.archiveArg + kPageHeadEnd);
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
-        seekEntry(i);
-        send(printedRow(i));
+        // As this host's spoolers print text: LF line ends, no NUL.
+        send(rowText(catalogue[i], kPrintRowBytes) + "\n");
         if ((i + 1) % kRowsPerPage == 0) {
             std::string heading = "\f";
-            heading += cp437ToUtf8(catalogue.currentEntry()->name);
+            heading += cp437ToUtf8(catalogue[i].name);
             heading += kPageHeadEnd;
             send(heading);
         }
