@@ -16,6 +16,7 @@
 #include "catalogue/entries.h"
 #include "catalogue/reader.h"
 #include "listscreen/listscreen.h"
+#include "operations/archiver.h"
 #include "operations/marking.h"
 #include "operations/memberargs.h"
 #include "operations/runpaths.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     runPaths.homeDir = makeWorkDir();
     // The LHA beside this program is ours: the member list is what is timed.
     runPaths.programDir = programDir(argv[0]);
+    chooseArchiver();
 
     const double read = bestMs(runs, [&] { readArchive(path.c_str()); });
     const double mark = bestMs(runs, [] { markAll(); });

@@ -27,10 +27,18 @@ bool archiverFromArgs() {
     return first > 32 && first < 128;
 }
 
-void chooseArchiver() {
-    operations.archiverProgram = "LHA";
-    operations.archiverDir.clear();
-    if (!archiverFromArgs()) return;
+// Ours is the LHA found beside the program, also when argument 7 names
+// that very file.
+static bool ownArchiverChosen() {
+    const std::string own = companionPath("LHA");
+    if (own.empty()) return false;
+    if (!archiverFromArgs()) return true;
+    struct stat chosen, ours;
+    return ::stat(archiverLocation().c_str(), &chosen) == 0 && ::stat(own.c_str(), &ours) == 0 &&
+           chosen.st_dev == ours.st_dev && chosen.st_ino == ours.st_ino;
+}
+
+static void takeArchiverFromArgs() {
     const std::string& arg = *argument7();
     const size_t slash = arg.rfind('/');
     if (slash == std::string::npos) {
@@ -44,6 +52,13 @@ void chooseArchiver() {
     // operation leaves the work directory current, so keep it absolute.
     if (dir[0] != '/') dir = runPaths.startDir + "/" + dir;
     operations.archiverDir = dir;
+}
+
+void chooseArchiver() {
+    operations.archiverProgram = "LHA";
+    operations.archiverDir.clear();
+    if (archiverFromArgs()) takeArchiverFromArgs();
+    operations.takesMemberList = ownArchiverChosen();
 }
 
 void enterArchiverDir() {

@@ -12,6 +12,7 @@ struct OperationsState {
     std::string archiverDir;      // directory part of argument 7; empty when it names none
     std::string listFilePath;     // the list file in the work directory
     std::string fileArg;          // the archiver's file argument for one run
+    bool takesMemberList;         // the archiver chosen is the LHA we ship, which reads member lists
 };
 
 extern OperationsState operations;
@@ -20,7 +21,8 @@ constexpr const char* kListFileName = "$QZDB$.$$$";
 
 void operationsReset();
 
-// Sets archiverProgram (and archiverDir) from argument 7, or "LHA".
+// Sets archiverProgram (and archiverDir) from argument 7, or "LHA", and
+// whether that is our own LHA.
 void chooseArchiver();
 // True when argument 7 named the archiver (its first character above a blank).
 bool archiverFromArgs();

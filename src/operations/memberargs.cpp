@@ -1,7 +1,5 @@
 #include "operations/memberargs.h"
 
-#include <sys/stat.h>
-
 #include <string_view>
 #include <unordered_map>
 
@@ -13,14 +11,6 @@
 #include "platform/host.h"
 
 namespace {
-
-constexpr const char* kOwnArchiver = "LHA";
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
 
 std::string upper(std::string_view text) {
     std::string out(text);
@@ -90,12 +80,7 @@ std::string listText(const EntryRefs& members) {
 
 }  // namespace
 
-bool archiverTakesMemberList() {
-    const std::string own = companionPath(kOwnArchiver);
-    if (own.empty()) return false;
-    if (!archiverFromArgs()) return true;
-    return sameFile(archiverLocation(), own);
-}
+bool archiverTakesMemberList() { return operations.takesMemberList; }
 
 EntryRefs markedEntries() {
     EntryRefs marked;
@@ -120,8 +105,9 @@ bool passesExactly(const std::string& path) {
     return true;
 }
 
-bool nameMembers(const EntryRefs& members) {
-    if (members.empty()) return false;
+// False, after the message box, when a member cannot be named to the
+// archiver exactly.
+static bool namesPass(const EntryRefs& members) {
     if (archiverTakesMemberList()) {
         // A member with neither name nor directory has no path to check it by.
         for (const ArchiveEntry* entry : members)
@@ -129,12 +115,17 @@ bool nameMembers(const EntryRefs& members) {
                 refuse("A member without a name");
                 return false;
             }
-    } else {
-        if (const ArchiveEntry* refused = firstRefused(members, memberPath)) {
-            refuse(memberPath(refused));
-            return false;
-        }
+        return true;
     }
+    if (const ArchiveEntry* refused = firstRefused(members, memberPath)) {
+        refuse(memberPath(refused));
+        return false;
+    }
+    return true;
+}
+
+bool nameMembers(const EntryRefs& members) {
+    if (members.empty() || !namesPass(members)) return false;
     if (writeListFile(members) == -1) return false;
     operations.fileArg = "@" + operations.listFilePath;
     return true;
@@ -142,10 +133,7 @@ bool nameMembers(const EntryRefs& members) {
 
 bool nameMember(const ArchiveEntry* entry) {
     if (archiverTakesMemberList()) return nameMembers({entry});
-    if (firstRefused({entry}, memberPath)) {
-        refuse(memberPath(entry));
-        return false;
-    }
+    if (!namesPass({entry})) return false;
     operations.fileArg = memberPath(entry);
     return true;
 }

@@ -11,8 +11,8 @@ struct ArchiveEntry;
 
 using EntryRefs = std::vector<const ArchiveEntry*>;
 
-// True when the archiver chosen for this operation is the LHA we ship,
-// which reads member lists.
+// True when the archiver chosen for this operation (chooseArchiver) is the
+// LHA we ship, which reads member lists.
 bool archiverTakesMemberList();
 // The marked entries, in list order.
 EntryRefs markedEntries();
