@@ -1,0 +1,269 @@
+#include "platform/textcodec.h"
+
+#include <iconv.h>
+#include <locale.h>
+#include <wchar.h>
+
+#include <array>
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/utf8.h"
+
+namespace {
+
+struct EncodingNames {
+    TextEncoding encoding;
+    std::string_view title;
+    std::string_view keyword;
+};
+constexpr EncodingNames kEncodings[] = {
+    {TextEncoding::Cp437, "CP437", "cp437"},
+    {TextEncoding::ShiftJis, "Shift-JIS", "sjis"},
+    {TextEncoding::Latin1, "Latin-1", "latin1"},
+    {TextEncoding::Utf8, "UTF-8", "utf8"},
+};
+
+const EncodingNames& namesOf(TextEncoding encoding) {
+    for (const auto& names : kEncodings)
+        if (names.encoding == encoding) return names;
+    return kEncodings[0];
+}
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// A control byte, or a byte that is no character, as the glyph the PC
+// shows for it.
+char32_t glyphOf(unsigned char byte) {
+    const char32_t glyph = cp437ToUnicode(byte);
+    return glyph == 0x00A0 ? char32_t{' '} : glyph;
+}
+
+void putChecked(std::u32string& out, char32_t c, unsigned char byte) {
+    out += isControl(c) ? glyphOf(byte) : c;
+}
+
+// One converter from CP932 per thread: iconv_t carries shift state and is
+// not to be shared, and opening one costs more than a whole name.
+class Cp932Converter {
+public:
+    Cp932Converter() : cd_(iconv_open("UTF-32LE", "CP932")) {}
+    ~Cp932Converter() {
+        if (valid()) iconv_close(cd_);
+    }
+    Cp932Converter(const Cp932Converter&) = delete;
+    Cp932Converter& operator=(const Cp932Converter&) = delete;
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The code point of the two-byte character `lead trail`, or 0 when
+    // CP932 assigns none.
+    char32_t pair(unsigned char lead, unsigned char trail) {
+        if (!valid()) return 0;
+        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        unsigned char out[8];
+        char* inPtr = in;
+        char* outPtr = reinterpret_cast<char*>(out);
+        size_t inLeft = sizeof in;
+        size_t outLeft = sizeof out;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+            sizeof out - outLeft != 4)
+            return 0;
+        return char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 | char32_t{out[3]} << 24;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Cp932Converter& cp932() {
+    thread_local Cp932Converter converter;
+    return converter;
+}
+
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool isHalfWidthKatakana(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
+
+// Two-byte characters are looked up once and kept: a Japanese archive
+// names thousands of members with a few hundred characters.
+class Cp932Cache {
+public:
+    char32_t lookup(unsigned char lead, unsigned char trail) {
+        const size_t slot = static_cast<size_t>(lead) << 8 | trail;
+        if (codes_.empty()) codes_.assign(65536, kUnknown);
+        if (codes_[slot] == kUnknown) codes_[slot] = cp932().pair(lead, trail);
+        return codes_[slot];
+    }
+
+private:
+    static constexpr char32_t kUnknown = 0xFFFFFFFF;
+    std::vector<char32_t> codes_;
+};
+
+char32_t shiftJisPair(unsigned char lead, unsigned char trail) {
+    thread_local Cp932Cache cache;
+    return cache.lookup(lead, trail);
+}
+
+void decodeShiftJis(std::string_view bytes, std::u32string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            putChecked(out, b, b);
+        } else if (isHalfWidthKatakana(b)) {
+            out += char32_t{0xFF61 + (b - 0xA1)};
+        } else if (char32_t c; isLeadByte(b) && i + 1 < size && (c = shiftJisPair(b, p[i + 1])) != 0) {
+            out += c;
+            ++i;
+        } else {
+            out += glyphOf(b);
+        }
+    }
+}
+
+void decodeUtf8Text(std::string_view bytes, std::u32string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    for (size_t i = 0; i < size;) {
+        char32_t c;
+        const size_t length = decodeUtf8(p + i, size - i, c);
+        if (length == 0) {
+            out += glyphOf(p[i]);
+            ++i;
+            continue;
+        }
+        out += isControl(c) ? (c < 0x80 ? glyphOf(static_cast<unsigned char>(c)) : char32_t{0xFFFD}) : c;
+        i += length;
+    }
+}
+
+// wcwidth answers for the thread's locale; the widths must not depend on
+// whether the user's locale is UTF-8, so they are asked under C.UTF-8.
+class WidthTable {
+public:
+    WidthTable() {
+        locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+        locale_t previous = utf8 ? uselocale(utf8) : nullptr;
+        for (size_t c = 0; c < widths_.size(); ++c) widths_[c] = measure(static_cast<char32_t>(c));
+        for (size_t i = 0; i < astral_.size(); ++i) astral_[i] = measure(static_cast<char32_t>(0x10000 + i));
+        if (utf8) {
+            uselocale(previous);
+            freelocale(utf8);
+        }
+    }
+    int width(char32_t c) const {
+        if (c < widths_.size()) return widths_[c];
+        if (c - 0x10000 < astral_.size()) return astral_[c - 0x10000];
+        return 1;
+    }
+
+private:
+    static int8_t measure(char32_t c) {
+        const int w = wcwidth(static_cast<wchar_t>(c));
+        if (w >= 0) return static_cast<int8_t>(w);
+        // Unassigned and private-use characters: one cell, as terminals draw them.
+        return 1;
+    }
+    std::array<int8_t, 0x10000> widths_{};
+    std::array<int8_t, 0x30000> astral_{};  // planes 1 and 2 (CJK extensions)
+};
+
+}  // namespace
+
+std::string_view encodingTitle(TextEncoding encoding) { return namesOf(encoding).title; }
+std::string_view encodingKeyword(TextEncoding encoding) { return namesOf(encoding).keyword; }
+
+std::optional<TextEncoding> encodingFromKeyword(std::string_view keyword) {
+    for (const auto& names : kEncodings)
+        if (names.keyword == keyword) return names.encoding;
+    return std::nullopt;
+}
+
+bool hasNonAscii(std::string_view bytes) {
+    for (unsigned char b : bytes)
+        if (b >= 0x80) return true;
+    return false;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t i = 0; i < bytes.size();) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c;
+        const size_t length = decodeUtf8(p + i, bytes.size() - i, c);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+bool isValidShiftJis(std::string_view bytes, bool* doubleBytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x80 || isHalfWidthKatakana(b)) continue;
+        if (!isLeadByte(b) || i + 1 >= size || !isTrailByte(p[i + 1]) || shiftJisPair(b, p[i + 1]) == 0)
+            return false;
+        if (doubleBytes) *doubleBytes = true;
+        ++i;
+    }
+    return true;
+}
+
+void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& out) {
+    switch (encoding) {
+    case TextEncoding::ShiftJis:
+        decodeShiftJis(bytes, out);
+        return;
+    case TextEncoding::Utf8:
+        decodeUtf8Text(bytes, out);
+        return;
+    case TextEncoding::Latin1:
+        for (unsigned char b : bytes) putChecked(out, b, b);
+        return;
+    case TextEncoding::Cp437:
+        for (unsigned char b : bytes) out += glyphOf(b);
+        return;
+    }
+}
+
+std::u32string decodeText(std::string_view bytes, TextEncoding encoding) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    decodeText(bytes, encoding, out);
+    return out;
+}
+
+std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
+    std::string out;
+    if (!hasNonAscii(bytes) && encoding != TextEncoding::Cp437) {
+        // The common case, ASCII names: only the controls need their glyphs.
+        bool plain = true;
+        for (unsigned char b : bytes) plain = plain && !isControl(b);
+        if (plain) return std::string(bytes);
+    }
+    out.reserve(bytes.size() * 3);
+    for (char32_t c : decodeText(bytes, encoding)) appendUtf8(out, c);
+    return out;
+}
+
+int displayWidth(char32_t codePoint) {
+    if (codePoint >= 0x20 && codePoint < 0x7F) return 1;
+    static const WidthTable table;
+    return table.width(codePoint);
+}
+
+int displayWidth(std::u32string_view text) {
+    int width = 0;
+    for (char32_t c : text) width += displayWidth(c);
+    return width;
+}

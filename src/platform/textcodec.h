@@ -1,0 +1,41 @@
+#pragma once
+// Text in the encodings LZH archivers wrote: names from Japan in Shift-JIS,
+// from the Amiga in Latin-1, from newer Unix and Windows archivers in UTF-8,
+// from DOS elsewhere in CP437. Everything becomes code points here, once,
+// and the rest of the program deals in characters.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class TextEncoding : uint8_t { Cp437, ShiftJis, Latin1, Utf8 };
+
+// The name a status line or message shows: "CP437", "Shift-JIS", ...
+std::string_view encodingTitle(TextEncoding encoding);
+// The spelling users type on a command line: cp437, sjis, latin1, utf8.
+std::string_view encodingKeyword(TextEncoding encoding);
+std::optional<TextEncoding> encodingFromKeyword(std::string_view keyword);
+
+bool hasNonAscii(std::string_view bytes);
+bool isValidUtf8(std::string_view bytes);
+// Every byte part of a Shift-JIS (CP932) character: ASCII, half-width
+// katakana, or a lead byte with a trail byte that CP932 assigns.
+// `doubleBytes`, when given, is set when at least one two-byte character
+// was seen.
+bool isValidShiftJis(std::string_view bytes, bool* doubleBytes = nullptr);
+
+// Appends the code points of `bytes` read in `encoding`. Control bytes
+// (and C1 controls) come out as the PC's glyphs of their bytes, as on the
+// DOS screen: nothing from an archive may reach the terminal as a control.
+// A byte that starts no character in the encoding comes out as its CP437
+// glyph too, so that every byte is seen.
+void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& out);
+std::u32string decodeText(std::string_view bytes, TextEncoding encoding);
+// The same text as UTF-8.
+std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding);
+
+// Columns a character takes on a terminal: 2 for wide (CJK) characters,
+// 0 for combining marks, 1 otherwise; measured by wcwidth under a UTF-8
+// locale whatever the program's own locale is.
+int displayWidth(char32_t codePoint);
+int displayWidth(std::u32string_view text);

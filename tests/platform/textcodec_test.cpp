@@ -1,0 +1,59 @@
+#include "platform/textcodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string utf8Of(std::string_view bytes, TextEncoding encoding) { return decodeToUtf8(bytes, encoding); }
+
+TEST(DecodeText, EachEncodingGivesItsCharactersAndControlsStayGlyphs) {
+    struct Case {
+        std::string_view bytes;
+        TextEncoding encoding;
+        std::string_view text;
+    } cases[] = {
+        {"\x93\xFA\x96\x7B\x8C\xEA.TXT", TextEncoding::ShiftJis, "日本語.TXT"},
+        {"\xB1\xB2\xDF", TextEncoding::ShiftJis, "ｱｲﾟ"},                // half-width katakana
+        {"A\\B", TextEncoding::ShiftJis, "A\\B"},                       // CP932 keeps the backslash
+        {"\x82", TextEncoding::ShiftJis, "é"},                          // a lead byte cut short: its glyph
+        {"\xE9t\xE9.info", TextEncoding::Latin1, "été.info"},
+        {"\x85", TextEncoding::Latin1, "à"},                            // C1 control: the PC's glyph
+        {"caf\xC3\xA9", TextEncoding::Utf8, "café"},
+        {"bad\xC3", TextEncoding::Utf8, "bad├"},                        // broken sequence: glyphs
+        {"\x82\xE9", TextEncoding::Cp437, "éΘ"},
+        {"a\x01\x1B" "b", TextEncoding::Utf8, "a☺←b"},
+        {"a\x07\x7F", TextEncoding::ShiftJis, "a•⌂"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8Of(c.bytes, c.encoding), c.text) << encodingTitle(c.encoding) << " " << c.text;
+}
+
+TEST(Validity, ShiftJisAndUtf8AreToldFromWhatTheBytesAre) {
+    bool doubleBytes = false;
+    EXPECT_TRUE(isValidShiftJis("\x93\xFA\x96\x7B", &doubleBytes));
+    EXPECT_TRUE(doubleBytes);
+    doubleBytes = false;
+    EXPECT_TRUE(isValidShiftJis("\xB1\xB2 plain", &doubleBytes));
+    EXPECT_FALSE(doubleBytes) << "half-width katakana are single bytes";
+    EXPECT_FALSE(isValidShiftJis("\x93"));          // cut short
+    EXPECT_FALSE(isValidShiftJis("\x80x"));         // no character
+    EXPECT_FALSE(isValidShiftJis("\x85\x40"));      // a pair CP932 leaves unassigned
+    EXPECT_TRUE(isValidUtf8("caf\xC3\xA9"));
+    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(isValidUtf8("\x93\xFA"));
+}
+
+TEST(DisplayWidth, WideCharactersTakeTwoColumnsInAnyLocale) {
+    EXPECT_EQ(displayWidth(U"日本語.TXT"), 10);
+    EXPECT_EQ(displayWidth(U"ｱｲ"), 2);
+    EXPECT_EQ(displayWidth(U"e\u0301"), 1);
+    EXPECT_EQ(displayWidth(U"\U00020B9F"), 2);  // a CJK extension B character
+}
+
+TEST(EncodingKeywords, RoundTrip) {
+    for (auto e : {TextEncoding::Cp437, TextEncoding::ShiftJis, TextEncoding::Latin1, TextEncoding::Utf8})
+        EXPECT_EQ(encodingFromKeyword(encodingKeyword(e)), e);
+    EXPECT_FALSE(encodingFromKeyword("ebcdic"));
+}
+
+}  // namespace
