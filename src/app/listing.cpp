@@ -30,7 +30,7 @@ public:
         flushPending();
         // The unmarked mark is a plain blank here, not the screen's 0xFF,
         // which would come out as a no-break space.
-        pending_ = rowText(entryOfHeader(header), kRowBufferSize);
+        pending_ = rowText(entryOfHeader(header), catalogue.nameEncoding(), kRowBufferSize);
         pending_ += '\n';
         havePending_ = true;
         return true;

@@ -88,3 +88,15 @@ std::string memberPath(const ArchiveEntry* entry) {
     if (!entry->name[0] && entry->dirPath[0]) path += '\\';
     return path;
 }
+
+std::u32string nameText(const ArchiveEntry& entry, TextEncoding encoding) {
+    return decodeText(entry.name, encoding);
+}
+
+std::u32string dirPathText(const ArchiveEntry& entry, TextEncoding encoding) {
+    return decodeText(entry.dirPath, encoding);
+}
+
+std::string memberPathText(const ArchiveEntry* entry) {
+    return decodeToUtf8(memberPath(entry), catalogue.nameEncoding());
+}

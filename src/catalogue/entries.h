@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/textcodec.h"
+
 constexpr uint8_t kMarkedChar = 0x10;    // "►"
 constexpr uint8_t kUnmarkedChar = 0xFF;  // shown as a blank
 
@@ -75,10 +77,16 @@ public:
 
     size_t bytesPerEntry() const;  // memory held, divided by the entries
 
+    // The encoding the archive's names are read in: the entries keep the
+    // stored bytes, which name a member exactly; the screen shows text.
+    TextEncoding nameEncoding() const { return nameEncoding_; }
+    void setNameEncoding(TextEncoding encoding) { nameEncoding_ = encoding; }
+
 private:
     std::vector<ArchiveEntry> entries_;
     TextStore text_;
     int32_t cursor_ = -1;
+    TextEncoding nameEncoding_ = TextEncoding::Cp437;
 };
 
 extern Catalogue catalogue;
@@ -88,4 +96,10 @@ void seekEntry(int32_t target);
 void freeEntries();
 // The member's path as the archiver and viewer get it: dirPath '\' name.
 std::string memberPath(const ArchiveEntry* entry);
+// An entry's name and directory read in `encoding`.
+std::u32string nameText(const ArchiveEntry& entry, TextEncoding encoding);
+std::u32string dirPathText(const ArchiveEntry& entry, TextEncoding encoding);
+// memberPath as UTF-8 text in the catalogue's encoding: for what the user
+// reads (messages, the delete question), never for naming the member.
+std::string memberPathText(const ArchiveEntry* entry);
 inline bool isMarked(const ArchiveEntry* entry) { return entry->markChar == kMarkedChar; }

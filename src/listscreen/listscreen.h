@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/textcodec.h"
+
 constexpr int kRowBufferSize = 81;
 
 struct ArchiveEntry;
@@ -38,8 +40,9 @@ char* formatRow(char* buffer, int32_t index);
 char* formatEntryRow(char* buffer, const ArchiveEntry& entry);
 // The row as text outside the screen (--list, the printer): UTF-8, at most
 // `maxChars` characters of it, no trailing blanks, the mark a '>' or a blank
-// rather than the screen's 0x10 and 0xFF; no line end.
-std::string rowText(const ArchiveEntry& entry, size_t maxChars);
+// rather than the screen's 0x10 and 0xFF; no line end. The names are read
+// in `encoding`.
+std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxChars);
 void drawCursorRow();
 void drawPlainRow();
 

@@ -40,7 +40,8 @@ char* formatEntryRow(char* buffer, const ArchiveEntry& record) {
     return buffer;
 }
 
-std::string rowText(const ArchiveEntry& entry, size_t maxChars) {
+std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxChars) {
+    (void)encoding;  // names are shown as CP437 glyphs for now
     char row[kRowBufferSize];
     formatEntryRow(row, entry);
     std::string_view text(row, std::min(std::strlen(row), maxChars));

@@ -26,7 +26,7 @@ void sendList() {
     send(runPaths.archiveArg + kPageHeadEnd);
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
         // As this host's spoolers print text: LF line ends, no NUL.
-        send(rowText(catalogue[i], kPrintRowBytes) + "\n");
+        send(rowText(catalogue[i], catalogue.nameEncoding(), kPrintRowBytes) + "\n");
         if ((i + 1) % kRowsPerPage == 0) {
             std::string heading = "\f";
             heading += cp437ToUtf8(catalogue[i].name);
