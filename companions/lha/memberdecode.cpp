@@ -10,6 +10,8 @@
 
 #include <lha_decoder.h>
 
+#include "crc16.h"
+#include "lhdecoder.h"
 #include "safepath.h"
 
 namespace {
@@ -70,8 +72,46 @@ PackedMember packedMemberOf(const MemberHeader& member) {
     return packed;
 }
 
+namespace {
+
+// Reads straight into the bit reader's buffer.
+size_t readPackedInto(PackedData& packed, uint8_t* into, size_t room) {
+    size_t want = size_t(std::min<uint64_t>(room, packed.left));
+    ssize_t n;
+    do n = want ? pread(packed.fd, into, want, off_t(packed.position)) : 0;
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        if (n < 0) packed.error = errno;
+        return 0;
+    }
+    packed.position += uint64_t(n);
+    packed.left -= uint64_t(n);
+    return size_t(n);
+}
+
+// Our decoder for the methods it knows; the CRC is ours too.
+Decoded decodeOurs(int archiveFd, const LhMethod& method, const PackedMember& member, const DecodedChunk& take) {
+    PackedData packed{archiveFd, member.dataPosition, member.packedSize, {}};
+    uint16_t crc = 0;
+    uint64_t length = 0;
+    LhStatus status = lhDecode(
+        method, [&packed](uint8_t* into, size_t room) { return readPackedInto(packed, into, room); },
+        member.originalSize, [&](const uint8_t* bytes, size_t count) {
+            crc = crc16Update(crc, bytes, count);
+            length += count;
+            return take(bytes, count);
+        });
+    if (status == LhStatus::OutputRefused) return Decoded::OutputFailed;
+    if (packed.error) {
+        errno = packed.error;
+        return Decoded::Unreadable;
+    }
+    if (status != LhStatus::Complete || length != member.originalSize) return Decoded::Damaged;
+    return crc == member.crc ? Decoded::Good : Decoded::CrcError;
+}
+
 // liblhasa's decoder keeps the CRC as it goes.
-Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take) {
+Decoded decodeWithLhasa(int archiveFd, const PackedMember& member, const DecodedChunk& take) {
     LHADecoderType* type = lha_decoder_for_name(const_cast<char*>(member.method));
     if (!type) return Decoded::UnknownMethod;
     PackedData packed{archiveFd, member.dataPosition, member.packedSize,
@@ -92,6 +132,15 @@ Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChu
     if (uint64_t{lha_decoder_get_length(decoder.get())} != member.originalSize) return Decoded::Damaged;
     if (lha_decoder_get_crc(decoder.get()) != member.crc) return Decoded::CrcError;
     return Decoded::Good;
+}
+
+}  // namespace
+
+Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take, PackedDecoder choice) {
+    std::optional<LhMethod> method = lhMethodNamed(member.method);
+    if (method && choice == PackedDecoder::Best)
+        return decodeOurs(archiveFd, *method, member, take);
+    return decodeWithLhasa(archiveFd, member, take);
 }
 
 std::string decodedWhy(Decoded outcome, const PackedMember& member) {

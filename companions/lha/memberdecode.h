@@ -24,10 +24,15 @@ PackedMember packedMemberOf(const MemberHeader& member);
 // Takes each decoded chunk; false (errno set) when it could not be kept.
 using DecodedChunk = std::function<bool(const uint8_t* bytes, size_t count)>;
 
+// Best: our decoder for -lh5-, -lh6- and -lh7-, liblhasa's for the rest;
+// Lhasa: liblhasa's for every method, to compare the two.
+enum class PackedDecoder { Best, Lhasa };
+
 // Reads the archive's descriptor with pread, at the member's own position,
 // so that any number of threads can decode members of one archive at once;
-// liblhasa's decoders keep all their state in the decoder object.
-Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take);
+// both decoders keep all their state in the decoding call.
+Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take,
+                     PackedDecoder choice = PackedDecoder::Best);
 
 // Why a member did not come out, as the per-member lines say it; errno
 // still that of the failure for Unreadable and OutputFailed.

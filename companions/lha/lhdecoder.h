@@ -1,0 +1,34 @@
+#pragma once
+// Our decoder of -lh5-, -lh6- and -lh7-: LZSS over a window of 8, 32 or
+// 64 KiB, its literals, lengths and distances in blocks of static Huffman
+// codes.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "bitreader.h"
+
+struct LhMethod {
+    unsigned windowBits;     // the window is 2^windowBits bytes
+    unsigned distanceCodes;  // distances are coded by their bit count, 0 to distanceCodes - 1
+    unsigned distanceCountBits;  // bits of the number of distance code lengths
+};
+// The parameters of -lh5-, -lh6- and -lh7-; nothing for any other method.
+std::optional<LhMethod> lhMethodNamed(const char* method);
+
+enum class LhStatus {
+    Complete,     // originalSize bytes came out
+    Cut,          // the stream ended inside a code
+    BadTable,     // a block's code lengths make no prefix code, or count past their limits
+    BadCode,      // bits that start no code of the block
+    OutputRefused,
+};
+
+// Takes each run of decoded bytes; false stops decoding.
+using LhOutput = std::function<bool(const uint8_t* bytes, size_t count)>;
+
+// Decodes until originalSize bytes came out or the stream went wrong;
+// what came out before a failure was handed over whole. Bytes before the
+// start of the output read as spaces, as LZH's encoders assume.
+LhStatus lhDecode(const LhMethod& method, const PackedRead& read, uint64_t originalSize, const LhOutput& take);
