@@ -1,0 +1,250 @@
+// Our -lh5-/-lh6-/-lh7- decoder: the corpus's members come out as
+// liblhasa's do, hand-made streams show the edges of the format (a code
+// that takes no bits, matches reaching before the start, counts past their
+// limits, over-full codes, cut streams), and damaged copies of a real
+// member end Damaged or with a CRC error, never past what liblhasa made.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <lha_decoder.h>
+
+#include "crc16.h"
+#include "lhatestkit.h"
+#include "lhdecoder.h"
+#include "memberdecode.h"
+#include "memberwalk.h"
+
+namespace {
+
+struct Decoding {
+    LhStatus status;
+    std::string bytes;
+};
+
+Decoding decodeOurs(const char* method, const std::string& packed, uint64_t size) {
+    size_t at = 0;
+    Decoding out{};
+    out.status = lhDecode(
+        *lhMethodNamed(method),
+        [&](uint8_t* into, size_t room) {
+            size_t n = std::min(room, packed.size() - at);
+            std::memcpy(into, packed.data() + at, n);
+            at += n;
+            return n;
+        },
+        size, [&](const uint8_t* bytes, size_t n) {
+            out.bytes.append(reinterpret_cast<const char*>(bytes), n);
+            return true;
+        });
+    return out;
+}
+
+struct MemoryStream {
+    const std::string* packed;
+    size_t at;
+};
+
+size_t readMemory(void* into, size_t room, void* user) {
+    auto* stream = static_cast<MemoryStream*>(user);
+    size_t n = std::min(room, stream->packed->size() - stream->at);
+    std::memcpy(into, stream->packed->data() + stream->at, n);
+    stream->at += n;
+    return n;
+}
+
+// What liblhasa makes of the same stream, up to `size` bytes.
+std::string decodeLhasa(const char* method, const std::string& packed, uint64_t size) {
+    MemoryStream stream{&packed, 0};
+    LHADecoder* decoder = lha_decoder_new(lha_decoder_for_name(const_cast<char*>(method)), readMemory, &stream, size);
+    std::string out;
+    std::vector<uint8_t> buffer(4096);
+    while (size_t n = lha_decoder_read(decoder, buffer.data(), buffer.size()))
+        out.append(reinterpret_cast<const char*>(buffer.data()), n);
+    lha_decoder_free(decoder);
+    return out;
+}
+
+// Bits most significant first, as the streams hold them.
+class BitWriter {
+public:
+    BitWriter& put(unsigned value, unsigned count) {
+        for (unsigned i = count; i-- > 0;) {
+            if (bit_ == 0) bytes_.push_back('\0');
+            if (value >> i & 1) bytes_.back() = char(bytes_.back() | (0x80 >> bit_));
+            bit_ = (bit_ + 1) % 8;
+        }
+        return *this;
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    unsigned bit_ = 0;
+};
+
+// A -lh5- block whose three codes are each one symbol taking no bits.
+BitWriter& singleCodeBlock(BitWriter& w, unsigned commands, unsigned literal, unsigned distance = 0) {
+    return w.put(commands, 16).put(0, 5).put(0, 5).put(0, 9).put(literal, 9).put(0, 4).put(distance, 4);
+}
+
+std::string singleCodeStream(unsigned commands, unsigned literal, unsigned distance = 0) {
+    BitWriter w;
+    return singleCodeBlock(w, commands, literal, distance).bytes();
+}
+
+std::string emptyBlockThenC() {
+    BitWriter w;
+    singleCodeBlock(w, 0, 'B');
+    return singleCodeBlock(w, 2, 'C').bytes();
+}
+
+struct StreamCase {
+    const char* what;
+    std::string packed;
+    uint64_t size;
+    LhStatus status;
+    std::string bytes;  // for Complete
+};
+
+TEST(LhDecoder, HandMadeStreamsEndAsTheFormatSays) {
+    const StreamCase cases[] = {
+        {"one literal taking no bits", singleCodeStream(5, 'A'), 5, LhStatus::Complete, "AAAAA"},
+        {"a match before the start reads spaces", singleCodeStream(2, 256), 6, LhStatus::Complete, "      "},
+        {"a block of no commands is followed by another", emptyBlockThenC(), 2, LhStatus::Complete, "CC"},
+        {"the output stops at the member's size inside a match", singleCodeStream(1, 509), 10, LhStatus::Complete,
+         std::string(10, ' ')},
+        {"more commands than the stream has", singleCodeStream(2, 'A'), 3, LhStatus::Cut, ""},
+        {"nothing at all", "", 1, LhStatus::Cut, ""},
+        {"cut inside the block header", singleCodeStream(5, 'A').substr(0, 3), 5, LhStatus::Cut, ""},
+        {"more length codes than there are", BitWriter().put(4, 16).put(20, 5).bytes(), 4, LhStatus::BadTable, ""},
+        {"an over-full length code", BitWriter().put(4, 16).put(3, 5).put(1, 3).put(1, 3).put(1, 3).put(0, 2).bytes(),
+         4, LhStatus::BadTable, ""},
+        {"a code with a gap", BitWriter().put(4, 16).put(3, 5).put(1, 3).put(2, 3).put(0, 3).put(0, 2).bytes(), 4,
+         LhStatus::BadTable, ""},
+        {"a length past 16 bits", BitWriter().put(4, 16).put(1, 5).put(7, 3).put(0x3FF, 10).put(0, 1).bytes(), 4,
+         LhStatus::BadTable, ""},
+        {"a literal symbol past the last", singleCodeStream(4, 510), 4, LhStatus::BadTable, ""},
+        {"a distance code past -lh5-'s", singleCodeStream(4, 'A', 14), 4, LhStatus::BadTable, ""},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoding ours = decodeOurs("-lh5-", c.packed, c.size);
+        EXPECT_EQ(ours.status, c.status);
+        std::string theirs = decodeLhasa("-lh5-", c.packed, c.size);
+        if (c.status == LhStatus::Complete) {
+            EXPECT_EQ(ours.bytes, c.bytes);
+            EXPECT_EQ(theirs, c.bytes);
+        } else {
+            EXPECT_EQ(ours.bytes, theirs.substr(0, ours.bytes.size()));
+        }
+    }
+}
+
+// Every -lh5-/-lh6-/-lh7- member of every corpus archive.
+struct CorpusMember {
+    std::string archive;
+    PackedMember packed;
+    std::string data;  // its packed bytes
+};
+
+std::vector<CorpusMember> corpusMembers(const std::string& corpus) {
+    std::vector<CorpusMember> out;
+    std::function<void(const std::string&)> scan = [&](const std::string& dir) {
+        DIR* d = opendir(dir.c_str());
+        if (!d) return;
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name, path = dir + "/" + name;
+            if (name == "." || name == "..") continue;
+            if (e->d_type == DT_DIR) {
+                scan(path);
+                continue;
+            }
+            ArchiveWalk walk;
+            std::string error;
+            if (openArchive(path.c_str(), walk, error) != 0) continue;
+            std::string whole = readFile(path);
+            walkMembers(walk, [&](const MemberHeader& header) {
+                PackedMember packed = packedMemberOf(header);
+                if (!header.isDirectory && lhMethodNamed(packed.method) && packed.dataPosition <= whole.size())
+                    out.push_back({path, packed, whole.substr(size_t(packed.dataPosition), size_t(packed.packedSize))});
+                return true;
+            });
+        }
+        closedir(d);
+    };
+    scan(corpus);
+    return out;
+}
+
+TEST(LhDecoder, CorpusMembersComeOutAsLiblhasasDo) {
+    std::string corpus = corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "LZH_SHARED corpus absent";
+    std::vector<CorpusMember> members = corpusMembers(corpus);
+    ASSERT_FALSE(members.empty());
+    for (const CorpusMember& m : members) {
+        SCOPED_TRACE(m.archive);
+        Decoding ours = decodeOurs(m.packed.method, m.data, m.packed.originalSize);
+        std::string theirs = decodeLhasa(m.packed.method, m.data, m.packed.originalSize);
+        if (theirs.size() == m.packed.originalSize && crc16Of(theirs) == m.packed.crc) {
+            EXPECT_EQ(ours.status, LhStatus::Complete);
+            EXPECT_EQ(ours.bytes, theirs);
+        } else {
+            EXPECT_TRUE(ours.status != LhStatus::Complete || crc16Of(ours.bytes) != m.packed.crc);
+            EXPECT_EQ(ours.bytes, theirs.substr(0, ours.bytes.size()));
+        }
+    }
+}
+
+// Cut and flipped copies of the largest corpus member: each ends damaged
+// (or with the wrong CRC), and what came out before is what liblhasa made.
+TEST(LhDecoder, DamagedCopiesEndDamagedAndAgreeUpToTheDamage) {
+    std::string corpus = corpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "LZH_SHARED corpus absent";
+    std::vector<CorpusMember> members = corpusMembers(corpus);
+    auto largest = std::max_element(members.begin(), members.end(), [](const auto& a, const auto& b) {
+        return a.data.size() < b.data.size();
+    });
+    ASSERT_NE(largest, members.end());
+    const std::string& good = largest->data;
+    struct Damage {
+        const char* what;
+        std::function<std::string(std::string)> apply;
+    };
+    const Damage damages[] = {
+        {"cut to one byte", [](std::string s) { return s.substr(0, 1); }},
+        {"cut in half", [](std::string s) { return s.substr(0, s.size() / 2); }},
+        {"one byte short", [](std::string s) { return s.substr(0, s.size() - 1); }},
+        {"a flipped bit in the first block's tables", [](std::string s) { s[4] ^= 0x10; return s; }},
+        {"a flipped byte in the middle", [](std::string s) { s[s.size() / 2] ^= 0xFF; return s; }},
+        {"zeros from a third on", [](std::string s) {
+             std::fill(s.begin() + std::ptrdiff_t(s.size() / 3), s.end(), '\0');
+             return s;
+         }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string packed = d.apply(good);
+        Decoding ours = decodeOurs(largest->packed.method, packed, largest->packed.originalSize);
+        EXPECT_TRUE(ours.status != LhStatus::Complete || crc16Of(ours.bytes) != largest->packed.crc);
+        std::string theirs = decodeLhasa(largest->packed.method, packed, largest->packed.originalSize);
+        EXPECT_EQ(ours.bytes, theirs.substr(0, ours.bytes.size()));
+    }
+}
+
+TEST(LhDecoder, Crc16MatchesTheBitwiseDefinitionAtEveryLength) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) bytes += char(i * 37 + 11);
+    for (size_t length = 0; length <= bytes.size(); ++length) {
+        std::string part = bytes.substr(0, length);
+        EXPECT_EQ(crc16Update(0, reinterpret_cast<const uint8_t*>(part.data()), part.size()), crc16Of(part)) << length;
+    }
+}
+
+}  // namespace
