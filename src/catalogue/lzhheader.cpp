@@ -335,6 +335,18 @@ bool startsLikeMember(std::span<const uint8_t> start) {
     return start.size() >= 7 && looksLikeMethod(start.data() + 2) && !isPmarcStub(start);
 }
 
+namespace {
+
+// LHark stores a scheme of its own under -lh7-, told apart from the
+// standard one only by its level-1 header's OS type, a space; it goes by
+// -lk7-, as lhasa names it.
+void nameLharkMethod(MemberHeader& out) {
+    if (out.level == 1 && out.osId == ' ' && std::memcmp(out.method, "-lh7-", 5) == 0)
+        std::memcpy(out.method, "-lk7-", 5);
+}
+
+}  // namespace
+
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
                           MemberHeader& out) {
     resetHeader(out, position);
@@ -351,5 +363,7 @@ HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t posit
     out.level = bytes[20];
     out.originalSize = le32(bytes + 11);
     if (out.level > 3) return HeaderStatus::Invalid;
-    return out.level <= 1 ? decodeDosLevel(w, out) : decodeUnixLevel(w, out);
+    status = out.level <= 1 ? decodeDosLevel(w, out) : decodeUnixLevel(w, out);
+    nameLharkMethod(out);
+    return status;
 }

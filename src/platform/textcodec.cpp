@@ -116,7 +116,7 @@ void decodeShiftJis(std::string_view bytes, std::u32string& out) {
         if (b < 0x80) {
             putChecked(out, b, b);
         } else if (isHalfWidthKatakana(b)) {
-            out += char32_t{0xFF61 + (b - 0xA1)};
+            out += char32_t(0xFF61 + (b - 0xA1));
         } else if (char32_t c; isLeadByte(b) && i + 1 < size && (c = shiftJisPair(b, p[i + 1])) != 0) {
             out += c;
             ++i;

@@ -162,3 +162,46 @@ TEST(LhaWild, EachQuirkListsAndExtracts) {
 }
 
 }  // namespace
+
+namespace {
+
+// LHark's -lh7- (a level-1 header of OS type ' ') is not the standard one:
+// it lists as -lk7- everywhere, and LHA leaves it alone rather than
+// decoding it as what it is not. The same method under another OS type or
+// level stays -lh7-.
+TEST(LhaWild, LharksLh7IsNamedLk7AndNotDecodedAsLh7) {
+    LzhMember lhark = stored("LHARK.TXT", "not standard lh7 data", 1);
+    lhark.method = "-lh7-";
+    lhark.osId = ' ';
+    lhark.originalSize = 40;
+    LzhMember dos = lhark;
+    dos.name = "DOS.TXT";
+    dos.osId = 'M';
+    LzhMember level2 = lhark;
+    level2.name = "LEVEL2.TXT";
+    level2.level = 2;
+    level2.unixTime = 739000000;
+    TempDir dir;
+    std::string archive = dir / "lhark.lzh";
+    ASSERT_TRUE(writeBytes(archive, lzhArchive({lhark, dos, level2})));
+
+    LhaRun list = runProgram({binDir() + "/lzhbrowse", "--list", archive});
+    std::vector<std::string> rows = lines(list.output);
+    ASSERT_EQ(rows.size(), 3u) << list.output;
+    EXPECT_NE(rows[0].find("-lk7-"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find("-lh7-"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[2].find("-lh7-"), std::string::npos) << rows[2];
+
+    for (const char* command : {"l", "v"}) {
+        LhaRun shown = runLhaProgram({command, archive});
+        EXPECT_NE(shown.output.find("-lk7-"), std::string::npos) << command << "\n" << shown.output;
+    }
+    LhaRun test = runLhaProgram({"t", archive, "LHARK.TXT"});
+    EXPECT_EQ(test.status, 1) << test.output;
+    EXPECT_NE(test.output.find("Unknown method -lk7-"), std::string::npos) << test.output;
+    LhaRun extract = runLhaProgram({"x", archive, dir / "out/", "LHARK.TXT"});
+    EXPECT_NE(extract.output.find("Unknown method -lk7-"), std::string::npos) << extract.output;
+    EXPECT_FALSE(exists(dir / "out/LHARK.TXT"));
+}
+
+}  // namespace

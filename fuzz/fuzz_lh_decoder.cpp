@@ -1,0 +1,86 @@
+// Our -lh5-/-lh6-/-lh7- decoder against liblhasa's on arbitrary streams.
+// The first byte picks the method, the next two the size to decode (up to
+// 64 KiB, so that matches reach far back); the rest is the packed stream.
+//
+// What "agree" means: liblhasa decodes every stream to something, since
+// it has no notion of a bad table (over-full or gapped codes, counts past
+// their limits) and reads a damaged tree's spare slots as symbols; we stop
+// there as Damaged. So:
+//   - what we put out is always the start of what liblhasa puts out (we
+//     never make a byte it would not);
+//   - when we complete, liblhasa completes with the same bytes;
+//   - when we stop for a cut stream, liblhasa stops short as well;
+//   - when we stop for a bad table or code, liblhasa may go on: its output
+//     past that point is an accident of its tree layout, not the format's.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <lha_decoder.h>
+
+#include "lhdecoder.h"
+
+namespace {
+
+const char* const kMethods[] = {"-lh5-", "-lh6-", "-lh7-"};
+
+struct Memory {
+    const uint8_t* data;
+    size_t size, at;
+    size_t read(uint8_t* into, size_t room) {
+        size_t n = std::min(room, size - at);
+        std::memcpy(into, data + at, n);
+        at += n;
+        return n;
+    }
+};
+
+size_t readForLhasa(void* into, size_t room, void* user) {
+    return static_cast<Memory*>(user)->read(static_cast<uint8_t*>(into), room);
+}
+
+[[noreturn]] void fail(const char* why, const char* method, size_t ours, size_t theirs) {
+    std::fprintf(stderr, "fuzz_lh_decoder: %s (%s, ours %zu bytes, liblhasa's %zu)\n", why, method, ours, theirs);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    const char* method = kMethods[data[0] % 3];
+    const uint64_t length = uint64_t(data[1]) | uint64_t(data[2]) << 8;
+    const uint8_t* packed = data + 3;
+    const size_t packedSize = size - 3;
+
+    Memory forUs{packed, packedSize, 0};
+    std::string ours;
+    LhStatus status = lhDecode(
+        *lhMethodNamed(method), [&](uint8_t* into, size_t room) { return forUs.read(into, room); }, length,
+        [&](const uint8_t* bytes, size_t n) {
+            ours.append(reinterpret_cast<const char*>(bytes), n);
+            return true;
+        });
+
+    Memory forLhasa{packed, packedSize, 0};
+    LHADecoder* decoder =
+        lha_decoder_new(lha_decoder_for_name(const_cast<char*>(method)), readForLhasa, &forLhasa, size_t(length));
+    if (!decoder) return 0;
+    std::string theirs;
+    std::vector<uint8_t> buffer(8192);
+    while (size_t n = lha_decoder_read(decoder, buffer.data(), buffer.size()))
+        theirs.append(reinterpret_cast<const char*>(buffer.data()), n);
+    lha_decoder_free(decoder);
+
+    if (ours.size() > theirs.size() || theirs.compare(0, ours.size(), ours) != 0)
+        fail("our output is not the start of liblhasa's", method, ours.size(), theirs.size());
+    if (status == LhStatus::Complete && (ours.size() != length || theirs.size() != length))
+        fail("complete, but not both at the full length", method, ours.size(), theirs.size());
+    if (status == LhStatus::Cut && theirs.size() == length)
+        fail("cut for us, whole for liblhasa", method, ours.size(), theirs.size());
+    return 0;
+}
