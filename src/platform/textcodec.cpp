@@ -219,6 +219,11 @@ bool isValidShiftJis(std::string_view bytes, bool* doubleBytes) {
     return true;
 }
 
+size_t shiftJisCharLength(std::string_view bytes, size_t at) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    return isLeadByte(lead) && at + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[at + 1])) ? 2 : 1;
+}
+
 void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& out) {
     switch (encoding) {
     case TextEncoding::ShiftJis:
