@@ -261,6 +261,21 @@ std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
     return out;
 }
 
+std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding) {
+    std::string out;
+    // No encoding has a control byte inside a character: the text between
+    // them decodes alone.
+    size_t start = 0;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(i < bytes.size() ? bytes[i] : 0);
+        if (i < bytes.size() && byte >= 0x20 && byte != 0x7F) continue;
+        out += decodeToUtf8(bytes.substr(start, i - start), encoding);
+        if (i < bytes.size()) out += bytes[i];
+        start = i + 1;
+    }
+    return out;
+}
+
 int displayWidth(char32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) return 1;
     static const WidthTable table;

@@ -36,6 +36,9 @@ void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& o
 std::u32string decodeText(std::string_view bytes, TextEncoding encoding);
 // The same text as UTF-8.
 std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding);
+// The same with ASCII control bytes kept as they are: for file names, which
+// the checks made for terminals and paths then judge as the bytes they were.
+std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding);
 
 // Columns a character takes on a terminal: 2 for wide (CJK) characters,
 // 0 for combining marks, 1 otherwise; measured by wcwidth under a UTF-8
