@@ -24,7 +24,8 @@ bool validShiftJis(std::string_view piece) { return isValidShiftJis(piece); }
 }  // namespace
 
 void NameEncodingChoice::take(const MemberHeader& member) {
-    if (!hasNonAscii(member.storedName) && !hasNonAscii(member.storedDir)) return;
+    // The split fields: a directory's 0xFF separators are no character.
+    if (!hasNonAscii(member.name) && !hasNonAscii(member.dirPath)) return;
     nonAscii_ = true;
     amiga_ = amiga_ || member.osId == kOsAmiga;
     splitsOtherwise_ = splitsOtherwise_ || member.splitsOtherwiseInShiftJis;
