@@ -145,7 +145,7 @@ void NameMatcher::visit(const MemberHeader& member) {
         if (matchPath(term->pattern, pathOf(member))) term->addDos(at);
     for (ListCursor& cursor : lists_) meet(cursor, member, at);
     const bool named = !bareNames_.empty() || !scanned_.empty();
-    if (named && decodeAs_ && (hasNonAscii(member.name) || hasNonAscii(member.dirPath)))
+    if (named && decodeAs_ && member.nonAsciiPath)
         matchText(decodeNameToUtf8(pathOf(member), *decodeAs_), at);
 }
 

@@ -189,7 +189,6 @@ size_t findBar(std::string_view text, PathBytes pathBytes) {
 }
 
 bool splitsOtherwiseInShiftJis(std::string_view field, bool isDirectory) {
-    if (!hasNonAscii(field)) return false;
     for (size_t i = 0; i < field.size(); i += shiftJisCharLength(field, i))
         if (shiftJisCharLength(field, i) == 2 && (field[i + 1] == '\\' || (isDirectory && field[i + 1] == '|')))
             return true;
@@ -245,12 +244,12 @@ void finishNames(MemberHeader& out, PathBytes pathBytes) {
     out.isDirectory = std::memcmp(out.method, "-lhd-", 5) == 0;
     out.isSymlink = out.isDirectory && out.hasUnixMode && (out.unixMode & 0170000) == 0120000;
     out.pathBytes = pathBytes;
-    out.splitsOtherwiseInShiftJis = splitsOtherwiseInShiftJis(out.storedName, out.isDirectory) ||
-                                    splitsOtherwiseInShiftJis(out.storedDir, out.isDirectory);
-    if (pathBytes == PathBytes::Single || !out.splitsOtherwiseInShiftJis) {
-        splitPath(out, out.storedName, out.storedDir, PathBytes::Single);
-        return;
-    }
+    splitPath(out, out.storedName, out.storedDir, PathBytes::Single);
+    // The split fields: a directory's 0xFF separators are no character.
+    out.nonAsciiPath = hasNonAscii(out.name) || hasNonAscii(out.dirPath);
+    out.splitsOtherwiseInShiftJis = out.nonAsciiPath && (splitsOtherwiseInShiftJis(out.storedName, out.isDirectory) ||
+                                                         splitsOtherwiseInShiftJis(out.storedDir, out.isDirectory));
+    if (pathBytes == PathBytes::Single || !out.splitsOtherwiseInShiftJis) return;
     splitPath(out, heldShiftJisTrails(out.storedName), heldShiftJisTrails(out.storedDir), PathBytes::ShiftJis);
     releaseTrails(out.name);
     releaseTrails(out.dirPath);
@@ -280,7 +279,7 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.storedName.clear();
     out.storedDir.clear();
     out.pathBytes = PathBytes::Single;
-    out.splitsOtherwiseInShiftJis = false;
+    out.splitsOtherwiseInShiftJis = out.nonAsciiPath = false;
 }
 
 struct Window {

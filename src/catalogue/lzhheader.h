@@ -43,6 +43,7 @@ struct MemberHeader {
     // to its first NUL) and the directory header's data (up to its NUL).
     std::string storedName, storedDir;
     PathBytes pathBytes;  // how name, dirPath and linkTarget were split
+    bool nonAsciiPath;    // name or dirPath holds a byte above 0x7F
     // The stored path holds a Shift-JIS character ending in 0x5C (or, in a
     // directory entry, 0x7C): read as Shift-JIS it splits otherwise.
     bool splitsOtherwiseInShiftJis;

@@ -24,8 +24,7 @@ bool validShiftJis(std::string_view piece) { return isValidShiftJis(piece); }
 }  // namespace
 
 void NameEncodingChoice::take(const MemberHeader& member) {
-    // The split fields: a directory's 0xFF separators are no character.
-    if (!hasNonAscii(member.name) && !hasNonAscii(member.dirPath)) return;
+    if (!member.nonAsciiPath) return;
     nonAscii_ = true;
     amiga_ = amiga_ || member.osId == kOsAmiga;
     splitsOtherwise_ = splitsOtherwise_ || member.splitsOtherwiseInShiftJis;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -184,9 +185,17 @@ std::optional<TextEncoding> encodingFromKeyword(std::string_view keyword) {
     return std::nullopt;
 }
 
+// Eight bytes at a time: every header's name is asked.
 bool hasNonAscii(std::string_view bytes) {
-    for (unsigned char b : bytes)
-        if (b >= 0x80) return true;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & kHighBits) return true;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return true;
     return false;
 }
 
