@@ -110,7 +110,7 @@ int refuseDamaged(const LhaCommand& cmd, const ArchiveWalk& walk) {
 // is gone.
 void reportDeleted(ArchiveWalk& walk, const MemberChoice& choice, bool done) {
     forEachChosen(walk, choice, [&](const MemberHeader& member) {
-        std::string shown = shownName(memberPathOf(member));
+        std::string shown = shownName(memberTextOf(member, walk));
         std::fprintf(lha.out, "%-9s%s%s\n", done ? "Deleting" : "Kept", shown.c_str(), done ? "" : ": archive unchanged");
         return true;
     });

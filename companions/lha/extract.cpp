@@ -347,7 +347,7 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
 // A directory entry: nothing for e, the directories for x.
 bool Extraction::extractDirectory(const MemberJob& job, Landing& landing) {
     SafePath path;
-    std::string whole = memberPathOf(*job.member);
+    std::string whole = memberTextOf(*job.member, walk_);
     if (safeMemberPath(whole, "", job.keepDirectories, path) == PathVerdict::Refused) {
         say(landing, "Refused", job, "unsafe path");
         return false;
@@ -364,7 +364,10 @@ bool Extraction::extractDirectory(const MemberJob& job, Landing& landing) {
 
 bool Extraction::extractRegular(const MemberJob& job, Landing& landing) {
     SafePath path;
-    PathVerdict verdict = safeMemberPath(job.member->dirPath, job.member->name, job.keepDirectories, path);
+    // The decoded text names the files; it holds a separator, a dot or a
+    // control only where the stored bytes do, so the same checks hold.
+    PathVerdict verdict = safeMemberPath(nameTextOf(job.member->dirPath, walk_), nameTextOf(job.member->name, walk_),
+                                         job.keepDirectories, path);
     if (verdict == PathVerdict::Refused || path.leaf.empty()) {
         say(landing, "Refused", job, "unsafe path");
         return false;
@@ -385,7 +388,8 @@ bool Extraction::extractOne(const MemberJob& job, Landing& landing) {
     const MemberHeader& member = *job.member;
     if (member.isSymlink) {
         std::string why = member.linkTarget.empty() ? std::string("symbolic link not extracted")
-                                                    : "symbolic link to " + shownName(member.linkTarget) + " not extracted";
+                                                    : "symbolic link to " + shownName(nameTextOf(member.linkTarget, walk_)) +
+                                                          " not extracted";
         say(landing, "Skipped", job, why.c_str());
         return false;
     }
@@ -400,7 +404,7 @@ bool Extraction::extract(const MemberHeader& member) {
     if (!target_ && !openTheTarget()) return false;
     ++tried_;
     if (pool_.full()) finishOldest();
-    MemberJob job{&member, shownName(memberPathOf(member)), cmd_.verb == LhaVerb::ExtractPaths};
+    MemberJob job{&member, shownName(memberTextOf(member, walk_)), cmd_.verb == LhaVerb::ExtractPaths};
     Landing landing;
     if (!extractOne(job, landing)) allDone_ = false;
     hand(std::move(landing));

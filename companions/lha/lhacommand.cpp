@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "deletemembers.h"
 #include "extract.h"
@@ -34,6 +36,9 @@ const char kHelp[] =
     "After -- no word is a switch.\n"
     "Switches:\n"
     "  /m  overwrite existing files without asking (also -m)\n"
+    "  --names=ENC  read the member names in ENC: auto (chosen per archive, the\n"
+    "      default), cp437, sjis, latin1 or utf8, written and listed as UTF-8; raw\n"
+    "      names the files by the stored bytes. LZHBROWSE_NAMES sets it too.\n"
     "Exit status: 0 all done; 1 some member failed, or the archive is no\n"
     "regular file, or there was not enough memory; 2 usage error, unreadable\n"
     "archive or nothing matched.\n";
@@ -56,7 +61,28 @@ bool isSwitch(const char* word) {
     return std::strpbrk(word + 1, "/.") == nullptr;
 }
 
-int applySwitch(const char* word, LhaCommand& cmd) {
+constexpr std::string_view kNamesOption = "--names=";
+
+// The option wins over the environment; a bad word is a usage error.
+int takeNames(const char* optionValue, LhaCommand& cmd) {
+    std::string from;
+    const std::string_view word = namesWord(optionValue, from);
+    cmd.rawNames = word == "raw";
+    if (cmd.rawNames) return 0;
+    if (std::optional<NamesSetting> setting = namesSettingOf(word)) {
+        cmd.names = *setting;
+        return 0;
+    }
+    std::fprintf(lha.out, "LHA: %s: unknown name encoding %s (auto, cp437, sjis, latin1, utf8 or raw)\n",
+                 from.c_str(), shownName(word).c_str());
+    return kStatusUsage;
+}
+
+int applySwitch(const char* word, LhaCommand& cmd, const char*& namesValue) {
+    if (std::string_view(word).starts_with(kNamesOption)) {
+        namesValue = word + kNamesOption.size();
+        return 0;
+    }
     const char* body = word + 1;
     if (std::strcmp(body, "m") == 0 || std::strcmp(body, "M") == 0 || std::strcmp(body, "m+") == 0 ||
         std::strcmp(body, "M+") == 0) {
@@ -100,6 +126,7 @@ void takeFileArgument(const std::string& word, LhaCommand& cmd) {
 int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
     cmd = LhaCommand{LhaVerb::Help, {}, {}, {}, {}, true, false};
     bool haveVerb = false, haveArchive = false, haveTarget = false, switchesEnded = false;
+    const char* namesValue = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         // After "--" a member named like a switch ("--help", "-m") is that member.
@@ -113,7 +140,7 @@ int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
         }
         if (word[0] == '\0') continue;
         if (!switchesEnded && isSwitch(word)) {
-            if (int status = applySwitch(word, cmd)) return status;
+            if (int status = applySwitch(word, cmd, namesValue)) return status;
             continue;
         }
         if (!haveVerb) {
@@ -145,7 +172,7 @@ int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
     if (!haveVerb) return usage("no command");
     if (!haveArchive) return usage("no archive");
     if (cmd.verb == LhaVerb::Delete && cmd.selectsAll) return usage("d needs the files to delete");
-    return 0;
+    return takeNames(namesValue, cmd);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/nameencoding.h"
+
 enum class LhaVerb { Extract, ExtractPaths, Delete, List, ListVerbose, Test, Help };
 
 // Exit statuses: every matched member done; some failed; usage error,
@@ -20,6 +22,9 @@ struct LhaCommand {
     std::vector<std::string> listWords;  // "@LISTFILE" arguments as typed, read once the archive is known
     bool selectsAll;                     // no FILE argument at all
     bool overwrite;                     // /m
+    // --names or LZHBROWSE_NAMES: raw keeps the stored bytes as file names.
+    bool rawNames = false;
+    NamesSetting names;
 };
 
 // 0 and `cmd` filled, or kStatusUsage after a message on lha.out.

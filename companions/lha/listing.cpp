@@ -20,15 +20,16 @@ std::string ratio(uint64_t packed, uint64_t original) {
     return text;
 }
 
-void printRow(const MemberHeader& m, bool verbose) {
+void printRow(const MemberHeader& m, const ArchiveWalk& walk, bool verbose) {
     const DosDateTime t = unpackDosDateTime(m.dosDate, m.dosTime);
     std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %04u-%02u-%02u %02u:%02u:%02u %-5.5s %04X ",
                  m.originalSize, m.packedSize, ratio(m.packedSize, m.originalSize).c_str(), t.year, t.month, t.day,
                  t.hour, t.minute, t.second, m.method, unsigned(m.crc));
     if (verbose) std::fprintf(lha.out, "%u %3u ", unsigned(m.level), unsigned(m.osId));
-    std::fprintf(lha.out, "%s\n", shownName(memberPathOf(m)).c_str());
+    std::fprintf(lha.out, "%s\n", shownName(memberTextOf(m, walk)).c_str());
     // What an Amiga archiver stored after the name's NUL.
-    if (verbose && !m.comment.empty()) std::fprintf(lha.out, "%66s%s\n", "", shownName(m.comment).c_str());
+    if (verbose && !m.comment.empty())
+        std::fprintf(lha.out, "%66s%s\n", "", shownName(nameTextOf(m.comment, walk)).c_str());
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ int listMembers(const LhaCommand& cmd) {
     uint64_t original = 0, packed = 0;
     size_t count = 0;
     forEachChosen(walk, choice, [&](const MemberHeader& member) {
-        printRow(member, verbose);
+        printRow(member, walk, verbose);
         original += member.originalSize;
         packed += member.packedSize;
         ++count;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "catalogue/memberpath.h"
+#include "platform/textcodec.h"
 
 int openArchive(const char* path, ArchiveWalk& walk, std::string& error) {
     walk = ArchiveWalk{};
@@ -53,3 +54,37 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
 }
 
 std::string memberPathOf(const MemberHeader& member) { return joinMemberPath(member.dirPath, member.name); }
+
+void readNamesAs(ArchiveWalk& walk, bool raw, const NamesSetting& names) {
+    if (raw) {
+        walk.nameEncoding.reset();
+        walk.headers.setPathBytes(PathBytes::Single);
+        return;
+    }
+    TextEncoding encoding;
+    if (names.fixed) {
+        encoding = *names.fixed;
+    } else {
+        NameEncodingChoice choice;
+        walk.headers.setPathBytes(PathBytes::Single);
+        walkMembers(walk, [&](const MemberHeader& member) {
+            choice.take(member);
+            return true;
+        });
+        encoding = choice.encoding();
+        // What the commands' own walks find is theirs to say.
+        walk.memberCount = 0;
+        walk.damaged = false;
+        walk.endPosition = 0;
+    }
+    walk.nameEncoding = encoding;
+    walk.headers.setPathBytes(pathBytesOf(encoding));
+}
+
+std::string nameTextOf(std::string_view bytes, const ArchiveWalk& walk) {
+    return walk.nameEncoding ? decodeNameToUtf8(bytes, *walk.nameEncoding) : std::string(bytes);
+}
+
+std::string memberTextOf(const MemberHeader& member, const ArchiveWalk& walk) {
+    return nameTextOf(memberPathOf(member), walk);
+}

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "catalogue/headerreader.h"
+#include "catalogue/nameencoding.h"
 #include "platform/filehandle.h"
 
 struct ArchiveWalk {
@@ -21,6 +22,9 @@ struct ArchiveWalk {
     size_t memberCount = 0;
     bool damaged = false;      // the walk stopped at a header it could not read
     uint64_t endPosition = 0;  // where the walk stopped: the end mark, or the damage
+    // How the names are read: in this encoding, written and shown as UTF-8;
+    // none (--names=raw) keeps the stored bytes.
+    std::optional<TextEncoding> nameEncoding = TextEncoding::Cp437;
 };
 
 // 0, or -1 with `error` set when the file cannot be opened or holds no
@@ -38,3 +42,13 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit);
 
 // The member's path as the browser names it: dirPath '\' name.
 std::string memberPathOf(const MemberHeader& member);
+
+// Sets the walk's name encoding: the one fixed, or the one chosen from a
+// first walk of the names (the browser chooses alike), and has the paths
+// split as it reads them. Raw names are split as single bytes.
+void readNamesAs(ArchiveWalk& walk, bool raw, const NamesSetting& names);
+// Stored bytes (a path, a name, a comment) as text: UTF-8 in the walk's
+// encoding, or the bytes themselves for raw names.
+std::string nameTextOf(std::string_view bytes, const ArchiveWalk& walk);
+// memberPathOf as text: what lines show, and what files are named after.
+std::string memberTextOf(const MemberHeader& member, const ArchiveWalk& walk);

@@ -15,6 +15,7 @@
 #include "patterns.h"
 #include "safepath.h"
 #include "catalogue/memberpath.h"
+#include "platform/textcodec.h"
 
 namespace {
 
@@ -57,8 +58,13 @@ struct ListedMembers {
 // whose bare name none of them has costs one lookup; wildcards are tried
 // on each member; a member list's entries are met in the order of their
 // offsets, which is the walk's.
+//
+// A name typed or listed may be the stored bytes or the text the user sees
+// (the path decoded in the walk's encoding): both are tried. A member list
+// names members by their stored bytes alone.
 class NameMatcher {
 public:
+    explicit NameMatcher(std::optional<TextEncoding> decodeAs) : decodeAs_(decodeAs) {}
     // Both stay where they are until the walk is over.
     void add(NameTerm& term);
     void add(ListedMembers& list);
@@ -73,7 +79,8 @@ private:
     };
 
     const std::string& pathOf(const MemberHeader& member);
-    void lookUp(const MemberHeader& member, const ChosenMember& at);
+    void lookUp(const std::string& path, const ChosenMember& at);
+    void matchText(const std::string& text, const ChosenMember& at);
     void meet(ListCursor& cursor, const MemberHeader& member, const ChosenMember& at);
 
     std::unordered_set<std::string, CaseBlindHash, CaseBlindEqual> bareNames_;  // of every term
@@ -83,6 +90,7 @@ private:
     std::vector<ListCursor> lists_;
     std::string path_;  // the member's, made when needed and reused
     bool pathIsSet_ = false;
+    std::optional<TextEncoding> decodeAs_;
 };
 
 void NameMatcher::add(NameTerm& term) {
@@ -104,8 +112,7 @@ void NameMatcher::add(ListedMembers& list) {
 }
 
 // A member whose bare name some term has: its whole path decides.
-void NameMatcher::lookUp(const MemberHeader& member, const ChosenMember& at) {
-    const std::string& path = pathOf(member);
+void NameMatcher::lookUp(const std::string& path, const ChosenMember& at) {
     if (auto found = exact_.find(normalizePattern(path)); found != exact_.end())
         for (NameTerm* term : found->second) term->addExact(at);
     if (auto found = dosPaths_.find(std::string_view(path)); found != dosPaths_.end())
@@ -133,10 +140,21 @@ void NameMatcher::visit(const MemberHeader& member) {
     pathIsSet_ = false;
     // A bare name is the name, or a directory entry's last component.
     std::string_view bare = member.name.empty() ? bareName(member.dirPath) : std::string_view(member.name);
-    if (!bareNames_.empty() && bareNames_.find(bare) != bareNames_.end()) lookUp(member, at);
+    if (!bareNames_.empty() && bareNames_.find(bare) != bareNames_.end()) lookUp(pathOf(member), at);
     for (NameTerm* term : scanned_)
         if (matchPath(term->pattern, pathOf(member))) term->addDos(at);
     for (ListCursor& cursor : lists_) meet(cursor, member, at);
+    const bool named = !bareNames_.empty() || !scanned_.empty();
+    if (named && decodeAs_ && member.nonAsciiPath)
+        matchText(decodeNameToUtf8(pathOf(member), *decodeAs_), at);
+}
+
+// A member found by both its forms is chosen once: the choice keeps one of
+// each position.
+void NameMatcher::matchText(const std::string& text, const ChosenMember& at) {
+    if (bareNames_.find(bareName(text)) != bareNames_.end()) lookUp(text, at);
+    for (NameTerm* term : scanned_)
+        if (matchPath(term->pattern, text)) term->addDos(at);
 }
 
 // One "@NAME" word. A member list is read before the walk; any other word
@@ -192,7 +210,7 @@ Selection::Selection(const LhaCommand& cmd) {
 }
 
 void Selection::match(ArchiveWalk& walk) {
-    NameMatcher matcher;
+    NameMatcher matcher(walk.nameEncoding);
     for (NameTerm& term : names_) matcher.add(term);
     for (ListWord& word : words_) {
         if (word.read == MemberListRead::Read) matcher.add(word.listed);
@@ -211,7 +229,7 @@ int Selection::takePlainList(const ListWord& word, ArchiveWalk& walk, Hits& chos
     std::vector<NameTerm> terms;
     for (const std::string& entry : listed)
         if (std::string pattern = normalizePattern(entry); !pattern.empty()) terms.push_back(dosTerm(pattern));
-    NameMatcher matcher;
+    NameMatcher matcher(walk.nameEncoding);
     for (NameTerm& term : terms) matcher.add(term);
     if (!terms.empty()) matchInOneWalk(walk, matcher);
     for (const NameTerm& term : terms) take(term, chosen);
@@ -301,7 +319,10 @@ void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk) {
 int openCommandArchive(const LhaCommand& cmd, ArchiveWalk& walk) {
     std::string error;
     int result = openArchive(cmd.archive.c_str(), walk, error);
-    if (result == 0) return kStatusDone;
+    if (result == 0) {
+        readNamesAs(walk, cmd.rawNames, cmd.names);
+        return kStatusDone;
+    }
     std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.archive).c_str(), error.c_str());
     return result == kNotRegularFile ? kStatusSomeFailed : kStatusUsage;
 }

@@ -26,7 +26,7 @@ struct TestedMember {
 // order as their outcomes come back.
 class Testing {
 public:
-    explicit Testing(ArchiveWalk& walk) : archive_(walk.headers.fd()), pool_(lha.decodeThreads) {}
+    explicit Testing(ArchiveWalk& walk) : walk_(walk), archive_(walk.headers.fd()), pool_(lha.decodeThreads) {}
     void test(const MemberHeader& member);
     void finishAll();
     size_t tested() const { return tested_; }
@@ -35,6 +35,7 @@ public:
 private:
     void finishOldest();
 
+    const ArchiveWalk& walk_;
     const int archive_;
     std::deque<TestedMember> waiting_;
     DecodePool pool_;
@@ -44,7 +45,7 @@ private:
 void Testing::test(const MemberHeader& member) {
     if (pool_.full()) finishOldest();
     ++tested_;
-    waiting_.push_back(TestedMember{shownName(memberPathOf(member)), packedMemberOf(member)});
+    waiting_.push_back(TestedMember{shownName(memberTextOf(member, walk_)), packedMemberOf(member)});
     if (!hasData(member)) {
         pool_.submitDone();
         return;

@@ -6,14 +6,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/browse.h"
 #include "app/listing.h"
 #include "app/settings.h"
 #include "catalogue/entries.h"
+#include "catalogue/nameencoding.h"
 #include "catalogue/reader.h"
 #include "dialogs/boxes.h"
 #include "mouse/screens.h"
@@ -40,6 +44,8 @@ void printUsage(FILE* out, const char* program) {
                  "The five numbers (decimal, all or none) set the colours and the screen height;\n"
                  "ARCHIVER replaces the LHA companion for extract and delete.\n"
                  "--list prints the catalogue rows (--crc: the CRC column) and exits.\n"
+                 "--names=ENC before ARCHIVE reads the member names in ENC: auto (chosen per\n"
+                 "archive, the default), cp437, sjis, latin1 or utf8; LZHBROWSE_NAMES sets it too.\n"
                  "\n"
                  "See lzhbrowse(1) for the keys.\n",
                  program, program, program);
@@ -146,6 +152,40 @@ int browse(const char* program, int argc, char** argv) {
     return found ? 0 : 1;
 }
 
+constexpr std::string_view kNamesOption = "--names=";
+
+// --names=ENC among the options before the archive, taken out so that the
+// other arguments keep their places; the last one counts. Null when none.
+const char* takeNamesOption(std::vector<char*>& args) {
+    const char* value = nullptr;
+    for (size_t i = 1; i < args.size() && std::strncmp(args[i], "--", 2) == 0;) {
+        if (std::string_view(args[i]).starts_with(kNamesOption)) {
+            value = args[i] + kNamesOption.size();
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    return value;
+}
+
+// The option wins over the environment. Given on the command line, it goes
+// to the LHA companion through the environment, so that LHA reads the names
+// as the browser shows them.
+bool takeNamesSetting(const char* program, const char* optionValue) {
+    std::string from;
+    const std::string_view word = namesWord(optionValue, from);
+    const std::optional<NamesSetting> setting = namesSettingOf(word);
+    if (!setting) {
+        std::fprintf(stderr, "%s: %s: unknown name encoding '%.*s' (auto, cp437, sjis, latin1 or utf8)\n", program,
+                     from.c_str(), static_cast<int>(word.size()), word.data());
+        return false;
+    }
+    fixedNameEncoding = setting->fixed;
+    if (optionValue) setenv(kNamesVariable.data(), optionValue, 1);
+    return true;
+}
+
 }  // namespace
 
 // Nothing here needs memory: stderr is unbuffered and removeTree allocates
@@ -159,6 +199,11 @@ int endForWantOfMemory() {
 }
 
 int runBrowser(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    const char* namesOption = takeNamesOption(args);
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     const char* program = argc > 0 && std::strrchr(argv[0], '/') ? std::strrchr(argv[0], '/') + 1
                           : argc > 0                           ? argv[0]
                                                                : "lzhbrowse";
@@ -170,6 +215,7 @@ int runBrowser(int argc, char** argv) {
         std::printf("lzhbrowse %s\n", kVersion);
         return 0;
     }
+    if (!takeNamesSetting(program, namesOption)) return 2;
     if (argc >= 2 && !std::strcmp(argv[1], "--list")) {
         const bool crc = argc >= 3 && !std::strcmp(argv[2], "--crc");
         const int at = crc ? 3 : 2;

@@ -23,6 +23,10 @@ public:
     // Invalid or Truncated. A read that fails, or finds the file shorter
     // than it was, is Truncated with no field usable.
     HeaderStatus at(uint64_t position);
+    // How at() splits the members' paths: Shift-JIS once the names are
+    // known to be read so.
+    void setPathBytes(PathBytes pathBytes) { pathBytes_ = pathBytes; }
+    PathBytes pathBytes() const { return pathBytes_; }
     // The header after the last one read.
     HeaderStatus next() { return at(header_.nextPosition); }
     // Reused by every call: its strings stop allocating after the first few
@@ -55,4 +59,5 @@ private:
     uint64_t windowStart_ = 0;
     size_t windowLength_ = 0;
     MemberHeader header_{};
+    PathBytes pathBytes_ = PathBytes::Single;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <string_view>
+
+#include "platform/textcodec.h"
 
 namespace {
 
@@ -15,7 +18,7 @@ uint64_t le64(const uint8_t* p) { return le32(p) | (uint64_t{le32(p + 4)} << 32)
 
 bool isSeparator(uint8_t c) { return c == 0xFF || c == '/' || c == '\\'; }
 
-size_t lastSeparator(const std::string& text) {
+size_t lastSeparator(std::string_view text) {
     for (size_t i = text.size(); i-- > 0;)
         if (isSeparator(static_cast<uint8_t>(text[i]))) return i;
     return std::string::npos;
@@ -34,7 +37,7 @@ void appendPath(std::string& dir, const uint8_t* bytes, size_t length) {
     }
 }
 
-void appendPath(std::string& dir, const std::string& text, size_t length) {
+void appendPath(std::string& dir, std::string_view text, size_t length) {
     appendPath(dir, reinterpret_cast<const uint8_t*>(text.data()), length);
 }
 
@@ -45,7 +48,7 @@ void setName(MemberHeader& out, const uint8_t* bytes, size_t length) {
     const auto* text = reinterpret_cast<const char*>(bytes);
     const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
     size_t nameLength = nul ? size_t(nul - bytes) : length;
-    out.name.assign(text, nameLength);
+    out.storedName.assign(text, nameLength);
     if (nul) out.comment.assign(text + nameLength + 1, length - nameLength - 1);
 }
 
@@ -100,8 +103,7 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
             setComment(out, data, length);
             break;
         case 0x02:
-            out.dirPath.clear();
-            appendPath(out.dirPath, data, directoryLength(data, length));
+            out.storedDir.assign(reinterpret_cast<const char*>(data), directoryLength(data, length));
             break;
         case 0x50:
             // OS-9/68k archivers store their own permission bits here.
@@ -177,23 +179,40 @@ void setLinkTarget(MemberHeader& out, size_t start) {
     while (out.linkTarget.size() > 1 && out.linkTarget.back() == '/') out.linkTarget.pop_back();
 }
 
+// Where a link's bar is: in Shift-JIS a 0x7C after a lead byte is part of
+// the character.
+size_t findBar(std::string_view text, PathBytes pathBytes) {
+    if (pathBytes == PathBytes::Single) return text.find('|');
+    for (size_t i = 0; i < text.size(); i += shiftJisCharLength(text, i))
+        if (text[i] == '|') return i;
+    return std::string_view::npos;
+}
+
+bool splitsOtherwiseInShiftJis(std::string_view field, bool isDirectory) {
+    for (size_t i = 0; i < field.size(); i += shiftJisCharLength(field, i))
+        if (shiftJisCharLength(field, i) == 2 && (field[i + 1] == '\\' || (isDirectory && field[i + 1] == '|')))
+            return true;
+    return false;
+}
+
 // Names may carry a path of their own (level 0 always does). Directory
 // entries are listed by their directory alone; a link ("path|target",
 // split over directory and name as it may be, or a link's mode) is listed
 // by its last component before the bar, so its target never becomes part
 // of a member path.
-void finishNames(MemberHeader& out) {
-    size_t cut = lastSeparator(out.name);
+void splitPath(MemberHeader& out, std::string_view nameField, std::string_view dirField, PathBytes pathBytes) {
+    out.dirPath.clear();
+    appendPath(out.dirPath, dirField, dirField.size());
+    size_t cut = lastSeparator(nameField);
     if (cut != std::string::npos) {
-        appendPath(out.dirPath, out.name, cut);
-        out.name.erase(0, cut + 1);
+        appendPath(out.dirPath, nameField, cut);
+        nameField.remove_prefix(cut + 1);
     }
-    out.isDirectory = std::memcmp(out.method, "-lhd-", 5) == 0;
+    out.name.assign(nameField);
     if (out.isDirectory) {
         appendPath(out.dirPath, out.name, out.name.size());
         out.name.clear();
-        out.isSymlink = out.hasUnixMode && (out.unixMode & 0170000) == 0120000;
-        size_t bar = out.dirPath.find('|');
+        size_t bar = findBar(out.dirPath, pathBytes);
         if (bar != std::string::npos || out.isSymlink) {
             if (out.isSymlink && bar != std::string::npos) setLinkTarget(out, bar + 1);
             if (bar != std::string::npos) out.dirPath.resize(bar);
@@ -205,6 +224,36 @@ void finishNames(MemberHeader& out) {
         }
     }
     dropTrailingSeparators(out.dirPath);
+}
+
+// A name or directory cannot hold a NUL (both end at their first): while a
+// Shift-JIS path is split, NUL stands in for each 0x5C that ends a
+// character, so that the separator rules above never see it.
+constexpr char kHeldTrail = '\0';
+
+std::string heldShiftJisTrails(std::string_view field) {
+    std::string held(field);
+    for (size_t i = 0; i < held.size(); i += shiftJisCharLength(held, i))
+        if (shiftJisCharLength(held, i) == 2 && held[i + 1] == '\\') held[i + 1] = kHeldTrail;
+    return held;
+}
+
+void releaseTrails(std::string& text) { std::replace(text.begin(), text.end(), kHeldTrail, '\\'); }
+
+void finishNames(MemberHeader& out, PathBytes pathBytes) {
+    out.isDirectory = std::memcmp(out.method, "-lhd-", 5) == 0;
+    out.isSymlink = out.isDirectory && out.hasUnixMode && (out.unixMode & 0170000) == 0120000;
+    out.pathBytes = pathBytes;
+    splitPath(out, out.storedName, out.storedDir, PathBytes::Single);
+    // The split fields: a directory's 0xFF separators are no character.
+    out.nonAsciiPath = hasNonAscii(out.name) || hasNonAscii(out.dirPath);
+    out.splitsOtherwiseInShiftJis = out.nonAsciiPath && (splitsOtherwiseInShiftJis(out.storedName, out.isDirectory) ||
+                                                         splitsOtherwiseInShiftJis(out.storedDir, out.isDirectory));
+    if (pathBytes == PathBytes::Single || !out.splitsOtherwiseInShiftJis) return;
+    splitPath(out, heldShiftJisTrails(out.storedName), heldShiftJisTrails(out.storedDir), PathBytes::ShiftJis);
+    releaseTrails(out.name);
+    releaseTrails(out.dirPath);
+    releaseTrails(out.linkTarget);
 }
 
 void setPositions(MemberHeader& out, uint32_t headerLength) {
@@ -227,6 +276,10 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.name.clear();
     out.comment.clear();
     out.dirPath.clear();
+    out.storedName.clear();
+    out.storedDir.clear();
+    out.pathBytes = PathBytes::Single;
+    out.splitsOtherwiseInShiftJis = out.nonAsciiPath = false;
 }
 
 struct Window {
@@ -244,7 +297,7 @@ HeaderStatus require(const Window& w, size_t length, MemberHeader& out) {
     return w.toEnd ? HeaderStatus::Truncated : HeaderStatus::NeedMore;
 }
 
-HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
+HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out, PathBytes pathBytes) {
     const uint8_t* b = w.bytes;
     size_t baseLength = size_t{b[0]} + 2;
     size_t nameLength = b[21];
@@ -272,7 +325,7 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
         if (out.hasLongSizes) packed = out.packedSize;
         if (walk == Walk::Bad || end - baseLength > packed) return HeaderStatus::Invalid;
         if (walk == Walk::Cut) {
-            finishNames(out);
+            finishNames(out, pathBytes);
             return require(w, end, out);
         }
         packed -= end - baseLength;
@@ -282,12 +335,12 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out) {
     // 2 and 3.
     if (out.hasUnixTime) setDosTimeFromUnix(out);
     out.packedSize = packed;
-    finishNames(out);
+    finishNames(out, pathBytes);
     setPositions(out, static_cast<uint32_t>(end));
     return HeaderStatus::Ok;
 }
 
-HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out) {
+HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out, PathBytes pathBytes) {
     const uint8_t* b = w.bytes;
     size_t fixed = out.level == 2 ? 26 : 32;
     HeaderStatus status = require(w, fixed, out);
@@ -312,7 +365,7 @@ HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out) {
     uint32_t first = out.level == 2 ? le16(b + 24) : le32(b + 28);
     Walk walk = walkExtHeaders(b, w.available, end, first, width, total, out);
     if (walk == Walk::Bad) return HeaderStatus::Invalid;
-    finishNames(out);
+    finishNames(out, pathBytes);
     if (walk == Walk::Cut || total > w.available) return require(w, total, out);
     setPositions(out, total);
     return HeaderStatus::Ok;
@@ -348,7 +401,7 @@ void nameLharkMethod(MemberHeader& out) {
 }  // namespace
 
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
-                          MemberHeader& out) {
+                          MemberHeader& out, PathBytes pathBytes) {
     resetHeader(out, position);
     uint64_t left = fileLength > position ? fileLength - position : 0;
     Window w{bytes, static_cast<size_t>(std::min<uint64_t>(available, left)), available >= left};
@@ -363,7 +416,7 @@ HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t posit
     out.level = bytes[20];
     out.originalSize = le32(bytes + 11);
     if (out.level > 3) return HeaderStatus::Invalid;
-    status = out.level <= 1 ? decodeDosLevel(w, out) : decodeUnixLevel(w, out);
+    status = out.level <= 1 ? decodeDosLevel(w, out, pathBytes) : decodeUnixLevel(w, out, pathBytes);
     nameLharkMethod(out);
     return status;
 }

@@ -7,6 +7,12 @@
 #include <span>
 #include <string>
 
+// How a path's bytes split into components. Every single-byte encoding (and
+// UTF-8) reads 0x5C as '\\' and 0x7C as '|'; Shift-JIS reads them after a
+// lead byte as the second half of a character (ソ, 表 and 能 end in 0x5C, ポ
+// in 0x7C), which no separator or link bar splits.
+enum class PathBytes : uint8_t { Single, ShiftJis };
+
 struct MemberHeader {
     uint64_t position;       // offset of the header's first byte in the file
     uint64_t dataPosition;   // offset of the packed data: position + headerLength
@@ -33,6 +39,14 @@ struct MemberHeader {
                           // never a NUL: a stored name ends at its first NUL
     std::string comment;  // Amiga archivers' comment: after a stored name's first NUL, or a 0x3F header
     std::string dirPath;  // components joined by '\', no trailing '\'; a directory header ends at a NUL
+    // The path fields as stored, before they were split: the name field (up
+    // to its first NUL) and the directory header's data (up to its NUL).
+    std::string storedName, storedDir;
+    PathBytes pathBytes;  // how name, dirPath and linkTarget were split
+    bool nonAsciiPath;    // name or dirPath holds a byte above 0x7F
+    // The stored path holds a Shift-JIS character ending in 0x5C (or, in a
+    // directory entry, 0x7C): read as Shift-JIS it splits otherwise.
+    bool splitsOtherwiseInShiftJis;
     bool isDirectory;     // -lhd-, a symbolic link's too
     // Unix file mode (type and permission bits) as stored: an extended
     // header 0x50, or the level-0 extension LHa for Unix writes after the
@@ -64,7 +78,7 @@ constexpr uint32_t kMaxHeaderLength = 1u << 20;
 // `fileLength` the archive's size). Never reads past `available`. NeedMore is
 // only returned while bytes after `available` remain in the file.
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
-                          MemberHeader& out);
+                          MemberHeader& out, PathBytes pathBytes = PathBytes::Single);
 
 // The five bytes of a method field: '-', three printable characters, '-'.
 bool looksLikeMethod(const uint8_t* fiveBytes);

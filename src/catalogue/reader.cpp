@@ -5,6 +5,7 @@
 
 #include "catalogue/entries.h"
 #include "catalogue/headerreader.h"
+#include "catalogue/nameencoding.h"
 
 namespace {
 
@@ -59,14 +60,22 @@ void walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink) {
 class CatalogueSink final : public MemberSink {
 public:
     bool take(const MemberHeader& header) override {
+        names.take(header);
         return catalogue.add(entryOfHeader(header), header.name, header.dirPath);
     }
     void dropAll() override { freeEntries(); }
+    NameEncodingChoice names;
 };
+
+void ignoreMessage(const char*) {}
 
 }  // namespace
 
 ReaderHooks readerHooks = {messageToStderr, [] { return true; }};
+std::optional<TextEncoding> fixedNameEncoding;
+
+QuietReader::QuietReader() : saved_(readerHooks.showMessage) { readerHooks.showMessage = ignoreMessage; }
+QuietReader::~QuietReader() { readerHooks.showMessage = saved_; }
 
 ArchiveEntry entryOfHeader(const MemberHeader& h) {
     ArchiveEntry entry{};
@@ -82,8 +91,9 @@ ArchiveEntry entryOfHeader(const MemberHeader& h) {
     return entry;
 }
 
-bool readMembers(const char* path, MemberSink& sink) {
+bool readMembers(const char* path, MemberSink& sink, PathBytes pathBytes) {
     HeaderReader headers;
+    headers.setPathBytes(pathBytes);
     if (!path || headers.open(path) != HeaderReader::Opened::Yes) {
         readerHooks.showMessage(kCut);
         return false;
@@ -97,9 +107,22 @@ bool readMembers(const char* path, MemberSink& sink) {
     return true;
 }
 
+// The encoding is known only when every name is read: paths that Shift-JIS
+// splits otherwise are read again once it is chosen, which is rare (a
+// Japanese archive whose names hold such a character), and costs one more
+// walk of the headers.
 int readArchive(const char* path) {
     freeEntries();
     CatalogueSink sink;
-    readMembers(path, sink);
+    const PathBytes pathBytes = fixedNameEncoding ? pathBytesOf(*fixedNameEncoding) : PathBytes::Single;
+    readMembers(path, sink, pathBytes);
+    const TextEncoding encoding = fixedNameEncoding.value_or(sink.names.encoding());
+    if (pathBytesOf(encoding) != pathBytes && sink.names.splitsOtherwiseInShiftJis()) {
+        freeEntries();
+        QuietReader quiet;
+        CatalogueSink again;
+        readMembers(path, again, pathBytesOf(encoding));
+    }
+    catalogue.setNameEncoding(encoding);
     return catalogue.empty() ? 0 : 1;
 }

@@ -1,13 +1,20 @@
 #pragma once
 // Builds the entry list from an LZH archive, reading member headers only.
 #include <cstddef>
+#include <optional>
 
 #include "catalogue/entries.h"
 #include "catalogue/lzhheader.h"
 
 // Result 1: a list of at least one entry, the cursor on the first; 0:
-// nothing to show. The catalogue read before is let go first.
+// nothing to show. The catalogue read before is let go first. The
+// catalogue's name encoding is set: fixedNameEncoding, or the one chosen
+// from the names read.
 int readArchive(const char* path);
+
+// --names: the encoding every archive's names are read in; none: chosen
+// per archive.
+extern std::optional<TextEncoding> fixedNameEncoding;
 
 // What a walk of the headers does with each member, for readers that need
 // no catalogue (a listing that streams).
@@ -23,8 +30,22 @@ protected:
 };
 
 // Walks the archive's members into `sink`, with the reader's messages; false
-// when the file could not be read or holds no archive.
-bool readMembers(const char* path, MemberSink& sink);
+// when the file could not be read or holds no archive. The paths are split
+// as `pathBytes` says.
+bool readMembers(const char* path, MemberSink& sink, PathBytes pathBytes = PathBytes::Single);
+
+// The reader's messages go nowhere while it lives: a walk made again says
+// nothing the first did not.
+class QuietReader {
+public:
+    QuietReader();
+    ~QuietReader();
+    QuietReader(const QuietReader&) = delete;
+    QuietReader& operator=(const QuietReader&) = delete;
+
+private:
+    void (*saved_)(const char*);
+};
 
 // The entry a header makes, its strings those of the header (valid until
 // the next header is read).

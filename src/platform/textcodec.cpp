@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -184,9 +185,17 @@ std::optional<TextEncoding> encodingFromKeyword(std::string_view keyword) {
     return std::nullopt;
 }
 
+// Eight bytes at a time: every header's name is asked.
 bool hasNonAscii(std::string_view bytes) {
-    for (unsigned char b : bytes)
-        if (b >= 0x80) return true;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & kHighBits) return true;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return true;
     return false;
 }
 
@@ -217,6 +226,11 @@ bool isValidShiftJis(std::string_view bytes, bool* doubleBytes) {
         ++i;
     }
     return true;
+}
+
+size_t shiftJisCharLength(std::string_view bytes, size_t at) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    return isLeadByte(lead) && at + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[at + 1])) ? 2 : 1;
 }
 
 void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& out) {
@@ -253,6 +267,21 @@ std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
     }
     out.reserve(bytes.size() * 3);
     for (char32_t c : decodeText(bytes, encoding)) appendUtf8(out, c);
+    return out;
+}
+
+std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding) {
+    std::string out;
+    // No encoding has a control byte inside a character: the text between
+    // them decodes alone.
+    size_t start = 0;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(i < bytes.size() ? bytes[i] : 0);
+        if (i < bytes.size() && byte >= 0x20 && byte != 0x7F) continue;
+        out += decodeToUtf8(bytes.substr(start, i - start), encoding);
+        if (i < bytes.size()) out += bytes[i];
+        start = i + 1;
+    }
     return out;
 }
 

@@ -23,6 +23,9 @@ bool isValidUtf8(std::string_view bytes);
 // `doubleBytes`, when given, is set when at least one two-byte character
 // was seen.
 bool isValidShiftJis(std::string_view bytes, bool* doubleBytes = nullptr);
+// The bytes of the Shift-JIS character at `at` by its form alone: 2 for a
+// lead byte with a byte of the trail range after it (assigned or not), else 1.
+size_t shiftJisCharLength(std::string_view bytes, size_t at);
 
 // Appends the code points of `bytes` read in `encoding`. Control bytes
 // (and C1 controls) come out as the PC's glyphs of their bytes, as on the
@@ -33,6 +36,9 @@ void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& o
 std::u32string decodeText(std::string_view bytes, TextEncoding encoding);
 // The same text as UTF-8.
 std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding);
+// The same with ASCII control bytes kept as they are: for file names, which
+// the checks made for terminals and paths then judge as the bytes they were.
+std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding);
 
 // Columns a character takes on a terminal: 2 for wide (CJK) characters,
 // 0 for combining marks, 1 otherwise; measured by wcwidth under a UTF-8

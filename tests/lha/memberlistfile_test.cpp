@@ -42,7 +42,7 @@ const HostileMember kHostile[] = {
     {2, "..", "UP.TXT", "UP.TXT"},
     {2, "a/./b", "DOT.TXT", "DOT.TXT"},
     {1, "", "100%", "100%"},
-    {1, "", "\x82\xa0.TXT", "\x82\xa0.TXT"},  // Shift-JIS
+    {1, "", "\x82\xa0.TXT", "\xE3\x81\x82.TXT"},  // Shift-JIS, named on disk in UTF-8
 };
 
 struct HostileArchive {

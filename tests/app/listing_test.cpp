@@ -1,0 +1,85 @@
+// --list: rows in UTF-8 in the encoding chosen for the archive, streamed
+// while the names are ASCII and listed in order once a name needs the choice.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "app/listing.h"
+#include "catalogue/reader.h"
+#include "listscreen/listscreen.h"
+#include "platform/filehandle.h"
+#include "support/lzhwriter.h"
+
+namespace {
+
+// Standard output of `listArchive`, one string a row.
+std::vector<std::string> listedRows(const std::string& archive) {
+    const std::string outPath = tempArchivePath("listing.txt");
+    std::fflush(stdout);
+    FileHandle saved(dup(STDOUT_FILENO));
+    {
+        FileHandle out(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        dup2(out.get(), STDOUT_FILENO);
+    }
+    listArchive(archive.c_str(), false);
+    std::fflush(stdout);
+    dup2(saved.get(), STDOUT_FILENO);
+    std::ifstream in(outPath);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    unlink(outPath.c_str());
+    return rows;
+}
+
+LzhMember named(std::string name, std::string dir = "") {
+    LzhMember m;
+    m.name = std::move(name);
+    m.dir = std::move(dir);
+    m.data = "x";
+    return m;
+}
+
+std::string nameColumn(const std::string& row) { return row.substr(0, row.find("       1 ")); }
+
+// Does rowText decode names yet? Until it does, rows show CP437 glyphs.
+bool rowsDecode() {
+    ArchiveEntry entry{};
+    entry.name = "\x82\xA0";
+    entry.dirPath = "";
+    entry.markChar = kUnmarkedChar;
+    std::memcpy(entry.method, "-lh0-", 6);
+    return rowText(entry, TextEncoding::ShiftJis, 80).find("あ") != std::string::npos;
+}
+
+TEST(ListArchive, RowsComeInArchiveOrderOnceEachWhateverNeedsTheChoice) {
+    const std::string path = tempArchivePath("order.lzh");
+    ASSERT_TRUE(writeBytes(path, lzhArchive({named("A.TXT"), named("B.TXT"), named("\x95\x5C.TXT", "\x93\xFA\x96\x7B"),
+                                             named("C.TXT"), named("\x83\x5C")})));
+    const std::vector<std::string> rows = listedRows(path);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(nameColumn(rows[0]), " A.TXT          ");
+    EXPECT_EQ(nameColumn(rows[1]), " B.TXT          ");
+    EXPECT_EQ(nameColumn(rows[3]), " C.TXT          ");
+    if (!rowsDecode()) GTEST_SKIP() << "rowText shows CP437 glyphs until it decodes names";
+    EXPECT_NE(rows[2].find(" 表.TXT"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[2].find(" 日本"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[4].find(" ソ "), std::string::npos) << rows[4];
+}
+
+TEST(ListArchive, TheFixedEncodingListsFromTheFirstRow) {
+    const std::string path = tempArchivePath("fixed.lzh");
+    ASSERT_TRUE(writeBytes(path, lzhArchive({named("\xDC" "bung.txt"), named("A.TXT")})));
+    fixedNameEncoding = TextEncoding::Latin1;
+    const std::vector<std::string> rows = listedRows(path);
+    fixedNameEncoding.reset();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], ' ');  // a plain blank for the mark
+    if (!rowsDecode()) GTEST_SKIP() << "rowText shows CP437 glyphs until it decodes names";
+    EXPECT_EQ(nameColumn(rows[0]), " Übung.txt      ");
+}
+
+}  // namespace

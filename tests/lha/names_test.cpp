@@ -1,0 +1,151 @@
+// Member names read in the archive's encoding: files named in UTF-8 (or by
+// the stored bytes with --names=raw), l listing the text, FILE arguments
+// matching the text and the stored bytes alike.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "lhatestkit.h"
+#include "support/lzhwriter.h"
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+// Shift-JIS bytes; ソ and 表 end in 0x5C, the byte of '\'.
+const std::string kSo = "\x83\x5C", kHyou = "\x95\x5C", kNihon = "\x93\xFA\x96\x7B", kHalfAiu = "\xB1\xB2\xB3";
+
+LzhMember member(int level, std::string name, std::string dir = "", uint8_t os = 'M') {
+    LzhMember m;
+    m.level = level;
+    m.name = std::move(name);
+    m.dir = std::move(dir);
+    m.osId = os;
+    m.data = "data of " + m.name + "\n";
+    return m;
+}
+
+std::string shiftJisArchive(const TempDir& dir) {
+    std::string path = dir / "sjis.lzh";
+    writeBytes(path, lzhArchive({member(0, kSo + "\\" + kSo + ".TXT"), member(1, kHyou + ".TXT", kNihon),
+                                 member(2, kHalfAiu + ".TXT", kSo), member(1, "\x82\xA0.TXT", kNihon)}));
+    return path;
+}
+
+// LZHBROWSE_NAMES for one test.
+class NamesVariable {
+public:
+    explicit NamesVariable(const char* value) {
+        if (value) setenv("LZHBROWSE_NAMES", value, 1);
+        else unsetenv("LZHBROWSE_NAMES");
+    }
+    ~NamesVariable() { unsetenv("LZHBROWSE_NAMES"); }
+};
+
+TEST(LhaNames, ExtractWritesShiftJisNamesAndDirectoriesInUtf8) {
+    TempDir dir;
+    const std::string archive = shiftJisArchive(dir);
+    NamesVariable unset(nullptr);
+    LhaRun x = runLha({"x", archive, dir / "out/"});
+    ASSERT_EQ(x.status, 0) << x.output;
+    EXPECT_EQ(filesBelow(dir / "out"), (Paths{"ソ/ソ.TXT", "ソ/ｱｲｳ.TXT", "日本/あ.TXT", "日本/表.TXT"}));
+    EXPECT_EQ(readFile(dir / "out/日本/表.TXT"), "data of " + kHyou + ".TXT\n");
+    EXPECT_NE(x.output.find("日本\\表.TXT"), std::string::npos) << x.output;
+}
+
+TEST(LhaNames, ListShowsTheNamesAsUtf8Text) {
+    TempDir dir;
+    const std::string archive = shiftJisArchive(dir);
+    NamesVariable unset(nullptr);
+    for (const char* verb : {"l", "v"}) {
+        LhaRun l = runLha({verb, archive});
+        EXPECT_EQ(l.status, 0) << l.output;
+        for (const char* path : {" ソ\\ソ.TXT\n", " 日本\\表.TXT\n", " ソ\\ｱｲｳ.TXT\n"})
+            EXPECT_NE(l.output.find(path), std::string::npos) << verb << " " << path << "\n" << l.output;
+    }
+}
+
+struct NamingCase {
+    const char* what;
+    LzhMember stored;
+    const char* variable;             // LZHBROWSE_NAMES, or null
+    std::vector<std::string> options;  // before the archive
+    std::string landsAs;
+};
+
+TEST(LhaNames, TheOptionOrTheVariableSaysHowFilesAreNamed) {
+    const LzhMember both = member(1, "CAF\x82\xA0.TXT");  // CP437 and Shift-JIS alike
+    const std::vector<NamingCase> cases = {
+        {"Shift-JIS over CP437", both, nullptr, {}, "CAFあ.TXT"},
+        {"raw: the stored bytes", both, nullptr, {"--names=raw"}, "CAF\x82\xA0.TXT"},
+        {"the variable", both, "cp437", {}, "CAFéá.TXT"},
+        {"the variable, raw", both, "raw", {}, "CAF\x82\xA0.TXT"},
+        {"the option wins over the variable", both, "cp437", {"--names=latin1"}, "CAFé\u00A0.TXT"},
+        {"Latin-1 from an Amiga", member(1, "\xDC" "bung.txt", "", 'A'), nullptr, {}, "Übung.txt"},
+        {"UTF-8 from Unix", member(2, "日本.txt", "", 'U'), nullptr, {}, "日本.txt"},
+        {"CP437", member(0, "CAF\x90"), nullptr, {}, "CAFÉ"},
+        {"a control byte stays the byte it was", member(1, "A\x01\x82\xA0"), nullptr, {}, "A\x01あ"},
+    };
+    for (const NamingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive({c.stored})));
+        NamesVariable variable(c.variable);
+        std::vector<std::string> args = {"x"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(dir / "a.lzh");
+        args.push_back(dir / "out/");
+        LhaRun x = runLha(args);
+        EXPECT_EQ(x.status, 0) << x.output;
+        EXPECT_EQ(filesBelow(dir / "out"), Paths{c.landsAs});
+    }
+}
+
+TEST(LhaNames, ABadEncodingIsAUsageError) {
+    TempDir dir;
+    const std::string archive = shiftJisArchive(dir);
+    {
+        NamesVariable unset(nullptr);
+        LhaRun run = runLha({"l", "--names=shift-jis", archive});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find("--names: unknown name encoding shift-jis"), std::string::npos) << run.output;
+    }
+    NamesVariable bad("klingon");
+    LhaRun run = runLha({"l", archive});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("LZHBROWSE_NAMES: unknown name encoding klingon"), std::string::npos) << run.output;
+    EXPECT_EQ(runLha({"l", "--names=auto", archive}).status, 0);
+}
+
+struct MatchCase {
+    const char* what;
+    std::string file;  // the FILE argument
+    Paths extracted;
+};
+
+TEST(LhaNames, FileArgumentsMatchTheTextAndTheStoredBytes) {
+    TempDir dir;
+    const std::string archive = shiftJisArchive(dir);
+    NamesVariable unset(nullptr);
+    // A stored name typed as bytes reads each 0x5C as '\\', as the
+    // command line has no encoding: ソ and 表 are found by their text.
+    const std::vector<MatchCase> cases = {
+        {"the text's bare name", "表.TXT", {"日本/表.TXT"}},
+        {"the stored bare name", "\x82\xA0.TXT", {"日本/あ.TXT"}},
+        {"the text's path", "日本/表.TXT", {"日本/表.TXT"}},
+        {"the stored path", kNihon + "\\\x82\xA0.TXT", {"日本/あ.TXT"}},
+        {"a wildcard in the text's directory", "ソ\\*.*", {"ソ/ソ.TXT", "ソ/ｱｲｳ.TXT"}},
+        {"a wildcard in the stored bytes", kNihon + "\\\x82*", {"日本/あ.TXT"}},
+        {"ASCII letters case-blind", "ｱｲｳ.txt", {"ソ/ｱｲｳ.TXT"}},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir out;
+        LhaRun x = runLha({"x", archive, out.path + "/", c.file});
+        EXPECT_EQ(x.status, 0) << x.output;
+        EXPECT_EQ(filesBelow(out.path), c.extracted) << x.output;
+    }
+}
+
+}  // namespace
