@@ -24,7 +24,7 @@ struct LhaCommand {
     bool overwrite;                     // /m
     // --names or LZHBROWSE_NAMES: raw keeps the stored bytes as file names.
     bool rawNames = false;
-    NamesSetting names;
+    NamesSetting names{};
 };
 
 // 0 and `cmd` filled, or kStatusUsage after a message on lha.out.
