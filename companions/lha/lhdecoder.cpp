@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "huffmantable.h"
@@ -26,7 +26,8 @@ constexpr auto kStandardLengths = [] {
 }();
 constexpr auto kStandardDistances = [] {
     std::array<LhCodeValue, 17> values{};
-    for (unsigned c = 0; c < values.size(); ++c) values[c] = c <= 1 ? LhCodeValue{c, 0} : LhCodeValue{1u << (c - 1), c - 1};
+    for (unsigned c = 0; c < values.size(); ++c)
+        values[c] = c <= 1 ? LhCodeValue{c, 0} : LhCodeValue{1u << (c - 1), c - 1};
     return values;
 }();
 
@@ -75,29 +76,31 @@ constexpr NamedMethod kMethods[] = {
 // The arrays of code lengths are sized for the largest.
 constexpr unsigned kMostLiteralCodes = kStandardLiteralCodes;
 constexpr unsigned kMostDistanceCodes = 32;
+// The output buffer's room past its end: a match may start just before the
+// end and writes in steps of 8 bytes.
+constexpr size_t kSlack = 1024;
 
 constexpr uint32_t highest(const LhCodeValue& value) { return value.base + (1u << value.extraBits) - 1; }
 
-// What the parameters must keep for the window and the hot loop to be safe:
-// each distance lands inside the window, and one refill covers a command's
-// longest form.
+// What the parameters must keep for the buffers and the hot loop to be
+// safe: each match fits the slack, each distance lands inside the window,
+// and one refill covers a command's longest form.
 constexpr bool fitsTheDecoder(const LhMethod& method) {
     uint32_t lengthBits = 0, distanceBits = 0;
-    for (unsigned i = 0; i < method.literalCodes - 256; ++i)
+    for (unsigned i = 0; i < method.literalCodes - 256; ++i) {
         lengthBits = std::max(lengthBits, method.lengths[i].extraBits);
+        if (highest(method.lengths[i]) + 7 > kSlack) return false;
+    }
     for (unsigned i = 0; i < method.distanceCodes; ++i) {
         distanceBits = std::max(distanceBits, method.distances[i].extraBits);
         if (highest(method.distances[i]) + 1 > uint32_t{1} << method.windowBits) return false;
     }
-    return 2 * HuffmanTable::kMaxLength + lengthBits + distanceBits <= 56 && distanceBits <= 16 &&
-           method.literalCodes <= kMostLiteralCodes && method.distanceCodes <= kMostDistanceCodes;
+    return 2 * HuffmanTable::kMaxLength + lengthBits + distanceBits <= 56 && lengthBits <= 16 &&
+           distanceBits <= 16 && method.literalCodes <= kMostLiteralCodes &&
+           method.distanceCodes <= kMostDistanceCodes;
 }
 static_assert(std::all_of(std::begin(kMethods), std::end(kMethods),
                           [](const NamedMethod& named) { return fitsTheDecoder(named.method); }));
-
-// A match writes at most 514 bytes (LHark's longest), copied 8 at a time.
-constexpr size_t kSlack = 1024;
-static_assert(highest(kLharkLengths.back()) + 7 <= kSlack && highest(kStandardLengths.back()) + 7 <= kSlack);
 
 // The output follows a window of the last 2^windowBits bytes (spaces at
 // first), so that every distance the tables allow lands inside the buffer.
