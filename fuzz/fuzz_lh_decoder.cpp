@@ -1,6 +1,8 @@
-// Our -lh5-/-lh6-/-lh7- decoder against liblhasa's on arbitrary streams.
-// The first byte picks the method, the next two the size to decode (up to
-// 64 KiB, so that matches reach far back); the rest is the packed stream.
+// Our -lh5-/-lh6-/-lh7- decoder against liblhasa's on arbitrary streams,
+// and LHark's -lk7-, which liblhasa does not know, on its own: there only
+// the sanitizers and the size of what came out are watched. The first byte
+// picks the method, the next two the size to decode (up to 64 KiB, so that
+// matches reach far back); the rest is the packed stream.
 //
 // What "agree" means: liblhasa decodes every stream to something, since
 // it has no notion of a bad table (over-full or gapped codes, counts past
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,11 @@
 
 namespace {
 
-const char* const kMethods[] = {"-lh5-", "-lh6-", "-lh7-"};
+struct FuzzedMethod {
+    const char* name;
+    bool lhasaKnowsIt;
+};
+constexpr FuzzedMethod kMethods[] = {{"-lh5-", true}, {"-lh6-", true}, {"-lh7-", true}, {"-lk7-", false}};
 
 struct Memory {
     const uint8_t* data;
@@ -52,7 +59,8 @@ size_t readForLhasa(void* into, size_t room, void* user) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
-    const char* method = kMethods[data[0] % 3];
+    const FuzzedMethod& fuzzed = kMethods[data[0] % std::size(kMethods)];
+    const char* method = fuzzed.name;
     const uint64_t length = uint64_t(data[1]) | uint64_t(data[2]) << 8;
     const uint8_t* packed = data + 3;
     const size_t packedSize = size - 3;
@@ -65,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ours.append(reinterpret_cast<const char*>(bytes), n);
             return true;
         });
+
+    if (ours.size() > length) fail("more than the member's size", method, ours.size(), 0);
+    if (status == LhStatus::Complete && ours.size() != length) fail("complete, but short", method, ours.size(), 0);
+    if (!fuzzed.lhasaKnowsIt) return 0;
 
     Memory forLhasa{packed, packedSize, 0};
     LHADecoder* decoder =

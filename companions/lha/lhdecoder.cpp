@@ -1,31 +1,106 @@
 #include "lhdecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "huffmantable.h"
 
 namespace {
 
-constexpr unsigned kLiteralsAndLengths = 510;  // 256 literals, lengths 3 to 256
-constexpr unsigned kLengthSymbolBits = 9;
 constexpr unsigned kCodeLengthCodes = 19;  // the code that codes the lengths of the others
 constexpr unsigned kCodeLengthCountBits = 5;
+constexpr unsigned kLiteralCountBits = 9;
 constexpr unsigned kMinMatch = 3;
 constexpr size_t kOutputChunk = 256 * 1024;
-// A match writes at most 256 bytes, copied 8 at a time.
-constexpr size_t kSlack = 512;
+
+// -lh5- to -lh7-: code 256 + n is a match of n + 3 bytes; distance code c
+// is a distance of c bits, its top bit implied, the rest following it.
+constexpr unsigned kStandardLiteralCodes = 510;
+constexpr auto kStandardLengths = [] {
+    std::array<LhCodeValue, kStandardLiteralCodes - 256> values{};
+    for (unsigned i = 0; i < values.size(); ++i) values[i] = {i + kMinMatch, 0};
+    return values;
+}();
+constexpr auto kStandardDistances = [] {
+    std::array<LhCodeValue, 17> values{};
+    for (unsigned c = 0; c < values.size(); ++c)
+        values[c] = c <= 1 ? LhCodeValue{c, 0} : LhCodeValue{1u << (c - 1), c - 1};
+    return values;
+}();
+
+// LHark's -lk7-, as the notes on LHARK published in 2020 describe it. The
+// notes found it by feeding the program crafted files, so every detail
+// below is their best reading, not a published format. The block is
+// -lh7-'s over the same 64 KiB window, with 289 literal and length codes.
+// Lengths: codes 256 to 263 are 3 to 10 bytes; 264 to 287 come in groups
+// of four, each group with one more extra bit than the last; 288 is the
+// longest, 514, with none. Distances: codes 0 to 3 stand for themselves,
+// and above that each pair of codes has one more extra bit than the last,
+// so that code 31 reaches the window's far end. Their count takes 6 bits;
+// a count past 32 would name codes reaching before the window, and is
+// damage, as counts past the limit are for the other methods.
+constexpr unsigned kLharkLiteralCodes = 289;
+constexpr auto kLharkLengths = [] {
+    std::array<LhCodeValue, kLharkLiteralCodes - 256> values{};
+    for (unsigned code = 256; code < 264; ++code) values[code - 256] = {code - 253, 0};
+    for (unsigned code = 264; code < 288; ++code) {
+        unsigned extra = (code - 260) / 4;
+        values[code - 256] = {((4 + code % 4) << extra) + kMinMatch, extra};
+    }
+    values[288 - 256] = {514, 0};
+    return values;
+}();
+constexpr auto kLharkDistances = [] {
+    std::array<LhCodeValue, 32> values{};
+    for (unsigned code = 0; code < values.size(); ++code) {
+        unsigned extra = code <= 3 ? 0 : (code - 2) / 2;
+        values[code] = code <= 3 ? LhCodeValue{code, 0} : LhCodeValue{(2 + code % 2) << extra, extra};
+    }
+    return values;
+}();
 
 struct NamedMethod {
     const char* name;
     LhMethod method;
 };
 constexpr NamedMethod kMethods[] = {
-    {"-lh5-", {13, 14, 4}},
-    {"-lh6-", {15, 16, 5}},
-    {"-lh7-", {16, 17, 5}},
+    {"-lh5-", {13, kStandardLiteralCodes, kStandardLengths.data(), 14, kStandardDistances.data(), 4}},
+    {"-lh6-", {15, kStandardLiteralCodes, kStandardLengths.data(), 16, kStandardDistances.data(), 5}},
+    {"-lh7-", {16, kStandardLiteralCodes, kStandardLengths.data(), 17, kStandardDistances.data(), 5}},
+    {"-lk7-", {16, kLharkLiteralCodes, kLharkLengths.data(), 32, kLharkDistances.data(), 6}},
 };
+
+// The arrays of code lengths are sized for the largest.
+constexpr unsigned kMostLiteralCodes = kStandardLiteralCodes;
+constexpr unsigned kMostDistanceCodes = 32;
+// The output buffer's room past its end: a match may start just before the
+// end and writes in steps of 8 bytes.
+constexpr size_t kSlack = 1024;
+
+constexpr uint32_t highest(const LhCodeValue& value) { return value.base + (1u << value.extraBits) - 1; }
+
+// What the parameters must keep for the buffers and the hot loop to be
+// safe: each match fits the slack, each distance lands inside the window,
+// and one refill covers a command's longest form.
+constexpr bool fitsTheDecoder(const LhMethod& method) {
+    uint32_t lengthBits = 0, distanceBits = 0;
+    for (unsigned i = 0; i < method.literalCodes - 256; ++i) {
+        lengthBits = std::max(lengthBits, method.lengths[i].extraBits);
+        if (highest(method.lengths[i]) + 7 > kSlack) return false;
+    }
+    for (unsigned i = 0; i < method.distanceCodes; ++i) {
+        distanceBits = std::max(distanceBits, method.distances[i].extraBits);
+        if (highest(method.distances[i]) + 1 > uint32_t{1} << method.windowBits) return false;
+    }
+    return 2 * HuffmanTable::kMaxLength + lengthBits + distanceBits <= 56 && lengthBits <= 16 &&
+           distanceBits <= 16 && method.literalCodes <= kMostLiteralCodes &&
+           method.distanceCodes <= kMostDistanceCodes;
+}
+static_assert(std::all_of(std::begin(kMethods), std::end(kMethods),
+                          [](const NamedMethod& named) { return fitsTheDecoder(named.method); }));
 
 // The output follows a window of the last 2^windowBits bytes (spaces at
 // first), so that every distance the tables allow lands inside the buffer.
@@ -77,7 +152,10 @@ bool Window::handOverAll(const LhOutput& take) {
 class Decoder {
 public:
     Decoder(const LhMethod& method, const PackedRead& read)
-        : method_(method), bits_(read), literals_(12, kLiteralsAndLengths), small_(8, kCodeLengthCodes) {}
+        : method_(method),
+          bits_(read),
+          literals_(12, method.literalCodes),
+          small_(8, std::max(kCodeLengthCodes, method.distanceCodes)) {}
     LhStatus run(Window& window, const LhOutput& take);
 
 private:
@@ -136,7 +214,7 @@ LhStatus Decoder::readLengthCodes() {
 }
 
 LhStatus Decoder::readDistanceCodes() {
-    uint8_t lengths[kCodeLengthCodes];
+    uint8_t lengths[kMostDistanceCodes];
     return readLengths(method_.distanceCountBits, method_.distanceCodes, -1, lengths);
 }
 
@@ -144,16 +222,17 @@ LhStatus Decoder::readDistanceCodes() {
 // 0 to 2 are runs of unused symbols (1, 3 to 18, 20 to 531), above that a
 // length plus 2.
 LhStatus Decoder::readLiteralCodes() {
-    unsigned count = bits_.take(kLengthSymbolBits);
+    const unsigned limit = method_.literalCodes;
+    unsigned count = bits_.take(kLiteralCountBits);
     if (count == 0) {
-        unsigned symbol = bits_.take(kLengthSymbolBits);
+        unsigned symbol = bits_.take(kLiteralCountBits);
         if (bits_.overrun()) return LhStatus::Cut;
-        if (symbol >= kLiteralsAndLengths) return LhStatus::BadTable;
+        if (symbol >= limit) return LhStatus::BadTable;
         literals_.single(symbol);
         return LhStatus::Complete;
     }
-    if (count > kLiteralsAndLengths) return LhStatus::BadTable;
-    uint8_t lengths[kLiteralsAndLengths] = {};
+    if (count > limit) return LhStatus::BadTable;
+    uint8_t lengths[kMostLiteralCodes] = {};
     for (unsigned i = 0; i < count;) {
         bits_.refill();
         int code = small_.decode(bits_);
@@ -163,7 +242,7 @@ LhStatus Decoder::readLiteralCodes() {
         if (run == 0) lengths[i++] = uint8_t(code - 2);
         for (; run > 0 && i < count; --run) lengths[i++] = 0;
     }
-    return literals_.build(lengths, kLiteralsAndLengths) ? LhStatus::Complete : LhStatus::BadTable;
+    return literals_.build(lengths, limit) ? LhStatus::Complete : LhStatus::BadTable;
 }
 
 // A block: its count of commands, then its three codes. A count of 0 is
@@ -178,7 +257,7 @@ LhStatus Decoder::readBlockHeader() {
 }
 
 // The hot loop: one refill a command covers its longest form, a 16-bit
-// code, a 16-bit distance code and 15 more bits.
+// code and its extra bits, a 16-bit distance code and its extra bits.
 LhStatus Decoder::decodeCommands(Window& window) {
     uint8_t* at = window.at();
     const uint8_t* stop = window.stop();
@@ -199,7 +278,8 @@ LhStatus Decoder::decodeCommands(Window& window) {
             --commandsLeft_;
             continue;
         }
-        const size_t length = size_t(symbol) - 256 + kMinMatch;
+        const LhCodeValue& lengthValue = method_.lengths[symbol - 256];
+        const size_t length = lengthValue.base + bits_.take(lengthValue.extraBits);
         const int code = small_.decode(bits_);
         if (code < 0) {
             status = LhStatus::BadCode;
@@ -207,8 +287,8 @@ LhStatus Decoder::decodeCommands(Window& window) {
         }
         // Codes stop below distanceCodes, so a distance is at most
         // 2^windowBits: inside the window before `at`.
-        size_t distance = code <= 1 ? size_t(code) : (size_t{1} << (code - 1)) | bits_.take(unsigned(code - 1));
-        ++distance;
+        const LhCodeValue& distanceValue = method_.distances[code];
+        const size_t distance = distanceValue.base + bits_.take(distanceValue.extraBits) + 1;
         if (bits_.overrun()) {
             status = LhStatus::Cut;
             break;

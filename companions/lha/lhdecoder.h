@@ -1,7 +1,9 @@
 #pragma once
-// Our decoder of -lh5-, -lh6- and -lh7-: LZSS over a window of 8, 32 or
-// 64 KiB, its literals, lengths and distances in blocks of static Huffman
-// codes.
+// Our decoder of -lh5-, -lh6-, -lh7- and LHark's -lk7-: LZSS over a window
+// of 8, 32 or 64 KiB, its literals, lengths and distances in blocks of
+// static Huffman codes. The methods differ only in their parameters: the
+// window, how many codes there are, and what each length and distance code
+// stands for.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,12 +11,23 @@
 
 #include "bitreader.h"
 
-struct LhMethod {
-    unsigned windowBits;     // the window is 2^windowBits bytes
-    unsigned distanceCodes;  // distances are coded by their bit count, 0 to distanceCodes - 1
-    unsigned distanceCountBits;  // bits of the number of distance code lengths
+// What a length or distance code stands for: base plus the number in the
+// extraBits bits that follow the code.
+struct LhCodeValue {
+    uint32_t base;
+    uint32_t extraBits;
 };
-// The parameters of -lh5-, -lh6- and -lh7-; nothing for any other method.
+
+struct LhMethod {
+    unsigned windowBits;            // the window is 2^windowBits bytes
+    unsigned literalCodes;          // 256 literals, then the lengths' codes
+    const LhCodeValue* lengths;     // of codes 256 to literalCodes - 1
+    unsigned distanceCodes;         // the distances' codes, 0 to distanceCodes - 1
+    const LhCodeValue* distances;   // a distance of base + extra + 1 back
+    unsigned distanceCountBits;     // bits of the number of distance code lengths
+};
+// The parameters of -lh5-, -lh6-, -lh7- and -lk7-; nothing for any other
+// method.
 std::optional<LhMethod> lhMethodNamed(const char* method);
 
 enum class LhStatus {

@@ -3,6 +3,8 @@
 // that takes no bits, matches reaching before the start, counts past their
 // limits, over-full codes, cut streams), and damaged copies of a real
 // member end Damaged or with a CRC error, never past what liblhasa made.
+// LHark's -lk7-, which liblhasa does not know, against streams of our own
+// encoder and hand-made ones.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -20,6 +22,7 @@
 #include "lhdecoder.h"
 #include "memberdecode.h"
 #include "memberwalk.h"
+#include "support/lk7encoder.h"
 
 namespace {
 
@@ -244,6 +247,126 @@ TEST(LhDecoder, Crc16MatchesTheBitwiseDefinitionAtEveryLength) {
     for (size_t length = 0; length <= bytes.size(); ++length) {
         std::string part = bytes.substr(0, length);
         EXPECT_EQ(crc16Update(0, reinterpret_cast<const uint8_t*>(part.data()), part.size()), crc16Of(part)) << length;
+    }
+}
+
+// The lengths and distances of -lk7- as the LHark notes give them, worked
+// out by hand: the encoder the other tests pack with must agree.
+TEST(LhDecoder, Lk7CodesOfOurEncoderAreTheNotes) {
+    struct CodeCase {
+        unsigned value;
+        Lk7Code code;
+    };
+    const CodeCase lengths[] = {
+        {3, {256, 0, 0}},    {10, {263, 0, 0}},   {11, {264, 1, 0}},  {12, {264, 1, 1}}, {13, {265, 1, 0}},
+        {18, {267, 1, 1}},   {19, {268, 2, 0}},   {34, {271, 2, 3}},  {35, {272, 3, 0}}, {387, {286, 6, 0}},
+        {450, {286, 6, 63}}, {451, {287, 6, 0}}, {513, {287, 6, 62}}, {514, {288, 0, 0}},
+    };
+    for (const CodeCase& c : lengths) {
+        SCOPED_TRACE(c.value);
+        Lk7Code code = lk7LengthCode(c.value);
+        EXPECT_EQ(code.symbol, c.code.symbol);
+        EXPECT_EQ(code.extraBits, c.code.extraBits);
+        EXPECT_EQ(code.extra, c.code.extra);
+    }
+    const CodeCase distances[] = {
+        {1, {0, 0, 0}},         {4, {3, 0, 0}},           {5, {4, 1, 0}},         {7, {5, 1, 0}},
+        {9, {6, 2, 0}},         {16, {7, 2, 3}},          {32768, {29, 13, 8191}}, {32769, {30, 14, 0}},
+        {49152, {30, 14, 16383}}, {49153, {31, 14, 0}}, {65536, {31, 14, 16383}},
+    };
+    for (const CodeCase& c : distances) {
+        SCOPED_TRACE(c.value);
+        Lk7Code code = lk7DistanceCode(c.value);
+        EXPECT_EQ(code.symbol, c.code.symbol);
+        EXPECT_EQ(code.extraBits, c.code.extraBits);
+        EXPECT_EQ(code.extra, c.code.extra);
+    }
+}
+
+// An -lk7- block whose three codes are each one symbol taking no bits.
+BitWriter& singleCodeLk7Block(BitWriter& w, unsigned commands, unsigned literal, unsigned distance = 0) {
+    return w.put(commands, 16).put(0, 5).put(0, 5).put(0, 9).put(literal, 9).put(0, 6).put(distance, 6);
+}
+
+std::string lk7ExtraBitsInOrder() {
+    BitWriter w;
+    singleCodeLk7Block(w, 1, 'A');
+    // 13 or 14 bytes, then a distance of 5 or 6: the length's bit first.
+    return singleCodeLk7Block(w, 1, 265, 4).put(0, 1).put(1, 1).bytes();
+}
+
+std::string lk7LongestRun() {
+    BitWriter w;
+    singleCodeLk7Block(w, 1, 'B');
+    singleCodeLk7Block(w, 1, 288, 0);
+    return singleCodeLk7Block(w, 1, 'C').bytes();
+}
+
+TEST(LhDecoder, Lk7HandMadeStreamsEndAsTheNotesSay) {
+    const StreamCase cases[] = {
+        {"a length's extra bits come before the distance code", lk7ExtraBitsInOrder(), 14, LhStatus::Complete,
+         "A     A     A "},
+        {"code 288 is 514 bytes and takes no extra bits", lk7LongestRun(), 516, LhStatus::Complete,
+         std::string(515, 'B') + "C"},
+        {"more literal and length codes than 289",
+         BitWriter().put(1, 16).put(0, 5).put(0, 5).put(290, 9).bytes(), 1, LhStatus::BadTable, ""},
+        {"a literal symbol past 288", [] { BitWriter w; return singleCodeLk7Block(w, 1, 289).bytes(); }(), 1,
+         LhStatus::BadTable, ""},
+        {"more distance codes than 32",
+         BitWriter().put(1, 16).put(0, 5).put(0, 5).put(0, 9).put('A', 9).put(33, 6).bytes(), 1,
+         LhStatus::BadTable, ""},
+        {"a distance symbol past 31", [] { BitWriter w; return singleCodeLk7Block(w, 1, 'A', 32).bytes(); }(), 1,
+         LhStatus::BadTable, ""},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoding ours = decodeOurs("-lk7-", c.packed, c.size);
+        EXPECT_EQ(ours.status, c.status);
+        if (c.status == LhStatus::Complete) {
+            EXPECT_EQ(ours.bytes, c.bytes);
+        }
+    }
+}
+
+// Our encoder's streams of every length and distance code, in blocks of
+// several sizes (down to blocks whose codes take no bits), come out as
+// the commands stand for.
+TEST(LhDecoder, Lk7StreamsOfEveryCodeComeOutWhole) {
+    std::vector<Lk7Command> everyCode = lk7EveryCode();
+    std::vector<bool> lengthSeen(289 - 256), distanceSeen(32);
+    for (const Lk7Command& c : everyCode)
+        if (c.length) {
+            lengthSeen[lk7LengthCode(c.length).symbol - 256] = true;
+            distanceSeen[lk7DistanceCode(c.distance).symbol] = true;
+        }
+    EXPECT_EQ(std::count(lengthSeen.begin(), lengthSeen.end(), false), 0);
+    EXPECT_EQ(std::count(distanceSeen.begin(), distanceSeen.end(), false), 0);
+
+    std::vector<Lk7Command> runs = {lk7Literal('x')};
+    for (int i = 0; i < 10; ++i) runs.push_back(lk7Match(514, 1));
+    // Counts doubling from symbol to symbol make codes of 1 to 16 bits.
+    std::vector<Lk7Command> skewed(1, lk7Literal('a'));
+    for (unsigned k = 0; k < 16; ++k) skewed.insert(skewed.end(), size_t{1} << k, lk7Literal(uint8_t('b' + k)));
+    struct PackCase {
+        const char* what;
+        std::vector<Lk7Command> commands;
+        size_t perBlock;
+    };
+    const PackCase cases[] = {
+        {"every code, blocks of 65535", everyCode, 0xFFFF},
+        {"every code, blocks of 1000", everyCode, 1000},
+        {"every code, blocks of 3", everyCode, 3},
+        {"one literal and its runs of 514", runs, 0xFFFF},
+        {"codes up to 16 bits long", skewed, 0xFFFF},
+        {"literals only, one of them", std::vector<Lk7Command>(100, lk7Literal('q')), 0xFFFF},
+    };
+    for (const PackCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string expected = lk7Unpack(c.commands);
+        Decoding ours = decodeOurs("-lk7-", lk7Pack(c.commands, c.perBlock), expected.size());
+        EXPECT_EQ(ours.status, LhStatus::Complete);
+        EXPECT_EQ(ours.bytes.size(), expected.size());
+        EXPECT_TRUE(ours.bytes == expected);
     }
 }
 

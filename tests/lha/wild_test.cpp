@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "lhatestkit.h"
+#include "support/lk7encoder.h"
 #include "support/lzhwriter.h"
 
 namespace {
@@ -166,14 +167,22 @@ TEST(LhaWild, EachQuirkListsAndExtracts) {
 namespace {
 
 // LHark's -lh7- (a level-1 header of OS type ' ') is not the standard one:
-// it lists as -lk7- everywhere, and LHA leaves it alone rather than
-// decoding it as what it is not. The same method under another OS type or
-// level stays -lh7-.
-TEST(LhaWild, LharksLh7IsNamedLk7AndNotDecodedAsLh7) {
-    LzhMember lhark = stored("LHARK.TXT", "not standard lh7 data", 1);
-    lhark.method = "-lh7-";
-    lhark.osId = ' ';
-    lhark.originalSize = 40;
+// it lists as -lk7- everywhere, and LHA decodes it as LHark's. The same
+// bytes under another OS type or level stay -lh7-, and are no standard
+// -lh7- stream.
+LzhMember lharkMember(const std::string& name, const std::string& packed, const std::string& data) {
+    LzhMember m = stored(name, packed, 1);
+    m.method = "-lh7-";
+    m.osId = ' ';
+    m.originalSize = uint32_t(data.size());
+    m.crc = lzhCrc16(data);
+    return m;
+}
+
+TEST(LhaWild, LharksLh7IsNamedLk7AndDecodedAsLharks) {
+    const std::vector<Lk7Command> commands = lk7EveryCode();
+    const std::string data = lk7Unpack(commands), packed = lk7Pack(commands, 1000);
+    LzhMember lhark = lharkMember("LHARK.TXT", packed, data);
     LzhMember dos = lhark;
     dos.name = "DOS.TXT";
     dos.osId = 'M';
@@ -197,11 +206,57 @@ TEST(LhaWild, LharksLh7IsNamedLk7AndNotDecodedAsLh7) {
         EXPECT_NE(shown.output.find("-lk7-"), std::string::npos) << command << "\n" << shown.output;
     }
     LhaRun test = runLhaProgram({"t", archive, "LHARK.TXT"});
-    EXPECT_EQ(test.status, 1) << test.output;
-    EXPECT_NE(test.output.find("Unknown method -lk7-"), std::string::npos) << test.output;
+    EXPECT_EQ(test.status, 0) << test.output;
+    EXPECT_NE(test.output.find("Tested   LHARK.TXT"), std::string::npos) << test.output;
     LhaRun extract = runLhaProgram({"x", archive, dir / "out/", "LHARK.TXT"});
-    EXPECT_NE(extract.output.find("Unknown method -lk7-"), std::string::npos) << extract.output;
-    EXPECT_FALSE(exists(dir / "out/LHARK.TXT"));
+    EXPECT_EQ(extract.status, 0) << extract.output;
+    std::string got = readFile(dir / "out/LHARK.TXT");
+    EXPECT_EQ(got.size(), data.size());
+    EXPECT_EQ(crc16Of(got), lzhCrc16(data));
+    for (const char* standard : {"DOS.TXT", "LEVEL2.TXT"}) {
+        LhaRun asLh7 = runLhaProgram({"t", archive, standard});
+        EXPECT_EQ(asLh7.status, 1) << standard << "\n" << asLh7.output;
+    }
+}
+
+// Damaged copies of an LHark member end as a CRC error or damage, the
+// member named, and leave no file.
+TEST(LhaWild, DamagedLharkMembersFailWithoutACrash) {
+    const std::vector<Lk7Command> commands = lk7EveryCode();
+    const std::string data = lk7Unpack(commands), good = lk7Pack(commands, 1000);
+    struct Damage {
+        const char* what;
+        std::string packed;
+    };
+    auto flipped = [&good](size_t at, char mask) {
+        std::string s = good;
+        s[at] = char(s[at] ^ mask);
+        return s;
+    };
+    std::string zeroed = good;
+    std::fill(zeroed.begin() + std::ptrdiff_t(zeroed.size() / 3), zeroed.end(), '\0');
+    const Damage damages[] = {
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"one byte short", good.substr(0, good.size() - 1)},
+        {"a flipped bit in the first block's codes", flipped(3, 0x08)},
+        {"a flipped byte in the middle", flipped(good.size() / 2, '\xFF')},
+        {"a flipped bit a quarter in", flipped(good.size() / 4, 0x04)},
+        {"zeros from a third on", zeroed},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        TempDir dir;
+        std::string archive = dir / "damaged.lzh";
+        ASSERT_TRUE(writeBytes(archive, lzhArchive({lharkMember("LHARK.TXT", d.packed, data)})));
+        LhaRun test = runLhaProgram({"t", archive});
+        EXPECT_EQ(test.status, 1) << test.output;
+        EXPECT_TRUE(test.output.find("LHARK.TXT: CRC error") != std::string::npos ||
+                    test.output.find("LHARK.TXT: data damaged or cut off") != std::string::npos)
+            << test.output;
+        LhaRun extract = runLhaProgram({"x", archive, dir / "out/"});
+        EXPECT_EQ(extract.status, 1) << extract.output;
+        EXPECT_FALSE(exists(dir / "out/LHARK.TXT"));
+    }
 }
 
 }  // namespace

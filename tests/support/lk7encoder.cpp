@@ -1,0 +1,299 @@
+#include "lk7encoder.h"
+
+#include <algorithm>
+#include <queue>
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned kLiteralCodes = 289;
+constexpr unsigned kDistanceCodes = 32;
+constexpr unsigned kCodeLengthCodes = 19;
+constexpr unsigned kMaxCodeLength = 16;
+
+// Bits most significant first, as the decoder takes them.
+class BitWriter {
+public:
+    void put(unsigned value, unsigned count) {
+        for (unsigned i = count; i-- > 0;) {
+            if (bit_ == 0) bytes_.push_back('\0');
+            if (value >> i & 1) bytes_.back() = char(bytes_.back() | (0x80 >> bit_));
+            bit_ = (bit_ + 1) % 8;
+        }
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    unsigned bit_ = 0;
+};
+
+// Huffman code lengths for the counts (0: unused). Should a code come out
+// longer than the decoder takes, every used symbol gets the same few bits
+// instead, one fewer for some where their number is no power of two.
+std::vector<uint8_t> codeLengths(const std::vector<size_t>& counts) {
+    using Node = std::pair<size_t, std::vector<unsigned>>;  // weight, its symbols
+    auto heavier = [](const Node& a, const Node& b) { return a.first > b.first; };
+    std::priority_queue<Node, std::vector<Node>, decltype(heavier)> nodes(heavier);
+    for (unsigned s = 0; s < counts.size(); ++s)
+        if (counts[s]) nodes.push({counts[s], {s}});
+    std::vector<uint8_t> lengths(counts.size(), 0);
+    const size_t used = nodes.size();
+    while (nodes.size() > 1) {
+        Node a = nodes.top();
+        nodes.pop();
+        Node b = nodes.top();
+        nodes.pop();
+        for (unsigned s : a.second) ++lengths[s];
+        for (unsigned s : b.second) ++lengths[s];
+        a.second.insert(a.second.end(), b.second.begin(), b.second.end());
+        nodes.push({a.first + b.first, std::move(a.second)});
+    }
+    if (*std::max_element(lengths.begin(), lengths.end()) <= kMaxCodeLength) return lengths;
+    unsigned bits = 0;
+    while ((size_t{1} << bits) < used) ++bits;
+    size_t shorter = (size_t{1} << bits) - used;
+    for (unsigned s = 0; s < counts.size(); ++s) {
+        if (!counts[s]) continue;
+        lengths[s] = uint8_t(shorter > 0 ? bits - 1 : bits);
+        if (shorter > 0) --shorter;
+    }
+    return lengths;
+}
+
+// Canonical codes: shorter codes first, symbols in order within a length.
+std::vector<unsigned> codesOf(const std::vector<uint8_t>& lengths) {
+    unsigned perLength[kMaxCodeLength + 2] = {}, next[kMaxCodeLength + 2] = {};
+    for (uint8_t length : lengths) ++perLength[length];
+    for (unsigned length = 1; length <= kMaxCodeLength; ++length)
+        next[length + 1] = (next[length] + perLength[length]) << 1;
+    std::vector<unsigned> codes(lengths.size(), 0);
+    for (size_t s = 0; s < lengths.size(); ++s)
+        if (lengths[s]) codes[s] = next[lengths[s]]++;
+    return codes;
+}
+
+// One of a block's codes: its lengths and codes, or the one symbol of a
+// code that takes no bits.
+struct Code {
+    std::vector<uint8_t> lengths;
+    std::vector<unsigned> codes;
+    int single = -1;
+
+    explicit Code(const std::vector<size_t>& counts) {
+        size_t used = size_t(std::count_if(counts.begin(), counts.end(), [](size_t n) { return n > 0; }));
+        if (used <= 1) {
+            auto at = std::find_if(counts.begin(), counts.end(), [](size_t n) { return n > 0; });
+            single = at == counts.end() ? 0 : int(at - counts.begin());
+            return;
+        }
+        lengths = codeLengths(counts);
+        codes = codesOf(lengths);
+    }
+    void put(BitWriter& w, unsigned symbol) const {
+        if (single < 0) w.put(codes[symbol], lengths[symbol]);
+    }
+    // Lengths up to the last used symbol.
+    size_t count() const {
+        size_t n = lengths.size();
+        while (n > 0 && lengths[n - 1] == 0) --n;
+        return n;
+    }
+};
+
+// Three bits, 7 and above continued in unary.
+void putLength(BitWriter& w, unsigned length) {
+    w.put(std::min(length, 7u), 3);
+    if (length < 7) return;
+    for (unsigned i = 7; i < length; ++i) w.put(1, 1);
+    w.put(0, 1);
+}
+
+// A small code's lengths (the code lengths' or the distances'), the former
+// with its two bits of zero lengths after the third.
+void putSmallCode(BitWriter& w, const Code& code, unsigned countBits, bool zeroRun) {
+    if (code.single >= 0) {
+        w.put(0, countBits);
+        w.put(unsigned(code.single), countBits);
+        return;
+    }
+    const size_t count = code.count();
+    w.put(unsigned(count), countBits);
+    for (size_t i = 0; i < count;) {
+        putLength(w, code.lengths[i++]);
+        if (zeroRun && i == 3) {
+            unsigned zeros = 0;
+            for (; zeros < 3 && i < count && code.lengths[i] == 0; ++i) ++zeros;
+            w.put(zeros, 2);
+        }
+    }
+}
+
+// The literals' and lengths' code lengths as code-length symbols: 0 one
+// unused symbol, 1 three to 18 of them (4 bits), 2 twenty to 531 (9 bits),
+// n + 2 a length n.
+struct LengthSymbol {
+    unsigned symbol, extraBits, extra;
+};
+
+void putZeroRun(std::vector<LengthSymbol>& out, size_t run) {
+    while (run > 0) {
+        if (run >= 20) {
+            size_t n = std::min<size_t>(run, 531);
+            out.push_back({2, 9, unsigned(n - 20)});
+            run -= n;
+        } else if (run >= 3) {
+            size_t n = std::min<size_t>(run, 18);
+            out.push_back({1, 4, unsigned(n - 3)});
+            run -= n;
+        } else {
+            out.push_back({0, 0, 0});
+            --run;
+        }
+    }
+}
+
+std::vector<LengthSymbol> lengthSymbols(const std::vector<uint8_t>& lengths, size_t count) {
+    std::vector<LengthSymbol> out;
+    for (size_t i = 0; i < count;) {
+        if (lengths[i] != 0) {
+            out.push_back({lengths[i++] + 2u, 0, 0});
+            continue;
+        }
+        size_t run = 0;
+        while (i + run < count && lengths[i + run] == 0) ++run;
+        putZeroRun(out, run);
+        i += run;
+    }
+    return out;
+}
+
+void putLiteralCode(BitWriter& w, const Code& literals) {
+    if (literals.single >= 0) {
+        w.put(0, 5);  // a code-length code, never used
+        w.put(0, 5);
+        w.put(0, 9);
+        w.put(unsigned(literals.single), 9);
+        return;
+    }
+    std::vector<LengthSymbol> symbols = lengthSymbols(literals.lengths, literals.count());
+    std::vector<size_t> counts(kCodeLengthCodes, 0);
+    for (const LengthSymbol& s : symbols) ++counts[s.symbol];
+    Code lengthCode(counts);
+    putSmallCode(w, lengthCode, 5, true);
+    w.put(unsigned(literals.count()), 9);
+    for (const LengthSymbol& s : symbols) {
+        lengthCode.put(w, s.symbol);
+        w.put(s.extra, s.extraBits);
+    }
+}
+
+void putBlock(BitWriter& w, const Lk7Command* commands, size_t count) {
+    std::vector<size_t> literalCounts(kLiteralCodes, 0), distanceCounts(kDistanceCodes, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const Lk7Command& c = commands[i];
+        if (c.length == 0) {
+            ++literalCounts[c.literal];
+            continue;
+        }
+        ++literalCounts[lk7LengthCode(c.length).symbol];
+        ++distanceCounts[lk7DistanceCode(c.distance).symbol];
+    }
+    Code literals(literalCounts), distances(distanceCounts);
+    w.put(unsigned(count), 16);
+    putLiteralCode(w, literals);
+    putSmallCode(w, distances, 6, false);
+    for (size_t i = 0; i < count; ++i) {
+        const Lk7Command& c = commands[i];
+        if (c.length == 0) {
+            literals.put(w, c.literal);
+            continue;
+        }
+        Lk7Code length = lk7LengthCode(c.length), distance = lk7DistanceCode(c.distance);
+        literals.put(w, length.symbol);
+        w.put(length.extra, length.extraBits);
+        distances.put(w, distance.symbol);
+        w.put(distance.extra, distance.extraBits);
+    }
+}
+
+}  // namespace
+
+Lk7Command lk7Literal(uint8_t byte) { return {0, 0, byte}; }
+Lk7Command lk7Match(unsigned length, unsigned distance) { return {length, distance, 0}; }
+
+// Codes 264 to 287 stand for ((4 + code % 4) << n) + 3 and n more bits,
+// n = (code - 260) / 4.
+Lk7Code lk7LengthCode(unsigned length) {
+    if (length < 3 || length > 514) throw std::invalid_argument("no -lk7- length code");
+    if (length <= 10) return {length + 253, 0, 0};
+    if (length == 514) return {288, 0, 0};
+    for (unsigned symbol = 264; symbol < 288; ++symbol) {
+        unsigned n = (symbol - 260) / 4, base = ((4 + symbol % 4) << n) + 3;
+        if (length >= base && length - base < (1u << n)) return {symbol, n, length - base};
+    }
+    throw std::invalid_argument("no -lk7- length code");
+}
+
+// Offsets (distance - 1) 0 to 3 are their own codes; code s above that is
+// (2 + s % 2) << n and n more bits, n = (s - 2) / 2.
+Lk7Code lk7DistanceCode(unsigned distance) {
+    if (distance < 1 || distance > 65536) throw std::invalid_argument("no -lk7- distance code");
+    const unsigned offset = distance - 1;
+    if (offset <= 3) return {offset, 0, 0};
+    for (unsigned symbol = 4; symbol < kDistanceCodes; ++symbol) {
+        unsigned n = (symbol - 2) / 2, base = (2 + symbol % 2) << n;
+        if (offset >= base && offset - base < (1u << n)) return {symbol, n, offset - base};
+    }
+    throw std::invalid_argument("no -lk7- distance code");
+}
+
+std::string lk7Pack(const std::vector<Lk7Command>& commands, size_t commandsPerBlock) {
+    if (commandsPerBlock == 0 || commandsPerBlock > 0xFFFF) throw std::invalid_argument("block size");
+    BitWriter w;
+    for (size_t at = 0; at < commands.size(); at += commandsPerBlock)
+        putBlock(w, commands.data() + at, std::min(commandsPerBlock, commands.size() - at));
+    return w.bytes();
+}
+
+std::string lk7Unpack(const std::vector<Lk7Command>& commands) {
+    std::string out;
+    for (const Lk7Command& c : commands) {
+        if (c.length == 0) {
+            out += char(c.literal);
+            continue;
+        }
+        for (unsigned i = 0; i < c.length; ++i) {
+            const size_t size = out.size();
+            const char byte = size >= c.distance ? out[size - c.distance] : ' ';
+            out += byte;
+        }
+    }
+    return out;
+}
+
+std::vector<Lk7Command> lk7EveryCode() {
+    std::vector<Lk7Command> commands = {lk7Match(5, 100)};
+    uint32_t seed = 1993;
+    for (int i = 0; i < 66000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        commands.push_back(lk7Literal(uint8_t(seed >> 16)));
+    }
+    // The ends of each code's range.
+    auto ends = [](unsigned low, unsigned high, Lk7Code (*codeOf)(unsigned)) {
+        std::vector<unsigned> out;
+        for (unsigned v = low; v <= high; ++v)
+            if (v == low || v == high || codeOf(v).symbol != codeOf(v - 1).symbol ||
+                codeOf(v).symbol != codeOf(v + 1).symbol)
+                out.push_back(v);
+        return out;
+    };
+    std::vector<unsigned> lengths = ends(3, 514, lk7LengthCode), distances = ends(1, 65536, lk7DistanceCode);
+    for (size_t i = 0; i < std::max(lengths.size(), distances.size()); ++i) {
+        commands.push_back(lk7Match(lengths[i % lengths.size()], distances[i % distances.size()]));
+        commands.push_back(lk7Literal(uint8_t(i)));
+    }
+    commands.push_back(lk7Match(514, 1));
+    commands.push_back(lk7Match(100, 3));
+    return commands;
+}
