@@ -132,20 +132,24 @@ char32_t shownCharacter(char32_t c) {
 
 }  // namespace
 
+// Only the rows held are blanked: a cell is 8 bytes, and the rows past them
+// are blanked when a resize takes them in (setScreenRows).
 void consoleReset(int rows, int mode) {
-    std::memset(&console, 0, sizeof console);
     console.videoMode = mode;
     console.screenRows = std::clamp(rows, 1, kMaxRows);
     console.bufferRows = std::max(console.screenRows, kMinRows);
     console.textAttr = 0x07;
-    for (auto& row : console.cells)
-        for (auto& cell : row) cell = kBlankCell;
+    for (int y = 0; y < console.bufferRows; ++y) std::fill_n(console.cells[y], kScreenCols, kBlankCell);
     console.winLeft = console.winTop = 1;
     console.winRight = kScreenCols;
     console.winBottom = console.screenRows;
     console.curX = console.curY = 1;
     console.cursorStart = 0x20;
+    console.cursorEnd = 0;
     console.cursorShape = CursorShape::Hidden;
+    console.beeps = 0;
+    console.scrollCount = 0;
+    console.scrollOverflow = false;
     markAllDirty();
 }
 
@@ -250,15 +254,7 @@ void putCodePoints(std::u32string_view text) {
     for (char32_t c : text) putCodePoint(c);
 }
 
-void putUtf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t i = 0; i < text.size();) {
-        char32_t c = '?';
-        const size_t length = decodeUtf8(bytes + i, text.size() - i, c);
-        putCodePoint(length ? c : U'?');
-        i += length ? length : 1;
-    }
-}
+void putUtf8(std::string_view text) { putCodePoints(utf8Text(text)); }
 
 void clearWindow() {
     for (int y = console.winTop; y <= console.winBottom; ++y)

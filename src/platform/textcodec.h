@@ -39,3 +39,9 @@ std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding);
 // locale whatever the program's own locale is.
 int displayWidth(char32_t codePoint);
 int displayWidth(std::u32string_view text);
+// Keeps the characters that fit in `columns` columns: a wide character that
+// would cross the last one is left out.
+void cutToColumns(std::u32string& text, int columns);
+// UTF-8 text (a message) that fits in `columns` columns: cut where it does
+// not, with `ellipsis` in its last columns then.
+std::string fitToColumns(std::string_view text, int columns, std::string_view ellipsis = {});

@@ -4,6 +4,7 @@
 #include "listscreen/listscreen.h"
 #include "platform/console.h"
 #include "support/listfixture.h"
+#include "platform/utf8.h"
 #include "support/screendump.h"
 #include "platform/colours.h"
 
@@ -104,22 +105,23 @@ TEST(ListScreen, ArchiveTextCannotMoveTheCursor) {
     EXPECT_EQ(rowText(3, 3, 10), "NEXT.TXT");
 }
 
-// The path as typed is UTF-8: a character becomes its CP437 byte, and each
-// byte that starts no character is a '?' of its own.
-TEST(ListScreen, HostTextBecomesCp437WithAQuestionMarkForEachByteOfNoCharacter) {
+// Host text (the path as typed) is shown as its characters; a byte that
+// starts no character is a '?' of its own.
+TEST(ListScreen, HostTextBecomesItsCharactersWithAQuestionMarkForEachByteOfNoCharacter) {
     struct Case {
         const char* text;
-        const char* shown;
+        std::u32string shown;
     } cases[] = {
-        {"C:\\ARC\\X.LZH", "C:\\ARC\\X.LZH"},
-        {"caf\xC3\xA9.lzh", "caf\x82.lzh"},
-        {"\xE2\x82\xAC.lzh", "?.lzh"},      // the euro sign: no CP437 glyph
-        {"a\xE2\x94", "a??"},                // cut short at the end
-        {"\xC0\x80x", "??x"},                // an overlong NUL
-        {"\xED\xA0\x80", "???"},            // a surrogate
-        {"\x80\xBF", "??"},
+        {"C:\\ARC\\X.LZH", U"C:\\ARC\\X.LZH"},
+        {"caf\xC3\xA9.lzh", U"caf\u00E9.lzh"},
+        {"\xE2\x82\xAC.lzh", U"\u20AC.lzh"},  // the euro sign, which CP437 lacks
+        {"\xE6\xBC\xA2.lzh", U"\u6F22.lzh"},
+        {"a\xE2\x94", U"a??"},                // cut short at the end
+        {"\xC0\x80x", U"??x"},                // an overlong NUL
+        {"\xED\xA0\x80", U"???"},            // a surrogate
+        {"\x80\xBF", U"??"},
     };
-    for (const Case& c : cases) EXPECT_EQ(hostTextToCp437(c.text), c.shown) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(utf8Text(c.text), c.shown) << c.text;
 }
 
 TEST(ListScreen, LongRowsStopBeforeTheScrollBar) {
