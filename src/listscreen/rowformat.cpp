@@ -14,21 +14,26 @@ namespace {
 constexpr int kNameColumns = 15;
 constexpr int kDirColumns = 28;
 
-void appendAscii(std::u32string& out, const char* text) {
+int appendAscii(std::u32string& out, const char* text) {
+    const size_t from = out.size();
     for (; *text; ++text) out += static_cast<unsigned char>(*text);
+    return static_cast<int>(out.size() - from);
 }
 
 // Stored bytes read in `encoding`, then blanks up to `columns` columns; a
 // wider text keeps all of itself and pushes what follows to the right.
-void appendField(std::u32string& out, const char* bytes, TextEncoding encoding, int columns) {
+// Gives the columns it took.
+int appendField(std::u32string& out, const char* bytes, TextEncoding encoding, int columns) {
     const size_t from = out.size();
     decodeText(bytes, encoding, out);
     const int width = displayWidth(std::u32string_view(out).substr(from));
-    if (width < columns) out.append(static_cast<size_t>(columns - width), U' ');
+    if (width >= columns) return width;
+    out.append(static_cast<size_t>(columns - width), U' ');
+    return columns;
 }
 
 // The size, date, time and method columns, and the CRC's in its form.
-void appendStamp(std::u32string& out, const ArchiveEntry& entry) {
+int appendStamp(std::u32string& out, const ArchiveEntry& entry) {
     // The whole size, past 4 GiB too: ten digits or more widen the row as a
     // long name does.
     char size[24];
@@ -45,7 +50,7 @@ void appendStamp(std::u32string& out, const ArchiveEntry& entry) {
     else
         std::snprintf(text, sizeof text, "%8s %2u-%02u-%u %2u:%02u%c %-5s  ", size, month, day, year, hour12,
                       minute, half, entry.method);
-    appendAscii(out, text);
+    return appendAscii(out, text);
 }
 
 }  // namespace
@@ -53,13 +58,13 @@ void appendStamp(std::u32string& out, const ArchiveEntry& entry) {
 void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row) {
     row.clear();
     row += cp437ToUnicode(entry.markChar);
-    appendField(row, entry.name, encoding, kNameColumns);
-    appendStamp(row, entry);
+    int columns = 1 + appendField(row, entry.name, encoding, kNameColumns);
+    columns += appendStamp(row, entry);
     if (!listScreen.showCrc) {
-        appendField(row, entry.dirPath, encoding, kDirColumns);
+        columns += appendField(row, entry.dirPath, encoding, kDirColumns) + 1;
         row += U' ';
     }
-    cutToColumns(row, kRowColumns);
+    if (columns > kRowColumns) cutToColumns(row, kRowColumns);
 }
 
 void rowCharacters(int32_t index, std::u32string& row) {
@@ -70,12 +75,17 @@ void rowCharacters(int32_t index, std::u32string& row) {
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
     thread_local std::u32string row;
     rowCharacters(entry, encoding, row);
-    cutToColumns(row, static_cast<int>(std::min<size_t>(maxColumns, kRowColumns)));
+    if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));
     while (!row.empty() && row.back() == U' ') row.pop_back();
     std::string text;
     if (row.empty()) return text;
     text.reserve(row.size() + 8);
     text += entry.markChar == kMarkedChar ? '>' : ' ';
-    for (size_t i = 1; i < row.size(); ++i) appendUtf8(text, row[i]);
+    for (size_t i = 1; i < row.size(); ++i) {
+        if (row[i] < 0x80)
+            text += static_cast<char>(row[i]);
+        else
+            appendUtf8(text, row[i]);
+    }
     return text;
 }

@@ -256,10 +256,8 @@ std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
     return out;
 }
 
-int displayWidth(char32_t codePoint) {
-    // Below the combining marks every character is one cell: the PC's
-    // glyphs and Latin-1 need no table.
-    if (codePoint >= 0x20 && codePoint < 0x300) return 1;
+int measuredWidth(char32_t codePoint) {
+    if (codePoint >= 0x20 && codePoint < 0x7F) return 1;
     static const WidthTable table;
     return table.width(codePoint);
 }
