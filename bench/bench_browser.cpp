@@ -1,5 +1,5 @@
 // The browser's own time at many members, without the archiver's: reading
-// the archive of manymembers.h, marking every member (the marks redrawn), writing the member
+// the archive of manymembers.h, drawing the first screen, marking every member (the marks redrawn), writing the member
 // list for our LHA, and reading the archive again as after a delete.
 //   bench_browser [--members N] [--runs R]
 #include <unistd.h>
@@ -69,13 +69,20 @@ int main(int argc, char** argv) {
     chooseArchiver();
 
     const double read = bestMs(runs, [&] { readArchive(path.c_str()); });
+    // The first screen as the browser draws it after reading: the key line,
+    // a page of rows, the scroll bar and the path line, on a clean console.
+    const double screen = bestMs(runs, [] {
+        consoleReset(25, 3);
+        listScreenReset();
+        drawScreen();
+    });
     const double mark = bestMs(runs, [] { markAll(); });
     const double list = bestMs(runs, [] { writeListFile(); });
     const bool ours = archiverTakesMemberList();
     const double again = bestMs(runs, [&] { readArchive(path.c_str()); });
-    std::printf("%d members, best of %d: read %.1f ms, mark all %.1f ms, %s list file %.1f ms, read again %.1f ms; "
+    std::printf("%d members, best of %d: read %.1f ms, first screen %.3f ms, mark all %.1f ms, %s list file %.1f ms, read again %.1f ms; "
                 "%zu bytes of catalogue a member\n",
-                count, runs, read, mark, ours ? "member" : "plain", list, again, catalogue.bytesPerEntry());
+                count, runs, read, screen, mark, ours ? "member" : "plain", list, again, catalogue.bytesPerEntry());
     removeTree(runPaths.homeDir);
     unlink(path.c_str());
     return 0;

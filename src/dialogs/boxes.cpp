@@ -1,5 +1,6 @@
 #include "dialogs/boxes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mouse/screens.h"
@@ -7,6 +8,9 @@
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/colours.h"
+#include "platform/console.h"
+#include "platform/textcodec.h"
+#include "platform/utf8.h"
 
 DialogState dialogs;
 
@@ -43,19 +47,19 @@ void closeBox(Box& box) {
     mouseShow();
 }
 
+// The texts are UTF-8: a member's name in them is decoded already.
 void showError(const char* text, const char* detail) {
-    const int textLength = static_cast<int>(std::strlen(text));
-    const int detailLength = detail ? static_cast<int>(std::strlen(detail)) : 0;
+    const std::u32string shown = utf8Text(text);
+    const std::u32string why = detail ? utf8Text(detail) : std::u32string();
     // Sized from the text, so a text longer than any in use still has its
     // cells saved whole.
-    Box box = messageBox(std::max(textLength, detailLength));
+    Box box = messageBox(std::max(displayWidth(shown), displayWidth(why)));
     openBox(box);
     gotoXY(4, 2);
-    // Messages may name members, whose bytes come from the archive.
-    putGlyphs(text, textLength);
+    putCodePoints(shown);
     if (detail) {
         gotoXY(4, 3);
-        putGlyphs(detail, detailLength);
+        putCodePoints(why);
     }
     mouseShow();
     waitKeyOrClick();

@@ -1,6 +1,8 @@
 #include "dialogs/quicksearch.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "catalogue/entries.h"
 #include "dialogs/boxes.h"
@@ -10,41 +12,70 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/colours.h"
+#include "platform/textcodec.h"
 
 namespace {
 
-constexpr int kMaxSearch = 12;
+constexpr int kMaxSearch = 12;  // columns of the field
 constexpr int kTitleColumn = 14, kTitleRow = 1;
 constexpr int kFieldColumn = 14, kFieldRow = 3;
 
 struct Search {
-    char text[kMaxSearch + 1];
-    int length;
+    std::u32string text;
+    int columns = 0;
 };
 
-uint8_t foldCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+char32_t foldCase(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
-bool nameBegins(const char* name, const char* text) {
-    for (; *text; ++name, ++text) {
-        if (!*name) return false;
-        if (foldCase(static_cast<uint8_t>(*name)) != foldCase(static_cast<uint8_t>(*text))) return false;
-    }
+bool isAscii(std::u32string_view text) {
+    for (char32_t c : text)
+        if (c >= 0x80) return false;
     return true;
 }
 
-void applyKey(Search& search, uint8_t key) {
-    if (key == Key::Backspace) {
-        if (search.length > 0) search.text[--search.length] = '\0';
-    } else if (key != Key::Tab && search.length < kMaxSearch) {
-        search.text[search.length++] = static_cast<char>(key);
-        search.text[search.length] = '\0';
+// The name as the screen shows it begins with the text, ASCII letters in
+// either case. ASCII is the same bytes in every encoding an archive's names
+// come in, and no byte of a longer character is ASCII where the name starts,
+// so an ASCII text is matched against the stored bytes without decoding.
+template <typename Characters>
+bool beginsWith(const Characters& name, size_t length, std::u32string_view text) {
+    if (length < text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (foldCase(name[i]) != foldCase(text[i])) return false;
+    return true;
+}
+
+bool nameBegins(const ArchiveEntry& entry, std::u32string_view text) {
+    if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(entry.name), std::strlen(entry.name), text);
+    const std::u32string name = nameText(entry, catalogue.nameEncoding());
+    return beginsWith(name, name.size(), text);
+}
+
+// The character a key adds to the search: the one typed, or for a key that
+// came without one (a test's script, the PC's own codes) the key's ASCII.
+char32_t searchCharacter(uint8_t key, char32_t typed) { return typed ? typed : key; }
+
+void applyKey(Search& search, uint8_t key, char32_t typed) {
+    if (key == Key::Backspace && !typed) {
+        if (!search.text.empty()) {
+            search.columns -= displayWidth(search.text.back());
+            search.text.pop_back();
+        }
+        return;
     }
+    if (key == Key::Tab && !typed) return;
+    const char32_t c = searchCharacter(key, typed);
+    const int width = displayWidth(c);
+    // A character that would not fit in the field is not taken.
+    if (width == 0 || search.columns + width > kMaxSearch) return;
+    search.text += c;
+    search.columns += width;
 }
 
 // From the cursor forward; when nothing matches, the highlighted entry.
-ArchiveEntry* findMatch(const char* text) {
+ArchiveEntry* findMatch(std::u32string_view text) {
     for (int32_t i = catalogue.indexOf(catalogue.currentEntry()); i <= catalogue.lastIndex(); ++i)
-        if (nameBegins(catalogue[i].name, text)) {
+        if (nameBegins(catalogue[i], text)) {
             seekEntry(i);
             return &catalogue[i];
         }
@@ -61,13 +92,13 @@ void drawSearchBox(Box& box, const Search& search) {
     gotoXY(kFieldColumn, kFieldRow);
     for (int i = 0; i < kMaxSearch; ++i) putChar(' ');
     gotoXY(kFieldColumn, kFieldRow);
-    putGlyphs(search.text, search.length);
+    putCodePoints(search.text);
     showCursor();
     mouseShow();
 }
 
-bool inContinuationSet(uint8_t key) {
-    return key == Key::Tab || key == Key::Backspace || key == Key::Space || inSearchStartSet(key);
+bool inContinuationSet(uint8_t key, char32_t typed) {
+    return key == Key::Tab || key == Key::Backspace || key == Key::Space || startsSearch(key, typed);
 }
 
 // Where the next search starts: after the last match for Tab, else at the top.
@@ -87,25 +118,28 @@ bool inSearchStartSet(uint8_t key) {
     return std::strchr("\"*+,/:;=?[\\]", key) == nullptr;
 }
 
-void quickSearch(uint8_t firstKey) {
+bool startsSearch(uint8_t key, char32_t typed) { return typed >= 0x80 || inSearchStartSet(key); }
+
+void quickSearch(uint8_t firstKey, char32_t typed) {
     if (!catalogue.firstEntry()) return;
     Box box;
-    Search search{};
+    Search search;
     seekEntry(listScreen.currentIndex);
     for (uint8_t key = firstKey;;) {
-        applyKey(search, key);
+        applyKey(search, key, typed);
         const ArchiveEntry* result = findMatch(search.text);
         mouseHide();
         jumpToIndex(catalogue.indexOf(result));
         mouseShow();
         drawSearchBox(box, search);
-        if (search.length == kMaxSearch) {
+        if (search.columns == kMaxSearch) {
             closeBox(box);
             break;
         }
         key = nextKey(MouseScreen::QuickSearch);
+        typed = typedCharacter();
         closeBox(box);
-        if (!inContinuationSet(key)) break;
+        if (!inContinuationSet(key, typed)) break;
         setSearchStart(key);
     }
     setWindow(1, 1, kScreenCols, screenRows());

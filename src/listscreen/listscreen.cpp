@@ -50,20 +50,6 @@ uint8_t keyLineKeyAt(int column) {
     return field < std::size(kFieldKeys) ? kFieldKeys[field] : 0;
 }
 
-// A byte that starts no character is one '?' of its own.
-std::string hostTextToCp437(const std::string& text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        char32_t code = 0;
-        const size_t length = decodeUtf8(bytes + i, text.size() - i, code);
-        const int byte = length ? unicodeToCp437(code) : -1;
-        out += byte < 0 ? '?' : static_cast<char>(byte);
-        i += length ? length : 1;
-    }
-    return out;
-}
-
 void listScreenReset() {
     listScreen.topIndex = 0;
     listScreen.thumbRow = 3;
@@ -85,9 +71,10 @@ void drawStatusBar() {
     textAttr(colours.barAttr);
     gotoXY(1, screenRows());
     // Cut at the row's end: a longer path would wrap over its own start.
-    const std::string path = hostTextToCp437(listScreen.pathLine);
-    putGlyphs(path.data(), static_cast<int>(std::min<size_t>(path.size(), kScreenCols)));
-    if (path.size() < kScreenCols) clearToLineEnd();
+    std::u32string path = utf8Text(listScreen.pathLine);
+    cutToColumns(path, kScreenCols);
+    putCodePoints(path);
+    if (cursorX() > 1 || path.empty()) clearToLineEnd();
     gotoXY(1, 1);
     putGlyphs(reinterpret_cast<const char*>(kKeyLine), 80);
     putAt(61, 1, listScreen.showCrc ? "F9 PAT   " : "F9  RC   ");
@@ -103,12 +90,17 @@ void drawStatusBar() {
     mouseShow();
 }
 
+// Columns 2 to 79 by display width; where a wide character would cross
+// column 79 that column is a blank, so nothing of an earlier row stays.
 void drawRow(int32_t index, int rowOffset) {
-    char buffer[kRowBufferSize];
-    formatRow(buffer, index);
+    thread_local std::u32string row;
+    rowCharacters(index, row);
     if (rowOffset < 0 || rowOffset + 2 > screenRows() - 1) return;  // no list row there on a tiny screen
+    const size_t whole = row.size();
+    cutToColumns(row, kRowCells);
     gotoXY(2, rowOffset + 2);
-    putGlyphs(buffer, static_cast<int>(std::min<size_t>(std::strlen(buffer), kRowCells)));
+    putCodePoints(row);
+    if (row.size() < whole && cursorX() <= kRowCells + 1) putCodePoint(U' ');
 }
 
 void drawPage() {

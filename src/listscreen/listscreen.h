@@ -7,6 +7,7 @@
 #include "platform/textcodec.h"
 
 constexpr int kRowBufferSize = 81;
+constexpr int kRowColumns = 80;  // a row's text is cut there
 
 struct ArchiveEntry;
 
@@ -21,9 +22,6 @@ struct ListScreenState {
 
 extern ListScreenState listScreen;
 
-// Host text (UTF-8, as a path was typed) for the screen: each character as
-// its CP437 byte where CP437 has the glyph, else '?'.
-std::string hostTextToCp437(const std::string& text);
 
 void listScreenReset();  // topIndex 0, thumbRow 3, showCrc off, pageRows from screenRows
 
@@ -35,14 +33,20 @@ void drawScreen();
 void drawStatusBar();
 void drawPage();
 void drawRow(int32_t index, int rowOffset);
-char* formatRow(char* buffer, int32_t index);
-// The same for an entry that need not be in the catalogue (a streamed listing).
-char* formatEntryRow(char* buffer, const ArchiveEntry& entry);
+// The row of an entry as characters: the mark, the name in a field of 15
+// columns, size, date, time and method, then the directory in 28 columns
+// or the CRC; names and directories read in `encoding` and measured by
+// display width, so the columns stand where they do for a name that fits
+// and a wider one pushes them right. At most kRowColumns columns, no wide
+// character cut in half. `row` is reused, so drawing a page allocates once.
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row);
+// The catalogue's entry `index` in the catalogue's encoding; moves the cursor there.
+void rowCharacters(int32_t index, std::u32string& row);
 // The row as text outside the screen (--list, the printer): UTF-8, at most
-// `maxChars` characters of it, no trailing blanks, the mark a '>' or a blank
+// `maxColumns` columns of it, no trailing blanks, the mark a '>' or a blank
 // rather than the screen's 0x10 and 0xFF; no line end. The names are read
 // in `encoding`.
-std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxChars);
+std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns);
 void drawCursorRow();
 void drawPlainRow();
 

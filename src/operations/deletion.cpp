@@ -18,6 +18,8 @@
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/textcodec.h"
+#include "platform/utf8.h"
 #include "operations/runpaths.h"
 #include "platform/colours.h"
 
@@ -25,16 +27,17 @@ bool archiveGone = false;
 
 namespace {
 
-// The longest message that starts inside the box when centred.
-constexpr size_t kMessageMax = 59;
+// The longest message (in columns) that starts inside the box when centred.
+constexpr int kMessageMax = 59;
 
 Box confirmation;
 
 void drawConfirmation(const std::string& message) {
+    const std::u32string text = utf8Text(message);
     confirmation = deleteConfirmBox();
     openBox(confirmation);
-    gotoXY(32 - static_cast<int>(message.size()) / 2, 2);
-    putGlyphs(message.data(), static_cast<int>(message.size()));  // the member's name is archive text
+    gotoXY(32 - displayWidth(text) / 2, 2);
+    putCodePoints(text);
     mouseShow();
 }
 
@@ -105,9 +108,7 @@ std::string deleteMessage(int32_t marked, const char* memberName, const char* ar
     } else {
         std::snprintf(text, sizeof text, "Deleting %s From %s", memberName, archiveName);
     }
-    std::string message = text;
-    if (message.size() > kMessageMax) message.resize(kMessageMax);
-    return message;
+    return fitToColumns(text, kMessageMax);
 }
 
 void deleteFiles() {
@@ -118,7 +119,7 @@ void deleteFiles() {
     const int32_t marked = countMarked();
     const ArchiveEntry* current = catalogue.currentEntry();
     if (!current) return;
-    drawConfirmation(deleteMessage(marked, current->name, hostTextToCp437(dialogs.pathBuf).c_str()));
+    drawConfirmation(deleteMessage(marked, decodeToUtf8(current->name, catalogue.nameEncoding()).c_str(), dialogs.pathBuf));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "catalogue/entries.h"
+#include "platform/textcodec.h"
 #include "catalogue/memberlist.h"
 #include "catalogue/memberpath.h"
 #include "dialogs/boxes.h"
@@ -48,11 +49,9 @@ bool namesOnlyItself(const std::string& path, const NameCounts& counts) {
 }
 
 void refuse(const std::string& path) {
-    std::string shown = path;
-    constexpr size_t kShownMax = 32;  // the message box holds 70 characters
-    if (shown.size() > kShownMax) shown = shown.substr(0, kShownMax - 3) + "...";
-    const std::string text = shown + " cannot be named exactly to " + operations.archiverProgram;
-    showError(text.substr(0, 70).c_str());
+    constexpr int kShownMax = 32;  // the message box holds 70 columns
+    const std::string text = fitToColumns(path, kShownMax, "...") + " cannot be named exactly to " + operations.archiverProgram;
+    showError(fitToColumns(text, 70).c_str());
 }
 
 // The first member whose `pathOf` another archiver cannot take exactly.
@@ -118,7 +117,7 @@ static bool namesPass(const EntryRefs& members) {
         return true;
     }
     if (const ArchiveEntry* refused = firstRefused(members, memberPath)) {
-        refuse(memberPath(refused));
+        refuse(memberPathText(refused));
         return false;
     }
     return true;
@@ -154,7 +153,7 @@ int writeListFile() { return writeListFile(markedEntries()); }
 
 bool bareNamesPass(const EntryRefs& members) {
     const ArchiveEntry* refused = firstRefused(members, [](const ArchiveEntry* e) { return std::string(e->name); });
-    if (refused) refuse(refused->name);
+    if (refused) refuse(decodeToUtf8(refused->name, catalogue.nameEncoding()));
     return refused == nullptr;
 }
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "catalogue/entries.h"
+#include "platform/textcodec.h"
 #include "dialogs/boxes.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/operations.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
 #include "operations/runpaths.h"
@@ -29,7 +29,7 @@ void sendList() {
         send(rowText(catalogue[i], catalogue.nameEncoding(), kPrintRowBytes) + "\n");
         if ((i + 1) % kRowsPerPage == 0) {
             std::string heading = "\f";
-            heading += cp437ToUtf8(catalogue[i].name);
+            heading += decodeToUtf8(catalogue[i].name, catalogue.nameEncoding());
             heading += kPageHeadEnd;
             send(heading);
         }

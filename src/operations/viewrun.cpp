@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/entries.h"
+#include "platform/textcodec.h"
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
@@ -61,10 +62,10 @@ std::string useMember(ViewRunMode mode, const char* name) {
 }
 
 std::string failureMessage(ViewRunMode mode, const char* name, const std::string& reason) {
-    std::string text = std::string(mode == ViewRunMode::View ? "Could not view " : "Could not run ") + name + ": " + reason;
-    constexpr size_t kShownMax = 70;  // the widest message box
-    if (text.size() > kShownMax) text = text.substr(0, kShownMax - 3) + "...";
-    return text;
+    const std::string text = std::string(mode == ViewRunMode::View ? "Could not view " : "Could not run ") +
+                             decodeToUtf8(name, catalogue.nameEncoding()) + ": " + reason;
+    constexpr int kShownMax = 70;  // the widest message box
+    return fitToColumns(text, kShownMax, "...");
 }
 
 // DOSBox draws in a window of its own; without a display (or a driver that
@@ -77,11 +78,11 @@ bool canRunDos() {
 // False, after a message box, when the member cannot be run here.
 bool runnableHere(const char* name) {
     if (!isDosName(name)) {
-        showError((std::string(name) + " is not a DOS file name and cannot be run.").c_str());
+        showError((decodeToUtf8(name, catalogue.nameEncoding()) + " is not a DOS file name and cannot be run.").c_str());
         return false;
     }
     if (!canRunDos()) {
-        showError(("Running " + std::string(name) + " needs DOSBox and a graphical display.").c_str());
+        showError(("Running " + decodeToUtf8(name, catalogue.nameEncoding()) + " needs DOSBox and a graphical display.").c_str());
         return false;
     }
     return true;

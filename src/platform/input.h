@@ -13,6 +13,7 @@ enum class MouseAction : uint8_t { Press, Release, Motion, WheelUp, WheelDown };
 struct InputEvent {
     EventKind kind;
     uint8_t key;           // Key: the KeyCode
+    char32_t character;    // Key: the character typed (a code point), 0 for a key that is none
     MouseAction action;    // Mouse
     uint8_t button;        // Mouse: mask bit of the button (1 left, 2 right, 4 middle); 0 for motion
     uint8_t heldButtons;   // Mouse, Motion: the buttons the report says are down

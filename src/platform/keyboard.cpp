@@ -18,11 +18,17 @@ bool keyWaiting() {
     return eventWaiting() && peekEvent().kind == EventKind::Key;
 }
 
+static char32_t lastCharacter = 0;
+
+char32_t typedCharacter() { return lastCharacter; }
+void forgetTypedCharacter() { lastCharacter = 0; }
+
 uint8_t readKey() {
     for (;;) {
         skipToKey();
         if (eventWaiting() && peekEvent().kind == EventKind::Key) {
             const uint8_t key = peekEvent().key;
+            lastCharacter = peekEvent().character;
             popEvent();
             return key;
         }

@@ -11,10 +11,18 @@ constexpr uint8_t Home = 198, Up = 199, PgUp = 200, Left = 202, Right = 204, End
                   Ins = 209, Del = 210, CtrlLeft = 242, CtrlRight = 243;
 constexpr uint8_t AltR = 146, AltP = 152, AltD = 159, AltH = 162, AltK = 164, AltX = 172, AltC = 173;
 constexpr uint8_t LeftClickOnCursor = 135;
+// A typed character CP437 has no byte for: typedCharacter() says which. 0
+// is the one code no PC key gives (Ctrl-Space is not delivered).
+constexpr uint8_t OtherCharacter = 0;
 }  // namespace Key
 
 // Blocks until a key arrives; presents the screen before waiting. Mouse
 // events queued before the key are applied to the mouse state on the way.
 uint8_t readKey();
+// The character the key readKey last gave was typed as, a code point; 0 for
+// a key that is no character (a function key, a control key, a click).
+char32_t typedCharacter();
+// The key just taken came from the mouse, not from readKey.
+void forgetTypedCharacter();
 // True when the next input event is a key; consumes nothing.
 bool keyWaiting();

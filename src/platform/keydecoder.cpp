@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 #include "platform/input.h"
 #include "platform/utf8.h"
 
@@ -176,10 +177,11 @@ Shape escapeShape(const uint8_t* s, size_t n) {
 
 // ---- events ----------------------------------------------------------------
 
-void pushKey(uint8_t code) {
+void pushKey(uint8_t code, char32_t character = 0) {
     InputEvent event{};
     event.kind = EventKind::Key;
     event.key = code;
+    event.character = character;
     pushEvent(event);
 }
 
@@ -248,14 +250,15 @@ size_t utf8Length(uint8_t lead) {
     return 0;
 }
 
-// A character outside ASCII is its CP437 byte when CP437 has it, else dropped.
+// A character outside ASCII is its CP437 byte when CP437 has it, as the PC
+// typed it, else Key::OtherCharacter; either way the event carries it.
 void finishUtf8() {
     const size_t n = decoder.utf8Length;
     decoder.utf8Length = decoder.utf8Needed = 0;
     char32_t c = 0;
     if (decodeUtf8(decoder.utf8, n, c) != n) return;
     const int byte = unicodeToCp437(c);
-    if (byte > 0) pushKey(static_cast<uint8_t>(byte));
+    pushKey(byte > 0 ? static_cast<uint8_t>(byte) : Key::OtherCharacter, c);
 }
 
 // What a byte outside any sequence means.
@@ -276,7 +279,7 @@ void plainByte(uint8_t b) {
             if (plain.keyCode) pushKey(plain.keyCode);
             return;
         }
-    pushKey(b);
+    pushKey(b, b >= 0x20 && b < 0x7F ? b : 0);
 }
 
 // A byte >= 0x80: the start or the continuation of a UTF-8 character.

@@ -5,7 +5,10 @@
 
 uint8_t nextKey(KeyWait& screen) {
     for (;;) {
-        if (const uint8_t key = screen.pointerKey()) return key;
+        if (const uint8_t key = screen.pointerKey()) {
+            forgetTypedCharacter();
+            return key;
+        }
         if (!screen.followsResizes()) return readKey();
         if (keyWaiting()) {
             screen.layOutForResize();

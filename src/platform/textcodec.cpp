@@ -285,10 +285,30 @@ std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding) {
     return out;
 }
 
-int displayWidth(char32_t codePoint) {
+int measuredWidth(char32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) return 1;
     static const WidthTable table;
     return table.width(codePoint);
+}
+
+void cutToColumns(std::u32string& text, int columns) {
+    int used = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        used += displayWidth(text[i]);
+        if (used > columns) {
+            text.resize(i);
+            return;
+        }
+    }
+}
+
+std::string fitToColumns(std::string_view text, int columns, std::string_view ellipsis) {
+    std::u32string characters = utf8Text(text);
+    if (displayWidth(characters) <= columns) return std::string(text);
+    cutToColumns(characters, columns - static_cast<int>(ellipsis.size()));
+    std::string out;
+    for (char32_t c : characters) appendUtf8(out, c);
+    return out.append(ellipsis);
 }
 
 int displayWidth(std::u32string_view text) {

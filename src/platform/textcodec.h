@@ -43,5 +43,16 @@ std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding);
 // Columns a character takes on a terminal: 2 for wide (CJK) characters,
 // 0 for combining marks, 1 otherwise; measured by wcwidth under a UTF-8
 // locale whatever the program's own locale is.
-int displayWidth(char32_t codePoint);
+int measuredWidth(char32_t codePoint);  // the table, for what lies past Latin
+// Below the combining marks every character is one cell: the PC's glyphs
+// and Latin-1 need no table, and rows of them are measured inline.
+inline int displayWidth(char32_t codePoint) {
+    return codePoint >= 0x20 && codePoint < 0x300 ? 1 : measuredWidth(codePoint);
+}
 int displayWidth(std::u32string_view text);
+// Keeps the characters that fit in `columns` columns: a wide character that
+// would cross the last one is left out.
+void cutToColumns(std::u32string& text, int columns);
+// UTF-8 text (a message) that fits in `columns` columns: cut where it does
+// not, with `ellipsis` in its last columns then.
+std::string fitToColumns(std::string_view text, int columns, std::string_view ellipsis = {});

@@ -26,3 +26,16 @@ size_t decodeUtf8(const unsigned char* bytes, size_t size, char32_t& code) {
     code = value;
     return length;
 }
+
+std::u32string utf8Text(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        const size_t length = decodeUtf8(bytes + i, text.size() - i, code);
+        out += length ? code : U'?';
+        i += length ? length : 1;
+    }
+    return out;
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/entries.h"
+#include "platform/textcodec.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/marking.h"
@@ -192,6 +193,47 @@ TEST(QuickSearch, AClickOnTheTabLineIsTabAndElsewhereEnds) {
         EXPECT_EQ(readKey(), c.highlighted == 9 ? '!' : Key::Esc) << c.column << "," << c.row;
         EXPECT_EQ(mouse.visibility, 0) << "the pointer is shown again";
     }
+}
+
+// Names in Shift-JIS: an ASCII prefix of a mixed name, in either case, and
+// characters typed in UTF-8 (through the key decoder) find the decoded names.
+TEST(QuickSearch, FindsDecodedNamesByAnAsciiPrefixAndByTypedCharacters) {
+    const std::vector<std::string> names = {"ALPHA", "read\x8A\xBF.txt", "\x93\xFA\x96\x7B.DOC",
+                                            "\x93\xFA\x8E\x9A.DOC", "\x8A\xBF\x8E\x9A"};
+    struct Case {
+        const char* what;
+        uint8_t first;
+        char32_t typed;
+        std::string then;  // typed after the first key, as the terminal sends it
+        int32_t highlighted;
+    } cases[] = {
+        {"an ASCII prefix of a mixed name", 'R', 0, "EAD", 1},
+        {"ASCII and then a Japanese character", 'r', 0, "ead\xE6\xBC\xA2", 1},
+        {"a typed Japanese character", Key::OtherCharacter, U'\u65E5', "", 2},
+        {"two of them", Key::OtherCharacter, U'\u65E5', "\xE5\xAD\x97", 3},
+        {"one that begins no name keeps the highlight", Key::OtherCharacter, U'\u5B57', "", 0},
+    };
+    for (const Case& c : cases) {
+        showNames(names);
+        catalogue.setNameEncoding(TextEncoding::ShiftJis);
+        scriptTyped(c.then);
+        scriptKey(Key::Esc);
+        quickSearch(c.first, c.typed);
+        EXPECT_EQ(listScreen.currentIndex, c.highlighted) << c.what;
+        EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
+    }
+}
+
+// The field is twelve columns: six wide characters fill it and end the search.
+TEST(QuickSearch, WideCharactersFillTheFieldByTheirColumns) {
+    showNames({"ALPHA", "\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF.TXT"});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    scriptTyped("\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2");
+    quickSearch(Key::OtherCharacter, U'\u6F22');
+    EXPECT_EQ(listScreen.currentIndex, 1);
+    EXPECT_EQ(headless.readsPastEnd, 0);  // the sixth ended it, no Esc was needed
+    ASSERT_EQ(shotCount(), 5);  // a wait after each of the first five
+    EXPECT_EQ(shotRowText(4, 4, 58, 70), "\u6F22\u6F22\u6F22\u6F22\u6F22   ");
 }
 
 }  // namespace

@@ -5,19 +5,21 @@
 
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
+#include "platform/cp437.h"
+#include "platform/textcodec.h"
 #include "support/fixtures.h"
 #include "support/listfixture.h"
 #include "support/lzhwriter.h"
 
 namespace {
 
-std::string rowOf(const EntrySpec& entry, bool crc) {
+std::u32string rowOf(const EntrySpec& entry, bool crc) {
     openListScreen();
     makeEntriesFrom({entry});
     listScreen.showCrc = crc;
-    char buffer[kRowBufferSize];
-    std::memset(buffer, 'Z', sizeof buffer);
-    return formatRow(buffer, 0);
+    std::u32string row = U"left over from another row";
+    rowCharacters(0, row);
+    return row;
 }
 
 struct RowCase {
@@ -31,7 +33,10 @@ class FormatRow : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(FormatRow, GivesTheRowText) {
     const RowCase& c = GetParam();
-    EXPECT_EQ(rowOf(c.entry, c.crc), c.expected) << c.what;
+    // The expected rows are the PC's, in CP437 bytes: each its glyph.
+    std::u32string glyphs;
+    for (const char* b = c.expected; *b; ++b) glyphs += cp437ToUnicode(static_cast<uint8_t>(*b));
+    EXPECT_EQ(rowOf(c.entry, c.crc), glyphs) << c.what;
 }
 
 EntrySpec entryWith(const char* name, uint64_t size, uint16_t date, uint16_t time, const char* dir = "",
@@ -82,22 +87,16 @@ TEST(FormatRowLength, UsualRowsAreSeventySevenCharacters) {
     EXPECT_EQ(rowOf(entryWith("README.TXT", 1234, dosDate(1993, 3, 7), 0, "DOCS"), true).size(), 77u);
 }
 
-TEST(FormatRowLength, NeverWritesPastEightyOneBytes) {
-    openListScreen();
+TEST(FormatRowLength, NeverLongerThanEightyColumns) {
     EntrySpec s = entryWith("AVERYLONGMEMBERNAMEINDEED.TEXT", 4000000000u, dosDate(2107, 12, 31), dosTime(23, 59, 0),
                        std::string(200, 'D').c_str());
-    makeEntriesFrom({s});
-    char buffer[kRowBufferSize + 8];
-    std::memset(buffer, 'Z', sizeof buffer);
-    formatRow(buffer, 0);
-    EXPECT_EQ(std::strlen(buffer), 80u);
-    for (size_t i = kRowBufferSize; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 'Z');
+    EXPECT_EQ(rowOf(s, false).size(), 80u);
 }
 
 TEST(FormatRowMark, MarkedRowStartsWithTheArrow) {
     EntrySpec s = entryWith("A", 1, dosDate(1993, 3, 7), 0);
     s.marked = true;
-    EXPECT_EQ(rowOf(s, false)[0], '\x10');
+    EXPECT_EQ(rowOf(s, false)[0], cp437ToUnicode(0x10));
 }
 
 }  // namespace

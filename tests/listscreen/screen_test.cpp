@@ -4,6 +4,8 @@
 #include "listscreen/listscreen.h"
 #include "platform/console.h"
 #include "support/listfixture.h"
+#include "platform/utf8.h"
+#include "platform/textcodec.h"
 #include "support/screendump.h"
 #include "platform/colours.h"
 
@@ -54,7 +56,7 @@ TEST(ListScreen, ScrollBarHasArrowsTrackAndThumb) {
     EXPECT_EQ(rowText(24, 80, 80), "▼");
     EXPECT_EQ(cellAt(80, 3).attr, alertAttr());
     for (int row = 4; row <= 23; ++row) {
-        EXPECT_EQ(cellAt(80, row).ch, 0xB0);
+        EXPECT_EQ(cellByte(80, row), 0xB0);
         EXPECT_EQ(cellAt(80, row).attr, colours.barAttr) << row;
     }
 }
@@ -104,22 +106,23 @@ TEST(ListScreen, ArchiveTextCannotMoveTheCursor) {
     EXPECT_EQ(rowText(3, 3, 10), "NEXT.TXT");
 }
 
-// The path as typed is UTF-8: a character becomes its CP437 byte, and each
-// byte that starts no character is a '?' of its own.
-TEST(ListScreen, HostTextBecomesCp437WithAQuestionMarkForEachByteOfNoCharacter) {
+// Host text (the path as typed) is shown as its characters; a byte that
+// starts no character is a '?' of its own.
+TEST(ListScreen, HostTextBecomesItsCharactersWithAQuestionMarkForEachByteOfNoCharacter) {
     struct Case {
         const char* text;
-        const char* shown;
+        std::u32string shown;
     } cases[] = {
-        {"C:\\ARC\\X.LZH", "C:\\ARC\\X.LZH"},
-        {"caf\xC3\xA9.lzh", "caf\x82.lzh"},
-        {"\xE2\x82\xAC.lzh", "?.lzh"},      // the euro sign: no CP437 glyph
-        {"a\xE2\x94", "a??"},                // cut short at the end
-        {"\xC0\x80x", "??x"},                // an overlong NUL
-        {"\xED\xA0\x80", "???"},            // a surrogate
-        {"\x80\xBF", "??"},
+        {"C:\\ARC\\X.LZH", U"C:\\ARC\\X.LZH"},
+        {"caf\xC3\xA9.lzh", U"caf\u00E9.lzh"},
+        {"\xE2\x82\xAC.lzh", U"\u20AC.lzh"},  // the euro sign, which CP437 lacks
+        {"\xE6\xBC\xA2.lzh", U"\u6F22.lzh"},
+        {"a\xE2\x94", U"a??"},                // cut short at the end
+        {"\xC0\x80x", U"??x"},                // an overlong NUL
+        {"\xED\xA0\x80", U"???"},            // a surrogate
+        {"\x80\xBF", U"??"},
     };
-    for (const Case& c : cases) EXPECT_EQ(hostTextToCp437(c.text), c.shown) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(utf8Text(c.text), c.shown) << c.text;
 }
 
 TEST(ListScreen, LongRowsStopBeforeTheScrollBar) {
@@ -129,9 +132,9 @@ TEST(ListScreen, LongRowsStopBeforeTheScrollBar) {
     wide.date = (20 << 9) | (1 << 5) | 1;
     wide.dirPath = std::string(60, 'D');
     showList({wide, EntrySpec{"B"}});
-    EXPECT_EQ(cellAt(80, 2).ch, 0x1E);
-    EXPECT_EQ(cellAt(79, 2).ch, 'D');
-    EXPECT_EQ(cellAt(1, 2).ch, ' ');
+    EXPECT_EQ(cellByte(80, 2), 0x1E);
+    EXPECT_EQ(cellByte(79, 2), 'D');
+    EXPECT_EQ(cellByte(1, 2), ' ');
 }
 
 }  // namespace
@@ -148,6 +151,57 @@ TEST(ListScreenTiny, NothingIsDrawnOverTheKeyLine) {
         jumpToIndex(5);
         EXPECT_EQ(rowText(1, 1, 9), "Esc EXIT ") << rows << " rows";
     }
+}
+
+// Names and directories in Shift-JIS on the list screen: decoded, and
+// measured by display width, so the columns after a name that fits stand
+// where a plain name has them, and a wider name pushes them right.
+TEST(ListScreen, ShiftJisNamesKeepTheColumnsByDisplayWidth) {
+    EntrySpec plain("PLAIN.TXT"), fits("\x93\xFA\x96\x7B.TXT"), wider("README\x93\xFA\x96\x7B\x8C\xEA.TXT");
+    plain.dirPath = "DOCS";
+    fits.dirPath = "\x8E\x91\x97\xBF";
+    showList({plain, fits, wider});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    drawScreen();
+    int method = 0;
+    for (int x = 3; x + 4 <= 79 && !method; ++x)
+        if (rowText(2, x, x + 4) == "-lh5-") method = x;
+    ASSERT_GT(method, 0);
+    struct Case {
+        int row;
+        std::string name;  // columns 3 to 17, the name's field
+        int method;        // where the method column starts
+    } cases[] = {
+        {2, "PLAIN.TXT      ", method},
+        {3, "\u65E5\u672C.TXT       ", method},
+        {4, "README\u65E5\u672C\u8A9E.TX", method + 1},  // 16 columns: one more
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rowText(c.row, 3, 17), c.name) << c.row;
+        EXPECT_EQ(rowText(c.row, c.method, c.method + 4), "-lh5-") << c.row;
+    }
+    EXPECT_EQ(rowText(3, method + 7, method + 11), "\u8CC7\u6599 ");
+    EXPECT_EQ(rowText(2, method + 7, method + 11), "DOCS ");
+}
+
+// A wide character that would cross column 79 is left out and column 79
+// is a blank; the scroll bar in column 80 stays whole.
+TEST(ListScreen, AWideNameIsCutBeforeColumnEightyWithoutHalfACharacter) {
+    std::string name = "AB";
+    for (int i = 0; i < 40; ++i) name += "\x8A\xBF";
+    EntrySpec longAscii(std::string(90, 'L'));
+    showList({longAscii, EntrySpec(name)});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    ASSERT_EQ(rowText(2, 79, 79), "L");
+    // The wide name drawn over the row that was filled to column 79.
+    drawRow(1, 0);
+    EXPECT_EQ(rowText(2, 3, 6), "AB\u6F22");
+    EXPECT_EQ(cellAt(78, 2).ch, kRightHalf | U'\u6F22');
+    EXPECT_EQ(cellAt(79, 2).ch, U' ');
+    for (int row = 2; row <= 24; ++row) EXPECT_FALSE(isRightHalf(cellAt(80, row))) << row;
+    EXPECT_EQ(cellByte(80, 2), 0x1E);
+    EXPECT_EQ(cellByte(80, 3), 0xB0);
+    EXPECT_EQ(cellByte(80, 24), 0x1F);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "catalogue/entries.h"
+#include "platform/textcodec.h"
 #include "catalogue/reader.h"
 #include "dialogs/boxes.h"
 #include "listscreen/listscreen.h"
@@ -124,9 +125,22 @@ TEST_F(DeleteTest, HighlightedOrMarkedMembersAreDeletedInOneRun) {
     }
 }
 
+// The question names the member as the list shows it: decoded.
+TEST_F(DeleteTest, TheQuestionShowsTheNameDecoded) {
+    openArchive({stored("\x93\xFA\x96\x7B.TXT"), stored("A.TXT")});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    headless.recordScreens = true;
+    scriptKeys({Key::Esc});
+    deleteFiles();
+    ASSERT_EQ(headless.screensAtWaits.size(), 1u);
+    const std::string screen = headless.screensAtWaits[0];
+    EXPECT_NE(screen.find("Deleting \u65E5\u672C.TXT From "), std::string::npos) << screen;
+    EXPECT_TRUE(children.runs.empty());
+}
+
 TEST_F(DeleteTest, OnlyEnterAndEscapeAnswerAndEscapeRunsNothing) {
     mark(1);
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     scriptKeys({'x', Key::Down, Key::Tab, ' ', Key::Esc});
     deleteFiles();
     EXPECT_TRUE(children.runs.empty());
@@ -183,7 +197,7 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
 
 TEST_F(DeleteTest, ListFileThatCannotBeCreatedRunsNothing) {
     mark(0);
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     runPaths.homeDir = home + "/missing";
     scriptKey(Key::Enter);
     deleteFiles();

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "catalogue/entries.h"
+#include "platform/textcodec.h"
 #include "listscreen/listscreen.h"
 #include "operations/operations.h"
 #include "operations/opsfixture.h"
@@ -45,7 +46,7 @@ void fakeClose() {
 uint64_t fakeNow() { return printer.nowMs; }
 void fakeSleep(int ms) {
     ++printer.waits;
-    if (cellAt(17, 5).ch != 0xDA || rowBytes(6, 18, 58) != "      File List is being sent to printer.")
+    if (cellByte(17, 5) != 0xDA || rowBytes(6, 18, 58) != "      File List is being sent to printer.")
         printer.boxUpWhileWaiting = false;
     printer.nowMs += static_cast<uint64_t>(ms);
 }
@@ -133,11 +134,30 @@ TEST_F(PrintTest, RowsAreUtf8TextOfTheScreenRow) {
     EXPECT_EQ(printer.bytes.find('\r'), std::string::npos);
 }
 
+// Names in Shift-JIS are printed decoded, in UTF-8, their columns counted by
+// display width as on the screen; the page heading too.
+TEST_F(PrintTest, ShiftJisNamesArePrintedAsUtf8Text) {
+    std::vector<EntrySpec> specs;
+    for (int i = 0; i < kRowsPerPage + 1; ++i) specs.push_back(member("\x93\xFA\x96\x7B.TXT", "\x8E\x91\x97\xBF"));
+    showEntries(specs);
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    printList();
+    std::istringstream lines(printer.bytes);
+    std::string heading, row;
+    std::getline(lines, heading);
+    std::getline(lines, row);  // the two empty lines after the heading
+    std::getline(lines, row);
+    std::getline(lines, row);
+    EXPECT_EQ(row, " \u65E5\u672C.TXT" + std::string(7, ' ') + "    1234  3-07-93 12:15p -lh5-  \u8CC7\u6599");
+    EXPECT_NE(printer.bytes.find("\f\u65E5\u672C.TXT\n\n\n"), std::string::npos);
+    EXPECT_EQ(printer.bytes.find('\x93'), std::string::npos);
+}
+
 TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
     showNumbered(3);
     listScreen.currentIndex = 2;
     seekEntry(2);
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     printList();
     EXPECT_EQ(printer.opens, 1);
     EXPECT_EQ(printer.closes, 1);
@@ -174,7 +194,7 @@ void captureMessage() {
 
 TEST_F(PrintTest, PrinterNotReadyGetsTheMessageBoxAndNothing) {
     showNumbered(3);
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     for (uint8_t status : {0x00, 0x10, 0x80, 0xD0, 0x98, 0xB0, 0x91}) {
         printer.status = status;
         shownRow7.clear();

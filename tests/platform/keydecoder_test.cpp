@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
+
 #include "platform/input.h"
 
 namespace {
@@ -179,21 +181,36 @@ TEST_F(KeyDecoder, SplitSequencesJoinAcrossReads) {
     EXPECT_EQ(keysOf(drain()), (std::vector<int>{195, 242, 135}));
 }
 
-TEST_F(KeyDecoder, NonAsciiWithoutCp437GlyphAndBrokenUtf8AreDropped) {
+// A typed character comes with its code point; one CP437 lacks has the
+// key code no PC key gives, and only its code point says what it is.
+TEST_F(KeyDecoder, TypedCharactersCarryTheirCodePointsAndBrokenUtf8IsDropped) {
     struct Case {
         const char* bytes;
         std::vector<int> keys;
+        std::u32string characters;
     } cases[] = {
-        {"\xe2\x82\xac", {}},          // euro sign
-        {"\xc3\xb8", {}},              // o slash: xterm's 8-bit Alt-x
-        {"\xf0\x9f\x98\x80", {}},      // emoji
-        {"\x80z", {'z'}},              // stray continuation
-        {"\xc3z", {'z'}},              // lead without continuation
-        {"\xe0\x80\xa7", {}},          // overlong form of 0x27
-        {"\xed\xa0\x80", {}},          // surrogate
-        {"\xff", {}},
+        {"\xe2\x82\xac", {Key::OtherCharacter}, U"\u20AC"},   // euro sign
+        {"\xc3\xb8", {Key::OtherCharacter}, U"\u00F8"},       // o slash (xterm's 8-bit Alt-x)
+        {"\xf0\x9f\x98\x80", {Key::OtherCharacter}, U"\U0001F600"},
+        {"\xe6\xbc\xa2", {Key::OtherCharacter}, U"\u6F22"},
+        {"\xc3\xa9", {0x82}, U"\u00E9"},                      // CP437 has it: its byte, as the PC typed it
+        {"a~", {'a', '~'}, U"a~"},
+        {"\x80z", {'z'}, U"z"},              // stray continuation
+        {"\xc3z", {'z'}, U"z"},              // lead without continuation
+        {"\xe0\x80\xa7", {}, U""},          // overlong form of 0x27
+        {"\xed\xa0\x80", {}, U""},          // surrogate
+        {"\xff", {}, U""},
+        {"\x1b[A\r", {Key::Up, Key::Enter}, U""},  // keys that are no character have none
     };
-    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys);
+    for (const Case& c : cases) {
+        feed(c.bytes, true);
+        const std::vector<InputEvent> events = drain();
+        EXPECT_EQ(keysOf(events), c.keys) << c.bytes;
+        std::u32string characters;
+        for (const InputEvent& e : events)
+            if (e.character) characters += e.character;
+        EXPECT_EQ(characters, c.characters) << c.bytes;
+    }
     EXPECT_EQ(decode(std::string("\0y", 2)), std::vector<int>{'y'});
 }
 

@@ -67,11 +67,21 @@ void useHeadlessTerminal(int rows, int mode) {
     terminal = {present, fetch, suspend, resume, setMouseReporting, hasMouse, showPlain};
 }
 
+// A printable ASCII key is that character, as the key decoder gives it.
 void scriptKey(uint8_t key) {
     InputEvent event{};
     event.kind = EventKind::Key;
     event.key = key;
+    event.character = key >= 0x20 && key < 0x7F ? key : 0;
     headless.script.push_back(event);
+}
+
+void scriptTyped(const std::string& utf8) {
+    decodeBytes(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), true);
+    while (eventWaiting()) {
+        headless.script.push_back(peekEvent());
+        popEvent();
+    }
 }
 
 void scriptKeys(std::initializer_list<uint8_t> keys) {

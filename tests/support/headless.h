@@ -39,6 +39,9 @@ void useHeadlessTerminal(int rows = 25, int mode = 3);
 void scriptKey(uint8_t key);
 void scriptKeys(std::initializer_list<uint8_t> keys);
 void scriptText(const std::string& text);  // one key per byte
+// Bytes as the terminal sends them, through the key decoder: UTF-8
+// characters come with their code points.
+void scriptTyped(const std::string& utf8);
 InputEvent mouseEvent(MouseAction action, uint8_t button, int column, int row, uint8_t held = 0);
 void scriptMouse(MouseAction action, uint8_t button, int column, int row, uint8_t held = 0);
 void scriptClick(int column, int row, uint8_t button = 1);  // press and release
