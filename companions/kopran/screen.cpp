@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "kopran/linewalk.h"
 #include "kopran/viewer.h"
 #include "platform/colours.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/scrollbar.h"
 
@@ -150,11 +154,15 @@ void drawStatusLine() {
     uint8_t cells[kScreenCols * 2];
     fillCells(cells, 1, kScreenCols, ' ', viewer.barAttr);
     const int positionColumn = kTextColumns - static_cast<int>(std::strlen(position)) + 1;
-    // The name gives way to the position; it keeps one blank before it.
-    const int nameRoom = positionColumn - 2;
+    // The text view names its encoding two blanks after the file's name.
+    // The name gives way to both; it keeps one blank before the position.
+    const std::string_view encoding = viewer.mode == ViewMode::Text ? encodingTitle(viewer.encoding) : "";
+    const int encodingRoom = encoding.empty() ? 0 : static_cast<int>(encoding.size()) + 2;
+    const int nameRoom = positionColumn - 2 - encodingRoom;
     int x = 1;
     for (size_t i = 0; i < viewer.name.size() && x <= nameRoom; ++i, ++x)
         setCell(cells, x, static_cast<uint8_t>(viewer.name[i]), viewer.barAttr);
+    if (!encoding.empty()) writeCells(cells, x + 2, std::string(encoding).c_str(), viewer.barAttr);
     writeCells(cells, positionColumn, position, viewer.barAttr);
     restoreRect(1, row, kScreenCols, row, cells);
 }
@@ -183,25 +191,44 @@ void drawScrollBar() {
     }
 }
 
+namespace {
+
+// What today's console can hold of a character: its CP437 glyph, or '?'.
+// In CP437 the byte itself is the glyph, NUL and 0xFF included.
+uint8_t glyphByte(const PlacedChar& placed) {
+    const uint8_t byte = viewer.file.data[placed.offset];
+    if (viewer.encoding == TextEncoding::Cp437 && byte != '\t') return byte;
+    const int glyph = unicodeToCp437(placed.ch);
+    return glyph >= 0 ? static_cast<uint8_t>(glyph) : '?';
+}
+
+// Puts the part of `placed` that lies in the columns [left, right) of the
+// line. A wide character is drawn whole or not at all: one cut by either
+// edge leaves blanks.
+void placeChar(uint8_t* cells, const PlacedChar& placed, uint64_t left, uint64_t right) {
+    const uint64_t end = placed.column + static_cast<uint64_t>(placed.width);
+    const uint8_t attr = byteAttr(placed.offset);
+    const bool whole = placed.column >= left && end <= right;
+    const bool blank = placed.ch == ' ';  // a tab's blanks may be cut
+    if (placed.width == 0 || (!blank && !whole)) return;
+    for (uint64_t c = placed.column < left ? left : placed.column; c < end && c < right; ++c) {
+        const bool first = c == placed.column;
+        setCell(cells, static_cast<int>(c - left + 1), first ? glyphByte(placed) : ' ', attr);
+    }
+}
+
+}  // namespace
+
 void formatTextRow(uint64_t offset, uint8_t* cells) {
     const MappedFile& file = viewer.file;
     fillCells(cells, 1, kTextColumns, ' ', viewer.listAttr);
     const uint64_t left = viewer.leftColumn, right = viewer.leftColumn + kTextColumns;
-    // A byte is at least one column wide, so the row needs no more than
-    // `right` bytes of the line and its LF: a huge line is not scanned whole.
-    const uint64_t reach = file.size - offset < right + 2 ? file.size : offset + right + 2;
-    const void* lf = std::memchr(file.data + offset, '\n', reach - offset);
-    uint64_t end = lf ? static_cast<uint64_t>(static_cast<const uint8_t*>(lf) - file.data) : reach;
-    // A CR that ends a line before its LF is part of the line end.
-    if (lf && end > offset && file.data[end - 1] == '\r') --end;
-    uint64_t column = 0;
-    for (uint64_t at = offset; at < end && column < right; ++at) {
-        const uint8_t byte = file.data[at];
-        const uint64_t next = byte == '\t' ? (column / 8 + 1) * 8 : column + 1;
-        for (uint64_t c = column; c < next && c < right; ++c)
-            if (c >= left) setCell(cells, static_cast<int>(c - left + 1), byte == '\t' ? ' ' : byte, byteAttr(at));
-        column = next;
-    }
+    // Characters are decoded only up to the right edge: a huge line is not
+    // read whole.
+    LineWalker walker(file.data, file.size, viewer.encoding, offset);
+    PlacedChar placed;
+    while (walker.column() < right && walker.next(placed))
+        if (placed.column + static_cast<uint64_t>(placed.width) > left) placeChar(cells, placed, left, right);
 }
 
 int hexOffsetDigits() {
