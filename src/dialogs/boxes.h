@@ -10,7 +10,7 @@ constexpr int kPathBufSize = 4096;
 
 struct DialogState {
     char pathBuf[kPathBufSize];                      // scratch path of the archive operations
-    uint8_t screenSave[kScreenCols * kMaxRows * 2];  // the whole screen, while a child program has it
+    Cell screenSave[kScreenCols * kMaxRows];  // the whole screen, while a child program has it
 };
 
 extern DialogState dialogs;

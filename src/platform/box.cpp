@@ -49,7 +49,7 @@ void Box::draw(const BoxColours& colours) const {
 }
 
 void Box::open(const BoxColours& colours) {
-    saved.assign(static_cast<size_t>(saveAreaSize(left, top, right, bottom, shadow)), 0);
+    saved.assign(static_cast<size_t>(saveAreaSize(left, top, right, bottom, shadow)), Cell{});
     saveRect(left, top, right + marginRight(shadow), bottom + marginBelow(shadow), saved.data());
     draw(colours);
 }
@@ -63,5 +63,5 @@ void Box::close() {
 int saveAreaSize(int left, int top, int right, int bottom, bool shadow) {
     const int width = right + marginRight(shadow) - left + 1;
     const int height = bottom + marginBelow(shadow) - top + 1;
-    return width > 0 && height > 0 ? width * height * 2 : 0;
+    return width > 0 && height > 0 ? width * height : 0;
 }

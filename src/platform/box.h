@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/console.h"
+
 // A rectangle of screen cells and the key a click on it stands for. A
 // button with a label is drawn by the box, the label at its top left cell in
 // the button attribute; one without (a menu item) is drawn by its owner.
@@ -28,7 +30,7 @@ struct Box {
     // below, nothing above it.
     uint8_t elsewhereKey = 0;
     int elsewhereFrom = 1;
-    std::vector<uint8_t> saved;  // while open: the cells under the box and its shadow margin
+    std::vector<Cell> saved;  // while open: the cells under the box and its shadow margin
 
     Box() = default;
     Box(int left, int top, int right, int bottom, bool shadow);
@@ -50,5 +52,5 @@ struct Box {
     void close();
 };
 
-// Bytes needed to save a box with its shadow margin (drawn or not).
+// Cells needed to save a box with its shadow margin (drawn or not).
 int saveAreaSize(int left, int top, int right, int bottom, bool shadow);

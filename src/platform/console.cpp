@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/cp437.h"
+#include "platform/textcodec.h"
+#include "platform/utf8.h"
+
 ConsoleState console;
 
 namespace {
@@ -18,11 +22,38 @@ void markDirty(int x, int y, int x2) {
     span.hi = static_cast<int16_t>(std::max<int>(span.hi, x2 - 1));
 }
 
-void setCell(int x, int y, uint8_t ch, uint8_t attr) {
-    Cell& cell = console.cells[y - 1][x - 1];
-    if (cell.ch == ch && cell.attr == attr) return;
-    cell = {ch, attr};
+Cell& cell(int x, int y) { return console.cells[y - 1][x - 1]; }
+
+void store(int x, int y, Cell with) {
+    Cell& at = cell(x, y);
+    if (at == with) return;
+    at = with;
     markDirty(x, y, x);
+}
+
+Cell blankOf(const Cell& was) { return {' ', was.attr}; }
+
+// No wide character starts below U+1100: the table is not needed for the
+// PC's glyphs and the Latin scripts.
+bool isWide(char32_t c) { return c >= 0x1100 && displayWidth(c) == 2; }
+
+// Cells x..x+width-1 are about to get new characters: a wide character that
+// has only one half among them loses its other half too.
+void freeHalves(int x, int y, int width) {
+    if (isRightHalf(cell(x, y)) && x > 1) store(x - 1, y, blankOf(cell(x - 1, y)));
+    const int after = x + width;
+    if (after <= kScreenCols && isRightHalf(cell(after, y))) store(after, y, blankOf(cell(after, y)));
+}
+
+void setCell(int x, int y, char32_t ch, uint8_t attr) {
+    freeHalves(x, y, 1);
+    store(x, y, {ch, attr});
+}
+
+void setWideCell(int x, int y, char32_t ch, uint8_t attr) {
+    freeHalves(x, y, 2);
+    store(x, y, {ch, attr});
+    store(x + 1, y, {kRightHalf | ch, attr});
 }
 
 void fillRow(int y, int left, int right, Cell with) {
@@ -39,12 +70,24 @@ void recordScroll(int top, int bottom, int delta) {
                                               static_cast<uint8_t>(bottom), static_cast<int8_t>(delta)};
 }
 
+// A wide character across the window's side cannot move with the rows:
+// both its halves become blanks before they are parted.
+void splitAtWindowSides(int top, int bottom) {
+    for (int y = top; y <= bottom; ++y)
+        for (int x : {console.winLeft, console.winRight + 1})
+            if (x <= kScreenCols && isRightHalf(cell(x, y))) {
+                store(x - 1, y, blankOf(cell(x - 1, y)));
+                store(x, y, blankOf(cell(x, y)));
+            }
+}
+
 // Moves the window rows top..bottom by one row (delta -1 up, +1 down); the
 // row that opens is blank in textAttr.
 void shiftRows(int top, int bottom, int delta) {
     const int left = console.winLeft;
     const int width = console.winRight - left + 1;
     if (top > bottom) return;
+    splitAtWindowSides(top, bottom);
     if (delta < 0) {
         for (int y = top; y < bottom; ++y)
             std::memcpy(&console.cells[y - 1][left - 1], &console.cells[y][left - 1], width * sizeof(Cell));
@@ -58,10 +101,33 @@ void shiftRows(int top, int bottom, int delta) {
     recordScroll(top, bottom, delta);
 }
 
-void writeGlyph(uint8_t c) {
-    if (onScreen(console.curX, console.curY)) setCell(console.curX, console.curY, c, console.textAttr);
+void advance(int cells) {
+    console.curX += cells;
     // Past the right edge the text goes on at the left edge of the same row.
-    if (++console.curX > console.winRight) console.curX = console.winLeft;
+    if (console.curX > console.winRight) console.curX = console.winLeft;
+}
+
+void writeNarrow(char32_t c) {
+    if (onScreen(console.curX, console.curY)) setCell(console.curX, console.curY, c, console.textAttr);
+    advance(1);
+}
+
+void writeWide(char32_t c) {
+    if (console.curX == console.winRight) {
+        writeNarrow(' ');
+        if (console.winLeft == console.winRight) return;  // a one-column window holds no wide character
+    }
+    if (onScreen(console.curX, console.curY)) setWideCell(console.curX, console.curY, c, console.textAttr);
+    advance(2);
+}
+
+void writeGlyph(uint8_t c) { writeNarrow(cp437ToUnicode(c)); }
+
+// What a code point is on the screen: never a control.
+char32_t shownCharacter(char32_t c) {
+    if (c < 0x20 || c == 0x7F) return cp437ToUnicode(static_cast<uint8_t>(c));
+    if (c >= 0x80 && c < 0xA0) return 0xFFFD;
+    return c;
 }
 
 }  // namespace
@@ -161,6 +227,39 @@ void putGlyphs(const char* text, int length) {
     for (int i = 0; i < length; ++i) writeGlyph(static_cast<uint8_t>(text[i]));
 }
 
+void putCodePoint(char32_t c) {
+    c = shownCharacter(c);
+    if (c < 0x1100) {
+        // Below the wide characters only combining marks have no width.
+        if (c >= 0x300 && displayWidth(c) == 0) return;
+        writeNarrow(c);
+        return;
+    }
+    switch (displayWidth(c)) {
+    case 0:
+        return;
+    case 2:
+        writeWide(c);
+        return;
+    default:
+        writeNarrow(c);
+    }
+}
+
+void putCodePoints(std::u32string_view text) {
+    for (char32_t c : text) putCodePoint(c);
+}
+
+void putUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = '?';
+        const size_t length = decodeUtf8(bytes + i, text.size() - i, c);
+        putCodePoint(length ? c : U'?');
+        i += length ? length : 1;
+    }
+}
+
 void clearWindow() {
     for (int y = console.winTop; y <= console.winBottom; ++y)
         fillRow(y, console.winLeft, console.winRight, {' ', console.textAttr});
@@ -177,15 +276,15 @@ void deleteLine() { shiftRows(console.curY, console.winBottom, -1); }
 namespace {
 
 // The part of a rectangle that lies on the screen, and where each of its
-// cells sits in the caller's buffer (two bytes a cell, row by row over the
-// whole rectangle). Computed in 64 bits, so no coordinates can overflow.
+// cells sits in the caller's buffer (row by row over the whole rectangle).
+// Computed in 64 bits, so no coordinates can overflow.
 struct RectOnScreen {
     int left, top, right, bottom;
     int64_t width;
     int originX, originY;
     bool empty() const { return left > right || top > bottom; }
-    int64_t offset(int x, int y) const {
-        return ((static_cast<int64_t>(y) - originY) * width + (static_cast<int64_t>(x) - originX)) * 2;
+    int64_t index(int x, int y) const {
+        return (static_cast<int64_t>(y) - originY) * width + (static_cast<int64_t>(x) - originX);
     }
 };
 
@@ -201,18 +300,52 @@ RectOnScreen onScreenPart(int left, int top, int right, int bottom) {
     return r;
 }
 
+// One saved cell back at (x, y), from left to right along a row of the
+// rectangle. A right half at the left edge brings its left half back
+// outside; a wide character at the right edge brings its right half; a half
+// whose other half is not there is a blank.
+void restoreCell(const RectOnScreen& r, int x, int y, const Cell* row) {
+    const Cell& saved = row[x - r.left];
+    const char32_t c = cellCharacter(saved);
+    if (isRightHalf(saved)) {
+        const bool leftHalfThere = x > r.left ? row[x - 1 - r.left].ch == c : x > 1;
+        if (!leftHalfThere) {
+            setCell(x, y, ' ', saved.attr);
+            return;
+        }
+        // Outside the rectangle the left half's cell kept its attribute.
+        if (x == r.left) setWideCell(x - 1, y, c, cell(x - 1, y).attr);
+        store(x, y, saved);
+        return;
+    }
+    const bool pairInside = x < r.right && row[x + 1 - r.left].ch == (kRightHalf | c);
+    if (pairInside) {
+        setWideCell(x, y, c, saved.attr);
+    } else if (x == r.right && x < kScreenCols && isWide(c)) {
+        const uint8_t outside = cell(x + 1, y).attr;
+        setWideCell(x, y, c, saved.attr);
+        store(x + 1, y, {kRightHalf | c, outside});
+    } else {
+        setCell(x, y, isWide(c) ? U' ' : c, saved.attr);
+    }
+}
+
 }  // namespace
 
-void saveRect(int left, int top, int right, int bottom, uint8_t* buffer) {
+void saveRect(int left, int top, int right, int bottom, Cell* buffer) {
     const RectOnScreen r = onScreenPart(left, top, right, bottom);
     if (r.empty()) return;
     for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x) {
-            const Cell& cell = console.cells[y - 1][x - 1];
-            uint8_t* out = buffer + r.offset(x, y);
-            out[0] = cell.ch;
-            out[1] = cell.attr;
-        }
+        for (int x = r.left; x <= r.right; ++x) buffer[r.index(x, y)] = cell(x, y);
+}
+
+void restoreRect(int left, int top, int right, int bottom, const Cell* buffer) {
+    const RectOnScreen r = onScreenPart(left, top, right, bottom);
+    if (r.empty()) return;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        const Cell* row = buffer + r.index(r.left, y);
+        for (int x = r.left; x <= r.right; ++x) restoreCell(r, x, y, row);
+    }
 }
 
 void restoreRect(int left, int top, int right, int bottom, const uint8_t* buffer) {
@@ -220,8 +353,8 @@ void restoreRect(int left, int top, int right, int bottom, const uint8_t* buffer
     if (r.empty()) return;
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x) {
-            const uint8_t* in = buffer + r.offset(x, y);
-            setCell(x, y, in[0], in[1]);
+            const uint8_t* in = buffer + r.index(x, y) * 2;
+            setCell(x, y, cp437ToUnicode(in[0]), in[1]);
         }
 }
 

@@ -1,21 +1,33 @@
 #pragma once
 // The text console: an in-memory PC text screen of 80 columns, each cell a
-// CP437 character and a PC attribute (background high nibble, foreground low).
+// character and a PC attribute (background high nibble, foreground low).
 // Everything the program draws goes here; the presenter copies it to the
 // terminal only when the program is about to wait for input.
+//
+// Two ways in: the PC's, CP437 bytes (putChar, putText, putGlyphs), each
+// byte one cell holding its glyph's code point, as the DOS screens were
+// drawn; and text, code points (putCodePoint, putCodePoints), where a wide
+// character takes two cells and a combining mark none.
 #include <cstdint>
+#include <string_view>
 
 constexpr int kScreenCols = 80;
 constexpr int kMinRows = 25;
 constexpr int kMaxRows = 255;
 
-// One screen cell. Today every cell holds a CP437 byte; the glyph is turned
-// into a code point only by the presenter (cp437.h), so widening `ch` later
-// to hold a code point touches the presenter and saveRect alone.
+// One screen cell: a code point, or the right half of a wide character,
+// which holds kRightHalf with the character's code point, so that either
+// half alone says what stands there (a saved rectangle whose edge parts a
+// wide character can put the character back whole).
 struct Cell {
-    uint8_t ch;
+    char32_t ch;
     uint8_t attr;
+    friend bool operator==(const Cell&, const Cell&) = default;
 };
+constexpr char32_t kRightHalf = 0x80000000u;
+inline bool isRightHalf(const Cell& cell) { return (cell.ch & kRightHalf) != 0; }
+// The character a cell shows: the code point of either half.
+inline char32_t cellCharacter(const Cell& cell) { return cell.ch & ~kRightHalf; }
 
 enum class CursorShape : uint8_t { Hidden, Normal, Block };
 
@@ -69,19 +81,37 @@ void setWindow(int left, int top, int right, int bottom);
 void gotoXY(int x, int y);  // window-relative; outside the window ignored
 int cursorX();              // window-relative
 int cursorY();
+// CP437 bytes: '\n', '\r', '\b' and '\a' act as on the PC, every other
+// byte is its glyph. Past the window's right edge the text goes on at its
+// left edge, on the same row.
 void putChar(uint8_t c);
 void putText(const char* text);
 void putText(const char* text, int length);
 // Writes every byte as its glyph, control bytes included (text that comes
 // from an archive must not move the cursor), with the same same-row wrap.
 void putGlyphs(const char* text, int length);
+// Text: every code point is a character, none moves the cursor (a control
+// shows as the PC's glyph of its byte, a C1 control as U+FFFD). A wide
+// character takes two cells; where only the window's last cell is left for
+// it, that cell is blanked and the character goes on at the left edge, as
+// the same-row wrap does. A combining mark (no width) is dropped: a cell
+// holds one character, and the columns stay those of the base characters.
+void putCodePoint(char32_t c);
+void putCodePoints(std::u32string_view text);
+// UTF-8 text (messages that carry a member's name); a byte that starts no
+// character is a '?'.
+void putUtf8(std::string_view text);
 void clearWindow();
 void clearToLineEnd();
 void insertLine();
 void deleteLine();
-// Two bytes a cell (character, attribute), row by row; absolute coordinates.
-// Cells outside the screen are skipped on save and restore alike.
-void saveRect(int left, int top, int right, int bottom, uint8_t* buffer);
+// One Cell a cell, row by row; absolute coordinates. Cells outside the
+// screen are skipped on save and restore alike. A wide character that the
+// rectangle's edge parts is restored whole: its half outside the rectangle
+// is written again from the half inside.
+void saveRect(int left, int top, int right, int bottom, Cell* buffer);
+void restoreRect(int left, int top, int right, int bottom, const Cell* buffer);
+// The PC's form: two bytes a cell, a CP437 byte and its attribute.
 void restoreRect(int left, int top, int right, int bottom, const uint8_t* buffer);
 void setCursorShape(int start, int end);
 void hideCursor();

@@ -21,10 +21,10 @@ void shadeRect(int left, int top, int right, int bottom) {
     top = std::max(top, 1);
     bottom = std::min(bottom, kMaxRows);
     if (left > right) return;
-    uint8_t scratch[kScreenCols * 2];
+    Cell scratch[kScreenCols];
     for (int row = top; row <= bottom; ++row) {
         saveRect(left, row, right, row, scratch);
-        for (int i = 0; i <= right - left; ++i) scratch[i * 2 + 1] = kShadowAttr;
+        for (int i = 0; i <= right - left; ++i) scratch[i].attr = kShadowAttr;
         restoreRect(left, row, right, row, scratch);
     }
 }

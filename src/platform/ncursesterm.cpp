@@ -18,7 +18,9 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -31,9 +33,9 @@
 
 namespace {
 
-// What stdscr holds, cell by cell (character low byte, attribute high
-// byte), so that only changed cells are handed to curses.
-constexpr uint32_t kUnknownCell = 0xFFFFFFFFu;
+// What stdscr holds, cell by cell (the cell's character above its
+// attribute's 8 bits), so that only changed cells are handed to curses.
+constexpr uint64_t kUnknownCell = ~uint64_t{0};
 constexpr int kEscDelayMs = 25;
 
 struct CursesTermState {
@@ -47,7 +49,8 @@ struct CursesTermState {
     int colours = 0, pairs = 0;
     int cursorVisibility = -1;  // what curs_set last got; -1 unknown
     int cursorStyle = -1;       // the DECSCUSR number last sent; -1 unknown
-    uint32_t shown[kMaxRows][kScreenCols] = {};
+    uint64_t shown[kMaxRows][kScreenCols] = {};
+    bool utf8 = true;  // the locale's character set is UTF-8: every character can be shown
     int winchPipe[2] = {-1, -1};
     void (*onExit)() = nullptr;
     struct sigaction stopAction = {};  // SIGTSTP's handling before the hand-over
@@ -132,23 +135,40 @@ void forgetShown() {
 int shownRows() { return std::min(LINES, kMaxRows); }
 int shownColumns() { return std::min(COLS, kScreenCols); }
 
-uint32_t consoleValue(int x, int y) {
-    if (y > console.bufferRows) return ' ' | 0x07u << 8;
-    const Cell& cell = console.cells[y - 1][x - 1];
-    uint32_t value = cell.ch | static_cast<uint32_t>(cell.attr) << 8;
-    if (pointerOverlay.visible && pointerOverlay.column == x && pointerOverlay.row == y)
-        value = (value & pointerOverlay.screenMask) ^ pointerOverlay.pointerMask;
-    return value & 0xFFFF;
+// A cell as the terminal is to show it: the pointer drawn over it through
+// the PC driver's masks, which act on the CP437 byte of the character (a
+// character CP437 lacks keeps itself where the masks keep the character).
+Cell shownCell(int x, int y) {
+    if (y > console.bufferRows) return {' ', 0x07};
+    Cell cell = console.cells[y - 1][x - 1];
+    if (!pointerOverlay.visible || pointerOverlay.column != x || pointerOverlay.row != y) return cell;
+    const uint8_t keep = static_cast<uint8_t>(pointerOverlay.screenMask), flip = static_cast<uint8_t>(pointerOverlay.pointerMask);
+    cell.attr = static_cast<uint8_t>((cell.attr & (pointerOverlay.screenMask >> 8)) ^ (pointerOverlay.pointerMask >> 8));
+    if (keep == 0xFF && flip == 0) return cell;
+    const int byte = isRightHalf(cell) ? ' ' : unicodeToCp437(cell.ch);
+    cell.ch = cp437ToUnicode(static_cast<uint8_t>(((byte < 0 ? '?' : byte) & keep) ^ flip));
+    return cell;
 }
 
-void drawCell(int x, int y, uint32_t value) {
-    const CursesLook look = cursesLook(static_cast<uint8_t>(value >> 8), term.colours, term.pairs);
+uint64_t shownValue(const Cell& cell) { return static_cast<uint64_t>(cell.ch) << 8 | cell.attr; }
+
+// Can the terminal's character set show the character? Under UTF-8 all of
+// them; else the locale says.
+bool showable(char32_t c) {
+    if (term.utf8 || c < 0x80) return true;
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    return std::wcrtomb(bytes, static_cast<wchar_t>(c), &state) != static_cast<size_t>(-1);
+}
+
+void drawCell(int x, int y, char32_t c, uint8_t attr) {
+    const CursesLook look = cursesLook(attr, term.colours, term.pairs);
     attr_t attrs = A_NORMAL;
     if (look.bold) attrs |= A_BOLD;
     if (look.blink) attrs |= A_BLINK;
     if (look.reverse) attrs |= A_REVERSE;
     if (look.underline) attrs |= A_UNDERLINE;
-    const wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(static_cast<uint8_t>(value))), 0};
+    const wchar_t glyph[2] = {static_cast<wchar_t>(showable(c) ? c : U'?'), 0};
     cchar_t cell;
     // The pair goes through setcchar itself: COLOR_PAIR() holds 8 bits only.
     setcchar(&cell, glyph, attrs, static_cast<short>(look.pair), nullptr);
@@ -183,16 +203,41 @@ void applyScrolls() {
     }
 }
 
+// A wide character goes out whole when either half changed, in the look
+// of the half under the pointer. One the terminal cannot show, or one that
+// the pointer's character broke, is a '?' or a blank in each cell.
+int drawFrom(int x, int y, int columns) {
+    const Cell left = shownCell(x, y);
+    const Cell right = x < kScreenCols ? shownCell(x + 1, y) : Cell{' ', 0};
+    const bool pair = !isRightHalf(left) && right.ch == (kRightHalf | left.ch);
+    if (!pair || x == columns) {
+        if (term.shown[y - 1][x - 1] == shownValue(left)) return 1;
+        // Half of a character (its other half off the terminal's side, or
+        // covered by the pointer's character) shows as a blank.
+        const bool half = isRightHalf(left) || (x < kScreenCols && y <= console.bufferRows &&
+                                                console.cells[y - 1][x].ch == (kRightHalf | left.ch));
+        drawCell(x, y, half ? U' ' : left.ch, left.attr);
+        term.shown[y - 1][x - 1] = shownValue(left);
+        return 1;
+    }
+    if (term.shown[y - 1][x - 1] == shownValue(left) && term.shown[y - 1][x] == shownValue(right)) return 2;
+    const bool underPointer = pointerOverlay.visible && pointerOverlay.column == x + 1 && pointerOverlay.row == y;
+    if (showable(left.ch)) {
+        drawCell(x, y, left.ch, underPointer ? right.attr : left.attr);
+    } else {
+        drawCell(x, y, '?', left.attr);
+        drawCell(x + 1, y, '?', right.attr);
+    }
+    term.shown[y - 1][x - 1] = shownValue(left);
+    term.shown[y - 1][x] = shownValue(right);
+    return 2;
+}
+
 void drawChangedCells() {
     const int rows = shownRows();
     const int columns = shownColumns();
     for (int y = 1; y <= rows; ++y)
-        for (int x = 1; x <= columns; ++x) {
-            const uint32_t value = consoleValue(x, y);
-            if (term.shown[y - 1][x - 1] == value) continue;
-            drawCell(x, y, value);
-            term.shown[y - 1][x - 1] = value;
-        }
+        for (int x = 1; x <= columns;) x += drawFrom(x, y, columns);
 }
 
 // DECSCUSR: 2 a steady block, 4 a steady underline (the PC's normal cursor).
@@ -578,6 +623,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in) {
     term.cursorVisibility = -1;
     term.cursorStyle = -1;
     forgetShown();
+    term.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     makeWinchPipe();
     consoleReset(std::clamp(LINES, 1, kMaxRows), term.colours > 0 ? 3 : 7);
     setTerminalSize(LINES, COLS);

@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenCloseByMode,
                                            std::pair{7, true}));
 
 TEST(SaveArea, CoversTheShadowMarginWhetherOrNotItIsDrawn) {
-    EXPECT_EQ(saveAreaSize(9, 5, 71, 11, true), 65 * 8 * 2);
-    EXPECT_EQ(saveAreaSize(44, 1, 80, 9, false), 37 * 9 * 2);
-    EXPECT_EQ(saveAreaSize(58, 2, 77, 6, true), 22 * 6 * 2);
+    EXPECT_EQ(saveAreaSize(9, 5, 71, 11, true), 65 * 8);
+    EXPECT_EQ(saveAreaSize(44, 1, 80, 9, false), 37 * 9);
+    EXPECT_EQ(saveAreaSize(58, 2, 77, 6, true), 22 * 6);
 }
 
 struct MessageCase {

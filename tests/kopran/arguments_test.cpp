@@ -4,6 +4,7 @@
 
 #include "kopran/box.h"
 #include "platform/colours.h"
+#include "support/screendump.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(ViewerTest, ArgumentsTwoToSixSetTheColoursAndTheHeight) {
     EXPECT_EQ(attrRow(3, {{0x02, 'l'}}, 1, 79), std::string(79, 'l'));
     EXPECT_EQ(attrRow(30, {{0x30, 'b'}}), std::string(80, 'b'));
     EXPECT_EQ(columnAttrs(80, 2, 5), "4F 4F 30 30 ");  // alertAttr is no argument
-    EXPECT_EQ(cellAt(80, 29).ch, 0x1F);
+    EXPECT_EQ(cellByte(80, 29), 0x1F);
     scriptText("ME\r");
     press('/');
     EXPECT_EQ(attrRow(2, {{0x5A, '#'}, {0x02, '.'}}, 1, 9), ".....##..");
@@ -104,7 +105,7 @@ TEST_F(ViewerTest, ARowCountTooSmallForTheLayoutIsRaisedToTheLeast) {
     open(writeFile("plain.txt", "text\n"), {"112", "31", "0", "113", "79"});
     EXPECT_EQ(screenRows(), kMinViewerRows);
     EXPECT_EQ(textRow(2), "text");
-    EXPECT_EQ(cellAt(80, 4).ch, 0x1F);
+    EXPECT_EQ(cellByte(80, 4), 0x1F);
 }
 
 TEST_F(ViewerTest, FilesThatCannotBeShownGiveAMessageAndStatusOne) {

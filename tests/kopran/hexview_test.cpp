@@ -18,7 +18,7 @@ TEST_F(ViewerTest, EveryByteInTheHexViewAsHexAndGlyph) {
         int n = std::snprintf(hex, sizeof hex, " %08X ", row * 16);
         for (int i = 0; i < 16; ++i) n += std::snprintf(hex + n, sizeof hex - n, "%s %02X", i == 8 ? " " : "", row * 16 + i);
         EXPECT_EQ(rowText(2 + row, 1, 61), std::string(hex) + "  ") << row;
-        EXPECT_EQ(rowBytes(2 + row, 62, 79), allBytes().substr(row * 16, 16) + "  ") << row;
+        EXPECT_EQ(rowText(2 + row, 62, 79), cp437ToUtf8(allBytes().substr(row * 16, 16)) + "  ") << row;
     }
     for (int row = 18; row <= 24; ++row) EXPECT_EQ(textRow(row), "") << row;  // past the end of the file
     EXPECT_EQ(rowText(25, 60, 79), "ffset 00000000  100%");

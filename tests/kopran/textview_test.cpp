@@ -243,7 +243,7 @@ TEST_F(ViewerTest, EveryOtherByteIsItsGlyphInTheTextView) {
         const int row = 24 - static_cast<int>((glyphs.size() - 1) / 64) + static_cast<int>(i / 64);
         std::string expected = glyphs.substr(i, 64);  // its CR has no LF after it: a glyph too
         expected.resize(79, ' ');
-        EXPECT_EQ(rowBytes(row, 1, 79), expected) << row;
+        EXPECT_EQ(rowText(row, 1, 79), cp437ToUtf8(expected)) << row;  // NUL's glyph is the blank
     }
 }
 

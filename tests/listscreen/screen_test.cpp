@@ -54,7 +54,7 @@ TEST(ListScreen, ScrollBarHasArrowsTrackAndThumb) {
     EXPECT_EQ(rowText(24, 80, 80), "▼");
     EXPECT_EQ(cellAt(80, 3).attr, alertAttr());
     for (int row = 4; row <= 23; ++row) {
-        EXPECT_EQ(cellAt(80, row).ch, 0xB0);
+        EXPECT_EQ(cellByte(80, row), 0xB0);
         EXPECT_EQ(cellAt(80, row).attr, colours.barAttr) << row;
     }
 }
@@ -129,9 +129,9 @@ TEST(ListScreen, LongRowsStopBeforeTheScrollBar) {
     wide.date = (20 << 9) | (1 << 5) | 1;
     wide.dirPath = std::string(60, 'D');
     showList({wide, EntrySpec{"B"}});
-    EXPECT_EQ(cellAt(80, 2).ch, 0x1E);
-    EXPECT_EQ(cellAt(79, 2).ch, 'D');
-    EXPECT_EQ(cellAt(1, 2).ch, ' ');
+    EXPECT_EQ(cellByte(80, 2), 0x1E);
+    EXPECT_EQ(cellByte(79, 2), 'D');
+    EXPECT_EQ(cellByte(1, 2), ' ');
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "support/headless.h"
 #include "platform/colours.h"
+#include "support/screendump.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ TEST_F(ThumbDrag, TheThumbFollowsThePointerOnTheTrack) {
     EXPECT_EQ(pollScripted(List), 0);
     EXPECT_EQ(listScreen.thumbRow, 9);
     for (int row = 3; row <= 23; ++row) {
-        EXPECT_EQ(cellAt(80, row).ch, 0xB0);
+        EXPECT_EQ(cellByte(80, row), 0xB0);
         EXPECT_EQ(cellAt(80, row).attr, row == 9 ? alertAttr() : colours.barAttr) << "row " << row;
     }
-    EXPECT_EQ(cellAt(80, 24).ch, 0x1F);
+    EXPECT_EQ(cellByte(80, 24), 0x1F);
 }
 
 TEST_F(ThumbDrag, LeavingColumn80EndsTheDrag) {

@@ -142,7 +142,7 @@ void capturePresent() {
 
 TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     showEntries({member("READ.ME", "DOCS"), member("A.TXT")});
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     shownScreens.clear();
     terminal.present = capturePresent;
     runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA"};

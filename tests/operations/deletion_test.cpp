@@ -126,7 +126,7 @@ TEST_F(DeleteTest, HighlightedOrMarkedMembersAreDeletedInOneRun) {
 
 TEST_F(DeleteTest, OnlyEnterAndEscapeAnswerAndEscapeRunsNothing) {
     mark(1);
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     scriptKeys({'x', Key::Down, Key::Tab, ' ', Key::Esc});
     deleteFiles();
     EXPECT_TRUE(children.runs.empty());
@@ -183,7 +183,7 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
 
 TEST_F(DeleteTest, ListFileThatCannotBeCreatedRunsNothing) {
     mark(0);
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     runPaths.homeDir = home + "/missing";
     scriptKey(Key::Enter);
     deleteFiles();

@@ -138,7 +138,7 @@ void captureFirstWait() {
 }
 
 TEST_F(ExtractTest, DialogShowsItsTextsAndThePreset) {
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     firstWait.clear();
     firstWaitAttrs.clear();
     terminal.present = captureFirstWait;
@@ -191,7 +191,7 @@ TEST_F(ExtractTest, EscapeRunsNothingAndMarkedScopeWithoutMarksRunsNothing) {
     scriptKey(Key::Esc);
     extractFiles('M');
     makeEntriesFrom({member("A.TXT"), member("B.TXT")});
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     scriptKey(Key::Enter);
     extractFiles('M');
     EXPECT_TRUE(children.runs.empty());
@@ -239,7 +239,7 @@ TEST_F(ExtractTest, ArchiverNamedLharcRunsOncePerMemberWithBareNames) {
 TEST_F(ExtractTest, LharcWithNothingMarkedStillPauses) {
     makeEntriesFrom({member("A.TXT"), member("B.TXT")});
     archiverArgument("LHARC.EXE");
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     scriptKeys({Key::Enter, ' '});
     extractFiles('M');
     EXPECT_TRUE(children.runs.empty());

@@ -40,9 +40,9 @@ bool fileThere(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string screenCells() {
-    std::string cells(static_cast<size_t>(kScreenCols * screenRows() * 2), '\0');
-    saveRect(1, 1, kScreenCols, screenRows(), reinterpret_cast<uint8_t*>(cells.data()));
+std::vector<Cell> screenCells() {
+    std::vector<Cell> cells(static_cast<size_t>(kScreenCols * screenRows()));
+    saveRect(1, 1, kScreenCols, screenRows(), cells.data());
     return cells;
 }
 

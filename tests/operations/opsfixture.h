@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "support/fixtures.h"
 
 // An entry of the list: name, directory, marked.
@@ -40,7 +41,7 @@ std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileThere(const std::string& path);
 // Every cell of the screen, character and attribute.
-std::string screenCells();
+std::vector<Cell> screenCells();
 // The program directory gets an executable copy of the recording program.
 void installRecorder(const std::string& path);
 // The runs logged by the recording program, in order.

@@ -45,7 +45,7 @@ void fakeClose() {
 uint64_t fakeNow() { return printer.nowMs; }
 void fakeSleep(int ms) {
     ++printer.waits;
-    if (cellAt(17, 5).ch != 0xDA || rowBytes(6, 18, 58) != "      File List is being sent to printer.")
+    if (cellByte(17, 5) != 0xDA || rowBytes(6, 18, 58) != "      File List is being sent to printer.")
         printer.boxUpWhileWaiting = false;
     printer.nowMs += static_cast<uint64_t>(ms);
 }
@@ -137,7 +137,7 @@ TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
     showNumbered(3);
     listScreen.currentIndex = 2;
     seekEntry(2);
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     printList();
     EXPECT_EQ(printer.opens, 1);
     EXPECT_EQ(printer.closes, 1);
@@ -174,7 +174,7 @@ void captureMessage() {
 
 TEST_F(PrintTest, PrinterNotReadyGetsTheMessageBoxAndNothing) {
     showNumbered(3);
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     for (uint8_t status : {0x00, 0x10, 0x80, 0xD0, 0x98, 0xB0, 0x91}) {
         printer.status = status;
         shownRow7.clear();

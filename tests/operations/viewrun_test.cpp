@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(ViewRunTest, ViewExtractsIntoTheWorkDirectoryShowsAndDeletes) {
-    const std::string before = screenCells();
+    const std::vector<Cell> before = screenCells();
     viewOrRun(ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     const ChildRun& extraction = children.runs[0];
@@ -197,7 +197,7 @@ TEST_F(ViewRunTest, AFailedExtractionSaysWhyOnTheListScreen) {
         children.status = c.status;
         headless.recordScreens = true;
         headless.screensAtWaits.clear();
-        const std::string before = screenCells();
+        const std::vector<Cell> before = screenCells();
         scriptKey(' ');
         viewOrRun(ViewRunMode::View);
         ASSERT_EQ(children.runs.size(), 1u);

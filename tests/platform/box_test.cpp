@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "support/headless.h"
 #include "support/screendump.h"
+#include "support/screenshots.h"
 
 namespace {
 
@@ -59,6 +61,30 @@ TEST(BoxOpen, ClosingGivesBackTheCellsOfTheBoxAndItsShadowMargin) {
     Box never(2, 2, 10, 5, true);
     never.close();  // never opened: nothing to give back
     EXPECT_EQ(screenText(1, 25), before);
+}
+
+// Rows of wide characters under a box with a shadow: the frame and the
+// shadow margin part some of them, and closing puts every one back whole,
+// in its cells' attributes, whatever column the rows start at.
+TEST(BoxOpen, ClosingGivesBackWideCharactersThatItsSidesParted) {
+    for (int shift : {0, 1}) {
+        useHeadlessTerminal(25, 3);
+        for (int row = 1; row <= 25; ++row) {
+            textAttr(static_cast<uint8_t>(0x10 + row));
+            gotoXY(1 + shift, row);
+            for (int column = 1 + shift; column < 80; column += 2) putCodePoint(U'\u4E00' + row * 40 + column);
+        }
+        const CellCopy before = copyCells();
+        Box box(7, 3, 20, 9, true);
+        box.open({0x71, 0x70, 0x4F});
+        for (int row = 3; row <= 10; ++row)
+            for (int column = 1; column <= 80; ++column)
+                if (isRightHalf(cellAt(column, row))) {
+                    ASSERT_EQ(cellAt(column - 1, row).ch, cellCharacter(cellAt(column, row))) << column << "," << row;
+                }
+        box.close();
+        EXPECT_TRUE(sameCells(before, copyCells())) << "rows from column " << 1 + shift;
+    }
 }
 
 }  // namespace

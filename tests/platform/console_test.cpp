@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "support/headless.h"
 #include "support/screendump.h"
 
@@ -78,18 +80,21 @@ TEST_F(Console, ControlBytesMoveTheCursor) {
     }
 }
 
+// The PC shows NUL as a blank; the cell holds that glyph, U+0020.
 TEST_F(Console, PutTextWithLengthWritesNulAsItsGlyph) {
     paintWindow(1, 1, 80, 25);
     gotoXY(1, 1);
     putText("a\0b", 3);
-    EXPECT_EQ(rowBytes(1, 1, 3), std::string("a\0b", 3));
+    EXPECT_EQ(rowText(1, 1, 4), "a b1");
+    EXPECT_EQ(cellAt(2, 1).ch, cp437ToUnicode(0));
+    EXPECT_EQ(cursorX(), 4);
 }
 
 TEST_F(Console, PutGlyphsShowsControlBytesWithoutTheirMeaning) {
     paintWindow(30, 10, 34, 12);
     gotoXY(3, 2);
     putGlyphs("\n\r\b\a\0x", 6);  // wraps on its row after the third byte
-    EXPECT_EQ(rowBytes(11, 30, 34), std::string("\a\0x\r\b", 5));
+    EXPECT_EQ(rowBytes(11, 30, 34), std::string("\a x\r\b", 5));  // NUL's glyph is the blank
     EXPECT_EQ(cursorX(), 4);
     EXPECT_EQ(cursorY(), 2);
     EXPECT_EQ(console.beeps, 0);
@@ -203,26 +208,26 @@ TEST_F(Console, ClearsUseTextAttrAndStayInTheWindow) {
     EXPECT_EQ(cursorY(), 1);
 }
 
-TEST_F(Console, SaveAndRestoreRoundTripTwoBytesACellRowByRow) {
+TEST_F(Console, SaveAndRestoreRoundTripACellAtATimeRowByRow) {
     paintWindow(1, 1, 80, 25);
     textAttr(0x3C);
     gotoXY(10, 4);
     putText("AB");
     gotoXY(10, 5);
     putText("CD");
-    uint8_t saved[2 * 2 * 2];
+    Cell saved[2 * 2];
     saveRect(10, 4, 11, 5, saved);
-    const uint8_t expected[] = {'A', 0x3C, 'B', 0x3C, 'C', 0x3C, 'D', 0x3C};
-    EXPECT_EQ(std::memcmp(saved, expected, sizeof saved), 0);
+    const Cell expected[] = {{'A', 0x3C}, {'B', 0x3C}, {'C', 0x3C}, {'D', 0x3C}};
+    EXPECT_TRUE(std::equal(std::begin(saved), std::end(saved), std::begin(expected)));
 
-    std::vector<uint8_t> whole(80 * 25 * 2);
+    std::vector<Cell> whole(80 * 25);
     saveRect(1, 1, 80, 25, whole.data());
     textAttr(0x70);
     clearWindow();
     restoreRect(1, 1, 80, 25, whole.data());
     EXPECT_EQ(rowBytes(4, 9, 12), "4AB4");
     EXPECT_EQ(attrRow(5, {{0x3C, 'c'}, {0x1F, 'w'}}, 9, 12), "wccw");
-    std::vector<uint8_t> again(whole.size());
+    std::vector<Cell> again(whole.size());
     saveRect(1, 1, 80, 25, again.data());
     EXPECT_EQ(again, whole);
 }
@@ -239,16 +244,17 @@ TEST_F(Console, SaveAndRestoreSkipCellsOffTheScreen) {
     } cases[] = {{75, 24, 84, 27}, {-3, -2, 2, 1}, {79, 25, 200, 300}, {-10, -10, -1, -1}};
     for (const Case& c : cases) {
         const int width = c.right - c.left + 1, height = c.bottom - c.top + 1;
-        std::vector<uint8_t> buffer(static_cast<size_t>(width * height * 2), 0xEE);
+        const Cell untouched = {0xEE, 0xEE};
+        std::vector<Cell> buffer(static_cast<size_t>(width * height), untouched);
         saveRect(c.left, c.top, c.right, c.bottom, buffer.data());
         for (int y = c.top; y <= c.bottom; ++y)
             for (int x = c.left; x <= c.right; ++x) {
-                const size_t at = static_cast<size_t>(((y - c.top) * width + (x - c.left)) * 2);
+                const size_t at = static_cast<size_t>((y - c.top) * width + (x - c.left));
                 const bool on = x >= 1 && x <= 80 && y >= 1 && y <= 25;
-                EXPECT_EQ(buffer[at], on ? cellAt(x, y).ch : 0xEE) << x << "," << y;
-                EXPECT_EQ(buffer[at + 1], on ? cellAt(x, y).attr : 0xEE) << x << "," << y;
+                EXPECT_EQ(buffer[at].ch, on ? cellAt(x, y).ch : untouched.ch) << x << "," << y;
+                EXPECT_EQ(buffer[at].attr, on ? cellAt(x, y).attr : untouched.attr) << x << "," << y;
             }
-        std::fill(buffer.begin(), buffer.end(), 'q');
+        std::fill(buffer.begin(), buffer.end(), Cell{'q', 'q'});
         restoreRect(c.left, c.top, c.right, c.bottom, buffer.data());
     }
     EXPECT_EQ(rowBytes(25, 75, 80), "qqqqqq");
@@ -278,10 +284,13 @@ TEST_F(Console, WildCoordinatesNeverReachOutsideTheBuffer) {
         insertLine();
         putChar('\n');
     }
-    uint8_t tiny[2];
+    Cell tiny[1];
     saveRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX, tiny);
     restoreRect(INT_MIN, INT_MIN, INT_MIN, INT_MIN, tiny);
     restoreRect(0, 0, 0, 0, tiny);
+    const uint8_t tinyPair[2] = {'x', 0x07};
+    restoreRect(INT_MIN, INT_MIN, INT_MIN, INT_MIN, tinyPair);
+    restoreRect(0, 0, 0, 0, tinyPair);
     // Nothing past the cells that exist was touched: the rows below the
     // buffer are as they were.
     EXPECT_EQ(std::memcmp(console.cells[25], before.cells[25], sizeof console.cells[0] * (kMaxRows - 25)), 0);
@@ -335,3 +344,133 @@ TEST_F(Console, CursorShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text on one row of a window: what the cells show and where the cursor ends.
+struct TextCase {
+    const char* what;
+    int left, right;  // the window's columns on row 5
+    std::u32string text;
+    std::string shown;  // columns left..right
+    int cursorX;        // window-relative
+};
+
+}  // namespace
+
+TEST_F(Console, TextTakesCellsByDisplayWidth) {
+    const TextCase cases[] = {
+        {"a wide character takes two cells", 1, 6, U"a\u3042b", "a\u3042b  ", 5},
+        {"a combining mark takes none", 1, 6, U"e\u0301x", "ex    ", 3},
+        {"a mark after a wide character", 1, 6, U"\u3042\u3099z", "\u3042z   ", 4},
+        {"a control is the PC's glyph, a C1 control U+FFFD", 1, 6, U"\x01\x85", "\u263A\uFFFD    ", 3},
+        {"no room before the right edge: a blank, then the same-row wrap", 10, 14, U"abcd\u3042", "\u3042cd ", 3},
+        {"a one-column window holds none", 10, 10, U"\u3042", " ", 1},
+    };
+    for (const TextCase& c : cases) {
+        consoleReset(25, 3);
+        setWindow(c.left, 5, c.right, 5);
+        putCodePoints(c.text);
+        EXPECT_EQ(rowText(5, c.left, c.right), c.shown) << c.what;
+        EXPECT_EQ(cursorX(), c.cursorX) << c.what;
+        EXPECT_EQ(rowText(5, c.right + 1, 80), std::string(80 - c.right, ' ')) << c.what;
+    }
+}
+
+TEST_F(Console, AWideCharactersHalvesHoldItsCodePoint) {
+    textAttr(0x1E);
+    putCodePoints(U"\u6F22");
+    EXPECT_EQ(cellAt(1, 1), (Cell{0x6F22, 0x1E}));
+    EXPECT_EQ(cellAt(2, 1), (Cell{kRightHalf | 0x6F22, 0x1E}));
+    EXPECT_EQ(cellCharacter(cellAt(2, 1)), U'\u6F22');
+    EXPECT_EQ(rowBytes(1, 1, 3), "?? ");  // CP437 has it not
+}
+
+TEST_F(Console, WritingOverHalfAWideCharacterClearsTheOtherHalf) {
+    struct Case {
+        int at;
+        std::u32string text;
+        std::string shown;  // columns 1..5 after "\u3042\u3044" was written at 1
+    } cases[] = {
+        {2, U"x", " x\u3044 "},
+        {3, U"x", "\u3042x  "},
+        {2, U"\u3046", " \u3046  "},
+        {1, U"\u3046", "\u3046\u3044 "},
+        {4, U"yz", "\u3042 yz"},
+    };
+    for (const Case& c : cases) {
+        consoleReset(25, 3);
+        putCodePoints(U"\u3042\u3044");
+        gotoXY(c.at, 1);
+        putCodePoints(c.text);
+        EXPECT_EQ(rowText(1, 1, 5), c.shown) << c.at;
+        for (int x = 1; x <= 5; ++x)
+            if (isRightHalf(cellAt(x, 1))) {
+                EXPECT_EQ(cellAt(x - 1, 1).ch, cellCharacter(cellAt(x, 1))) << c.at << " column " << x;
+            }
+    }
+    consoleReset(25, 3);
+    putCodePoints(U"\u3042\u3044");
+    gotoXY(2, 1);
+    putChar('x');  // the PC's path frees the halves alike
+    EXPECT_EQ(rowText(1, 1, 5), " x\u3044 ");
+    gotoXY(1, 1);
+    clearToLineEnd();
+    EXPECT_EQ(rowText(1, 1, 5), "     ");
+}
+
+// A scroll of part of a row cannot carry half of a character with it.
+TEST_F(Console, AScrollOfPartOfARowSplitsTheWideCharactersAcrossItsSides) {
+    for (int y = 4; y <= 6; ++y) {
+        gotoXY(9, y);
+        putCodePoints(U"\u3042........\u3044..\u3046");  // in 9-10, 19-20 and 23-24
+    }
+    setWindow(10, 4, 19, 6);
+    deleteLine();
+    setWindow(1, 1, 80, 25);
+    for (int y = 4; y <= 5; ++y) EXPECT_EQ(rowText(y, 8, 24), "   ........  ..\u3046") << y;
+    EXPECT_EQ(rowText(6, 8, 24), std::string(13, ' ') + "..\u3046");
+    for (int y = 4; y <= 6; ++y)
+        for (int x = 1; x <= 80; ++x)
+            if (isRightHalf(cellAt(x, y))) {
+                EXPECT_EQ(cellAt(x - 1, y).ch, cellCharacter(cellAt(x, y))) << x << "," << y;
+            }
+}
+
+// The saved cells of a rectangle that parts wide characters at its sides
+// put those characters back whole, in the attributes they had.
+TEST_F(Console, RestoringARectangleBringsBackTheWideCharactersItsSidesPart) {
+    textAttr(0x1E);
+    gotoXY(9, 3);
+    putCodePoints(U"\u3042abc\u3044z");  // 9-10, then 14-15
+    const Cell before[] = {cellAt(8, 3), cellAt(9, 3), cellAt(10, 3), cellAt(14, 3), cellAt(15, 3), cellAt(16, 3)};
+    Cell saved[5];
+    saveRect(10, 3, 14, 3, saved);
+    textAttr(0x70);
+    gotoXY(10, 3);
+    putText("#####");
+    EXPECT_EQ(rowText(3, 8, 16), "  ##### z");
+    restoreRect(10, 3, 14, 3, saved);
+    const Cell after[] = {cellAt(8, 3), cellAt(9, 3), cellAt(10, 3), cellAt(14, 3), cellAt(15, 3), cellAt(16, 3)};
+    EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(after)));
+    EXPECT_EQ(rowText(3, 8, 16), " \u3042abc\u3044z");
+
+    // At the screen's sides there is no room for the other half.
+    gotoXY(79, 4);
+    putCodePoints(U"\u3048");
+    gotoXY(1, 4);
+    putCodePoints(U"\u3048");
+    Cell left[1], right[1];
+    saveRect(2, 4, 2, 4, left);
+    saveRect(79, 4, 79, 4, right);
+    restoreRect(1, 4, 1, 4, left);
+    restoreRect(80, 4, 80, 4, right);
+    EXPECT_EQ(rowText(4, 1, 2), "  ");
+    EXPECT_EQ(rowText(4, 79, 80), "  ");
+}
+
+TEST_F(Console, Utf8TextIsWrittenAsItsCharacters) {
+    putUtf8("D\xC3\xA9j\xC3\xA0 \xE6\xBC\xA2\xFF!");
+    EXPECT_EQ(rowText(1, 1, 10), "D\u00E9j\u00E0 \u6F22?! ");
+    EXPECT_EQ(cursorX(), 10);
+}

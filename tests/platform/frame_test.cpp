@@ -5,12 +5,13 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/frame.h"
+#include "support/screendump.h"
 
 namespace {
 
 std::string columnsOf(int y, int from, int to) {
     std::string bytes;
-    for (int x = from; x <= to; ++x) bytes += static_cast<char>(cellAt(x, y).ch);
+    for (int x = from; x <= to; ++x) bytes += static_cast<char>(cellByte(x, y));
     return cp437ToUtf8(bytes);
 }
 

@@ -82,13 +82,14 @@ Shown shownAt(int x, int y) {
     return {static_cast<char32_t>(text[0]), pair, attrs & (A_BOLD | A_BLINK | A_REVERSE | A_UNDERLINE)};
 }
 
-// Every cell curses holds is the console's glyph in the console's colours.
+// Every cell curses holds is the console's glyph in the console's colours
+// (curses answers for either half of a wide character with the character).
 void expectCursesShowsConsole() {
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) {
             const Cell& cell = cellAt(x, y);
             const Shown shown = shownAt(x, y);
-            ASSERT_EQ(shown.glyph, cp437ToUnicode(cell.ch)) << "at " << x << "," << y;
+            ASSERT_EQ(shown.glyph, cellCharacter(cell)) << "at " << x << "," << y;
             ASSERT_EQ(shown.pair, cursesLook(cell.attr, COLORS, COLOR_PAIRS).pair) << "at " << x << "," << y;
         }
 }
@@ -209,6 +210,53 @@ TEST_F(Presenter, PointerCellIsDrawnThroughTheMasks) {
     presentNow();
     EXPECT_EQ(shownAt(6, 5).glyph, U' ');
     pointerOverlay = {};
+}
+
+// Under UTF-8 a wide character goes out once, in UTF-8, and curses holds
+// it over its two cells; a change of either half sends it again.
+TEST_F(Presenter, AWideCharacterGoesOutWholeInUtf8) {
+    presentNow();
+    written();
+    textAttr(0x1E);
+    gotoXY(10, 4);
+    putCodePoints(U"a\u6F22b");
+    presentNow();
+    const std::string bytes = written();
+    const size_t at = bytes.find("\xE6\xBC\xA2");
+    ASSERT_NE(at, std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("\xE6\xBC\xA2", at + 1), std::string::npos);  // once, not once a half
+    EXPECT_EQ(shownAt(11, 4).glyph, U'\u6F22');
+    EXPECT_EQ(shownAt(13, 4).glyph, U'b');
+    expectCursesShowsConsole();
+
+    const Cell tail = cellAt(12, 4);
+    restoreRect(12, 4, 12, 4, &tail);  // the same cell again: nothing to send
+    presentNow();
+    EXPECT_EQ(written().find("\xE6\xBC\xA2"), std::string::npos);
+    gotoXY(12, 4);
+    putChar('x');  // over the right half: the left half is a blank now
+    presentNow();
+    EXPECT_EQ(shownAt(11, 4).glyph, U' ');
+    EXPECT_EQ(shownAt(12, 4).glyph, U'x');
+    expectCursesShowsConsole();
+}
+
+// The pointer over either half of a wide character shows on all of it.
+TEST_F(Presenter, ThePointerOverAWideCharacterColoursItWhole) {
+    textAttr(0x17);
+    gotoXY(5, 5);
+    putCodePoints(U"\u6F22");
+    pointerOverlay = {true, 6, 5, 0xFFFF, 0x7700};
+    presentNow();
+    EXPECT_EQ(shownAt(5, 5).glyph, U'\u6F22');
+    EXPECT_EQ(shownAt(5, 5).pair, cursesLook(0x60, COLORS, COLOR_PAIRS).pair);
+    pointerOverlay = {true, 5, 5, 0xFF00, 0x0018};  // the arrow in place of the character's left half
+    presentNow();
+    EXPECT_EQ(shownAt(5, 5).glyph, cp437ToUnicode(0x18));
+    EXPECT_EQ(shownAt(6, 5).glyph, U' ');
+    pointerOverlay = {};
+    presentNow();
+    EXPECT_EQ(shownAt(5, 5).glyph, U'\u6F22');
 }
 
 TEST_F(Presenter, CursorShapeAndBellReachTheTerminal) {
@@ -343,6 +391,35 @@ TEST_F(Presenter, StopRestoresTheTerminalOnce) {
     EXPECT_NE(bytes.find("\033[?1036l"), std::string::npos);
     stopTerminal();
     EXPECT_EQ(written(), "");
+}
+
+// A character set that cannot show a character gets a '?' in each of its
+// cells: the columns stay where they are. The plain C locale (ASCII) stands
+// for any such set here.
+TEST(NarrowCharacterSet, WhatItCannotShowIsAQuestionMarkACell) {
+    std::setlocale(LC_ALL, "C");
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    FILE* out = std::tmpfile();
+    FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    if (!openTerminal("xterm-256color", out, in)) GTEST_SKIP() << "no terminfo entry for xterm-256color";
+    gotoXY(3, 2);
+    putCodePoints(U"a\u6F22\u00E9b");
+    putChar(0xC4);
+    presentNow();
+    const char32_t expected[] = {U'a', U'?', U'?', U'?', U'b', U'?'};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(shownAt(3 + i, 2).glyph, expected[i]) << i;
+    stopTerminal();
+    std::fflush(out);
+    std::rewind(out);
+    std::string bytes(4096, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), out));
+    EXPECT_NE(bytes.find("a???b?"), std::string::npos);
+    for (unsigned char b : bytes) EXPECT_LT(b, 0x80);
+    std::fclose(out);
+    std::fclose(in);
+    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 // Without a locale of the user's the glyphs would not reach the terminal.

@@ -3,13 +3,25 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 
+uint8_t cellByte(int x, int y) {
+    const Cell& cell = cellAt(x, y);
+    const int byte = isRightHalf(cell) ? -1 : unicodeToCp437(cell.ch);
+    return static_cast<uint8_t>(byte < 0 ? '?' : byte);
+}
+
 std::string rowBytes(int row, int from, int to) {
     std::string bytes;
-    for (int x = from; x <= to; ++x) bytes += static_cast<char>(cellAt(x, row).ch);
+    for (int x = from; x <= to; ++x) bytes += static_cast<char>(cellByte(x, row));
     return bytes;
 }
 
-std::string rowText(int row, int from, int to) { return cp437ToUtf8(rowBytes(row, from, to)); }
+// A wide character is written once, at its left half.
+std::string rowText(int row, int from, int to) {
+    std::string text;
+    for (int x = from; x <= to; ++x)
+        if (!isRightHalf(cellAt(x, row))) appendUtf8(text, cellAt(x, row).ch);
+    return text;
+}
 
 std::string screenText(int fromRow, int toRow) {
     std::string out;

@@ -1,5 +1,6 @@
 #include "support/screenshots.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -51,7 +52,7 @@ void fillPattern() {
     for (int y = 0; y < kMaxRows; ++y)
         for (int x = 0; x < kScreenCols; ++x) {
             const auto attr = static_cast<uint8_t>(0x10 + (x * 7 + y * 3) % 0xE0);
-            console.cells[y][x] = {static_cast<uint8_t>('A' + (x + 2 * y) % 26), attr};
+            console.cells[y][x] = {static_cast<char32_t>('A' + (x + 2 * y) % 26), attr};
         }
 }
 
@@ -61,4 +62,7 @@ CellCopy copyCells() {
     return copy;
 }
 
-bool sameCells(const CellCopy& a, const CellCopy& b) { return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0; }
+// Cell by cell: the bytes between a cell's members are not part of it.
+bool sameCells(const CellCopy& a, const CellCopy& b) {
+    return std::equal(&a.cells[0][0], &a.cells[0][0] + kMaxRows * kScreenCols, &b.cells[0][0]);
+}
