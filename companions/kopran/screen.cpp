@@ -9,7 +9,6 @@
 #include "kopran/viewer.h"
 #include "platform/colours.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/scrollbar.h"
 
@@ -193,35 +192,30 @@ void drawScrollBar() {
 
 namespace {
 
-// What today's console can hold of a character: its CP437 glyph, or '?'.
-// In CP437 the byte itself is the glyph, NUL and 0xFF included.
-uint8_t glyphByte(const PlacedChar& placed) {
-    const uint8_t byte = viewer.file.data[placed.offset];
-    if (viewer.encoding == TextEncoding::Cp437 && byte != '\t') return byte;
-    const int glyph = unicodeToCp437(placed.ch);
-    return glyph >= 0 ? static_cast<uint8_t>(glyph) : '?';
+void blankTextCells(Cell* cells) {
+    for (int i = 0; i < kTextColumns; ++i) cells[i] = {' ', viewer.listAttr};
 }
 
 // Puts the part of `placed` that lies in the columns [left, right) of the
 // line. A wide character is drawn whole or not at all: one cut by either
-// edge leaves blanks.
-void placeChar(uint8_t* cells, const PlacedChar& placed, uint64_t left, uint64_t right) {
+// edge leaves blanks, never half a character.
+void placeChar(Cell* cells, const PlacedChar& placed, uint64_t left, uint64_t right) {
     const uint64_t end = placed.column + static_cast<uint64_t>(placed.width);
     const uint8_t attr = byteAttr(placed.offset);
     const bool whole = placed.column >= left && end <= right;
     const bool blank = placed.ch == ' ';  // a tab's blanks may be cut
     if (placed.width == 0 || (!blank && !whole)) return;
     for (uint64_t c = placed.column < left ? left : placed.column; c < end && c < right; ++c) {
-        const bool first = c == placed.column;
-        setCell(cells, static_cast<int>(c - left + 1), first ? glyphByte(placed) : ' ', attr);
+        const char32_t ch = blank ? ' ' : c == placed.column ? placed.ch : placed.ch | kRightHalf;
+        cells[c - left] = {ch, attr};
     }
 }
 
 }  // namespace
 
-void formatTextRow(uint64_t offset, uint8_t* cells) {
+void formatTextRow(uint64_t offset, Cell* cells) {
     const MappedFile& file = viewer.file;
-    fillCells(cells, 1, kTextColumns, ' ', viewer.listAttr);
+    blankTextCells(cells);
     const uint64_t left = viewer.leftColumn, right = viewer.leftColumn + kTextColumns;
     // Characters are decoded only up to the right edge: a huge line is not
     // read whole.
@@ -263,14 +257,14 @@ void formatHexRow(uint64_t row, uint8_t* cells) {
 }
 
 void drawTextRows() {
-    uint8_t cells[kScreenCols * 2];
+    Cell cells[kTextColumns];
     uint64_t offset = viewer.topOffset;
     for (int i = 0; i < pageLines(); ++i) {
         if (offset < viewer.file.size) {
             formatTextRow(offset, cells);
             offset = nextLineStart(viewer.file.data, viewer.file.size, offset);
         } else {
-            fillCells(cells, 1, kTextColumns, ' ', viewer.listAttr);
+            blankTextCells(cells);
         }
         restoreRect(1, 2 + i, kTextColumns, 2 + i, cells);
     }
