@@ -107,3 +107,7 @@ uint64_t characterStartBefore(const uint8_t* data, uint64_t at, uint64_t floor, 
     while (at > floor && canBeShiftJisTrail(data[at])) --at;
     return at;
 }
+
+std::u32string hostText(std::string_view bytes) {
+    return decodeText(bytes, isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp437);
+}

@@ -3,6 +3,8 @@
 // bytes when it opens, changed by the user with E. Characters are decoded
 // one at a time where they are drawn or searched, never the whole file.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/textcodec.h"
 
@@ -36,3 +38,8 @@ DecodedChar characterAt(const uint8_t* data, uint64_t size, uint64_t at, TextEnc
 // looking back: its trail bytes can look like ASCII, but a byte below 0x40
 // is never one.
 uint64_t characterStartBefore(const uint8_t* data, uint64_t at, uint64_t floor, TextEncoding encoding);
+
+// A file name from the command line, or a message that carries one, as the
+// viewer shows it: UTF-8 when it is valid UTF-8 (the locale's names, and
+// typed text), else every byte its PC glyph.
+std::u32string hostText(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "kopran/encoding.h"
 #include "kopran/linewalk.h"
 #include "kopran/viewer.h"
 #include "platform/colours.h"
@@ -116,6 +117,25 @@ static void rememberPageEnd(uint64_t offset) {
     viewer.pageEnd = offset;
 }
 
+namespace {
+
+// Writes `text` into the status line's cells from column `x` as far as
+// column `last`, a wide character whole or not at all; returns the column
+// after the last character written.
+int putStatusText(Cell* cells, int x, int last, std::u32string_view text) {
+    for (char32_t c : text) {
+        const int width = displayWidth(c);
+        if (width == 0) continue;
+        if (x + width - 1 > last) break;
+        cells[x - 1] = {c, viewer.barAttr};
+        if (width == 2) cells[x] = {c | kRightHalf, viewer.barAttr};
+        x += width;
+    }
+    return x;
+}
+
+}  // namespace
+
 uint64_t pageEndOffset() {
     const MappedFile& file = viewer.file;
     if (viewer.mode == ViewMode::Hex) {
@@ -150,19 +170,16 @@ void drawStatusLine() {
         std::snprintf(position, sizeof position, "Line %llu  %3d%%",
                       static_cast<unsigned long long>(viewer.topLine + 1), percent);
     }
-    uint8_t cells[kScreenCols * 2];
-    fillCells(cells, 1, kScreenCols, ' ', viewer.barAttr);
+    Cell cells[kScreenCols];
+    for (Cell& cell : cells) cell = {' ', viewer.barAttr};
     const int positionColumn = kTextColumns - static_cast<int>(std::strlen(position)) + 1;
     // The text view names its encoding two blanks after the file's name.
     // The name gives way to both; it keeps one blank before the position.
     const std::string_view encoding = viewer.mode == ViewMode::Text ? encodingTitle(viewer.encoding) : "";
     const int encodingRoom = encoding.empty() ? 0 : static_cast<int>(encoding.size()) + 2;
-    const int nameRoom = positionColumn - 2 - encodingRoom;
-    int x = 1;
-    for (size_t i = 0; i < viewer.name.size() && x <= nameRoom; ++i, ++x)
-        setCell(cells, x, static_cast<uint8_t>(viewer.name[i]), viewer.barAttr);
-    if (!encoding.empty()) writeCells(cells, x + 2, std::string(encoding).c_str(), viewer.barAttr);
-    writeCells(cells, positionColumn, position, viewer.barAttr);
+    const int nameEnd = putStatusText(cells, 1, positionColumn - 2 - encodingRoom, hostText(viewer.name));
+    if (!encoding.empty()) putStatusText(cells, nameEnd + 2, kTextColumns, hostText(encoding));
+    putStatusText(cells, positionColumn, kTextColumns, hostText(position));
     restoreRect(1, row, kScreenCols, row, cells);
 }
 

@@ -121,6 +121,9 @@ TEST_F(ViewerTest, FilesThatCannotBeShownGiveAMessageAndStatusOne) {
         {dir + "/fifo", dir + "/fifo: is not a regular file"},  // and no wait for a writer
         // The bytes of the name are shown as glyphs, not obeyed.
         {dir + "/bell\a\rname", dir + "/bell•♪name: No such file or directory"},
+        // A UTF-8 name in its characters, any other in the bytes' glyphs.
+        {dir + "/日本語.txt", dir + "/日本語.txt: No such file or directory"},
+        {dir + "/\x93\xfa\x96\x7b.txt", dir + "/ô·û{.txt: No such file or directory"},
     };
     for (const Case& c : cases) {
         useHeadlessTerminal(25, 3);

@@ -103,6 +103,13 @@ TEST_F(ViewerTest, EStepsThroughTheEncodingsAndTheStatusLineNamesIt) {
     }
 }
 
+TEST_F(ViewerTest, TheStatusLineShowsAUtf8NameInItsCharacters) {
+    const std::string path = writeFile("日本語.txt", "text\n");
+    open(path);
+    EXPECT_EQ(rowText(25, 1, static_cast<int>(dir.size()) + 1 + 10 + 7), path + "  CP437");
+    EXPECT_EQ(cellKinds(25, static_cast<int>(dir.size()) + 2, static_cast<int>(dir.size()) + 7), "LRLRLR");
+}
+
 TEST_F(ViewerTest, TheHexViewNamesNoEncodingAndEChangesNothingThere) {
     std::string bytes = "caf\xc3\xa9";
     bytes += '\0';
