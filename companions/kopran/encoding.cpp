@@ -1,6 +1,5 @@
 #include "kopran/encoding.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 

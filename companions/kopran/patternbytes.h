@@ -7,7 +7,7 @@
 #include "platform/textcodec.h"
 
 // The bytes of `text` in `encoding`, or nothing when a character of it has
-// no bytes there (such a text cannot be in the file). Characters the
-// decoder shows as PC glyphs of control bytes are not looked for as those
+// no bytes there (such a text cannot be in the file). Outside CP437, the
+// PC glyphs that control bytes are shown as are not looked for as those
 // bytes: a search is for text.
 std::optional<std::string> patternBytes(std::u32string_view text, TextEncoding encoding);
