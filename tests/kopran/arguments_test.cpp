@@ -136,8 +136,9 @@ TEST_F(ViewerTest, FilesThatCannotBeShownGiveAMessageAndStatusOne) {
         ASSERT_FALSE(shownScreens().empty());
         EXPECT_NE(shownScreens().front().find(c.message), std::string::npos) << shownScreens().front();
         EXPECT_NE(shownScreens().front().find("[ Press Any Key To Continue ]"), std::string::npos);
-        if (c.path.find("empty") != std::string::npos)
+        if (c.path.find("empty") != std::string::npos) {
             EXPECT_NE(shownScreens().front().find("Empty file"), std::string::npos) << shownScreens().front();
+        }
         EXPECT_TRUE(headless.script.empty());  // the key was waited for
         EXPECT_EQ(screenText(1, 25), std::string(24, '\n'));
         EXPECT_EQ(console.cursorShape, CursorShape::Normal);
