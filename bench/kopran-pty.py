@@ -2,8 +2,13 @@
 """Times kopran in a pseudo-terminal: the first screen and End on a large
 text file, beside `wc -l` of the same file.
 
-  kopran-pty.py generate FILE SIZE_MB
+  kopran-pty.py generate FILE SIZE_MB [sjis]
   kopran-pty.py time KOPRAN FILE [RUNS]
+  kopran-pty.py search KOPRAN FILE TEXT [RUNS]
+
+`generate ... sjis` writes lines of Japanese in Shift-JIS instead of ASCII.
+Every generated file ends in the line "the end", which `search` times
+finding from the first page.
 """
 import fcntl
 import os
@@ -20,11 +25,18 @@ END_KEY = b"\x1bOF"  # End in keypad mode, as xterm sends it
 TIMEOUT = 60.0
 
 
-def generate(path, size_mb):
+LINES = {
+    "ascii": "%08d The quick brown fox jumps over the lazy dog, lorem ipsum.\n",
+    # 64 bytes in Shift-JIS, as the ASCII line is.
+    "sjis": "%08d いろはにほへと ちりぬるを Tokyo 東京 わかよたれ 日本語\n",
+}
+
+
+def generate(path, size_mb, kind="ascii"):
     chunk = bytearray()
     number = 0
     while len(chunk) < (1 << 20):
-        chunk += b"%08d The quick brown fox jumps over the lazy dog, lorem ipsum.\n" % number
+        chunk += (LINES[kind] % number).encode("cp932")
         number += 1
     chunk = bytes(chunk)
     target = size_mb << 20
@@ -33,6 +45,7 @@ def generate(path, size_mb):
         while written < target:
             out.write(chunk)
             written += len(chunk)
+        out.write(b"the end\n")
 
 
 def wc_lines(path):
@@ -101,6 +114,41 @@ def run_kopran(kopran, path):
     }
 
 
+def search_kopran(kopran, path, text):
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+    child = subprocess.Popen(
+        [kopran, path], stdin=slave, stdout=slave, stderr=slave, env=env,
+        start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    screen = Screen(master)
+    screen.wait_for(rb"Line 1 ")
+    os.write(master, b"/")
+    screen.wait_for(rb"Find")
+    mark = len(screen.data)
+    pressed = time.perf_counter()
+    os.write(master, text.encode() + b"\r")
+    # The match's line, far down the file, comes to the top.
+    found, _ = screen.wait_for(rb"Line [1-9][0-9]{3,}", mark)
+    os.write(master, b"q")
+    child.wait(timeout=TIMEOUT)
+    os.close(master)
+    return found - pressed, child.returncode
+
+
+def search_runs(kopran, path, text, runs):
+    times = []
+    for _ in range(runs):
+        took, status = search_kopran(kopran, path, text)
+        print("search %6.1f ms  status %d" % (took * 1e3, status))
+        if status != 0:
+            return 1
+        times.append(took)
+    print("median: search %.1f ms" % (statistics.median(times) * 1e3))
+    return 0
+
+
 def time_runs(kopran, path, runs):
     wc_lines(path)  # the file comes into the page cache once, for both
     rows = []
@@ -123,8 +171,10 @@ def time_runs(kopran, path, runs):
 
 def main(argv):
     if len(argv) >= 4 and argv[1] == "generate":
-        generate(argv[2], int(argv[3]))
+        generate(argv[2], int(argv[3]), argv[4] if len(argv) > 4 else "ascii")
         return 0
+    if len(argv) >= 5 and argv[1] == "search":
+        return search_runs(argv[2], argv[3], argv[4], int(argv[5]) if len(argv) > 5 else 5)
     if len(argv) >= 4 and argv[1] == "time":
         return time_runs(argv[2], argv[3], int(argv[4]) if len(argv) > 4 else 5)
     print(__doc__, file=sys.stderr)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kopran/encoding.h"
 #include "kopran/viewer.h"
 #include "platform/colours.h"
 #include "platform/console.h"
@@ -36,8 +37,14 @@ void showMessage(const std::string& message) {
     static const char kButton[] = "[ Press Any Key To Continue ]";
     constexpr int kButtonLength = sizeof kButton - 1;
     constexpr int kMaxText = kScreenCols - 12;  // the box and its shadow fit in 80 columns
-    const std::string text = message.size() > kMaxText ? message.substr(0, kMaxText) : message;
-    const int length = static_cast<int>(text.size());
+    std::u32string text;
+    int length = 0;
+    for (char32_t c : hostText(message)) {
+        const int width = displayWidth(c);
+        if (length + width > kMaxText) break;
+        text += c;
+        length += width;
+    }
     const int inner = (length > kButtonLength ? length : kButtonLength) + 6;
     const int left = (kScreenCols - inner - 2) / 2 + 1;
     const int top = boxTop(5, 7);
@@ -46,8 +53,8 @@ void showMessage(const std::string& message) {
     box.addButton((inner - kButtonLength) / 2 + 1, 4, kButton, Key::Enter);
     box.open(viewerBoxColours());
     gotoXY(4, 2);
-    // The text names a file, whose bytes are shown, never obeyed.
-    putGlyphs(text.data(), length);
+    // The text names a file, whose characters are shown, never obeyed.
+    putCodePoints(text);
     readKey();
     closeBox(box);
 }

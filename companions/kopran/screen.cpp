@@ -2,7 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "kopran/encoding.h"
+#include "kopran/linewalk.h"
 #include "kopran/viewer.h"
 #include "platform/colours.h"
 #include "platform/console.h"
@@ -113,6 +117,25 @@ static void rememberPageEnd(uint64_t offset) {
     viewer.pageEnd = offset;
 }
 
+namespace {
+
+// Writes `text` into the status line's cells from column `x` as far as
+// column `last`, a wide character whole or not at all; returns the column
+// after the last character written.
+int putStatusText(Cell* cells, int x, int last, std::u32string_view text) {
+    for (char32_t c : text) {
+        const int width = displayWidth(c);
+        if (width == 0) continue;
+        if (x + width - 1 > last) break;
+        cells[x - 1] = {c, viewer.barAttr};
+        if (width == 2) cells[x] = {c | kRightHalf, viewer.barAttr};
+        x += width;
+    }
+    return x;
+}
+
+}  // namespace
+
 uint64_t pageEndOffset() {
     const MappedFile& file = viewer.file;
     if (viewer.mode == ViewMode::Hex) {
@@ -147,15 +170,16 @@ void drawStatusLine() {
         std::snprintf(position, sizeof position, "Line %llu  %3d%%",
                       static_cast<unsigned long long>(viewer.topLine + 1), percent);
     }
-    uint8_t cells[kScreenCols * 2];
-    fillCells(cells, 1, kScreenCols, ' ', viewer.barAttr);
+    Cell cells[kScreenCols];
+    for (Cell& cell : cells) cell = {' ', viewer.barAttr};
     const int positionColumn = kTextColumns - static_cast<int>(std::strlen(position)) + 1;
-    // The name gives way to the position; it keeps one blank before it.
-    const int nameRoom = positionColumn - 2;
-    int x = 1;
-    for (size_t i = 0; i < viewer.name.size() && x <= nameRoom; ++i, ++x)
-        setCell(cells, x, static_cast<uint8_t>(viewer.name[i]), viewer.barAttr);
-    writeCells(cells, positionColumn, position, viewer.barAttr);
+    // The text view names its encoding two blanks after the file's name.
+    // The name gives way to both; it keeps one blank before the position.
+    const std::string_view encoding = viewer.mode == ViewMode::Text ? encodingTitle(viewer.encoding) : "";
+    const int encodingRoom = encoding.empty() ? 0 : static_cast<int>(encoding.size()) + 2;
+    const int nameEnd = putStatusText(cells, 1, positionColumn - 2 - encodingRoom, hostText(viewer.name));
+    if (!encoding.empty()) putStatusText(cells, nameEnd + 2, kTextColumns, hostText(encoding));
+    putStatusText(cells, positionColumn, kTextColumns, hostText(position));
     restoreRect(1, row, kScreenCols, row, cells);
 }
 
@@ -183,25 +207,39 @@ void drawScrollBar() {
     }
 }
 
-void formatTextRow(uint64_t offset, uint8_t* cells) {
-    const MappedFile& file = viewer.file;
-    fillCells(cells, 1, kTextColumns, ' ', viewer.listAttr);
-    const uint64_t left = viewer.leftColumn, right = viewer.leftColumn + kTextColumns;
-    // A byte is at least one column wide, so the row needs no more than
-    // `right` bytes of the line and its LF: a huge line is not scanned whole.
-    const uint64_t reach = file.size - offset < right + 2 ? file.size : offset + right + 2;
-    const void* lf = std::memchr(file.data + offset, '\n', reach - offset);
-    uint64_t end = lf ? static_cast<uint64_t>(static_cast<const uint8_t*>(lf) - file.data) : reach;
-    // A CR that ends a line before its LF is part of the line end.
-    if (lf && end > offset && file.data[end - 1] == '\r') --end;
-    uint64_t column = 0;
-    for (uint64_t at = offset; at < end && column < right; ++at) {
-        const uint8_t byte = file.data[at];
-        const uint64_t next = byte == '\t' ? (column / 8 + 1) * 8 : column + 1;
-        for (uint64_t c = column; c < next && c < right; ++c)
-            if (c >= left) setCell(cells, static_cast<int>(c - left + 1), byte == '\t' ? ' ' : byte, byteAttr(at));
-        column = next;
+namespace {
+
+void blankTextCells(Cell* cells) {
+    for (int i = 0; i < kTextColumns; ++i) cells[i] = {' ', viewer.listAttr};
+}
+
+// Puts the part of `placed` that lies in the columns [left, right) of the
+// line. A wide character is drawn whole or not at all: one cut by either
+// edge leaves blanks, never half a character.
+void placeChar(Cell* cells, const PlacedChar& placed, uint64_t left, uint64_t right) {
+    const uint64_t end = placed.column + static_cast<uint64_t>(placed.width);
+    const uint8_t attr = byteAttr(placed.offset);
+    const bool whole = placed.column >= left && end <= right;
+    const bool blank = placed.ch == ' ';  // a tab's blanks may be cut
+    if (placed.width == 0 || (!blank && !whole)) return;
+    for (uint64_t c = placed.column < left ? left : placed.column; c < end && c < right; ++c) {
+        const char32_t ch = blank ? ' ' : c == placed.column ? placed.ch : placed.ch | kRightHalf;
+        cells[c - left] = {ch, attr};
     }
+}
+
+}  // namespace
+
+void formatTextRow(uint64_t offset, Cell* cells) {
+    const MappedFile& file = viewer.file;
+    blankTextCells(cells);
+    const uint64_t left = viewer.leftColumn, right = viewer.leftColumn + kTextColumns;
+    // Characters are decoded only up to the right edge: a huge line is not
+    // read whole.
+    LineWalker walker(file.data, file.size, viewer.encoding, offset);
+    PlacedChar placed;
+    while (walker.column() < right && walker.next(placed))
+        if (placed.column + static_cast<uint64_t>(placed.width) > left) placeChar(cells, placed, left, right);
 }
 
 int hexOffsetDigits() {
@@ -236,14 +274,14 @@ void formatHexRow(uint64_t row, uint8_t* cells) {
 }
 
 void drawTextRows() {
-    uint8_t cells[kScreenCols * 2];
+    Cell cells[kTextColumns];
     uint64_t offset = viewer.topOffset;
     for (int i = 0; i < pageLines(); ++i) {
         if (offset < viewer.file.size) {
             formatTextRow(offset, cells);
             offset = nextLineStart(viewer.file.data, viewer.file.size, offset);
         } else {
-            fillCells(cells, 1, kTextColumns, ' ', viewer.listAttr);
+            blankTextCells(cells);
         }
         restoreRect(1, 2 + i, kTextColumns, 2 + i, cells);
     }

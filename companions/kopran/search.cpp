@@ -1,6 +1,10 @@
 #include "kopran/search.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "kopran/encoding.h"
+#include "kopran/patternbytes.h"
 
 namespace {
 
@@ -37,4 +41,61 @@ int64_t findForward(const uint8_t* data, uint64_t size, uint64_t from, const std
         if (at == nextUpper) nextUpper = nextOf(data, at + 1, limit, upper);
     }
     return -1;
+}
+
+namespace {
+
+char32_t foldAscii(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+// Where the characters of `text` end when the file holds them from `at`.
+std::optional<uint64_t> matchedEnd(const uint8_t* data, uint64_t size, uint64_t at, std::u32string_view text,
+                                   TextEncoding encoding) {
+    for (char32_t wanted : text) {
+        if (at >= size) return std::nullopt;
+        const DecodedChar found = characterAt(data, size, at, encoding);
+        if (foldAscii(found.ch) != foldAscii(wanted)) return std::nullopt;
+        at += found.length;
+    }
+    return at;
+}
+
+// Character starts found forward through Shift-JIS text, from the last one
+// known; in the other encodings a byte that begins the pattern's first
+// character begins a character in the file too.
+class CharacterStarts {
+public:
+    CharacterStarts(const uint8_t* data, uint64_t size, uint64_t from, TextEncoding encoding)
+        : data_(data), size_(size), encoding_(encoding), known_(characterStartBefore(data, from, 0, encoding)) {}
+
+    bool isStart(uint64_t at) {
+        if (encoding_ != TextEncoding::ShiftJis) return true;
+        known_ = characterStartBefore(data_, at, known_, encoding_);
+        while (known_ < at) known_ += characterAt(data_, size_, known_, encoding_).length;
+        return known_ == at;
+    }
+
+private:
+    const uint8_t* data_;
+    uint64_t size_;
+    TextEncoding encoding_;
+    uint64_t known_;
+};
+
+}  // namespace
+
+std::optional<TextMatch> findText(const uint8_t* data, uint64_t size, uint64_t from, const std::string& pattern,
+                                  TextEncoding encoding) {
+    if (from >= size) return std::nullopt;
+    const std::u32string text = decodeText(pattern, TextEncoding::Utf8);
+    const std::optional<std::string> bytes = patternBytes(text, encoding);
+    if (!bytes || bytes->empty()) return std::nullopt;
+    CharacterStarts starts(data, size, from, encoding);
+    for (uint64_t at = from;;) {
+        const int64_t found = findForward(data, size, at, *bytes);
+        if (found < 0) return std::nullopt;
+        const uint64_t candidate = static_cast<uint64_t>(found);
+        if (starts.isStart(candidate))
+            if (const auto end = matchedEnd(data, size, candidate, text, encoding)) return TextMatch{candidate, *end};
+        at = candidate + 1;
+    }
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "kopran/box.h"
+#include "kopran/encoding.h"
+#include "kopran/linewalk.h"
 #include "kopran/screen.h"
 #include "kopran/search.h"
 #include "platform/colours.h"
@@ -108,16 +110,13 @@ void showTextAt(uint64_t offset) {
 
 // Keeps the columns of a match on the screen in the text view.
 void revealColumns(uint64_t matchStart, uint64_t matchEnd) {
-    uint64_t column = 0, startColumn = 0;
-    for (uint64_t at = viewer.topOffset; at < matchEnd && at < file().size; ++at) {
-        if (file().data[at] == '\n') {
-            column = 0;
-            continue;
-        }
-        if (at == matchStart) startColumn = column;
-        column = file().data[at] == '\t' ? (column / 8 + 1) * 8 : column + 1;
-    }
-    const uint64_t endColumn = column;
+    const uint64_t lineStart = prevLineStart(file().data, file().size, matchStart + 1);
+    LineWalker walker(file().data, file().size, viewer.encoding, lineStart);
+    uint64_t startColumn = 0;
+    PlacedChar placed;
+    while (walker.offset() < matchEnd && walker.next(placed))
+        if (placed.offset <= matchStart) startColumn = placed.column;
+    const uint64_t endColumn = walker.column();
     if (startColumn >= viewer.leftColumn && endColumn <= viewer.leftColumn + kTextColumns) return;
     uint64_t left = startColumn - startColumn % kSidewaysStep;
     if (endColumn > left + kTextColumns && endColumn > kTextColumns)
@@ -136,16 +135,17 @@ uint64_t searchStart() {
 
 void findNext() {
     if (viewer.pattern.empty()) return;
-    const int64_t found = findForward(file().data, file().size, searchStart(), viewer.pattern);
-    if (found < 0) {
+    const std::optional<TextMatch> found =
+        findText(file().data, file().size, searchStart(), viewer.pattern, viewer.encoding);
+    if (!found) {
         drawViewer();
         showMessage("Not found: " + viewer.pattern);
         return;
     }
-    const uint64_t at = static_cast<uint64_t>(found);
+    const uint64_t at = found->start;
     viewer.matchShown = true;
     viewer.matchStart = at;
-    viewer.matchEnd = at + viewer.pattern.size();
+    viewer.matchEnd = found->end;
     if (viewer.mode == ViewMode::Hex) {
         const uint64_t row = at / kHexBytesPerRow;
         viewer.hexTop = row < lastHexTop() ? row : lastHexTop();
@@ -200,19 +200,12 @@ void keyLeft() {
         viewer.leftColumn = viewer.leftColumn > kSidewaysStep ? viewer.leftColumn - kSidewaysStep : 0;
 }
 
-// Does a line of the page reach past `column` (after tab expansion)? Each
-// line is looked at only up to that column.
+// Does a line of the page reach past `column`? Each line is looked at only
+// up to that column.
 bool pageReaches(uint64_t column) {
     uint64_t offset = viewer.topOffset;
     for (int i = 0; i < pageLines() && offset < file().size; ++i) {
-        uint64_t width = 0;
-        for (uint64_t at = offset; at < file().size && width <= column; ++at) {
-            const uint8_t byte = file().data[at];
-            // The line ends at its LF, and a CR before the LF takes no column.
-            if (byte == '\n' || (byte == '\r' && at + 1 < file().size && file().data[at + 1] == '\n')) break;
-            width = byte == '\t' ? (width / 8 + 1) * 8 : width + 1;
-        }
-        if (width > column) return true;
+        if (lineWidthBeyond(file().data, file().size, viewer.encoding, offset, column) > column) return true;
         offset = nextLineStart(file().data, file().size, offset);
     }
     return false;
@@ -222,6 +215,12 @@ bool pageReaches(uint64_t column) {
 void keyRight() {
     if (viewer.mode == ViewMode::Text && pageReaches(viewer.leftColumn + kTextColumns))
         viewer.leftColumn += kSidewaysStep;
+}
+
+// The lines stay where they are in every encoding (an LF is an LF in all
+// four); only their characters change.
+void keyEncoding() {
+    if (viewer.mode == ViewMode::Text) viewer.encoding = nextEncoding(viewer.encoding);
 }
 
 void keyQuit() { viewer.quit = true; }
@@ -236,8 +235,8 @@ const KeyAction kKeyMap[] = {
     {Key::Home, goTop},       {Key::End, goBottom},       {Key::Left, keyLeft},    {Key::Right, keyRight},
     {'/', askAndFind},        {Key::F7, askAndFind},      {'n', nextOrAsk},        {'N', nextOrAsk},
     {Key::F3, nextOrAsk},     {Key::F4, toggleMode},      {'h', toggleMode},       {'H', toggleMode},
-    {Key::Esc, keyQuit},      {'q', keyQuit},             {'Q', keyQuit},          {'x', keyQuit},
-    {'X', keyQuit},
+    {'e', keyEncoding},       {'E', keyEncoding},         {Key::Esc, keyQuit},     {'q', keyQuit},
+    {'Q', keyQuit},           {'x', keyQuit},             {'X', keyQuit},
 };
 
 // After the screen grew, the last page must still be a full one.
@@ -353,6 +352,7 @@ OpenResult openViewerFile(const char* path) {
     lineIndexReset(viewer.lines, viewer.file.data, viewer.file.size);
     const uint64_t probe = viewer.file.size < kNulProbe ? viewer.file.size : kNulProbe;
     viewer.mode = viewer.file.data && std::memchr(viewer.file.data, 0, probe) ? ViewMode::Hex : ViewMode::Text;
+    viewer.encoding = viewer.file.data ? detectEncoding(viewer.file.data, viewer.file.size) : TextEncoding::Cp437;
     goTop();
     viewer.leftColumn = 0;
     viewer.lastTopKnown = false;

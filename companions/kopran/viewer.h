@@ -9,6 +9,7 @@
 
 #include "kopran/lines.h"
 #include "kopran/mappedfile.h"
+#include "platform/textcodec.h"
 
 enum class ViewMode : uint8_t { Text, Hex };
 
@@ -26,6 +27,7 @@ struct ViewerState {
     MappedFile file;
     LineIndex lines;
     ViewMode mode;
+    TextEncoding encoding;  // the text view's, guessed at open, stepped by E
     uint64_t topOffset;   // text view: start of the line on the first text row
     uint64_t topLine;     // text view: its 0-based number
     uint64_t leftColumn;  // text view: first column shown, after tab expansion

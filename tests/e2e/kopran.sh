@@ -10,7 +10,7 @@ cd "$E2E_TMP" || e2e_fail "no scratch directory"
 e2e_start "$program" text.txt
 e2e_wait_for "Esc EXIT │F7 / SEARCH│F3 NEXT │F4 HEX"
 e2e_expect_line '^line 1 +▲$'
-e2e_expect_line '^text.txt +Line 1 of 500 +[0-9]+% ?$'
+e2e_expect_line '^text.txt +CP437 +Line 1 of 500 +[0-9]+% ?$'
 
 e2e_send NPage
 e2e_wait_for "Line 24 of 500"

@@ -121,6 +121,9 @@ TEST_F(ViewerTest, FilesThatCannotBeShownGiveAMessageAndStatusOne) {
         {dir + "/fifo", dir + "/fifo: is not a regular file"},  // and no wait for a writer
         // The bytes of the name are shown as glyphs, not obeyed.
         {dir + "/bell\a\rname", dir + "/bell•♪name: No such file or directory"},
+        // A UTF-8 name in its characters, any other in the bytes' glyphs.
+        {dir + "/日本語.txt", dir + "/日本語.txt: No such file or directory"},
+        {dir + "/\x93\xfa\x96\x7b.txt", dir + "/ô·û{.txt: No such file or directory"},
     };
     for (const Case& c : cases) {
         useHeadlessTerminal(25, 3);
@@ -133,8 +136,9 @@ TEST_F(ViewerTest, FilesThatCannotBeShownGiveAMessageAndStatusOne) {
         ASSERT_FALSE(shownScreens().empty());
         EXPECT_NE(shownScreens().front().find(c.message), std::string::npos) << shownScreens().front();
         EXPECT_NE(shownScreens().front().find("[ Press Any Key To Continue ]"), std::string::npos);
-        if (c.path.find("empty") != std::string::npos)
+        if (c.path.find("empty") != std::string::npos) {
             EXPECT_NE(shownScreens().front().find("Empty file"), std::string::npos) << shownScreens().front();
+        }
         EXPECT_TRUE(headless.script.empty());  // the key was waited for
         EXPECT_EQ(screenText(1, 25), std::string(24, '\n'));
         EXPECT_EQ(console.cursorShape, CursorShape::Normal);

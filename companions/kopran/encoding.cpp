@@ -1,0 +1,112 @@
+#include "kopran/encoding.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/utf8.h"
+
+namespace {
+
+constexpr TextEncoding kCycle[] = {TextEncoding::Utf8, TextEncoding::ShiftJis, TextEncoding::Latin1,
+                                   TextEncoding::Cp437};
+
+// The longest UTF-8 character less one: what a cut can leave dangling.
+constexpr size_t kMaxCutBytes = 3;
+
+std::string_view bytesOf(const uint8_t* data, uint64_t size) {
+    return {reinterpret_cast<const char*>(data), static_cast<size_t>(size)};
+}
+
+// Valid, or valid once a character cut short at the end is left off.
+template <class Check>
+bool validBeforeCut(std::string_view sample, bool mayBeCut, Check check) {
+    if (check(sample)) return true;
+    for (size_t drop = 1; mayBeCut && drop <= kMaxCutBytes && drop < sample.size(); ++drop)
+        if (check(sample.substr(0, sample.size() - drop))) return true;
+    return false;
+}
+
+// The first character decoded from `bytes`, which holds at least one.
+char32_t firstDecoded(std::string_view bytes, TextEncoding encoding) {
+    thread_local std::u32string scratch;
+    scratch.clear();
+    decodeText(bytes, encoding, scratch);
+    return scratch[0];
+}
+
+bool isShiftJisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool canBeShiftJisTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+DecodedChar shiftJisAt(const uint8_t* data, uint64_t size, uint64_t at) {
+    if (isShiftJisLead(data[at]) && at + 1 < size) {
+        // Two bytes decode to one character only when CP932 has the pair.
+        thread_local std::u32string scratch;
+        scratch.clear();
+        decodeText(bytesOf(data + at, 2), TextEncoding::ShiftJis, scratch);
+        if (scratch.size() == 1) return {scratch[0], 2};
+    }
+    return {firstDecoded(bytesOf(data + at, 1), TextEncoding::ShiftJis), 1};
+}
+
+DecodedChar utf8At(const uint8_t* data, uint64_t size, uint64_t at) {
+    char32_t code;
+    size_t length = decodeUtf8(data + at, static_cast<size_t>(size - at), code);
+    if (length == 0) length = 1;
+    return {firstDecoded(bytesOf(data + at, length), TextEncoding::Utf8), static_cast<uint32_t>(length)};
+}
+
+}  // namespace
+
+TextEncoding detectEncoding(const uint8_t* data, uint64_t size) {
+    const bool cut = size > kDetectBytes;
+    std::string_view sample = bytesOf(data, cut ? kDetectBytes : size);
+    bool cutInLine = cut;
+    if (cut) {
+        const size_t lastLf = sample.rfind('\n');
+        if (lastLf != std::string_view::npos) {
+            sample = sample.substr(0, lastLf + 1);
+            cutInLine = false;
+        }
+    }
+    if (!hasNonAscii(sample)) return TextEncoding::Cp437;
+    if (validBeforeCut(sample, cutInLine, [](std::string_view s) { return isValidUtf8(s); }))
+        return TextEncoding::Utf8;
+    bool doubleBytes = false;
+    if (validBeforeCut(sample, cutInLine, [&](std::string_view s) { return isValidShiftJis(s, &doubleBytes); }) &&
+        doubleBytes)
+        return TextEncoding::ShiftJis;
+    return TextEncoding::Cp437;
+}
+
+TextEncoding nextEncoding(TextEncoding encoding) {
+    constexpr size_t count = sizeof kCycle / sizeof kCycle[0];
+    for (size_t i = 0; i < count; ++i)
+        if (kCycle[i] == encoding) return kCycle[(i + 1) % count];
+    return kCycle[0];
+}
+
+DecodedChar characterAt(const uint8_t* data, uint64_t size, uint64_t at, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::ShiftJis:
+        return shiftJisAt(data, size, at);
+    case TextEncoding::Utf8:
+        return utf8At(data, size, at);
+    case TextEncoding::Cp437:
+        // Every byte its glyph, exactly as the PC's table has it.
+        return {cp437ToUnicode(data[at]), 1};
+    case TextEncoding::Latin1:
+        break;
+    }
+    return {firstDecoded(bytesOf(data + at, 1), encoding), 1};
+}
+
+uint64_t characterStartBefore(const uint8_t* data, uint64_t at, uint64_t floor, TextEncoding encoding) {
+    if (encoding != TextEncoding::ShiftJis) return at;
+    while (at > floor && canBeShiftJisTrail(data[at])) --at;
+    return at;
+}
+
+std::u32string hostText(std::string_view bytes) {
+    return decodeText(bytes, isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp437);
+}
