@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "catalogue/entries.h"
+#include "catalogue/nameencoding.h"
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
 #include "platform/console.h"
@@ -59,6 +62,15 @@ void chooseArchiver() {
     operations.archiverDir.clear();
     if (archiverFromArgs()) takeArchiverFromArgs();
     operations.takesMemberList = ownArchiverChosen();
+    // Our LHA reads the names in the encoding the list shows them in, so
+    // that the files it writes have the names the browser looks for.
+    if (operations.takesMemberList)
+        setenv(kNamesVariable.data(), std::string(encodingKeyword(catalogue.nameEncoding())).c_str(), 1);
+}
+
+std::string extractedFileName(const ArchiveEntry* entry) {
+    if (!operations.takesMemberList) return entry->name;
+    return decodeNameToUtf8(entry->name, catalogue.nameEncoding());
 }
 
 void enterArchiverDir() {

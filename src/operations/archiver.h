@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct ArchiveEntry;
+
 struct OperationsState {
     std::string archiverProgram;  // the archiver's name: argument 0 of its runs
     std::string archiverDir;      // directory part of argument 7; empty when it names none
@@ -24,6 +26,9 @@ void operationsReset();
 // Sets archiverProgram (and archiverDir) from argument 7, or "LHA", and
 // whether that is our own LHA.
 void chooseArchiver();
+// The name of the file the chosen archiver writes for the member: ours
+// writes the name as text in UTF-8, another archiver the stored bytes.
+std::string extractedFileName(const ArchiveEntry* entry);
 // True when argument 7 named the archiver (its first character above a blank).
 bool archiverFromArgs();
 void enterArchiverDir();

@@ -138,11 +138,12 @@ void viewOrRun(ViewRunMode mode) {
     // Before the screen is handed over: a member that cannot be named
     // exactly is refused in a message box on the list screen.
     if (!nameMember(entry)) return;
+    const std::string fileName = extractedFileName(entry);
     enterHomeDir();
-    const std::string member = inHomeDir(name);
+    const std::string member = inHomeDir(fileName.c_str());
     const std::string setAside = inHomeDir(kSetAsideName);
     bool movedAside = false;
-    if (findFile(name)) {
+    if (findFile(fileName.c_str())) {
         deleteFile(setAside.c_str());
         movedAside = renameFile(member.c_str(), setAside.c_str());
     }
@@ -151,9 +152,9 @@ void viewOrRun(ViewRunMode mode) {
     const int status = extractIntoHomeDir(output);
     enterHomeDir();
     std::string reason;
-    if (findFile(name)) {
+    if (findFile(fileName.c_str())) {
         clearScreenForChild();
-        reason = useMember(mode, name);
+        reason = useMember(mode, fileName.c_str());
         deleteFile(member.c_str());
         restoreScreenAfterChild();
         mouseShow();
