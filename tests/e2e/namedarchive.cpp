@@ -1,0 +1,34 @@
+// Writes an archive of a Japanese DOS archiver: names and text in Shift-JIS,
+// one name with a character whose second byte is 0x5C ('\'), and one plain
+// ASCII member beside them.
+//
+//   namedarchive ARCHIVE
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/lzhwriter.h"
+
+namespace {
+
+LzhMember stored(const std::string& name, const std::string& data) {
+    LzhMember m;
+    m.name = name;
+    m.data = data;
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: namedarchive ARCHIVE\n");
+        return 2;
+    }
+    const std::vector<LzhMember> members{
+        stored("\x93\xFA\x96\x7B\x8C\xEA.TXT", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\r\n"),  // 日本語.TXT: こんにちは
+        stored("\x83\x5C\x83\x74\x83\x67.DOC", "soft\r\n"),                                      // ソフト.DOC
+        stored("README.TXT", "plain\r\n"),
+    };
+    return writeBytes(argv[1], lzhArchive(members)) ? 0 : 1;
+}
