@@ -1,5 +1,6 @@
 // The text of one member row: the list screen, --list and the printer share it.
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
@@ -32,25 +33,55 @@ int appendField(std::u32string& out, const char* bytes, TextEncoding encoding, i
     return columns;
 }
 
-// The size, date, time and method columns, and the CRC's in its form.
+// Numbers written digit by digit: --list writes a row a member, and
+// printf's parsing was a third of its time.
+void appendNumber(std::u32string& out, uint64_t value, int width, char32_t pad) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const int count = static_cast<int>(end - digits);
+    if (count < width) out.append(static_cast<size_t>(width - count), pad);
+    for (const char* d = digits; d < end; ++d) out += static_cast<char32_t>(*d);
+}
+
+void appendHex4(std::u32string& out, unsigned value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) out += static_cast<char32_t>(kHex[(value >> shift) & 0xF]);
+}
+
+// The size, date, time and method columns, and the CRC's in its form:
+// "%8s %2u-%02u-%u %2u:%02u%c %-5s" and then "   %04X" and 24 blanks, or two
+// blanks before the directory.
 int appendStamp(std::u32string& out, const ArchiveEntry& entry) {
+    const size_t from = out.size();
     // The whole size, past 4 GiB too: ten digits or more widen the row as a
     // long name does.
-    char size[24];
-    std::snprintf(size, sizeof size, "%" PRIu64, entry.originalSize);
+    appendNumber(out, entry.originalSize, 8, U' ');
     const DosDateTime stamp = unpackDosDateTime(entry.date, entry.time);
-    const unsigned hour = stamp.hour, month = stamp.month, day = stamp.day, minute = stamp.minute;
+    const unsigned hour = stamp.hour;
     const unsigned year = stamp.year - 1900;  // years since 1900: 93, and 124 for 2024
-    const unsigned hour12 = hour > 12 ? hour - 12 : hour;
-    const char half = hour > 11 ? 'p' : 'a';
-    char text[96];
-    if (listScreen.showCrc)
-        std::snprintf(text, sizeof text, "%8s %2u-%02u-%u %2u:%02u%c %-5s   %04X                        ", size, month,
-                      day, year, hour12, minute, half, entry.method, static_cast<unsigned>(entry.crc));
-    else
-        std::snprintf(text, sizeof text, "%8s %2u-%02u-%u %2u:%02u%c %-5s  ", size, month, day, year, hour12,
-                      minute, half, entry.method);
-    return appendAscii(out, text);
+    out += U' ';
+    appendNumber(out, stamp.month, 2, U' ');
+    out += U'-';
+    appendNumber(out, stamp.day, 2, U'0');
+    out += U'-';
+    appendNumber(out, year, 0, U' ');
+    out += U' ';
+    appendNumber(out, hour > 12 ? hour - 12 : hour, 2, U' ');
+    out += U':';
+    appendNumber(out, stamp.minute, 2, U'0');
+    out += hour > 11 ? U'p' : U'a';
+    out += U' ';
+    const size_t method = out.size();
+    appendAscii(out, entry.method);
+    if (out.size() - method < 5) out.append(5 - (out.size() - method), U' ');
+    if (listScreen.showCrc) {
+        out.append(3, U' ');
+        appendHex4(out, entry.crc);
+        out.append(24, U' ');
+    } else {
+        out.append(2, U' ');
+    }
+    return static_cast<int>(out.size() - from);
 }
 
 }  // namespace

@@ -102,12 +102,9 @@ void readAgain() {
 }  // namespace
 
 std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName) {
-    char text[512];
-    if (marked > 0) {
-        std::snprintf(text, sizeof text, "Deleting Marked Files from %s.", archiveName);
-    } else {
-        std::snprintf(text, sizeof text, "Deleting %s From %s", memberName, archiveName);
-    }
+    const std::string archive(archiveName);
+    const std::string text = marked > 0 ? "Deleting Marked Files from " + archive + "."
+                                        : "Deleting " + std::string(memberName) + " From " + archive;
     return fitToColumns(text, kMessageMax);
 }
 
