@@ -9,33 +9,21 @@
 #include "catalogue/nameencoding.h"
 #include "catalogue/reader.h"
 #include "readerfixture.h"
+#include "support/shiftjisnames.h"
 
 namespace {
 
-// Shift-JIS bytes; ソ and 表 end in 0x5C, ポ in 0x7C.
-const std::string kSo = "\x83\x5C", kHyou = "\x95\x5C", kNihon = "\x93\xFA\x96\x7B";
-const std::string kPoto = "\x83\x7C\x81\x5B\x83\x67", kHalfAiu = "\xB1\xB2\xB3";
-
-LzhMember member(int level, std::string name, std::string dir = "", uint8_t os = 'M') {
-    LzhMember m;
-    m.level = level;
-    m.name = std::move(name);
-    m.dir = std::move(dir);
-    m.osId = os;
-    return m;
-}
-
 LzhMember directory(int level, std::string dir) {
-    LzhMember m = member(level, "", std::move(dir));
+    LzhMember m = namedMember(level, "", std::move(dir));
     m.method = "-lhd-";
     return m;
 }
 
 std::vector<LzhMember> shiftJisMembers() {
     return {
-        member(0, kSo + "\\" + kSo + ".TXT"),
-        member(1, kHyou + ".TXT", kNihon),
-        member(2, kHalfAiu + ".TXT", kSo),
+        namedMember(0, kSo + "\\" + kSo + ".TXT"),
+        namedMember(1, kHyou + ".TXT", kNihon),
+        namedMember(2, kHalfAiu + ".TXT", kSo),
         directory(1, kPoto),
     };
 }
@@ -54,21 +42,21 @@ const std::vector<ChoiceCase>& choiceCases() {
          TextEncoding::ShiftJis,
          {"ソ\\ソ.TXT", "日本\\表.TXT", "ソ\\ｱｲｳ.TXT", "ポート\\"}},
         {"Latin-1 from an Amiga, though Shift-JIS would read the bytes too",
-         {member(1, "\xDC" "bung.txt", "", 'A')},
+         {namedMember(1, "\xDC" "bung.txt", "", 'A')},
          TextEncoding::Latin1,
          {"Übung.txt"}},
-        {"UTF-8 from LHa for Unix", {member(2, "日本.txt", "ソ", 'U')}, TextEncoding::Utf8, {"ソ\\日本.txt"}},
+        {"UTF-8 from LHa for Unix", {namedMember(2, "日本.txt", "ソ", 'U')}, TextEncoding::Utf8, {"ソ\\日本.txt"}},
         {"CP437 that Shift-JIS cannot read (a lead byte at the end)",
-         {member(0, "CAF\x90"), member(1, "\x8ERGER.TXT")},
+         {namedMember(0, "CAF\x90"), namedMember(1, "\x8ERGER.TXT")},
          TextEncoding::Cp437,
          {"CAFÉ", "ÄRGER.TXT"}},
-        {"bytes both CP437 and Shift-JIS read: Shift-JIS", {member(1, "CAF\x82\xA0.TXT")}, TextEncoding::ShiftJis,
+        {"bytes both CP437 and Shift-JIS read: Shift-JIS", {namedMember(1, "CAF\x82\xA0.TXT")}, TextEncoding::ShiftJis,
          {"CAFあ.TXT"}},
         {"an Amiga member of ASCII names leaves the others' encoding alone",
-         {member(1, "README", "", 'A'), member(1, "caf\xE9")},
+         {namedMember(1, "README", "", 'A'), namedMember(1, "caf\xE9")},
          TextEncoding::Cp437,
          {"README", "cafΘ"}},
-        {"ASCII names", {member(1, "README.TXT", "DOCS")}, TextEncoding::Cp437, {"DOCS\\README.TXT"}},
+        {"ASCII names", {namedMember(1, "README.TXT", "DOCS")}, TextEncoding::Cp437, {"DOCS\\README.TXT"}},
     };
     return cases;
 }
@@ -131,13 +119,13 @@ struct FixedCase {
 TEST_F(NameEncodingTest, AFixedEncodingOverridesTheChoiceAndTheSplitting) {
     const std::vector<FixedCase> cases = {
         // Read as single bytes, each 0x5C is a separator.
-        {"Shift-JIS read as Latin-1", {member(0, kSo + "\\" + kSo + ".TXT")}, TextEncoding::Latin1,
+        {"Shift-JIS read as Latin-1", {namedMember(0, kSo + "\\" + kSo + ".TXT")}, TextEncoding::Latin1,
          {"â\\â\\.TXT"}},
-        {"Latin-1 read as Shift-JIS", {member(1, "\xDC" "bung.txt", "", 'A')}, TextEncoding::ShiftJis,
+        {"Latin-1 read as Shift-JIS", {namedMember(1, "\xDC" "bung.txt", "", 'A')}, TextEncoding::ShiftJis,
          {"ﾜbung.txt"}},
-        {"Shift-JIS fixed: split as Shift-JIS from the start", {member(1, kHyou + ".TXT", kSo)},
+        {"Shift-JIS fixed: split as Shift-JIS from the start", {namedMember(1, kHyou + ".TXT", kSo)},
          TextEncoding::ShiftJis, {"ソ\\表.TXT"}},
-        {"UTF-8 read as CP437", {member(2, "ü.txt", "", 'U')}, TextEncoding::Cp437, {"├╝.txt"}},
+        {"UTF-8 read as CP437", {namedMember(2, "ü.txt", "", 'U')}, TextEncoding::Cp437, {"├╝.txt"}},
     };
     for (const FixedCase& c : cases) {
         SCOPED_TRACE(c.what);

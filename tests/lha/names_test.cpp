@@ -8,20 +8,14 @@
 
 #include "lhatestkit.h"
 #include "support/lzhwriter.h"
+#include "support/shiftjisnames.h"
 
 namespace {
 
 using Paths = std::vector<std::string>;
 
-// Shift-JIS bytes; ソ and 表 end in 0x5C, the byte of '\'.
-const std::string kSo = "\x83\x5C", kHyou = "\x95\x5C", kNihon = "\x93\xFA\x96\x7B", kHalfAiu = "\xB1\xB2\xB3";
-
 LzhMember member(int level, std::string name, std::string dir = "", uint8_t os = 'M') {
-    LzhMember m;
-    m.level = level;
-    m.name = std::move(name);
-    m.dir = std::move(dir);
-    m.osId = os;
+    LzhMember m = namedMember(level, std::move(name), std::move(dir), os);
     m.data = "data of " + m.name + "\n";
     return m;
 }
