@@ -278,3 +278,17 @@ e2e_expect_left_clean() {
     [ -z "$(ls -A "$E2E_WATCH/tmp")" ] ||
         e2e_fail "$1: the work directory is still there: $(ls -A "$E2E_WATCH/tmp")"
 }
+
+# e2e_extract SCOPE DIR: the browser's Extract (F10) of scope m, h or a
+# into DIR, typed as given, through to the list screen again.
+e2e_extract() {
+    e2e_send F10
+    e2e_wait_for "Marked files"
+    e2e_send "$1"
+    e2e_wait_for "Enter directory to extract files to."
+    e2e_type "$2"
+    e2e_send Enter
+    e2e_wait_for "Press any key to continue."
+    e2e_send Space
+    e2e_wait_gone "Press any key to continue."
+}

@@ -38,15 +38,7 @@ e2e_wait_gone "こんにちは"
 e2e_wait_for "ソフト.DOC"
 
 # Every member extracted into out/: the files are named in UTF-8.
-e2e_send F10
-e2e_wait_for "All files"
-e2e_send a
-e2e_wait_for "Enter directory to extract files to."
-e2e_type "out"
-e2e_send Enter
-e2e_wait_for "Press any key to continue."
-e2e_send Space
-e2e_wait_gone "Press any key to continue."
+e2e_extract a out
 [ -f "out/日本語.TXT" ] || e2e_fail "no out/日本語.TXT: $(ls out)"
 [ -f "out/ソフト.DOC" ] || e2e_fail "no out/ソフト.DOC: $(ls out)"
 [ "$(cat out/README.TXT)" = "$(printf 'plain\r')" ] || e2e_fail "README.TXT is not whole"

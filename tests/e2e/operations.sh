@@ -26,15 +26,7 @@ e2e_wait_for "SAMPLE.LZH"
 # the marked members into a directory that does not exist yet, typed
 # relative to the directory the browser was started in.
 e2e_send Space Space
-e2e_send F10
-e2e_wait_for "Marked files"
-e2e_send m
-e2e_wait_for "Enter directory to extract files to."
-e2e_type "out"
-e2e_send Enter
-e2e_wait_for "Press any key to continue."
-e2e_send Space
-e2e_wait_gone "Press any key to continue."
+e2e_extract m out
 e2e_wait_for "INSTALL.BAT"
 [ "$(wc -c <out/README.TXT)" -eq 1039 ] || e2e_fail "README.TXT was not extracted whole into out/"
 [ "$(wc -c <out/MANUAL.TXT)" -eq 1661 ] || e2e_fail "MANUAL.TXT was not extracted whole into out/"
