@@ -68,24 +68,30 @@ void handleResize() {
 // the notice and takes no command but Esc until the terminal is resized:
 // dialogs off the screen would still wait for keys the user cannot see the
 // meaning of. False when Esc asked to leave.
+// The notice's wait: the mouse only moves the pointer, keys other than Esc
+// are passed over, and a resize that makes the terminal fit ends it.
+class TooSmallWait final : public KeyWait {
+public:
+    uint8_t pointerKey() override {
+        while (eventWaiting() && peekEvent().kind == EventKind::Mouse) applyMouseEvent();
+        return kNoKey;
+    }
+    bool followsResizes() const override { return true; }
+    bool layOutForResize() override {
+        int rows;
+        if (!takeResize(rows)) return false;
+        resizeTo(rows);
+        return true;
+    }
+    bool resizeEndsWait() const override { return terminalFits(); }
+};
+
 bool waitUntilItFits() {
     if (terminalFits()) return true;
     drawTooSmall();
-    for (;;) {
-        int rows;
-        // keyWaiting sets the resizes in the queue aside for takeResize.
-        const bool key = keyWaiting();
-        if (takeResize(rows)) {
-            resizeTo(rows);
-            if (terminalFits()) break;
-        } else if (key) {
-            if (readKey() == Key::Esc) return false;
-        } else if (eventWaiting() && peekEvent().kind == EventKind::Mouse) {
-            applyMouseEvent();
-        } else {
-            waitForInput(-1);
-        }
-    }
+    TooSmallWait wait;
+    while (!terminalFits())
+        if (nextKey(wait) == Key::Esc) return false;
     drawScreen();
     mouseShow();
     return true;

@@ -14,6 +14,10 @@ uint8_t nextKey(KeyWait& screen) {
             screen.layOutForResize();
             return readKey();
         }
-        if (!screen.layOutForResize() && !eventWaiting()) waitForInput(-1);
+        if (screen.layOutForResize()) {
+            if (screen.resizeEndsWait()) return kNoKey;
+        } else if (!eventWaiting()) {
+            waitForInput(-1);
+        }
     }
 }

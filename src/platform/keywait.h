@@ -16,10 +16,16 @@ public:
     // Lays the screen out for the resize taken aside, if one is; false when
     // none was pending.
     virtual bool layOutForResize() { return false; }
+    // A screen whose wait is for a resize (the terminal-too-small notice)
+    // ends it after the layout that gives what it waited for: nextKey then
+    // gives kNoKey.
+    virtual bool resizeEndsWait() const { return false; }
 
 protected:
     ~KeyWait() = default;
 };
+
+constexpr uint8_t kNoKey = 0;
 
 // The next key on `screen`, or what its mouse made of a click. A screen that
 // follows resizes is laid out for one before the key behind it is read.
