@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "catalogue/memberpath.h"
+#include "platform/asciicase.h"
 #include "platform/filehandle.h"
 
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // '*' and '?' never cross a '\', so "DOCS\*.*" stays in DOCS.
 bool wildMatch(std::string_view pattern, std::string_view text) {
@@ -20,7 +19,7 @@ bool wildMatch(std::string_view pattern, std::string_view text) {
             starP = p++;
             starT = t;
         } else if (p < pattern.size() && text[t] != '\\' &&
-                   (pattern[p] == '?' || upper(pattern[p]) == upper(text[t]))) {
+                   (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(text[t]))) {
             ++p;
             ++t;
         } else if (p < pattern.size() && pattern[p] == '\\' && text[t] == '\\') {
@@ -87,7 +86,7 @@ size_t CaseBlindHash::operator()(std::string_view text) const {
 bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
+        if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/boxes.h"
 #include "mouse/screens.h"
 #include "mouse/mouse.h"
+#include "platform/asciicase.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/colours.h"
@@ -23,11 +24,9 @@ namespace {
 
 constexpr uint8_t kCancelled = 'z';
 
-uint8_t upperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key; }
-
 // Position of the key in the hot-key string, or -1.
 int hotKeyPosition(const char* hotKeys, uint8_t key) {
-    const uint8_t wanted = upperCase(key);
+    const uint8_t wanted = asciiUpper(key);
     for (int p = 0; hotKeys[p]; ++p)
         if (static_cast<uint8_t>(hotKeys[p]) == wanted) return p;
     return -1;

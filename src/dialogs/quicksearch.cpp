@@ -9,6 +9,7 @@
 #include "mouse/screens.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
+#include "platform/asciicase.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/colours.h"
@@ -25,8 +26,6 @@ struct Search {
     int columns = 0;
 };
 
-char32_t foldCase(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
 bool isAscii(std::u32string_view text) {
     for (char32_t c : text)
         if (c >= 0x80) return false;
@@ -41,7 +40,7 @@ template <typename Characters>
 bool beginsWith(const Characters& name, size_t length, std::u32string_view text) {
     if (length < text.size()) return false;
     for (size_t i = 0; i < text.size(); ++i)
-        if (foldCase(name[i]) != foldCase(text[i])) return false;
+        if (asciiUpper(name[i]) != asciiUpper(text[i])) return false;
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "operations/extract.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "mouse/screens.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
+#include "platform/asciicase.h"
 #include "operations/memberargs.h"
 #include "operations/operations.h"
 #include "platform/console.h"
@@ -96,9 +96,7 @@ void askArguments(char* text) {
 
 bool perMemberMode() {
     if (!archiverFromArgs()) return false;
-    std::string upper = operations.archiverProgram;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper.find("LHARC") != std::string::npos;
+    return asciiUpper(operations.archiverProgram).find("LHARC") != std::string::npos;
 }
 
 std::string extractPreset(const std::string& archivePath) {

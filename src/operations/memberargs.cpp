@@ -9,16 +9,10 @@
 #include "catalogue/memberpath.h"
 #include "dialogs/boxes.h"
 #include "operations/archiver.h"
+#include "platform/asciicase.h"
 #include "platform/host.h"
 
 namespace {
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
 
 std::string_view leafOf(std::string_view path) {
     const size_t sep = path.rfind('\\');
@@ -35,7 +29,7 @@ struct NameCounts {
 NameCounts countNames() {
     NameCounts counts;
     for (const ArchiveEntry& entry : catalogue) {
-        const std::string path = upper(memberPath(&entry));
+        const std::string path = asciiUpper(memberPath(&entry));
         ++counts.leaves[std::string(leafOf(path))];
         ++counts.paths[path];
     }
@@ -43,7 +37,7 @@ NameCounts countNames() {
 }
 
 bool namesOnlyItself(const std::string& path, const NameCounts& counts) {
-    const std::string key = upper(path);
+    const std::string key = asciiUpper(path);
     if (key.find('\\') == std::string::npos) return counts.leaves.at(key) == 1;
     return counts.paths.at(key) == 1;
 }
