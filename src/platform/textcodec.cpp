@@ -305,6 +305,8 @@ void cutToColumns(std::u32string& text, int columns) {
 std::string fitToColumns(std::string_view text, int columns, std::string_view ellipsis) {
     std::u32string characters = utf8Text(text);
     if (displayWidth(characters) <= columns) return std::string(text);
+    // Too few columns for the ellipsis as well: the text alone, cut.
+    if (static_cast<int>(ellipsis.size()) > columns) ellipsis = {};
     cutToColumns(characters, columns - static_cast<int>(ellipsis.size()));
     std::string out;
     for (char32_t c : characters) appendUtf8(out, c);

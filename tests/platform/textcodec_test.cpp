@@ -57,3 +57,22 @@ TEST(EncodingKeywords, RoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FitToColumns, CutsByColumnsNeverHalvingAWideCharacterAndKeepsTheEllipsisWhereItFits) {
+    struct Case {
+        std::string_view text;
+        int columns;
+        std::string_view fitted;
+    } cases[] = {
+        {"Could not view README.TXT", 40, "Could not view README.TXT"},
+        {"Could not view README.TXT", 12, "Could not..."},
+        {"日本語.TXT", 8, "日本..."},   // 7 columns: the third wide character would cross the 5th
+        {"日本語.TXT", 6, "日..."},
+        {"abcdef", 2, "ab"},             // no room for the ellipsis: the text alone
+    };
+    for (const Case& c : cases) EXPECT_EQ(fitToColumns(c.text, c.columns, "..."), c.fitted) << c.text << " " << c.columns;
+}
+
+}  // namespace
