@@ -6,7 +6,10 @@
 #include "kopran/viewer.h"
 #include "platform/colours.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/fieldtext.h"
 #include "platform/keyboard.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -59,6 +62,20 @@ void showMessage(const std::string& message) {
     closeBox(box);
 }
 
+namespace {
+
+// The field: a listAttr strip one column wider than the text it holds, so
+// that the cursor has a place after the last character.
+void drawField(const FieldText& field) {
+    gotoXY(3, 2);
+    textAttr(viewer.listAttr);
+    putCodePoints(field.text());
+    for (int i = field.columns(); i <= kFieldWidth; ++i) putChar(' ');
+    gotoXY(3 + field.columns(), 2);
+}
+
+}  // namespace
+
 bool askText(const char* prompt, std::string& text) {
     constexpr int kLeft = 16;
     const int top = boxTop(7, 5);
@@ -66,30 +83,27 @@ bool askText(const char* prompt, std::string& text) {
     openBox(box, kLeft, top, kLeft + kFieldWidth + 5, top + 4);
     gotoXY(3, 1);
     putText(prompt);
-    std::string edited = text;
+    FieldText field(kFieldWidth);
+    for (char32_t c : utf8Text(text)) field.add(c);
     bool fresh = true;
     showCursor();
     for (;;) {
-        // The field: a listAttr strip one column wider than the text it holds,
-        // so that the cursor has a place after the last character.
-        gotoXY(3, 2);
-        textAttr(viewer.listAttr);
-        putText(edited.c_str(), static_cast<int>(edited.size()));
-        for (int i = static_cast<int>(edited.size()); i <= kFieldWidth; ++i) putChar(' ');
-        gotoXY(3 + static_cast<int>(edited.size()), 2);
+        drawField(field);
         const uint8_t key = readKey();
-        if (key == Key::Enter || key == Key::Esc) {
+        // A typed character first: its CP437 byte may be Enter's, Esc's or
+        // Backspace's code (13 is also the glyph of U+266A).
+        if (const char32_t c = printableCharacter(key, typedCharacter())) {
+            if (fresh) field.clear();
+            field.add(c);
+        } else if (key == Key::Enter || key == Key::Esc) {
             hideCursor();
             closeBox(box);
             if (key == Key::Esc) return false;
-            text = edited;
+            text.clear();
+            for (char32_t c : field.text()) appendUtf8(text, c);
             return true;
-        }
-        if (key >= 32 && key <= 126) {
-            if (fresh) edited.clear();
-            if (static_cast<int>(edited.size()) < kFieldWidth) edited += static_cast<char>(key);
-        } else if (key == Key::Backspace && !edited.empty()) {
-            edited.pop_back();
+        } else if (key == Key::Backspace) {
+            field.removeLast();
         }
         fresh = false;
     }

@@ -19,9 +19,9 @@ void closeBox(OpenBox& box);
 // after a key (which is read and dropped).
 void showMessage(const std::string& text);
 
-// Asks for a text in a one-line field, preset with `text`; the first
-// printable key replaces the preset. True on Enter (with `text` as edited),
-// false on Esc (with `text` unchanged).
+// Asks for a text (UTF-8) in a one-line field, preset with `text`; the
+// first character typed replaces the preset. True on Enter (with `text` as
+// edited), false on Esc (with `text` unchanged).
 bool askText(const char* prompt, std::string& text);
 
-constexpr int kFieldWidth = 44;  // characters the search field holds
+constexpr int kFieldWidth = 44;  // columns the search field holds, a wide character two

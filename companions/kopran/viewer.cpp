@@ -403,7 +403,8 @@ int viewFile(const ViewerArgs& args) {
         ViewerWait wait;
         while (!viewer.quit) {
             drawViewer();
-            viewerKey(nextKey(wait));
+            const uint8_t key = nextKey(wait);
+            viewerKey(commandKey(key, typedCharacter()));
         }
         if (terminal.hasMouse()) terminal.setMouseReporting(false);
     }

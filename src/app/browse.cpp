@@ -131,8 +131,6 @@ void browseLoop() {
         }
         const char32_t typed = typedCharacter();
         if (startsSearch(key, typed)) quickSearch(key, typed);
-        // A character typed outside ASCII is that character, not the PC key
-        // its CP437 byte also codes (0xA2, ó, is Alt-H's code).
-        if (!dispatchKey(typed >= 0x80 ? Key::OtherCharacter : key) || archiveGone) return;
+        if (!dispatchKey(commandKey(key, typed)) || archiveGone) return;
     }
 }

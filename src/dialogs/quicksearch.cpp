@@ -11,6 +11,7 @@
 #include "mouse/mouse.h"
 #include "platform/asciicase.h"
 #include "platform/console.h"
+#include "platform/fieldtext.h"
 #include "platform/keyboard.h"
 #include "platform/colours.h"
 #include "platform/textcodec.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr int kMaxSearch = 12;  // columns of the field
 constexpr int kTitleColumn = 14, kTitleRow = 1;
 constexpr int kFieldColumn = 14, kFieldRow = 3;
-
-struct Search {
-    std::u32string text;
-    int columns = 0;
-};
 
 bool isAscii(std::u32string_view text) {
     for (char32_t c : text)
@@ -50,25 +46,14 @@ bool nameBegins(const ArchiveEntry& entry, std::u32string_view text) {
     return beginsWith(name, name.size(), text);
 }
 
-// The character a key adds to the search: the one typed, or for a key that
-// came without one (a test's script, the PC's own codes) the key's ASCII.
-char32_t searchCharacter(uint8_t key, char32_t typed) { return typed ? typed : key; }
-
-void applyKey(Search& search, uint8_t key, char32_t typed) {
+void applyKey(FieldText& search, uint8_t key, char32_t typed) {
     if (key == Key::Backspace && !typed) {
-        if (!search.text.empty()) {
-            search.columns -= displayWidth(search.text.back());
-            search.text.pop_back();
-        }
+        search.removeLast();
         return;
     }
     if (key == Key::Tab && !typed) return;
-    const char32_t c = searchCharacter(key, typed);
-    const int width = displayWidth(c);
     // A character that would not fit in the field is not taken.
-    if (width == 0 || search.columns + width > kMaxSearch) return;
-    search.text += c;
-    search.columns += width;
+    search.add(printableCharacter(key, typed));
 }
 
 // From the cursor forward; when nothing matches, the highlighted entry.
@@ -82,7 +67,7 @@ ArchiveEntry* findMatch(std::u32string_view text) {
     return catalogue.currentEntry();
 }
 
-void drawSearchBox(Box& box, const Search& search) {
+void drawSearchBox(Box& box, const FieldText& search) {
     box = quickSearchBox();
     openBox(box);
     gotoXY(kTitleColumn, kTitleRow);
@@ -91,7 +76,7 @@ void drawSearchBox(Box& box, const Search& search) {
     gotoXY(kFieldColumn, kFieldRow);
     for (int i = 0; i < kMaxSearch; ++i) putChar(' ');
     gotoXY(kFieldColumn, kFieldRow);
-    putCodePoints(search.text);
+    putCodePoints(search.text());
     showCursor();
     mouseShow();
 }
@@ -122,16 +107,16 @@ bool startsSearch(uint8_t key, char32_t typed) { return typed >= 0x80 || inSearc
 void quickSearch(uint8_t firstKey, char32_t typed) {
     if (!catalogue.firstEntry()) return;
     Box box;
-    Search search;
+    FieldText search(kMaxSearch);
     seekEntry(listScreen.currentIndex);
     for (uint8_t key = firstKey;;) {
         applyKey(search, key, typed);
-        const ArchiveEntry* result = findMatch(search.text);
+        const ArchiveEntry* result = findMatch(search.text());
         mouseHide();
         jumpToIndex(catalogue.indexOf(result));
         mouseShow();
         drawSearchBox(box, search);
-        if (search.columns == kMaxSearch) {
+        if (search.full()) {
             closeBox(box);
             break;
         }

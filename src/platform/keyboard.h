@@ -24,5 +24,13 @@ uint8_t readKey();
 char32_t typedCharacter();
 // The key just taken came from the mouse, not from readKey.
 void forgetTypedCharacter();
+// The printable character a key gives: the one it was typed as, or, for a
+// key that came without one (a test's script, the PC's own codes), its code
+// when that is printable ASCII; 0 for none (a control, a function key).
+char32_t printableCharacter(uint8_t key, char32_t typed);
+// The key a screen's key table is to see: a character typed outside ASCII
+// is that character, Key::OtherCharacter, not the PC key its CP437 byte also
+// codes (0xA2, ó, is Alt-H's code, and 0x1B, ←, is Esc's).
+uint8_t commandKey(uint8_t key, char32_t typed);
 // True when the next input event is a key; consumes nothing.
 bool keyWaiting();

@@ -7,22 +7,6 @@ namespace {
 // 日本語 in Shift-JIS.
 const std::string kNihongoSjis = "\x93\xfa\x96\x7b\x8c\xea";
 
-// What a row's cells hold, one letter a cell: 'L' a wide character's left
-// half, 'R' its right half, '.' a blank, 'c' any other character.
-std::string cellKinds(int row, int from, int to) {
-    std::string kinds;
-    for (int x = from; x <= to; ++x) {
-        const Cell& cell = cellAt(x, row);
-        if (isRightHalf(cell))
-            kinds += 'R';
-        else if (cell.ch == ' ')
-            kinds += '.';
-        else
-            kinds += displayWidth(cell.ch) == 2 ? 'L' : 'c';
-    }
-    return kinds;
-}
-
 // A Shift-JIS text as the viewer shows it: kanji, kana and full-width
 // forms two cells each, half-width katakana one, tabs to stops of 8
 // columns of the screen (not of bytes), CR LF line ends.

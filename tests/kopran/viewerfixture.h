@@ -11,6 +11,7 @@
 #include "kopran/viewer.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/textcodec.h"
 #include "platform/terminal.h"
 #include "support/headless.h"
 #include "support/screendump.h"
@@ -37,6 +38,22 @@ inline void captureScreens() {
         shownReporting().push_back(headless.mouseReporting);
         headlessPresent();
     };
+}
+
+// What a row's cells hold, one letter a cell: 'L' a wide character's left
+// half, 'R' its right half, '.' a blank, 'c' any other character.
+inline std::string cellKinds(int row, int from, int to) {
+    std::string kinds;
+    for (int x = from; x <= to; ++x) {
+        const Cell& cell = cellAt(x, row);
+        if (isRightHalf(cell))
+            kinds += 'R';
+        else if (cell.ch == ' ')
+            kinds += '.';
+        else
+            kinds += displayWidth(cell.ch) == 2 ? 'L' : 'c';
+    }
+    return kinds;
 }
 
 class ViewerTest : public ::testing::Test {

@@ -45,4 +45,29 @@ TEST_F(Keyboard, ResizesAreSetAsideForTheScreen) {
     EXPECT_FALSE(takeResize(rows));
 }
 
+// Keys as the decoder gives them, and what a field and a key table make of
+// each: the character typed wins over the code its CP437 byte shares.
+TEST(TypedKeys, ACharacterTypedIsTheFieldsAndNoKeyOfTheTable) {
+    const struct {
+        const char* what;
+        uint8_t key;
+        char32_t typed;
+        char32_t printable;
+        uint8_t command;
+    } cases[] = {
+        {"an ASCII letter", 'a', U'a', U'a', 'a'},
+        {"a scripted letter", 'n', 0, U'n', 'n'},
+        {"Enter", Key::Enter, 0, 0, Key::Enter},
+        {"a function key", Key::F7, 0, 0, Key::F7},
+        {"a kanji", Key::OtherCharacter, U'\u65E5', U'\u65E5', Key::OtherCharacter},
+        {"\u2190, CP437's 0x1B", Key::Esc, U'\u2190', U'\u2190', Key::OtherCharacter},
+        {"\u00F3, CP437's 0xA2", Key::AltH, U'\u00F3', U'\u00F3', Key::OtherCharacter},
+        {"a C1 control", Key::OtherCharacter, U'\u0085', 0, Key::OtherCharacter},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printableCharacter(c.key, c.typed), c.printable) << c.what;
+        EXPECT_EQ(commandKey(c.key, c.typed), c.command) << c.what;
+    }
+}
+
 }  // namespace
