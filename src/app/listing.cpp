@@ -104,7 +104,7 @@ int listArchive(const char* path, bool crc) {
     const bool read = readMembers(path, sink, pathBytes);
     if (sink.choosing()) {
         const TextEncoding encoding = sink.listTheRest();
-        QuietReader quiet;
+        HeldMessages unsaid;
         readMembers(path, sink, pathBytesOf(encoding));
     }
     const bool written = sink.finish();

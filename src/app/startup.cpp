@@ -87,14 +87,6 @@ void takeColoursAndRows(int argc, char** argv) {
     }
 }
 
-// The reader's messages while the archive is first read.
-std::vector<std::string> startMessages;
-
-void showAndKeep(const char* text) {
-    startMessages.emplace_back(text);
-    showError(text);
-}
-
 void removeWorkDir() {
     if (!runPaths.homeDir.empty()) removeTree(runPaths.homeDir);
 }
@@ -128,9 +120,17 @@ int browse(const char* program, int argc, char** argv) {
     listScreenReset();
     listScreen.currentIndex = 0;
     hideCursor();
-    readerHooks.showMessage = showAndKeep;
-    const int found = readArchive(runPaths.archivePath.c_str());
     readerHooks.showMessage = showError;
+    // The reader's messages are shown, and kept for stderr in case nothing
+    // is left to browse: the message boxes go with the screen.
+    std::vector<std::string> startMessages;
+    int found;
+    {
+        HeldMessages held;
+        found = readArchive(runPaths.archivePath.c_str());
+        startMessages = held.texts();
+    }
+    for (const std::string& text : startMessages) showError(text.c_str());
     if (found) {
         seekEntry(0);
         drawScreen();

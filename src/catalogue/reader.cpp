@@ -67,15 +67,26 @@ public:
     NameEncodingChoice names;
 };
 
-void ignoreMessage(const char*) {}
-
 }  // namespace
 
 ReaderHooks readerHooks = {messageToStderr, [] { return true; }};
 std::optional<TextEncoding> fixedNameEncoding;
 
-QuietReader::QuietReader() : saved_(readerHooks.showMessage) { readerHooks.showMessage = ignoreMessage; }
-QuietReader::~QuietReader() { readerHooks.showMessage = saved_; }
+HeldMessages* HeldMessages::active_ = nullptr;
+
+HeldMessages::HeldMessages() : outer_(active_), saved_(readerHooks.showMessage) {
+    active_ = this;
+    readerHooks.showMessage = keep;
+}
+
+HeldMessages::~HeldMessages() {
+    readerHooks.showMessage = saved_;
+    active_ = outer_;
+}
+
+void HeldMessages::keep(const char* text) {
+    if (active_) active_->texts_.emplace_back(text);
+}
 
 ArchiveEntry entryOfHeader(const MemberHeader& h) {
     ArchiveEntry entry{};
@@ -119,7 +130,7 @@ int readArchive(const char* path) {
     const TextEncoding encoding = fixedNameEncoding.value_or(sink.names.encoding());
     if (pathBytesOf(encoding) != pathBytes && sink.names.splitsOtherwiseInShiftJis()) {
         freeEntries();
-        QuietReader quiet;
+        HeldMessages unsaid;
         CatalogueSink again;
         readMembers(path, again, pathBytesOf(encoding));
     }

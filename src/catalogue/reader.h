@@ -34,17 +34,23 @@ protected:
 // as `pathBytes` says.
 bool readMembers(const char* path, MemberSink& sink, PathBytes pathBytes = PathBytes::Single);
 
-// The reader's messages go nowhere while it lives: a walk made again says
-// nothing the first did not.
-class QuietReader {
+// The reader's messages kept while it lives instead of shown: for a caller
+// that says them when its screen is ready, or never, for a walk made again,
+// which says nothing the first did not. Nested, the inner one keeps them.
+class HeldMessages {
 public:
-    QuietReader();
-    ~QuietReader();
-    QuietReader(const QuietReader&) = delete;
-    QuietReader& operator=(const QuietReader&) = delete;
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+    const std::vector<std::string>& texts() const { return texts_; }
 
 private:
+    static void keep(const char* text);
+    static HeldMessages* active_;
+    HeldMessages* outer_;
     void (*saved_)(const char*);
+    std::vector<std::string> texts_;
 };
 
 // The entry a header makes, its strings those of the header (valid until

@@ -50,18 +50,6 @@ uint8_t waitEnterOrEsc() {
 
 void closeConfirmation() { closeBox(confirmation); }
 
-// The reader's messages during the re-read, held until the screen behind
-// them is the list's own rather than the image restored after the run, with
-// the confirmation box still on it.
-std::vector<std::string> heldMessages;
-
-void holdMessage(const char* text) { heldMessages.emplace_back(text); }
-
-void showHeldMessages(void (*show)(const char*)) {
-    for (const std::string& text : heldMessages) show(text.c_str());
-    heldMessages.clear();
-}
-
 // The key line and the path line over an empty list.
 void drawEmptyListScreen() {
     mouseHide();
@@ -81,22 +69,27 @@ void readAgain() {
         showError("The archive is empty now and was removed.");
         return;
     }
-    const auto show = readerHooks.showMessage;
-    readerHooks.showMessage = holdMessage;
-    const int found = readArchive(runPaths.archivePath.c_str());
-    readerHooks.showMessage = show;
+    // The reader's messages wait until the screen behind them is the list's
+    // own rather than the image restored after the run, with the
+    // confirmation box still on it.
+    std::vector<std::string> messages;
+    int found;
+    {
+        HeldMessages held;
+        found = readArchive(runPaths.archivePath.c_str());
+        messages = held.texts();
+    }
     if (!found) {
         // Nothing is left to browse.
         archiveGone = true;
         drawEmptyListScreen();
-        showHeldMessages(show);
-        return;
+    } else {
+        seekEntry(0);
+        listScreen.currentIndex = 0;
+        listScreen.topIndex = 0;
+        drawScreen();
     }
-    seekEntry(0);
-    listScreen.currentIndex = 0;
-    listScreen.topIndex = 0;
-    drawScreen();
-    showHeldMessages(show);
+    for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }
 
 }  // namespace
