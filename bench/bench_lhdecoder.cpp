@@ -1,6 +1,6 @@
-// Our -lh5-/-lh6-/-lh7- decoder against liblhasa's on the same members:
-// every such member of the archives given is decoded by both, alternately,
-// RUNS times (CRC checked, output dropped), and the medians and their ratio
+// Our -lh4- to -lh7- decoder against liblhasa's on the same members: every
+// such member of the archives given is decoded by both, alternately, RUNS
+// times (CRC checked, output dropped), and the medians and their ratio
 // printed per archive and in all.
 //   bench_lhdecoder [--runs N] ARCHIVE...
 #include <algorithm>

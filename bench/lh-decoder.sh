@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Our -lh5-/-lh6-/-lh7- decoder against liblhasa's on the same members:
-# one archive per method made with jlha from about 60 MB of text (40 MB of
-# C headers and documentation, 20 MB of base64), plus the corpus's archives
-# when present; bench_lhdecoder decodes each archive's members with both,
-# alternately, and prints the medians and the ratio.
+# Our -lh4- to -lh7- decoder against liblhasa's on the same members: one
+# archive per method jlha writes (-lh5-, -lh6-, -lh7-) from about 60 MB of
+# text (40 MB of C headers and documentation, 20 MB of base64), plus the
+# corpus's long -lh4-, -lh6- and -lh7- archives when present;
+# bench_lhdecoder decodes each archive's members with both, alternately,
+# and prints the medians and the ratio.
 #   bench/lh-decoder.sh [BUILD_DIR [RUNS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,5 +25,6 @@ for m in 5 6 7; do
   (cd "$work" && jlha a2o${m}q "lh$m.lzh" src.txt b64.txt >/dev/null)
 done
 archives=("$work"/lh5.lzh "$work"/lh6.lzh "$work"/lh7.lzh)
-[[ -d $shared/corpus ]] && archives+=("$shared"/corpus/lha_unix114i/lh6_long.lzh "$shared"/corpus/lha_unix114i/lh7_long.lzh)
+[[ -d $shared/corpus ]] && archives+=("$shared"/corpus/lha_amiga_122/lh4_long.lzh
+  "$shared"/corpus/lha_unix114i/lh6_long.lzh "$shared"/corpus/lha_unix114i/lh7_long.lzh)
 "$build/bin/bench_lhdecoder" --runs "$runs" "${archives[@]}"

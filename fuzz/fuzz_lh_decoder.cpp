@@ -1,4 +1,4 @@
-// Our -lh5-/-lh6-/-lh7- decoder against liblhasa's on arbitrary streams,
+// Our -lh4-/-lh5-/-lh6-/-lh7- decoder against liblhasa's on arbitrary streams,
 // and LHark's -lk7-, which liblhasa does not know, on its own: there only
 // the sanitizers and the size of what came out are watched. The first byte
 // picks the method, the next two the size to decode (up to 64 KiB, so that
@@ -33,7 +33,8 @@ struct FuzzedMethod {
     const char* name;
     bool lhasaKnowsIt;
 };
-constexpr FuzzedMethod kMethods[] = {{"-lh5-", true}, {"-lh6-", true}, {"-lh7-", true}, {"-lk7-", false}};
+constexpr FuzzedMethod kMethods[] = {{"-lh4-", true}, {"-lh5-", true}, {"-lh6-", true}, {"-lh7-", true},
+                                     {"-lk7-", false}};
 
 struct Memory {
     const uint8_t* data;

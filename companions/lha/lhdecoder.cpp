@@ -67,6 +67,11 @@ struct NamedMethod {
     LhMethod method;
 };
 constexpr NamedMethod kMethods[] = {
+    // -lh4-'s encoders keep to a 4 KiB window, but the block is -lh5-'s
+    // to the bit: 14 distance codes, their count in 4 bits, so code 13
+    // names distances up to 8 KiB. The window kept is the one those codes
+    // reach, as liblhasa (which decodes -lh4- as -lh5-) keeps it too.
+    {"-lh4-", {13, kStandardLiteralCodes, kStandardLengths.data(), 14, kStandardDistances.data(), 4}},
     {"-lh5-", {13, kStandardLiteralCodes, kStandardLengths.data(), 14, kStandardDistances.data(), 4}},
     {"-lh6-", {15, kStandardLiteralCodes, kStandardLengths.data(), 16, kStandardDistances.data(), 5}},
     {"-lh7-", {16, kStandardLiteralCodes, kStandardLengths.data(), 17, kStandardDistances.data(), 5}},

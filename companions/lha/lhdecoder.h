@@ -1,6 +1,6 @@
 #pragma once
-// Our decoder of -lh5-, -lh6-, -lh7- and LHark's -lk7-: LZSS over a window
-// of 8, 32 or 64 KiB, its literals, lengths and distances in blocks of
+// Our decoder of -lh4-, -lh5-, -lh6-, -lh7- and LHark's -lk7-: LZSS over a
+// window of 8, 32 or 64 KiB, its literals, lengths and distances in blocks of
 // static Huffman codes. The methods differ only in their parameters: the
 // window, how many codes there are, and what each length and distance code
 // stands for.
@@ -26,7 +26,7 @@ struct LhMethod {
     const LhCodeValue* distances;   // a distance of base + extra + 1 back
     unsigned distanceCountBits;     // bits of the number of distance code lengths
 };
-// The parameters of -lh5-, -lh6-, -lh7- and -lk7-; nothing for any other
+// The parameters of -lh4- to -lh7- and -lk7-; nothing for any other
 // method.
 std::optional<LhMethod> lhMethodNamed(const char* method);
 

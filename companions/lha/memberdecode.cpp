@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,18 @@
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
+// Stored data goes from the archive to the output in blocks this large:
+// one pread, one pass of the CRC and one hand-over each.
+constexpr size_t kStoredBlock = 256 * 1024;
+
+// The methods whose data is the file as it was: liblhasa's null decoder
+// takes these three and no others.
+constexpr const char* kStoredMethods[] = {"-lh0-", "-lz4-", "-pm0-"};
+
+bool isStored(const char* method) {
+    return std::any_of(std::begin(kStoredMethods), std::end(kStoredMethods),
+                       [method](const char* stored) { return std::strcmp(stored, method) == 0; });
+}
 
 // The packed data through a buffer of its own: the decoders ask for one to
 // four bytes at a time.
@@ -110,6 +123,29 @@ Decoded decodeOurs(int archiveFd, const LhMethod& method, const PackedMember& me
     return crc == member.crc ? Decoded::Good : Decoded::CrcError;
 }
 
+// Stored data copied as it lies, with our CRC; like liblhasa's null
+// decoder it takes at most the original size and calls a shorter run
+// damaged.
+Decoded copyStored(int archiveFd, const PackedMember& member, const DecodedChunk& take) {
+    const uint64_t wanted = std::min(member.packedSize, member.originalSize);
+    PackedData packed{archiveFd, member.dataPosition, wanted, {}};
+    const size_t room = size_t(std::clamp<uint64_t>(wanted, 1, kStoredBlock));
+    std::unique_ptr<uint8_t[]> block(new uint8_t[room]);
+    uint16_t crc = 0;
+    uint64_t length = 0;
+    while (size_t n = readPackedInto(packed, block.get(), room)) {
+        crc = crc16Update(crc, block.get(), n);
+        length += n;
+        if (!take(block.get(), n)) return Decoded::OutputFailed;
+    }
+    if (packed.error) {
+        errno = packed.error;
+        return Decoded::Unreadable;
+    }
+    if (length != member.originalSize) return Decoded::Damaged;
+    return crc == member.crc ? Decoded::Good : Decoded::CrcError;
+}
+
 // liblhasa's decoder keeps the CRC as it goes.
 Decoded decodeWithLhasa(int archiveFd, const PackedMember& member, const DecodedChunk& take) {
     LHADecoderType* type = lha_decoder_for_name(const_cast<char*>(member.method));
@@ -137,9 +173,11 @@ Decoded decodeWithLhasa(int archiveFd, const PackedMember& member, const Decoded
 }  // namespace
 
 Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take, PackedDecoder choice) {
-    std::optional<LhMethod> method = lhMethodNamed(member.method);
-    if (method && choice == PackedDecoder::Best)
-        return decodeOurs(archiveFd, *method, member, take);
+    if (choice == PackedDecoder::Best) {
+        if (std::optional<LhMethod> method = lhMethodNamed(member.method))
+            return decodeOurs(archiveFd, *method, member, take);
+        if (isStored(member.method)) return copyStored(archiveFd, member, take);
+    }
     return decodeWithLhasa(archiveFd, member, take);
 }
 

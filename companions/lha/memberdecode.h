@@ -24,7 +24,8 @@ PackedMember packedMemberOf(const MemberHeader& member);
 // Takes each decoded chunk; false (errno set) when it could not be kept.
 using DecodedChunk = std::function<bool(const uint8_t* bytes, size_t count)>;
 
-// Best: our decoder for -lh5-, -lh6-, -lh7- and -lk7-, liblhasa's for the rest;
+// Best: our decoder for -lh4- to -lh7- and -lk7-, our copy of the
+// stored methods (-lh0-, -lz4-, -pm0-), liblhasa's decoder for the rest;
 // Lhasa: liblhasa's for every method, to compare the two.
 enum class PackedDecoder { Best, Lhasa };
 

@@ -1,10 +1,11 @@
-// Our -lh5-/-lh6-/-lh7- decoder: the corpus's members come out as
+// Our -lh4-/-lh5-/-lh6-/-lh7- decoder: the corpus's members come out as
 // liblhasa's do, hand-made streams show the edges of the format (a code
 // that takes no bits, matches reaching before the start, counts past their
 // limits, over-full codes, cut streams), and damaged copies of a real
 // member end Damaged or with a CRC error, never past what liblhasa made.
-// LHark's -lk7-, which liblhasa does not know, against streams of our own
-// encoder and hand-made ones.
+// -lh4- against liblhasa on our encoder's streams of every code; LHark's
+// -lk7-, which liblhasa does not know, against streams of our own encoder
+// and hand-made ones.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -22,7 +23,8 @@
 #include "lhdecoder.h"
 #include "memberdecode.h"
 #include "memberwalk.h"
-#include "support/lk7encoder.h"
+#include "support/lhencoder.h"
+#include "support/lzhwriter.h"
 
 namespace {
 
@@ -134,23 +136,31 @@ TEST(LhDecoder, HandMadeStreamsEndAsTheFormatSays) {
         {"a length past 16 bits", BitWriter().put(4, 16).put(1, 5).put(7, 3).put(0x3FF, 10).put(0, 1).bytes(), 4,
          LhStatus::BadTable, ""},
         {"a literal symbol past the last", singleCodeStream(4, 510), 4, LhStatus::BadTable, ""},
-        {"a distance code past -lh5-'s", singleCodeStream(4, 'A', 14), 4, LhStatus::BadTable, ""},
+        {"a distance code past the 14", singleCodeStream(4, 'A', 14), 4, LhStatus::BadTable, ""},
+        {"distance code 13 reaches 8 KiB back",
+         [] {
+             BitWriter w;
+             return singleCodeBlock(w, 3, 258, 13).put(0, 12).put(4095, 12).put(0, 12).bytes();
+         }(),
+         15, LhStatus::Complete, std::string(15, ' ')},
     };
-    for (const StreamCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        Decoding ours = decodeOurs("-lh5-", c.packed, c.size);
-        EXPECT_EQ(ours.status, c.status);
-        std::string theirs = decodeLhasa("-lh5-", c.packed, c.size);
-        if (c.status == LhStatus::Complete) {
-            EXPECT_EQ(ours.bytes, c.bytes);
-            EXPECT_EQ(theirs, c.bytes);
-        } else {
-            EXPECT_EQ(ours.bytes, theirs.substr(0, ours.bytes.size()));
+    // -lh4-'s block is -lh5-'s to the bit.
+    for (const char* method : {"-lh4-", "-lh5-"})
+        for (const StreamCase& c : cases) {
+            SCOPED_TRACE(std::string(method) + ": " + c.what);
+            Decoding ours = decodeOurs(method, c.packed, c.size);
+            EXPECT_EQ(ours.status, c.status);
+            std::string theirs = decodeLhasa(method, c.packed, c.size);
+            if (c.status == LhStatus::Complete) {
+                EXPECT_EQ(ours.bytes, c.bytes);
+                EXPECT_EQ(theirs, c.bytes);
+            } else {
+                EXPECT_EQ(ours.bytes, theirs.substr(0, ours.bytes.size()));
+            }
         }
-    }
 }
 
-// Every -lh5-/-lh6-/-lh7- member of every corpus archive.
+// Every -lh4- to -lh7- member of every corpus archive.
 struct CorpusMember {
     std::string archive;
     PackedMember packed;
@@ -252,10 +262,10 @@ TEST(LhDecoder, Crc16MatchesTheBitwiseDefinitionAtEveryLength) {
 
 // The lengths and distances of -lk7- as the LHark notes give them, worked
 // out by hand: the encoder the other tests pack with must agree.
-TEST(LhDecoder, Lk7CodesOfOurEncoderAreTheNotes) {
+TEST(LhDecoder, LhCodesOfOurEncoderAreTheNotes) {
     struct CodeCase {
         unsigned value;
-        Lk7Code code;
+        LhCode code;
     };
     const CodeCase lengths[] = {
         {3, {256, 0, 0}},    {10, {263, 0, 0}},   {11, {264, 1, 0}},  {12, {264, 1, 1}}, {13, {265, 1, 0}},
@@ -264,7 +274,7 @@ TEST(LhDecoder, Lk7CodesOfOurEncoderAreTheNotes) {
     };
     for (const CodeCase& c : lengths) {
         SCOPED_TRACE(c.value);
-        Lk7Code code = lk7LengthCode(c.value);
+        LhCode code = lk7LengthCode(c.value);
         EXPECT_EQ(code.symbol, c.code.symbol);
         EXPECT_EQ(code.extraBits, c.code.extraBits);
         EXPECT_EQ(code.extra, c.code.extra);
@@ -276,7 +286,7 @@ TEST(LhDecoder, Lk7CodesOfOurEncoderAreTheNotes) {
     };
     for (const CodeCase& c : distances) {
         SCOPED_TRACE(c.value);
-        Lk7Code code = lk7DistanceCode(c.value);
+        LhCode code = lk7DistanceCode(c.value);
         EXPECT_EQ(code.symbol, c.code.symbol);
         EXPECT_EQ(code.extraBits, c.code.extraBits);
         EXPECT_EQ(code.extra, c.code.extra);
@@ -332,9 +342,9 @@ TEST(LhDecoder, Lk7HandMadeStreamsEndAsTheNotesSay) {
 // several sizes (down to blocks whose codes take no bits), come out as
 // the commands stand for.
 TEST(LhDecoder, Lk7StreamsOfEveryCodeComeOutWhole) {
-    std::vector<Lk7Command> everyCode = lk7EveryCode();
+    std::vector<LhCommand> everyCode = lk7EveryCode();
     std::vector<bool> lengthSeen(289 - 256), distanceSeen(32);
-    for (const Lk7Command& c : everyCode)
+    for (const LhCommand& c : everyCode)
         if (c.length) {
             lengthSeen[lk7LengthCode(c.length).symbol - 256] = true;
             distanceSeen[lk7DistanceCode(c.distance).symbol] = true;
@@ -342,14 +352,14 @@ TEST(LhDecoder, Lk7StreamsOfEveryCodeComeOutWhole) {
     EXPECT_EQ(std::count(lengthSeen.begin(), lengthSeen.end(), false), 0);
     EXPECT_EQ(std::count(distanceSeen.begin(), distanceSeen.end(), false), 0);
 
-    std::vector<Lk7Command> runs = {lk7Literal('x')};
-    for (int i = 0; i < 10; ++i) runs.push_back(lk7Match(514, 1));
+    std::vector<LhCommand> runs = {lhLiteral('x')};
+    for (int i = 0; i < 10; ++i) runs.push_back(lhMatch(514, 1));
     // Counts doubling from symbol to symbol make codes of 1 to 16 bits.
-    std::vector<Lk7Command> skewed(1, lk7Literal('a'));
-    for (unsigned k = 0; k < 16; ++k) skewed.insert(skewed.end(), size_t{1} << k, lk7Literal(uint8_t('b' + k)));
+    std::vector<LhCommand> skewed(1, lhLiteral('a'));
+    for (unsigned k = 0; k < 16; ++k) skewed.insert(skewed.end(), size_t{1} << k, lhLiteral(uint8_t('b' + k)));
     struct PackCase {
         const char* what;
-        std::vector<Lk7Command> commands;
+        std::vector<LhCommand> commands;
         size_t perBlock;
     };
     const PackCase cases[] = {
@@ -358,15 +368,94 @@ TEST(LhDecoder, Lk7StreamsOfEveryCodeComeOutWhole) {
         {"every code, blocks of 3", everyCode, 3},
         {"one literal and its runs of 514", runs, 0xFFFF},
         {"codes up to 16 bits long", skewed, 0xFFFF},
-        {"literals only, one of them", std::vector<Lk7Command>(100, lk7Literal('q')), 0xFFFF},
+        {"literals only, one of them", std::vector<LhCommand>(100, lhLiteral('q')), 0xFFFF},
     };
     for (const PackCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string expected = lk7Unpack(c.commands);
+        std::string expected = lhUnpack(c.commands);
         Decoding ours = decodeOurs("-lk7-", lk7Pack(c.commands, c.perBlock), expected.size());
         EXPECT_EQ(ours.status, LhStatus::Complete);
         EXPECT_EQ(ours.bytes.size(), expected.size());
         EXPECT_TRUE(ours.bytes == expected);
+    }
+}
+
+// -lh4- streams of our encoder, every length and distance code (code 13's
+// distances past 4 KiB too, which liblhasa takes as -lh5-'s), in blocks of
+// several sizes: ours and liblhasa's come out as the commands stand for.
+TEST(LhDecoder, Lh4StreamsOfEveryCodeComeOutAsLiblhasasDo) {
+    std::vector<LhCommand> everyCode = lhEveryCode(kLh4Scheme);
+    std::vector<bool> lengthSeen(510 - 256), distanceSeen(14);
+    for (const LhCommand& c : everyCode)
+        if (c.length) {
+            lengthSeen[kLh4Scheme.lengthCode(c.length).symbol - 256] = true;
+            distanceSeen[kLh4Scheme.distanceCode(c.distance).symbol] = true;
+        }
+    EXPECT_EQ(std::count(lengthSeen.begin(), lengthSeen.end(), false), 0);
+    EXPECT_EQ(std::count(distanceSeen.begin(), distanceSeen.end(), false), 0);
+    struct PackCase {
+        const char* what;
+        std::vector<LhCommand> commands;
+        size_t perBlock;
+    };
+    const PackCase cases[] = {
+        {"every code, blocks of 65535", everyCode, 0xFFFF},
+        {"every code, blocks of 7", everyCode, 7},
+        {"runs of 256 over one literal", {lhLiteral('x'), lhMatch(256, 1), lhMatch(256, 1), lhMatch(3, 2)}, 0xFFFF},
+    };
+    for (const PackCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string expected = lhUnpack(c.commands), packed = lhPack(kLh4Scheme, c.commands, c.perBlock);
+        Decoding ours = decodeOurs("-lh4-", packed, expected.size());
+        EXPECT_EQ(ours.status, LhStatus::Complete);
+        EXPECT_TRUE(ours.bytes == expected);
+        EXPECT_TRUE(decodeLhasa("-lh4-", packed, expected.size()) == expected);
+    }
+}
+
+// An -lh4- member through LHA: x writes what liblhasa makes of it, and a
+// wrong CRC or a cut stream end as they do through liblhasa.
+TEST(LhDecoder, Lh4MembersEndThroughLhaAsThroughLiblhasa) {
+    const std::vector<LhCommand> commands = lhEveryCode(kLh4Scheme);
+    const std::string data = lhUnpack(commands), packed = lhPack(kLh4Scheme, commands, 1000);
+    struct MemberCase {
+        const char* what;
+        std::string packed;
+        uint16_t crc;
+        Decoded outcome;
+    };
+    const MemberCase cases[] = {
+        {"sound", packed, crc16Of(data), Decoded::Good},
+        {"a wrong CRC", packed, uint16_t(crc16Of(data) ^ 1), Decoded::CrcError},
+        {"cut in half", packed.substr(0, packed.size() / 2), crc16Of(data), Decoded::Damaged},
+    };
+    for (const MemberCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LzhMember m;
+        m.method = "-lh4-";
+        m.name = "LH4.TXT";
+        m.data = c.packed;
+        m.originalSize = uint32_t(data.size());
+        m.crc = c.crc;
+        TempDir dir;
+        ASSERT_TRUE(writeBytes(dir / "lh4.lzh", lzhArchive({m})));
+        ArchiveWalk walk;
+        std::string error;
+        ASSERT_EQ(openArchive((dir / "lh4.lzh").c_str(), walk, error), 0) << error;
+        const PackedMember member = packedMemberOf(walkedMembers(walk).at(0));
+        for (PackedDecoder decoder : {PackedDecoder::Best, PackedDecoder::Lhasa})
+            EXPECT_EQ(decodePacked(walk.headers.fd(), member, [](const uint8_t*, size_t) { return true; }, decoder),
+                      c.outcome);
+        LhaRun run = runLha({"x", dir / "lh4.lzh", dir / "out/"});
+        EXPECT_EQ(run.status, c.outcome == Decoded::Good ? 0 : 1) << run.output;
+        if (c.outcome == Decoded::Good) {
+            EXPECT_TRUE(readFile(dir / "out/LH4.TXT") == data);
+        } else {
+            EXPECT_NE(run.output.find("LH4.TXT: " + decodedWhy(c.outcome, member) + ", nothing written"),
+                      std::string::npos)
+                << run.output;
+            EXPECT_FALSE(exists(dir / "out/LH4.TXT"));
+        }
     }
 }
 

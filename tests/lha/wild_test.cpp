@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "lhatestkit.h"
-#include "support/lk7encoder.h"
+#include "support/lhencoder.h"
 #include "support/lzhwriter.h"
 
 namespace {
@@ -180,8 +180,8 @@ LzhMember lharkMember(const std::string& name, const std::string& packed, const 
 }
 
 TEST(LhaWild, LharksLh7IsNamedLk7AndDecodedAsLharks) {
-    const std::vector<Lk7Command> commands = lk7EveryCode();
-    const std::string data = lk7Unpack(commands), packed = lk7Pack(commands, 1000);
+    const std::vector<LhCommand> commands = lk7EveryCode();
+    const std::string data = lhUnpack(commands), packed = lk7Pack(commands, 1000);
     LzhMember lhark = lharkMember("LHARK.TXT", packed, data);
     LzhMember dos = lhark;
     dos.name = "DOS.TXT";
@@ -222,8 +222,8 @@ TEST(LhaWild, LharksLh7IsNamedLk7AndDecodedAsLharks) {
 // Damaged copies of an LHark member end as a CRC error or damage, the
 // member named, and leave no file.
 TEST(LhaWild, DamagedLharkMembersFailWithoutACrash) {
-    const std::vector<Lk7Command> commands = lk7EveryCode();
-    const std::string data = lk7Unpack(commands), good = lk7Pack(commands, 1000);
+    const std::vector<LhCommand> commands = lk7EveryCode();
+    const std::string data = lhUnpack(commands), good = lk7Pack(commands, 1000);
     struct Damage {
         const char* what;
         std::string packed;

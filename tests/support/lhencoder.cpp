@@ -1,4 +1,4 @@
-#include "lk7encoder.h"
+#include "lhencoder.h"
 
 #include <algorithm>
 #include <queue>
@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr unsigned kLiteralCodes = 289;
-constexpr unsigned kDistanceCodes = 32;
 constexpr unsigned kCodeLengthCodes = 19;
 constexpr unsigned kMaxCodeLength = 16;
 
@@ -188,28 +186,28 @@ void putLiteralCode(BitWriter& w, const Code& literals) {
     }
 }
 
-void putBlock(BitWriter& w, const Lk7Command* commands, size_t count) {
-    std::vector<size_t> literalCounts(kLiteralCodes, 0), distanceCounts(kDistanceCodes, 0);
+void putBlock(BitWriter& w, const LhScheme& scheme, const LhCommand* commands, size_t count) {
+    std::vector<size_t> literalCounts(scheme.literalCodes, 0), distanceCounts(scheme.distanceCodes, 0);
     for (size_t i = 0; i < count; ++i) {
-        const Lk7Command& c = commands[i];
+        const LhCommand& c = commands[i];
         if (c.length == 0) {
             ++literalCounts[c.literal];
             continue;
         }
-        ++literalCounts[lk7LengthCode(c.length).symbol];
-        ++distanceCounts[lk7DistanceCode(c.distance).symbol];
+        ++literalCounts[scheme.lengthCode(c.length).symbol];
+        ++distanceCounts[scheme.distanceCode(c.distance).symbol];
     }
     Code literals(literalCounts), distances(distanceCounts);
     w.put(unsigned(count), 16);
     putLiteralCode(w, literals);
-    putSmallCode(w, distances, 6, false);
+    putSmallCode(w, distances, scheme.distanceCountBits, false);
     for (size_t i = 0; i < count; ++i) {
-        const Lk7Command& c = commands[i];
+        const LhCommand& c = commands[i];
         if (c.length == 0) {
             literals.put(w, c.literal);
             continue;
         }
-        Lk7Code length = lk7LengthCode(c.length), distance = lk7DistanceCode(c.distance);
+        LhCode length = scheme.lengthCode(c.length), distance = scheme.distanceCode(c.distance);
         literals.put(w, length.symbol);
         w.put(length.extra, length.extraBits);
         distances.put(w, distance.symbol);
@@ -219,12 +217,12 @@ void putBlock(BitWriter& w, const Lk7Command* commands, size_t count) {
 
 }  // namespace
 
-Lk7Command lk7Literal(uint8_t byte) { return {0, 0, byte}; }
-Lk7Command lk7Match(unsigned length, unsigned distance) { return {length, distance, 0}; }
+LhCommand lhLiteral(uint8_t byte) { return {0, 0, byte}; }
+LhCommand lhMatch(unsigned length, unsigned distance) { return {length, distance, 0}; }
 
 // Codes 264 to 287 stand for ((4 + code % 4) << n) + 3 and n more bits,
 // n = (code - 260) / 4.
-Lk7Code lk7LengthCode(unsigned length) {
+LhCode lk7LengthCode(unsigned length) {
     if (length < 3 || length > 514) throw std::invalid_argument("no -lk7- length code");
     if (length <= 10) return {length + 253, 0, 0};
     if (length == 514) return {288, 0, 0};
@@ -237,28 +235,55 @@ Lk7Code lk7LengthCode(unsigned length) {
 
 // Offsets (distance - 1) 0 to 3 are their own codes; code s above that is
 // (2 + s % 2) << n and n more bits, n = (s - 2) / 2.
-Lk7Code lk7DistanceCode(unsigned distance) {
+LhCode lk7DistanceCode(unsigned distance) {
     if (distance < 1 || distance > 65536) throw std::invalid_argument("no -lk7- distance code");
     const unsigned offset = distance - 1;
     if (offset <= 3) return {offset, 0, 0};
-    for (unsigned symbol = 4; symbol < kDistanceCodes; ++symbol) {
+    for (unsigned symbol = 4; symbol < 32; ++symbol) {
         unsigned n = (symbol - 2) / 2, base = (2 + symbol % 2) << n;
         if (offset >= base && offset - base < (1u << n)) return {symbol, n, offset - base};
     }
     throw std::invalid_argument("no -lk7- distance code");
 }
 
-std::string lk7Pack(const std::vector<Lk7Command>& commands, size_t commandsPerBlock) {
+namespace {
+
+// -lh5-'s codes: code 256 + n is n + 3 bytes; distance code c stands for
+// an offset (distance - 1) of c bits, its top bit implied.
+LhCode lh4LengthCode(unsigned length) {
+    if (length < 3 || length > 256) throw std::invalid_argument("no -lh4- length code");
+    return {length + 253, 0, 0};
+}
+
+LhCode lh4DistanceCode(unsigned distance) {
+    if (distance < 1 || distance > 8192) throw std::invalid_argument("no -lh4- distance code");
+    const unsigned offset = distance - 1;
+    if (offset <= 1) return {offset, 0, 0};
+    unsigned bits = 0;
+    while (offset >> bits) ++bits;
+    return {bits, bits - 1, offset - (1u << (bits - 1))};
+}
+
+}  // namespace
+
+const LhScheme kLk7Scheme = {289, 32, 6, 514, 65536, lk7LengthCode, lk7DistanceCode};
+const LhScheme kLh4Scheme = {510, 14, 4, 256, 8192, lh4LengthCode, lh4DistanceCode};
+
+std::string lhPack(const LhScheme& scheme, const std::vector<LhCommand>& commands, size_t commandsPerBlock) {
     if (commandsPerBlock == 0 || commandsPerBlock > 0xFFFF) throw std::invalid_argument("block size");
     BitWriter w;
     for (size_t at = 0; at < commands.size(); at += commandsPerBlock)
-        putBlock(w, commands.data() + at, std::min(commandsPerBlock, commands.size() - at));
+        putBlock(w, scheme, commands.data() + at, std::min(commandsPerBlock, commands.size() - at));
     return w.bytes();
 }
 
-std::string lk7Unpack(const std::vector<Lk7Command>& commands) {
+std::string lk7Pack(const std::vector<LhCommand>& commands, size_t commandsPerBlock) {
+    return lhPack(kLk7Scheme, commands, commandsPerBlock);
+}
+
+std::string lhUnpack(const std::vector<LhCommand>& commands) {
     std::string out;
-    for (const Lk7Command& c : commands) {
+    for (const LhCommand& c : commands) {
         if (c.length == 0) {
             out += char(c.literal);
             continue;
@@ -272,15 +297,15 @@ std::string lk7Unpack(const std::vector<Lk7Command>& commands) {
     return out;
 }
 
-std::vector<Lk7Command> lk7EveryCode() {
-    std::vector<Lk7Command> commands = {lk7Match(5, 100)};
+std::vector<LhCommand> lhEveryCode(const LhScheme& scheme) {
+    std::vector<LhCommand> commands = {lhMatch(5, 100)};
     uint32_t seed = 1993;
-    for (int i = 0; i < 66000; ++i) {
+    for (unsigned i = 0; i < scheme.farthest + 464; ++i) {
         seed = seed * 1103515245u + 12345u;
-        commands.push_back(lk7Literal(uint8_t(seed >> 16)));
+        commands.push_back(lhLiteral(uint8_t(seed >> 16)));
     }
     // The ends of each code's range.
-    auto ends = [](unsigned low, unsigned high, Lk7Code (*codeOf)(unsigned)) {
+    auto ends = [](unsigned low, unsigned high, LhCode (*codeOf)(unsigned)) {
         std::vector<unsigned> out;
         for (unsigned v = low; v <= high; ++v)
             if (v == low || v == high || codeOf(v).symbol != codeOf(v - 1).symbol ||
@@ -288,12 +313,15 @@ std::vector<Lk7Command> lk7EveryCode() {
                 out.push_back(v);
         return out;
     };
-    std::vector<unsigned> lengths = ends(3, 514, lk7LengthCode), distances = ends(1, 65536, lk7DistanceCode);
+    std::vector<unsigned> lengths = ends(3, scheme.longest, scheme.lengthCode),
+                          distances = ends(1, scheme.farthest, scheme.distanceCode);
     for (size_t i = 0; i < std::max(lengths.size(), distances.size()); ++i) {
-        commands.push_back(lk7Match(lengths[i % lengths.size()], distances[i % distances.size()]));
-        commands.push_back(lk7Literal(uint8_t(i)));
+        commands.push_back(lhMatch(lengths[i % lengths.size()], distances[i % distances.size()]));
+        commands.push_back(lhLiteral(uint8_t(i)));
     }
-    commands.push_back(lk7Match(514, 1));
-    commands.push_back(lk7Match(100, 3));
+    commands.push_back(lhMatch(scheme.longest, 1));
+    commands.push_back(lhMatch(100, 3));
     return commands;
 }
+
+std::vector<LhCommand> lk7EveryCode() { return lhEveryCode(kLk7Scheme); }
