@@ -116,7 +116,9 @@ void addPcKey(const PcKey& key) {
     if (*key.ss3Final) addScan(std::string("\033O") + key.ss3Final, key.plain);
     if (*key.tilde) addScan(csi + key.tilde + "~", key.plain);
     for (int m = 2; m <= 8; ++m) {
-        const std::string modifier = ";" + std::to_string(m);
+        // Built by appends: ";" + to_string gives GCC 12 a false -Wrestrict at -O3.
+        std::string modifier = ";";
+        modifier += std::to_string(m);
         if (*key.csiFinal) addScan(csi + "1" + modifier + key.csiFinal, modifiedScan(key, m));
         if (*key.tilde) addScan(csi + key.tilde + modifier + "~", modifiedScan(key, m));
     }
