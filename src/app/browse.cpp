@@ -59,15 +59,14 @@ void resizeTo(int rows) {
     if (!terminalFits()) drawTooSmall();
 }
 
-void handleResize() {
+// Lays the screen out for a resize taken aside; false when none was pending.
+bool handleResize() {
     int rows;
-    if (takeResize(rows)) resizeTo(rows);
+    if (!takeResize(rows)) return false;
+    resizeTo(rows);
+    return true;
 }
 
-// On a terminal too small for what it would draw, the list screen shows only
-// the notice and takes no command but Esc until the terminal is resized:
-// dialogs off the screen would still wait for keys the user cannot see the
-// meaning of. False when Esc asked to leave.
 // The notice's wait: the mouse only moves the pointer, keys other than Esc
 // are passed over, and a resize that makes the terminal fit ends it.
 class TooSmallWait final : public KeyWait {
@@ -77,15 +76,14 @@ public:
         return kNoKey;
     }
     bool followsResizes() const override { return true; }
-    bool layOutForResize() override {
-        int rows;
-        if (!takeResize(rows)) return false;
-        resizeTo(rows);
-        return true;
-    }
+    bool layOutForResize() override { return handleResize(); }
     bool resizeEndsWait() const override { return terminalFits(); }
 };
 
+// On a terminal too small for what it would draw, the list screen shows only
+// the notice and takes no command but Esc until the terminal is resized:
+// dialogs off the screen would still wait for keys the user cannot see the
+// meaning of. False when Esc asked to leave.
 bool waitUntilItFits() {
     if (terminalFits()) return true;
     drawTooSmall();
@@ -107,12 +105,7 @@ public:
         return ScreenWait::pointerKey();
     }
     bool followsResizes() const override { return true; }
-    bool layOutForResize() override {
-        int rows;
-        if (!takeResize(rows)) return false;
-        resizeTo(rows);
-        return true;
-    }
+    bool layOutForResize() override { return handleResize(); }
 };
 
 }  // namespace
