@@ -61,12 +61,25 @@ void DecodePool::work() {
     }
 }
 
+// About what a thread's wake-up and the outcome's return cost, in bytes
+// of packed data decoded or copied in that time.
+constexpr uint64_t kHandOverBytes = 4096;
+
+void DecodePool::submitDecodeOnly(Task task, uint64_t packedBytes) {
+    if (packedBytes >= kHandOverBytes) return submit(std::move(task));
+    auto slot = std::make_unique<Slot>();
+    slot->task = std::move(task);
+    slot->here = true;
+    order_.push_back(std::move(slot));
+}
+
 void DecodePool::submit(Task task) {
     auto slot = std::make_unique<Slot>();
     slot->task = std::move(task);
+    slot->here = threads_ == 0;
     Slot* queued = slot.get();
     order_.push_back(std::move(slot));
-    if (threads_ == 0) return;
+    if (queued->here) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         todo_.push_back(queued);
@@ -85,10 +98,15 @@ void DecodePool::submitDone() {
 DecodePool::Outcome DecodePool::collect() {
     std::unique_ptr<Slot> slot = std::move(order_.front());
     order_.pop_front();
+    if (slot->here) {
+        run(*slot);
+        if (slot->thrown) std::rethrow_exception(slot->thrown);
+        return slot->outcome;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     if (!slot->done) {
         // Not started and no thread to start it: it runs here.
-        if (workers_.empty() || threads_ == 0) {
+        if (workers_.empty()) {
             todo_.erase(std::remove(todo_.begin(), todo_.end(), slot.get()), todo_.end());
             lock.unlock();
             run(*slot);

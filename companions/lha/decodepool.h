@@ -5,6 +5,7 @@
 // the order it handed them over.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -45,6 +46,12 @@ public:
     bool full() const { return waiting() >= window(); }
 
     void submit(Task task);
+    // A task that only decodes `packedBytes` and makes no file: when that
+    // is little, it runs on the main thread when it is collected, as handing
+    // it to a thread and back costs more than running it. (A task that
+    // makes a file is worth a thread however small: its system calls run
+    // side by side with the others'.)
+    void submitDecodeOnly(Task task, uint64_t packedBytes);
     // An entry with nothing to decode, kept in its place in the order.
     void submitDone();
     // The oldest entry's outcome, waiting for it; what its task threw is
@@ -54,6 +61,7 @@ public:
 private:
     struct Slot {
         Task task;
+        bool here = false;  // runs on the main thread at collect
         bool done = false;
         Outcome outcome{Decoded::Good, 0};
         std::exception_ptr thrown;

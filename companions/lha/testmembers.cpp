@@ -50,9 +50,10 @@ void Testing::test(const MemberHeader& member) {
         pool_.submitDone();
         return;
     }
-    pool_.submit([archive = archive_, packed = waiting_.back().packed] {
+    const PackedMember& packed = waiting_.back().packed;
+    pool_.submitDecodeOnly([archive = archive_, packed] {
         return decodePacked(archive, packed, [](const uint8_t*, size_t) { return true; });
-    });
+    }, packed.packedSize);
 }
 
 void Testing::finishOldest() {
