@@ -39,6 +39,7 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
             break;
         }
         ++count;
+        walk.sawNonAscii = walk.sawNonAscii || member.nonAsciiPath;
         const uint64_t next = member.nextPosition;
         if (!visit(member)) return;
         if (next > fileLength) {  // the data is cut off
@@ -51,6 +52,7 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
     walk.memberCount = count;
     walk.damaged = damaged;
     walk.endPosition = position;
+    walk.walkedToEnd = true;
 }
 
 std::string memberPathOf(const MemberHeader& member) { return joinMemberPath(member.dirPath, member.name); }
@@ -61,24 +63,32 @@ void readNamesAs(ArchiveWalk& walk, bool raw, const NamesSetting& names) {
         walk.headers.setPathBytes(PathBytes::Single);
         return;
     }
-    TextEncoding encoding;
+    walk.headers.setPathBytes(PathBytes::Single);
+    walk.nameEncoding = TextEncoding::Cp437;
+    walk.namesUnsettled = !names.fixed;
     if (names.fixed) {
-        encoding = *names.fixed;
-    } else {
-        NameEncodingChoice choice;
-        walk.headers.setPathBytes(PathBytes::Single);
-        walkMembers(walk, [&](const MemberHeader& member) {
-            choice.take(member);
-            return true;
-        });
-        encoding = choice.encoding();
-        // What the commands' own walks find is theirs to say.
-        walk.memberCount = 0;
-        walk.damaged = false;
-        walk.endPosition = 0;
+        walk.nameEncoding = *names.fixed;
+        walk.headers.setPathBytes(pathBytesOf(*names.fixed));
     }
+}
+
+bool settleNames(ArchiveWalk& walk) {
+    if (!walk.namesUnsettled) return false;
+    walk.namesUnsettled = false;
+    if (walk.walkedToEnd && !walk.sawNonAscii) return false;
+    NameEncodingChoice choice;
+    walkMembers(walk, [&](const MemberHeader& member) {
+        choice.take(member);
+        return true;
+    });
+    // What the commands' own walks find is theirs to say.
+    walk.memberCount = 0;
+    walk.damaged = false;
+    walk.endPosition = 0;
+    const TextEncoding encoding = choice.encoding();
     walk.nameEncoding = encoding;
     walk.headers.setPathBytes(pathBytesOf(encoding));
+    return encoding != TextEncoding::Cp437;
 }
 
 std::string nameTextOf(std::string_view bytes, const ArchiveWalk& walk) {

@@ -25,6 +25,12 @@ struct ArchiveWalk {
     // How the names are read: in this encoding, written and shown as UTF-8;
     // none (--names=raw) keeps the stored bytes.
     std::optional<TextEncoding> nameEncoding = TextEncoding::Cp437;
+    // The encoding is to be chosen from the names (--names=auto) and is
+    // CP437 until then: names of ASCII bytes read alike in every encoding,
+    // so an archive of such names needs no walk of its own to choose.
+    bool namesUnsettled = false;
+    bool sawNonAscii = false;  // some walk met a path with a byte above 0x7F
+    bool walkedToEnd = false;  // some walk met every member
 };
 
 // 0, or -1 with `error` set when the file cannot be opened or holds no
@@ -43,10 +49,14 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit);
 // The member's path as the browser names it: dirPath '\' name.
 std::string memberPathOf(const MemberHeader& member);
 
-// Sets the walk's name encoding: the one fixed, or the one chosen from a
-// first walk of the names (the browser chooses alike), and has the paths
-// split as it reads them. Raw names are split as single bytes.
+// Sets the walk's name encoding: the one fixed, or one to be chosen from
+// the names (the browser chooses alike), and has the paths split as it
+// reads them. Raw names are split as single bytes.
 void readNamesAs(ArchiveWalk& walk, bool raw, const NamesSetting& names);
+// Chooses the encoding that readNamesAs left to be chosen: at once when a
+// walk to the end met only ASCII paths, else from a walk of the names.
+// True when it is other than the CP437 read until then.
+bool settleNames(ArchiveWalk& walk);
 // Stored bytes (a path, a name, a comment) as text: UTF-8 in the walk's
 // encoding, or the bytes themselves for raw names.
 std::string nameTextOf(std::string_view bytes, const ArchiveWalk& walk);

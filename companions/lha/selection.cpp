@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -284,14 +285,21 @@ int Selection::choose(ArchiveWalk& walk, MemberChoice& choice) {
 int selectMembers(const LhaCommand& cmd, ArchiveWalk& walk, MemberChoice& choice, const WalkCheck& checkWalk) {
     choice = MemberChoice{};
     if (cmd.selectsAll) {
+        settleNames(walk);
         choice.all = true;
         return 0;
     }
-    Selection selection(cmd);
-    selection.match(walk);
+    auto selection = std::make_unique<Selection>(cmd);
+    selection->match(walk);
+    // The names were matched as CP437, which holds for ASCII paths; when
+    // the archive's names read otherwise they are matched again.
+    if (settleNames(walk)) {
+        selection = std::make_unique<Selection>(cmd);
+        selection->match(walk);
+    }
     if (checkWalk)
         if (int status = checkWalk(walk)) return status;
-    return selection.choose(walk, choice);
+    return selection->choose(walk, choice);
 }
 
 void forEachChosen(ArchiveWalk& walk, const MemberChoice& choice, const MemberVisit& visit) {
