@@ -4,15 +4,14 @@
 #include <string_view>
 
 #include "kopran/encoding.h"
-#include "kopran/patternbytes.h"
+#include "platform/asciicase.h"
+#include "platform/textcodec.h"
 
 namespace {
 
-uint8_t fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; }
-
 bool matchesAt(const uint8_t* at, const std::string& pattern) {
     for (size_t i = 0; i < pattern.size(); ++i)
-        if (fold(at[i]) != fold(static_cast<uint8_t>(pattern[i]))) return false;
+        if (asciiLower(at[i]) != asciiLower(static_cast<uint8_t>(pattern[i]))) return false;
     return true;
 }
 
@@ -30,8 +29,8 @@ uint64_t nextOf(const uint8_t* data, uint64_t from, uint64_t limit, uint8_t c) {
 int64_t findForward(const uint8_t* data, uint64_t size, uint64_t from, const std::string& pattern) {
     if (pattern.empty() || pattern.size() > size || from > size - pattern.size()) return -1;
     const uint64_t limit = size - pattern.size() + 1;  // last possible start + 1
-    const uint8_t lower = fold(static_cast<uint8_t>(pattern[0]));
-    const uint8_t upper = lower >= 'a' && lower <= 'z' ? static_cast<uint8_t>(lower - 32) : lower;
+    const uint8_t lower = asciiLower(static_cast<uint8_t>(pattern[0]));
+    const uint8_t upper = asciiUpper(lower);
     uint64_t nextLower = nextOf(data, from, limit, lower);
     uint64_t nextUpper = upper == lower ? limit : nextOf(data, from, limit, upper);
     while (nextLower < limit || nextUpper < limit) {
@@ -45,15 +44,13 @@ int64_t findForward(const uint8_t* data, uint64_t size, uint64_t from, const std
 
 namespace {
 
-char32_t foldAscii(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
 // Where the characters of `text` end when the file holds them from `at`.
 std::optional<uint64_t> matchedEnd(const uint8_t* data, uint64_t size, uint64_t at, std::u32string_view text,
                                    TextEncoding encoding) {
     for (char32_t wanted : text) {
         if (at >= size) return std::nullopt;
         const DecodedChar found = characterAt(data, size, at, encoding);
-        if (foldAscii(found.ch) != foldAscii(wanted)) return std::nullopt;
+        if (asciiLower(found.ch) != asciiLower(wanted)) return std::nullopt;
         at += found.length;
     }
     return at;
@@ -87,7 +84,7 @@ std::optional<TextMatch> findText(const uint8_t* data, uint64_t size, uint64_t f
                                   TextEncoding encoding) {
     if (from >= size) return std::nullopt;
     const std::u32string text = decodeText(pattern, TextEncoding::Utf8);
-    const std::optional<std::string> bytes = patternBytes(text, encoding);
+    const std::optional<std::string> bytes = encodeText(text, encoding);
     if (!bytes || bytes->empty()) return std::nullopt;
     CharacterStarts starts(data, size, from, encoding);
     for (uint64_t at = from;;) {

@@ -46,42 +46,56 @@ void putChecked(std::u32string& out, char32_t c, unsigned char byte) {
     out += isControl(c) ? glyphOf(byte) : c;
 }
 
-// One converter from CP932 per thread: iconv_t carries shift state and is
-// not to be shared, and opening one costs more than a whole name.
-class Cp932Converter {
+// One iconv converter: an iconv_t carries shift state and is not to be
+// shared between threads, and opening one costs more than a whole name.
+class Converter {
 public:
-    Cp932Converter() : cd_(iconv_open("UTF-32LE", "CP932")) {}
-    ~Cp932Converter() {
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
         if (valid()) iconv_close(cd_);
     }
-    Cp932Converter(const Cp932Converter&) = delete;
-    Cp932Converter& operator=(const Cp932Converter&) = delete;
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
 
-    // The code point of the two-byte character `lead trail`, or 0 when
-    // CP932 assigns none.
-    char32_t pair(unsigned char lead, unsigned char trail) {
-        if (!valid()) return 0;
-        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        unsigned char out[8];
-        char* inPtr = in;
-        char* outPtr = reinterpret_cast<char*>(out);
-        size_t inLeft = sizeof in;
-        size_t outLeft = sizeof out;
+    // All of `in` converted into `out`, `outSize` its room and then the
+    // bytes written; false when iconv has no conversion for some of it.
+    bool convert(const char* in, size_t inSize, char* out, size_t& outSize) {
+        if (!valid()) return false;
+        char* inPtr = const_cast<char*>(in);
+        char* outPtr = out;
+        size_t inLeft = inSize, outLeft = outSize;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
-            sizeof out - outLeft != 4)
-            return 0;
-        return char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 | char32_t{out[3]} << 24;
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return false;
+        outSize -= outLeft;
+        return true;
     }
 
 private:
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     iconv_t cd_;
 };
 
-Cp932Converter& cp932() {
-    thread_local Cp932Converter converter;
-    return converter;
+// The code point of the two-byte character `lead trail`, or 0 when CP932
+// assigns none.
+char32_t cp932Pair(unsigned char lead, unsigned char trail) {
+    thread_local Converter fromCp932("UTF-32LE", "CP932");
+    const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char out[8];
+    size_t size = sizeof out;
+    if (!fromCp932.convert(in, sizeof in, reinterpret_cast<char*>(out), size) || size != 4) return 0;
+    return char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 | char32_t{out[3]} << 24;
+}
+
+// Appends the CP932 bytes of `c`; false when CP932 has none.
+bool appendCp932(char32_t c, std::string& out) {
+    thread_local Converter toCp932("CP932", "UTF-32LE");
+    const char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF),
+                        static_cast<char>(c >> 16 & 0xFF), static_cast<char>(c >> 24 & 0xFF)};
+    char bytes[8];
+    size_t size = sizeof bytes;
+    if (!toCp932.convert(in, sizeof in, bytes, size)) return false;
+    out.append(bytes, size);
+    return true;
 }
 
 bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -95,7 +109,7 @@ public:
     char32_t lookup(unsigned char lead, unsigned char trail) {
         const size_t slot = static_cast<size_t>(lead) << 8 | trail;
         if (codes_.empty()) codes_.assign(65536, kUnknown);
-        if (codes_[slot] == kUnknown) codes_[slot] = cp932().pair(lead, trail);
+        if (codes_[slot] == kUnknown) codes_[slot] = cp932Pair(lead, trail);
         return codes_[slot];
     }
 
@@ -173,6 +187,36 @@ private:
     std::array<int8_t, 0x10000> widths_{};
     std::array<int8_t, 0x30000> astral_{};  // planes 1 and 2 (CJK extensions)
 };
+
+bool isPrintableAscii(char32_t c) { return c >= 0x20 && c < 0x7F; }
+
+bool appendIn(char32_t c, TextEncoding encoding, std::string& out) {
+    if (isPrintableAscii(c)) {
+        out += static_cast<char>(c);
+        return true;
+    }
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        if (c < 0xA0) return false;
+        appendUtf8(out, c);
+        return true;
+    case TextEncoding::Latin1:
+        if (c < 0xA0 || c > 0xFF) return false;
+        out += static_cast<char>(c);
+        return true;
+    case TextEncoding::Cp437: {
+        // In CP437 every byte is its glyph, controls included.
+        const int byte = unicodeToCp437(c);
+        if (byte < 0) return false;
+        out += static_cast<char>(byte);
+        return true;
+    }
+    case TextEncoding::ShiftJis: {
+        return c >= 0xA0 && appendCp932(c, out);
+    }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -317,4 +361,11 @@ int displayWidth(std::u32string_view text) {
     int width = 0;
     for (char32_t c : text) width += displayWidth(c);
     return width;
+}
+
+std::optional<std::string> encodeText(std::u32string_view text, TextEncoding encoding) {
+    std::string out;
+    for (char32_t c : text)
+        if (!appendIn(c, encoding, out)) return std::nullopt;
+    return out;
 }

@@ -34,6 +34,11 @@ size_t shiftJisCharLength(std::string_view bytes, size_t at);
 // glyph too, so that every byte is seen.
 void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& out);
 std::u32string decodeText(std::string_view bytes, TextEncoding encoding);
+// The bytes of `text` in `encoding`, or nothing when a character of it has
+// no bytes there (such a text cannot be in a file of that encoding).
+// Outside CP437, the PC glyphs that control bytes are shown as are not
+// taken back to those bytes: a search is for text.
+std::optional<std::string> encodeText(std::u32string_view text, TextEncoding encoding);
 // The same text as UTF-8.
 std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding);
 // The same with ASCII control bytes kept as they are: for file names, which
