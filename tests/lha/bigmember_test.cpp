@@ -47,11 +47,6 @@ bool writeBigArchive(const std::string& path) {
     return ok;
 }
 
-std::string binDir() {
-    const char* bin = std::getenv("LZH_BIN");
-    return bin && *bin ? bin : LHA_TEST_BIN;
-}
-
 class LhaBigMember : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -90,13 +90,17 @@ int exitStatus(pid_t pid) {
 }
 
 std::vector<std::string> lhaWords(const std::vector<std::string>& args) {
-    const char* bin = std::getenv("LZH_BIN");
-    std::vector<std::string> words = {std::string(bin ? bin : LHA_TEST_BIN) + "/LHA"};
+    std::vector<std::string> words = {binDir() + "/LHA"};
     words.insert(words.end(), args.begin(), args.end());
     return words;
 }
 
 }  // namespace
+
+std::string binDir() {
+    const char* bin = std::getenv("LZH_BIN");
+    return bin && *bin ? bin : LHA_TEST_BIN;
+}
 
 LhaRun runProgram(const std::vector<std::string>& words, ChildSetup inChild) {
     FILE* out = std::tmpfile();

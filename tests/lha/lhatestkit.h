@@ -19,7 +19,9 @@ LhaRun runLha(const std::vector<std::string>& args, void (*prepare)() = nullptr)
 // dispositions, a time limit (alarm) so that a hang ends the run.
 using ChildSetup = void (*)();
 
-// The built LHA binary from LZH_BIN, standard input from /dev/null.
+// Where the built programs are: LZH_BIN, or the build's own folder.
+std::string binDir();
+// The built LHA binary from binDir(), standard input from /dev/null.
 LhaRun runLhaProgram(const std::vector<std::string>& args, ChildSetup inChild = nullptr);
 // The same, started and not waited for: its output goes to /dev/null.
 // The process id, or -1.

@@ -27,11 +27,6 @@ struct WildCase {
     std::vector<std::string> shownByV = {};  // text LHA v shows
 };
 
-std::string binDir() {
-    const char* bin = std::getenv("LZH_BIN");
-    return bin && *bin ? bin : LHA_TEST_BIN;
-}
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
