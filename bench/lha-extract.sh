@@ -16,17 +16,14 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLZH_TESTS=OFF >/dev/n
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target LHA >/dev/null
 lha=$(cd "$build/bin" && pwd)/LHA
 
-if ! command -v hyperfine >/dev/null; then
-  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  $sudo apt-get install -y -qq hyperfine >/dev/null 2>&1 || true
-fi
+source bench/timing.sh
+install_missing hyperfine:hyperfine
 for tool in lhasa jlha; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lha-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-source bench/timing.sh
 
 # About 100 MB: 12 files of base64 text (lh5 packs them to three quarters)
 # and 12 of random bytes (stored, as they do not pack).

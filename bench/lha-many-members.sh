@@ -14,14 +14,9 @@ build=${1:-build-bench}
 members=${2:-1000000}
 runs=${3:-5}
 
-need=()
-command -v lhasa >/dev/null || need+=(lhasa)
-command -v hyperfine >/dev/null || need+=(hyperfine)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  $sudo apt-get install -y -qq "${need[@]}" >/dev/null 2>&1 || true
-fi
+source bench/timing.sh
+# The path, not the word: bash's own `time` would always be found.
+install_missing lhasa:lhasa hyperfine:hyperfine /usr/bin/time:time
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLZH_BENCH=ON -DLZH_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target bench_reader LHA >/dev/null
@@ -29,7 +24,6 @@ lha=$(cd "$build/bin" && pwd)/LHA
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lha-many-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-source bench/timing.sh
 
 archive="$work/many.lzh"
 "$build/bin/bench_reader" --members "$members" --write "$archive"

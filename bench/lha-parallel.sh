@@ -18,17 +18,14 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLZH_TESTS=OFF >/dev/n
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target LHA >/dev/null
 lha=$(cd "$build/bin" && pwd)/LHA
 
-sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
-for need in hyperfine:hyperfine 7z:p7zip-full; do
-  command -v "${need%%:*}" >/dev/null || $sudo apt-get install -y -qq "${need#*:}" >/dev/null 2>&1 || true
-done
+source bench/timing.sh
+install_missing hyperfine:hyperfine 7z:p7zip-full
 for tool in lhasa jlha; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 2; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lha-parallel-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-source bench/timing.sh
 
 # The headers without their symbolic links, which LHA does not extract (its
 # status would say so, and hyperfine stops at a failing command).

@@ -16,14 +16,11 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLZH_BENCH=ON -DLZH_TE
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target bench_reader LHA >/dev/null
 lha=$(cd "$build/bin" && pwd)/LHA
 command -v jlha >/dev/null || { echo "bench: jlha is missing" >&2; exit 2; }
-if ! command -v hyperfine >/dev/null; then
-  sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  $sudo apt-get install -y -qq hyperfine >/dev/null 2>&1 || true
-fi
+source bench/timing.sh
+install_missing hyperfine:hyperfine
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lha-stored-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-source bench/timing.sh
 
 mkdir "$work/src"
 for i in 1 2 3 4; do head -c 50000000 /dev/urandom >"$work/src/data$i.bin"; done

@@ -4,6 +4,9 @@
 # other's; $work holds the JSON. Without hyperfine a loop of `date` stamps
 # stands in.
 # peak_kb COMMAND... prints the peak resident memory of one run in KiB.
+# install_missing COMMAND:PACKAGE... installs the packages whose command is
+# not there, quietly, through sudo when not root; a failed install is left
+# for the benchmark's own checks to report.
 
 timeit() {  # name, prepare, command...
   local name=$1 prepare=$2; shift 2
@@ -32,4 +35,14 @@ PY
 
 peak_kb() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}'
+}
+
+install_missing() {
+  local need=() pair sudo=""
+  for pair in "$@"; do
+    command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
+  done
+  [ ${#need[@]} -gt 0 ] || return 0
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get install -y -qq "${need[@]}" >/dev/null 2>&1 || true
 }
