@@ -27,6 +27,10 @@ reach_menu() {
     e2e_wait_for " Highlighted file "
 }
 
+canonical_off() {
+    stty -a -F "$1" | grep -q -- '-icanon'
+}
+
 # The pause's own modes are on once the terminal shows no canonical input.
 reach_pause() {
     reach_list
@@ -38,12 +42,7 @@ reach_pause() {
     e2e_send Enter
     e2e_wait_for "Press any key to continue."
     tty=$(e2e_pane '#{pane_tty}')
-    tries=100
-    until stty -a -F "$tty" | grep -q -- '-icanon'; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || e2e_fail "the pause never took its own modes"
-        sleep 0.1
-    done
+    e2e_poll 100 canonical_off "$tty" || e2e_fail "the pause never took its own modes"
 }
 
 reach_view() {

@@ -15,15 +15,13 @@ printf 'echo ran in dosbox> C:\\RAN.TXT\r\n' >member/WRITE.BAT
 
 # The work directory lands in work/, where the batch file's output is seen.
 export TMPDIR="$E2E_TMP/work" SDL_VIDEODRIVER=dummy
+ran_in_dosbox() {
+    cat work/lzhbrowse.*/RAN.TXT 2>/dev/null | grep -q "ran in dosbox"
+}
 e2e_start "$browser" RUN.LZH
 e2e_wait_for "WRITE.BAT"
 e2e_send F7
-tries=150
-while [ "$tries" -gt 0 ] && ! cat work/lzhbrowse.*/RAN.TXT 2>/dev/null | grep -q "ran in dosbox"; do
-    sleep 0.1
-    tries=$((tries - 1))
-done
-[ "$tries" -gt 0 ] || e2e_fail "the batch file did not run in DOSBox"
+e2e_poll 150 ran_in_dosbox || e2e_fail "the batch file did not run in DOSBox"
 e2e_wait_for "WRITE.BAT"
 e2e_send Escape
 status=$(e2e_wait_exit)

@@ -89,47 +89,45 @@ e2e_capture_attrs() {
     e2e_tmux capture-pane -p -e -t e2e
 }
 
-# e2e_wait_for TEXT [TRIES]: waits until the screen shows TEXT (a fixed
-# string), looking every 0.1 s up to TRIES times (default 100); fails the
-# test with the screen when it never does.
-e2e_wait_for() {
-    tries=${2:-100}
-    while [ "$tries" -gt 0 ]; do
-        if e2e_capture | grep -F -q -- "$1"; then
-            return 0
-        fi
+# e2e_poll TRIES COMMAND [ARG...]: runs the command every 0.1 s until it
+# succeeds, at most TRIES times; false when it never does.
+e2e_poll() {
+    e2e_tries=$1
+    shift
+    while [ "$e2e_tries" -gt 0 ]; do
+        "$@" && return 0
         sleep 0.1
-        tries=$((tries - 1))
+        e2e_tries=$((e2e_tries - 1))
     done
-    e2e_fail "the screen never showed: $1"
+    return 1
+}
+
+# e2e_shows TEXT: the screen shows TEXT (a fixed string) now.
+e2e_shows() {
+    e2e_capture | grep -F -q -- "$1"
+}
+
+e2e_lacks() {
+    ! e2e_shows "$1"
+}
+
+# e2e_wait_for TEXT [TRIES]: waits until the screen shows TEXT, looking every
+# 0.1 s up to TRIES times (default 100); fails the test with the screen when
+# it never does.
+e2e_wait_for() {
+    e2e_poll "${2:-100}" e2e_shows "$1" || e2e_fail "the screen never showed: $1"
 }
 
 # e2e_wait_gone TEXT [TRIES]: the opposite of e2e_wait_for.
 e2e_wait_gone() {
-    tries=${2:-100}
-    while [ "$tries" -gt 0 ]; do
-        if ! e2e_capture | grep -F -q -- "$1"; then
-            return 0
-        fi
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    e2e_fail "the screen still shows: $1"
+    e2e_poll "${2:-100}" e2e_lacks "$1" || e2e_fail "the screen still shows: $1"
 }
 
 # e2e_wait_exit [TRIES]: waits for the program to end and prints its exit
 # status (128 + N when signal N ended it).
 e2e_wait_exit() {
-    tries=${1:-100}
-    while [ "$tries" -gt 0 ]; do
-        if [ -f "$E2E_TMP/exit-status" ]; then
-            cat "$E2E_TMP/exit-status"
-            return 0
-        fi
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    e2e_fail "the program did not end"
+    e2e_poll "${1:-100}" test -f "$E2E_TMP/exit-status" || e2e_fail "the program did not end"
+    cat "$E2E_TMP/exit-status"
 }
 
 # e2e_pane FORMAT: a tmux format of the pane, e.g. '#{alternate_on}',
@@ -142,13 +140,12 @@ e2e_pane() {
 # gives VALUE: the terminal's modes change in writes of their own, which may
 # come a moment after the text a test waited for.
 e2e_wait_pane() {
-    tries=${3:-50}
-    while [ "$tries" -gt 0 ]; do
-        [ "$(e2e_pane "$1")" = "$2" ] && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    e2e_fail "the pane's $1 is $(e2e_pane "$1"), not $2"
+    e2e_poll "${3:-50}" e2e_pane_is "$1" "$2" ||
+        e2e_fail "the pane's $1 is $(e2e_pane "$1"), not $2"
+}
+
+e2e_pane_is() {
+    [ "$(e2e_pane "$1")" = "$2" ]
 }
 
 # e2e_record_output: from now on every byte the program writes to the
@@ -161,25 +158,18 @@ e2e_record_output() {
 
 # e2e_wait_output TEXT [TRIES]: waits until the recorded output holds TEXT.
 e2e_wait_output() {
-    tries=${2:-100}
-    while [ "$tries" -gt 0 ]; do
-        if grep -a -F -q -- "$1" "$E2E_TMP/output"; then
-            return 0
-        fi
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    e2e_fail "the program never wrote: $(printf '%s' "$1" | od -c | head -2)"
+    e2e_poll "${2:-100}" grep -a -F -q -- "$1" "$E2E_TMP/output" ||
+        e2e_fail "the program never wrote: $(printf '%s' "$1" | od -c | head -2)"
 }
 
 # e2e_stop: takes the tmux server down, so that e2e_start can begin afresh.
 e2e_stop() {
     e2e_tmux kill-server >/dev/null 2>&1
-    tries=50
-    while [ "$tries" -gt 0 ] && e2e_tmux has-session >/dev/null 2>&1; do
-        sleep 0.1
-        tries=$((tries - 1))
-    done
+    e2e_poll 50 e2e_no_server || :
+}
+
+e2e_no_server() {
+    ! e2e_tmux has-session >/dev/null 2>&1
 }
 
 # e2e_expect_line PATTERN: some screen line matches the extended regular
@@ -192,37 +182,36 @@ e2e_expect_line() {
 # command name is NAME, looking every 0.1 s up to TRIES times (default 100),
 # and prints its process id.
 e2e_child_of() {
-    tries=${3:-100}
-    while [ "$tries" -gt 0 ]; do
-        for stat in /proc/[0-9]*/stat; do
-            line=$(cat "$stat" 2>/dev/null) || continue
-            name=${line#*(}
-            name=${name%)*}
-            # shellcheck disable=SC2086
-            set -- "$1" "$2" ${line##*) }
-            if [ "$name" = "$2" ] && [ "$4" = "$1" ]; then
-                pid=${stat#/proc/}
-                echo "${pid%/stat}"
-                return 0
-            fi
-        done
-        sleep 0.1
-        tries=$((tries - 1))
+    e2e_poll "${3:-100}" e2e_print_child "$1" "$2" || e2e_fail "process $1 never had a child named $2"
+}
+
+# e2e_print_child PID NAME: prints the process id of a child of PID named
+# NAME, when there is one now.
+e2e_print_child() {
+    for stat in /proc/[0-9]*/stat; do
+        line=$(cat "$stat" 2>/dev/null) || continue
+        name=${line#*(}
+        name=${name%)*}
+        # shellcheck disable=SC2086
+        set -- "$1" "$2" ${line##*) }
+        if [ "$name" = "$2" ] && [ "$4" = "$1" ]; then
+            pid=${stat#/proc/}
+            echo "${pid%/stat}"
+            return 0
+        fi
     done
-    e2e_fail "process $1 never had a child named $2"
+    return 1
 }
 
 # e2e_wait_process_gone PID [TRIES]: waits until process PID has ended (a
 # zombie nobody reaps counts as ended).
 e2e_wait_process_gone() {
-    tries=${2:-100}
-    while [ "$tries" -gt 0 ]; do
-        state=$(sed 's/.*) \(.\).*/\1/' "/proc/$1/stat" 2>/dev/null) || return 0
-        [ -z "$state" ] || [ "$state" = Z ] && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    e2e_fail "process $1 is still there"
+    e2e_poll "${2:-100}" e2e_process_ended "$1" || e2e_fail "process $1 is still there"
+}
+
+e2e_process_ended() {
+    state=$(sed 's/.*) \(.\).*/\1/' "/proc/$1/stat" 2>/dev/null) || return 0
+    [ -z "$state" ] || [ "$state" = Z ]
 }
 
 # e2e_start_watched PROGRAM [ARG...]: e2e_start through a wrapper that reads
@@ -251,12 +240,7 @@ if [ "$3" = "$6" ]; then echo yes; else echo "group $3, foreground $6"; fi >"$E2
 exit $status
 WATCH
     e2e_start sh "$E2E_TMP/watch.sh" "$@"
-    tries=100
-    until [ -f "$E2E_WATCH/pid" ]; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || e2e_fail "the watched program never started"
-        sleep 0.1
-    done
+    e2e_poll 100 test -f "$E2E_WATCH/pid" || e2e_fail "the watched program never started"
 }
 
 # e2e_watched_pid: the process id of the program e2e_start_watched started.

@@ -18,11 +18,7 @@ export PATH="$E2E_TMP/bin:$PATH" PRINTER=test
 e2e_start "$browser" "$sample"
 e2e_wait_for "README.TXT"
 e2e_send F8
-tries=100
-while [ "$tries" -gt 0 ] && ! [ -s job ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-done
+e2e_poll 100 test -s job || :
 e2e_wait_gone "File List is being sent to printer."
 e2e_send Escape
 e2e_wait_exit >/dev/null
