@@ -338,19 +338,26 @@ TEST(LhDecoder, Lk7HandMadeStreamsEndAsTheNotesSay) {
     }
 }
 
+// Each of the scheme's length codes (past the 256 literals) and distance
+// codes stands for some match of the commands.
+void expectEveryCodeUsed(const LhScheme& scheme, const std::vector<LhCommand>& commands, unsigned literalCodes,
+                         unsigned distanceCodes) {
+    std::vector<bool> lengthSeen(literalCodes - 256), distanceSeen(distanceCodes);
+    for (const LhCommand& c : commands)
+        if (c.length) {
+            lengthSeen[scheme.lengthCode(c.length).symbol - 256] = true;
+            distanceSeen[scheme.distanceCode(c.distance).symbol] = true;
+        }
+    EXPECT_EQ(std::count(lengthSeen.begin(), lengthSeen.end(), false), 0);
+    EXPECT_EQ(std::count(distanceSeen.begin(), distanceSeen.end(), false), 0);
+}
+
 // Our encoder's streams of every length and distance code, in blocks of
 // several sizes (down to blocks whose codes take no bits), come out as
 // the commands stand for.
 TEST(LhDecoder, Lk7StreamsOfEveryCodeComeOutWhole) {
     std::vector<LhCommand> everyCode = lk7EveryCode();
-    std::vector<bool> lengthSeen(289 - 256), distanceSeen(32);
-    for (const LhCommand& c : everyCode)
-        if (c.length) {
-            lengthSeen[lk7LengthCode(c.length).symbol - 256] = true;
-            distanceSeen[lk7DistanceCode(c.distance).symbol] = true;
-        }
-    EXPECT_EQ(std::count(lengthSeen.begin(), lengthSeen.end(), false), 0);
-    EXPECT_EQ(std::count(distanceSeen.begin(), distanceSeen.end(), false), 0);
+    expectEveryCodeUsed(kLk7Scheme, everyCode, 289, 32);
 
     std::vector<LhCommand> runs = {lhLiteral('x')};
     for (int i = 0; i < 10; ++i) runs.push_back(lhMatch(514, 1));
@@ -385,14 +392,7 @@ TEST(LhDecoder, Lk7StreamsOfEveryCodeComeOutWhole) {
 // several sizes: ours and liblhasa's come out as the commands stand for.
 TEST(LhDecoder, Lh4StreamsOfEveryCodeComeOutAsLiblhasasDo) {
     std::vector<LhCommand> everyCode = lhEveryCode(kLh4Scheme);
-    std::vector<bool> lengthSeen(510 - 256), distanceSeen(14);
-    for (const LhCommand& c : everyCode)
-        if (c.length) {
-            lengthSeen[kLh4Scheme.lengthCode(c.length).symbol - 256] = true;
-            distanceSeen[kLh4Scheme.distanceCode(c.distance).symbol] = true;
-        }
-    EXPECT_EQ(std::count(lengthSeen.begin(), lengthSeen.end(), false), 0);
-    EXPECT_EQ(std::count(distanceSeen.begin(), distanceSeen.end(), false), 0);
+    expectEveryCodeUsed(kLh4Scheme, everyCode, 510, 14);
     struct PackCase {
         const char* what;
         std::vector<LhCommand> commands;
