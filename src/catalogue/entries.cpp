@@ -97,6 +97,6 @@ std::u32string dirPathText(const ArchiveEntry& entry, TextEncoding encoding) {
     return decodeText(entry.dirPath, encoding);
 }
 
-std::string memberPathText(const ArchiveEntry* entry) {
-    return decodeToUtf8(memberPath(entry), catalogue.nameEncoding());
-}
+std::string catalogueText(std::string_view bytes) { return decodeToUtf8(bytes, catalogue.nameEncoding()); }
+
+std::string memberPathText(const ArchiveEntry* entry) { return catalogueText(memberPath(entry)); }
