@@ -96,9 +96,8 @@ void seekEntry(int32_t target);
 void freeEntries();
 // The member's path as the archiver and viewer get it: dirPath '\' name.
 std::string memberPath(const ArchiveEntry* entry);
-// An entry's name and directory read in `encoding`.
+// An entry's name read in `encoding`.
 std::u32string nameText(const ArchiveEntry& entry, TextEncoding encoding);
-std::u32string dirPathText(const ArchiveEntry& entry, TextEncoding encoding);
 // Stored bytes (a name, a path) as UTF-8 text in the catalogue's encoding:
 // for what the user reads (messages, the delete question), never for naming
 // the member.
