@@ -93,10 +93,6 @@ std::u32string nameText(const ArchiveEntry& entry, TextEncoding encoding) {
     return decodeText(entry.name, encoding);
 }
 
-std::u32string dirPathText(const ArchiveEntry& entry, TextEncoding encoding) {
-    return decodeText(entry.dirPath, encoding);
-}
+std::string catalogueText(std::string_view bytes) { return decodeToUtf8(bytes, catalogue.nameEncoding()); }
 
-std::string memberPathText(const ArchiveEntry* entry) {
-    return decodeToUtf8(memberPath(entry), catalogue.nameEncoding());
-}
+std::string memberPathText(const ArchiveEntry* entry) { return catalogueText(memberPath(entry)); }

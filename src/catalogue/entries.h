@@ -96,10 +96,12 @@ void seekEntry(int32_t target);
 void freeEntries();
 // The member's path as the archiver and viewer get it: dirPath '\' name.
 std::string memberPath(const ArchiveEntry* entry);
-// An entry's name and directory read in `encoding`.
+// An entry's name read in `encoding`.
 std::u32string nameText(const ArchiveEntry& entry, TextEncoding encoding);
-std::u32string dirPathText(const ArchiveEntry& entry, TextEncoding encoding);
-// memberPath as UTF-8 text in the catalogue's encoding: for what the user
-// reads (messages, the delete question), never for naming the member.
+// Stored bytes (a name, a path) as UTF-8 text in the catalogue's encoding:
+// for what the user reads (messages, the delete question), never for naming
+// the member.
+std::string catalogueText(std::string_view bytes);
+// memberPath as such text.
 std::string memberPathText(const ArchiveEntry* entry);
 inline bool isMarked(const ArchiveEntry* entry) { return entry->markChar == kMarkedChar; }

@@ -41,30 +41,26 @@ void appendPath(std::string& dir, std::string_view text, size_t length) {
     appendPath(dir, reinterpret_cast<const uint8_t*>(text.data()), length);
 }
 
+// The bytes of a field before its first NUL, all of them when it has none.
+size_t lengthBeforeNul(const uint8_t* bytes, size_t length) {
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
+    return nul ? size_t(nul - bytes) : length;
+}
+
 // Amiga archivers store "name NUL comment" in the name field, and no file
 // system name can hold a NUL: the name ends at the first one. The browser's
 // catalogue keeps names as C strings, so it sees the same name LHA acts on.
 void setName(MemberHeader& out, const uint8_t* bytes, size_t length) {
     const auto* text = reinterpret_cast<const char*>(bytes);
-    const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
-    size_t nameLength = nul ? size_t(nul - bytes) : length;
+    const size_t nameLength = lengthBeforeNul(bytes, length);
     out.storedName.assign(text, nameLength);
-    if (nul) out.comment.assign(text + nameLength + 1, length - nameLength - 1);
+    if (nameLength < length) out.comment.assign(text + nameLength + 1, length - nameLength - 1);
 }
 
 // The comment extended header (Amiga archivers), before or after the
 // name's; a NUL ends it, as it ends a name.
 void setComment(MemberHeader& out, const uint8_t* bytes, size_t length) {
-    const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
-    out.comment.assign(reinterpret_cast<const char*>(bytes), nul ? size_t(nul - bytes) : length);
-}
-
-// No archiver writes a comment into a directory header; a NUL there is
-// hostile or damage. The directory ends at it, as it would in the
-// catalogue's C string, so that both name the member alike.
-size_t directoryLength(const uint8_t* bytes, size_t length) {
-    const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
-    return nul ? size_t(nul - bytes) : length;
+    out.comment.assign(reinterpret_cast<const char*>(bytes), lengthBeforeNul(bytes, length));
 }
 
 void dropTrailingSeparators(std::string& dir) {
@@ -103,7 +99,11 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
             setComment(out, data, length);
             break;
         case 0x02:
-            out.storedDir.assign(reinterpret_cast<const char*>(data), directoryLength(data, length));
+            // No archiver writes a comment into a directory header; a NUL
+            // there is hostile or damage. The directory ends at it, as it
+            // would in the catalogue's C string, so that both name the
+            // member alike.
+            out.storedDir.assign(reinterpret_cast<const char*>(data), lengthBeforeNul(data, length));
             break;
         case 0x50:
             // OS-9/68k archivers store their own permission bits here.

@@ -71,9 +71,8 @@ int appendStamp(std::u32string& out, const ArchiveEntry& entry) {
     appendNumber(out, stamp.minute, 2, U'0');
     out += hour > 11 ? U'p' : U'a';
     out += U' ';
-    const size_t method = out.size();
-    appendAscii(out, entry.method);
-    if (out.size() - method < 5) out.append(5 - (out.size() - method), U' ');
+    const int method = appendAscii(out, entry.method);
+    if (method < 5) out.append(static_cast<size_t>(5 - method), U' ');
     if (listScreen.showCrc) {
         out.append(3, U' ');
         appendHex4(out, entry.crc);

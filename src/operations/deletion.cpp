@@ -109,7 +109,7 @@ void deleteFiles() {
     const int32_t marked = countMarked();
     const ArchiveEntry* current = catalogue.currentEntry();
     if (!current) return;
-    drawConfirmation(deleteMessage(marked, decodeToUtf8(current->name, catalogue.nameEncoding()).c_str(), dialogs.pathBuf));
+    drawConfirmation(deleteMessage(marked, catalogueText(current->name).c_str(), dialogs.pathBuf));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;

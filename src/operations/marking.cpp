@@ -54,13 +54,11 @@ void redrawMarks() {
     mouseHide();
     const int32_t onPage = catalogue.lastIndex() - listScreen.topIndex;
     const int32_t last = onPage < listScreen.pageRows ? onPage : listScreen.pageRows;
-    seekEntry(listScreen.topIndex);
     const int32_t cursorRow = listScreen.currentIndex - listScreen.topIndex;
     for (int32_t i = 0; i <= last; ++i) {
         gotoXY(2, i + 2);
         textAttr(i == cursorRow ? alertAttr() : colours.listAttr);
-        putChar(catalogue.currentEntry()->markChar);
-        seekEntry(listScreen.topIndex + i + 1);
+        putChar(catalogue[listScreen.topIndex + i].markChar);
     }
     mouseShow();
     seekEntry(listScreen.currentIndex);

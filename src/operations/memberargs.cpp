@@ -147,7 +147,7 @@ int writeListFile() { return writeListFile(markedEntries()); }
 
 bool bareNamesPass(const EntryRefs& members) {
     const ArchiveEntry* refused = firstRefused(members, [](const ArchiveEntry* e) { return std::string(e->name); });
-    if (refused) refuse(decodeToUtf8(refused->name, catalogue.nameEncoding()));
+    if (refused) refuse(catalogueText(refused->name));
     return refused == nullptr;
 }
 

@@ -29,7 +29,7 @@ void sendList() {
         send(rowText(catalogue[i], catalogue.nameEncoding(), kPrintRowBytes) + "\n");
         if ((i + 1) % kRowsPerPage == 0) {
             std::string heading = "\f";
-            heading += decodeToUtf8(catalogue[i].name, catalogue.nameEncoding());
+            heading += catalogueText(catalogue[i].name);
             heading += kPageHeadEnd;
             send(heading);
         }

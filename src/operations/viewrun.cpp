@@ -63,7 +63,7 @@ std::string useMember(ViewRunMode mode, const char* name) {
 
 std::string failureMessage(ViewRunMode mode, const char* name, const std::string& reason) {
     const std::string text = std::string(mode == ViewRunMode::View ? "Could not view " : "Could not run ") +
-                             decodeToUtf8(name, catalogue.nameEncoding()) + ": " + reason;
+                             catalogueText(name) + ": " + reason;
     constexpr int kShownMax = 70;  // the widest message box
     return fitToColumns(text, kShownMax, "...");
 }
@@ -78,11 +78,11 @@ bool canRunDos() {
 // False, after a message box, when the member cannot be run here.
 bool runnableHere(const char* name) {
     if (!isDosName(name)) {
-        showError((decodeToUtf8(name, catalogue.nameEncoding()) + " is not a DOS file name and cannot be run.").c_str());
+        showError((catalogueText(name) + " is not a DOS file name and cannot be run.").c_str());
         return false;
     }
     if (!canRunDos()) {
-        showError(("Running " + decodeToUtf8(name, catalogue.nameEncoding()) + " needs DOSBox and a graphical display.").c_str());
+        showError(("Running " + catalogueText(name) + " needs DOSBox and a graphical display.").c_str());
         return false;
     }
     return true;
