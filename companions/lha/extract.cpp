@@ -50,11 +50,11 @@ struct Landing {
     time_t when = 0;
 };
 
-void say(Landing& landing, const char* what, const MemberJob& job, const char* why = nullptr) {
+void say(Landing& landing, const char* what, const std::string& shown, const char* why = nullptr) {
     char head[16];
     std::snprintf(head, sizeof head, "%-9s", what);
     landing.said += head;
-    landing.said += job.shown;
+    landing.said += shown;
     if (why) landing.said.append(": ").append(why);
     landing.said += '\n';
 }
@@ -259,8 +259,8 @@ DecodePool::Task Extraction::decodeTask(const Landing& landing) const {
 // So a named one is made, filled and placed here, while nothing else is.
 void Extraction::decodeHere(Landing& landing) {
     if (landing.work->create(landing.dir->get(), ".lha-work", landing.mode) != 0) {
-        MemberJob job{nullptr, landing.shown, false};
-        say(landing, "Failed", job, (std::string("cannot create a work file: ") + std::strerror(errno)).c_str());
+        const std::string why = std::string("cannot create a work file: ") + std::strerror(errno);
+        say(landing, "Failed", landing.shown, why.c_str());
         allDone_ = false;
         decoding_.erase(landing.key);
         landing.work.reset();
@@ -285,9 +285,8 @@ void Extraction::land(Landing& landing, DecodePool::Outcome outcome) {
     std::string why = decodedWhy(outcome.decoded, landing.packed);
     if (why.empty() && landing.work->place(landing.leaf, landing.replace) != 0)
         why = std::string("cannot put the file in place: ") + std::strerror(errno);
-    MemberJob job{nullptr, landing.shown, false};
-    if (why.empty()) say(landing, "Melting", job);
-    else say(landing, "Failed", job, (why + ", nothing written").c_str());
+    if (why.empty()) say(landing, "Melting", landing.shown);
+    else say(landing, "Failed", landing.shown, (why + ", nothing written").c_str());
     if (!why.empty()) allDone_ = false;
     decoding_.erase(landing.key);
     landing.work.reset();
@@ -323,7 +322,7 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
     std::string why;
     Existing existing = existingFile(dir->get(), leaf, job, landing, why);
     if (existing == Existing::Keep) {
-        say(landing, "Skipped", job, why.c_str());
+        say(landing, "Skipped", job.shown, why.c_str());
         return false;
     }
     landing.decoding = true;
@@ -349,16 +348,16 @@ bool Extraction::extractDirectory(const MemberJob& job, Landing& landing) {
     SafePath path;
     std::string whole = memberTextOf(*job.member, walk_);
     if (safeMemberPath(whole, "", job.keepDirectories, path) == PathVerdict::Refused) {
-        say(landing, "Refused", job, "unsafe path");
+        say(landing, "Refused", job.shown, "unsafe path");
         return false;
     }
     if (!job.keepDirectories) return true;
     std::string why;
     if (!openDirectories(path.directories, why)) {
-        say(landing, "Refused", job, why.c_str());
+        say(landing, "Refused", job.shown, why.c_str());
         return false;
     }
-    say(landing, "Creating", job);
+    say(landing, "Creating", job.shown);
     return true;
 }
 
@@ -369,7 +368,7 @@ bool Extraction::extractRegular(const MemberJob& job, Landing& landing) {
     PathVerdict verdict = safeMemberPath(nameTextOf(job.member->dirPath, walk_), nameTextOf(job.member->name, walk_),
                                          job.keepDirectories, path);
     if (verdict == PathVerdict::Refused || path.leaf.empty()) {
-        say(landing, "Refused", job, "unsafe path");
+        say(landing, "Refused", job.shown, "unsafe path");
         return false;
     }
     if (verdict == PathVerdict::MadeRelative)
@@ -377,7 +376,7 @@ bool Extraction::extractRegular(const MemberJob& job, Landing& landing) {
     std::string why;
     SharedDirectory dir = openDirectories(path.directories, why);
     if (!dir) {
-        say(landing, "Refused", job, why.c_str());
+        say(landing, "Refused", job.shown, why.c_str());
         return false;
     }
     return extractFile(dir, path.leaf, pathKey(path.directories, path.directories.size(), path.leaf), job,
@@ -390,7 +389,7 @@ bool Extraction::extractOne(const MemberJob& job, Landing& landing) {
         std::string why = member.linkTarget.empty() ? std::string("symbolic link not extracted")
                                                     : "symbolic link to " + shownName(nameTextOf(member.linkTarget, walk_)) +
                                                           " not extracted";
-        say(landing, "Skipped", job, why.c_str());
+        say(landing, "Skipped", job.shown, why.c_str());
         return false;
     }
     // Some Amiga archivers store a directory as an empty file without a name.

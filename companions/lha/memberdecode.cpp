@@ -31,8 +31,9 @@ bool isStored(const char* method) {
                        [method](const char* stored) { return std::strcmp(stored, method) == 0; });
 }
 
-// The packed data through a buffer of its own: the decoders ask for one to
-// four bytes at a time.
+// The packed data, read at its position with pread: straight into the
+// caller's buffer, or for liblhasa through a buffer of its own, as its
+// decoders ask for one to four bytes at a time.
 struct PackedData {
     int fd;
     uint64_t position;
@@ -41,20 +42,26 @@ struct PackedData {
     size_t start = 0, end = 0;
     int error = 0;  // of a read that failed
 
-    bool refill() {
-        size_t want = size_t(std::min<uint64_t>(buffer.size(), left));
+    // Up to `room` bytes into `into`, from where the data read so far
+    // ends; 0 at its end or after a failed read.
+    size_t readInto(uint8_t* into, size_t room) {
+        size_t want = size_t(std::min<uint64_t>(room, left));
         ssize_t n;
-        do n = want ? pread(fd, buffer.data(), want, off_t(position)) : 0;
+        do n = want ? pread(fd, into, want, off_t(position)) : 0;
         while (n < 0 && errno == EINTR);
         if (n <= 0) {
             if (n < 0) error = errno;
-            return false;
+            return 0;
         }
         position += uint64_t(n);
         left -= uint64_t(n);
+        return size_t(n);
+    }
+    bool refill() {
+        size_t n = readInto(buffer.data(), buffer.size());
         start = 0;
-        end = size_t(n);
-        return true;
+        end = n;
+        return n > 0;
     }
 };
 
@@ -87,28 +94,13 @@ PackedMember packedMemberOf(const MemberHeader& member) {
 
 namespace {
 
-// Reads straight into the bit reader's buffer.
-size_t readPackedInto(PackedData& packed, uint8_t* into, size_t room) {
-    size_t want = size_t(std::min<uint64_t>(room, packed.left));
-    ssize_t n;
-    do n = want ? pread(packed.fd, into, want, off_t(packed.position)) : 0;
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) {
-        if (n < 0) packed.error = errno;
-        return 0;
-    }
-    packed.position += uint64_t(n);
-    packed.left -= uint64_t(n);
-    return size_t(n);
-}
-
 // Our decoder for the methods it knows; the CRC is ours too.
 Decoded decodeOurs(int archiveFd, const LhMethod& method, const PackedMember& member, const DecodedChunk& take) {
     PackedData packed{archiveFd, member.dataPosition, member.packedSize, {}};
     uint16_t crc = 0;
     uint64_t length = 0;
     LhStatus status = lhDecode(
-        method, [&packed](uint8_t* into, size_t room) { return readPackedInto(packed, into, room); },
+        method, [&packed](uint8_t* into, size_t room) { return packed.readInto(into, room); },
         member.originalSize, [&](const uint8_t* bytes, size_t count) {
             crc = crc16Update(crc, bytes, count);
             length += count;
@@ -133,7 +125,7 @@ Decoded copyStored(int archiveFd, const PackedMember& member, const DecodedChunk
     std::unique_ptr<uint8_t[]> block(new uint8_t[room]);
     uint16_t crc = 0;
     uint64_t length = 0;
-    while (size_t n = readPackedInto(packed, block.get(), room)) {
+    while (size_t n = packed.readInto(block.get(), room)) {
         crc = crc16Update(crc, block.get(), n);
         length += n;
         if (!take(block.get(), n)) return Decoded::OutputFailed;

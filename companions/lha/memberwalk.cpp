@@ -58,18 +58,10 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
 std::string memberPathOf(const MemberHeader& member) { return joinMemberPath(member.dirPath, member.name); }
 
 void readNamesAs(ArchiveWalk& walk, bool raw, const NamesSetting& names) {
-    if (raw) {
-        walk.nameEncoding.reset();
-        walk.headers.setPathBytes(PathBytes::Single);
-        return;
-    }
-    walk.headers.setPathBytes(PathBytes::Single);
-    walk.nameEncoding = TextEncoding::Cp437;
-    walk.namesUnsettled = !names.fixed;
-    if (names.fixed) {
-        walk.nameEncoding = *names.fixed;
-        walk.headers.setPathBytes(pathBytesOf(*names.fixed));
-    }
+    if (raw) walk.nameEncoding.reset();
+    else walk.nameEncoding = names.fixed.value_or(TextEncoding::Cp437);
+    walk.namesUnsettled = !raw && !names.fixed;
+    walk.headers.setPathBytes(walk.nameEncoding ? pathBytesOf(*walk.nameEncoding) : PathBytes::Single);
 }
 
 bool settleNames(ArchiveWalk& walk) {

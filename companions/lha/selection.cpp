@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +45,10 @@ struct NameTerm {
         if (exact.empty()) dos.push_back(member);
     }
     const Hits& hits() const { return exact.empty() ? dos : exact; }
+    void forget() {
+        Hits().swap(exact);
+        Hits().swap(dos);
+    }
 };
 
 // The entries of one member list, and the member each found.
@@ -187,7 +190,8 @@ class Selection {
 public:
     explicit Selection(const LhaCommand& cmd);
     // One walk for the FILE arguments, the member lists and the words that
-    // may be members; nothing is said.
+    // may be members; nothing is said. A match again, once the names'
+    // encoding is chosen, forgets what the last one found.
     void match(ArchiveWalk& walk);
     // Says what matched nothing, in the command's order, reading the plain
     // list files on the way. 0, or kStatusUsage after a message.
@@ -212,8 +216,12 @@ Selection::Selection(const LhaCommand& cmd) {
 
 void Selection::match(ArchiveWalk& walk) {
     NameMatcher matcher(walk.nameEncoding);
-    for (NameTerm& term : names_) matcher.add(term);
+    for (NameTerm& term : names_) {
+        term.forget();
+        matcher.add(term);
+    }
     for (ListWord& word : words_) {
+        word.asMember.forget();
         if (word.read == MemberListRead::Read) matcher.add(word.listed);
         if (word.read == MemberListRead::NotMemberList) matcher.add(word.asMember);
     }
@@ -289,17 +297,14 @@ int selectMembers(const LhaCommand& cmd, ArchiveWalk& walk, MemberChoice& choice
         choice.all = true;
         return 0;
     }
-    auto selection = std::make_unique<Selection>(cmd);
-    selection->match(walk);
+    Selection selection(cmd);
+    selection.match(walk);
     // The names were matched as CP437, which holds for ASCII paths; when
     // the archive's names read otherwise they are matched again.
-    if (settleNames(walk)) {
-        selection = std::make_unique<Selection>(cmd);
-        selection->match(walk);
-    }
+    if (settleNames(walk)) selection.match(walk);
     if (checkWalk)
         if (int status = checkWalk(walk)) return status;
-    return selection->choose(walk, choice);
+    return selection.choose(walk, choice);
 }
 
 void forEachChosen(ArchiveWalk& walk, const MemberChoice& choice, const MemberVisit& visit) {

@@ -133,14 +133,17 @@ int WorkFile::create(int dirFd, const std::string& prefix, mode_t mode) {
     return 0;
 }
 
+// The unnamed file under `name` in its directory, linked through /proc.
+int WorkFile::linkAs(const std::string& name) const {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file_.get());
+    return linkat(AT_FDCWD, self, dirFd_, name.c_str(), AT_SYMLINK_FOLLOW);
+}
+
 // The unnamed file gets a work name only for the rename that follows at
 // once: the one moment it could be left behind is between the two calls.
 int WorkFile::linkUnderWorkName() {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file_.get());
-    int result = underFreshName(prefix_, workName_, [&](const std::string& name) {
-        return linkat(AT_FDCWD, self, dirFd_, name.c_str(), AT_SYMLINK_FOLLOW);
-    });
+    int result = underFreshName(prefix_, workName_, [&](const std::string& name) { return linkAs(name); });
     if (result < 0) {
         workName_.clear();
         return -1;
@@ -152,9 +155,7 @@ int WorkFile::linkUnderWorkName() {
 int WorkFile::place(const std::string& leaf, bool replace) {
     if (unnamed_) {
         if (!replace) {
-            char self[64];
-            std::snprintf(self, sizeof self, "/proc/self/fd/%d", file_.get());
-            if (linkat(AT_FDCWD, self, dirFd_, leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+            if (linkAs(leaf) == 0) return 0;
             if (errno != EEXIST) return -1;
         }
         if (linkUnderWorkName() != 0) return -1;

@@ -47,6 +47,7 @@ public:
     int place(const std::string& leaf, bool replace);
 
 private:
+    int linkAs(const std::string& name) const;
     int linkUnderWorkName();
     void removeWorkName();
 
