@@ -361,13 +361,7 @@ int capture(const std::string& path, const std::vector<std::string>& argv, std::
         pid = startChild(path, argv, actions);
     }
     ::close(fds[1]);
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        if (output.size() < 65536) output.append(buffer, static_cast<size_t>(n));
-    }
+    readAll(fds[0], output);
     ::close(fds[0]);
     return pid < 0 ? -1 : waitChild(pid);
 }
