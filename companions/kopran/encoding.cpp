@@ -35,9 +35,6 @@ char32_t firstDecoded(std::string_view bytes, TextEncoding encoding) {
     return scratch[0];
 }
 
-bool isShiftJisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool canBeShiftJisTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 DecodedChar shiftJisAt(const uint8_t* data, uint64_t size, uint64_t at) {
     if (isShiftJisLead(data[at]) && at + 1 < size) {
         // Two bytes decode to one character only when CP932 has the pair.
@@ -103,7 +100,7 @@ DecodedChar characterAt(const uint8_t* data, uint64_t size, uint64_t at, TextEnc
 
 uint64_t characterStartBefore(const uint8_t* data, uint64_t at, uint64_t floor, TextEncoding encoding) {
     if (encoding != TextEncoding::ShiftJis) return at;
-    while (at > floor && canBeShiftJisTrail(data[at])) --at;
+    while (at > floor && isShiftJisTrail(data[at])) --at;
     return at;
 }
 

@@ -98,8 +98,6 @@ bool appendCp932(char32_t c, std::string& out) {
     return true;
 }
 
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 bool isHalfWidthKatakana(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
 
 // Two-byte characters are looked up once and kept: a Japanese archive
@@ -132,7 +130,7 @@ void decodeShiftJis(std::string_view bytes, std::u32string& out) {
             putChecked(out, b, b);
         } else if (isHalfWidthKatakana(b)) {
             out += char32_t(0xFF61 + (b - 0xA1));
-        } else if (char32_t c; isLeadByte(b) && i + 1 < size && (c = shiftJisPair(b, p[i + 1])) != 0) {
+        } else if (char32_t c; isShiftJisLead(b) && i + 1 < size && (c = shiftJisPair(b, p[i + 1])) != 0) {
             out += c;
             ++i;
         } else {
@@ -264,7 +262,7 @@ bool isValidShiftJis(std::string_view bytes, bool* doubleBytes) {
     for (size_t i = 0; i < size; ++i) {
         const unsigned char b = p[i];
         if (b < 0x80 || isHalfWidthKatakana(b)) continue;
-        if (!isLeadByte(b) || i + 1 >= size || !isTrailByte(p[i + 1]) || shiftJisPair(b, p[i + 1]) == 0)
+        if (!isShiftJisLead(b) || i + 1 >= size || !isShiftJisTrail(p[i + 1]) || shiftJisPair(b, p[i + 1]) == 0)
             return false;
         if (doubleBytes) *doubleBytes = true;
         ++i;
@@ -274,7 +272,8 @@ bool isValidShiftJis(std::string_view bytes, bool* doubleBytes) {
 
 size_t shiftJisCharLength(std::string_view bytes, size_t at) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
-    return isLeadByte(lead) && at + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[at + 1])) ? 2 : 1;
+    const bool trailFollows = at + 1 < bytes.size() && isShiftJisTrail(static_cast<unsigned char>(bytes[at + 1]));
+    return isShiftJisLead(lead) && trailFollows ? 2 : 1;
 }
 
 void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& out) {

@@ -18,6 +18,10 @@ std::optional<TextEncoding> encodingFromKeyword(std::string_view keyword);
 
 bool hasNonAscii(std::string_view bytes);
 bool isValidUtf8(std::string_view bytes);
+// The byte ranges of Shift-JIS (CP932): a lead byte starts a two-byte
+// character; a trail byte can follow one (whether CP932 assigns the pair or not).
+inline bool isShiftJisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool isShiftJisTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 // Every byte part of a Shift-JIS (CP932) character: ASCII, half-width
 // katakana, or a lead byte with a trail byte that CP932 assigns.
 // `doubleBytes`, when given, is set when at least one two-byte character
