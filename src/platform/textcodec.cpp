@@ -33,8 +33,6 @@ const EncodingNames& namesOf(TextEncoding encoding) {
     return kEncodings[0];
 }
 
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
 // A control byte, or a byte that is no character, as the glyph the PC
 // shows for it.
 char32_t glyphOf(unsigned char byte) {
@@ -43,7 +41,7 @@ char32_t glyphOf(unsigned char byte) {
 }
 
 void putChecked(std::u32string& out, char32_t c, unsigned char byte) {
-    out += isControl(c) ? glyphOf(byte) : c;
+    out += isControlCharacter(c) ? glyphOf(byte) : c;
 }
 
 // One iconv converter: an iconv_t carries shift state and is not to be
@@ -150,7 +148,7 @@ void decodeUtf8Text(std::string_view bytes, std::u32string& out) {
             ++i;
             continue;
         }
-        out += isControl(c) ? (c < 0x80 ? glyphOf(static_cast<unsigned char>(c)) : char32_t{0xFFFD}) : c;
+        out += shownCharacter(c);
         i += length;
     }
 }
@@ -217,6 +215,11 @@ bool appendIn(char32_t c, TextEncoding encoding, std::string& out) {
 }
 
 }  // namespace
+
+char32_t shownCharacter(char32_t c) {
+    if (!isControlCharacter(c)) return c;
+    return c < 0x80 ? glyphOf(static_cast<unsigned char>(c)) : char32_t{0xFFFD};
+}
 
 std::string_view encodingTitle(TextEncoding encoding) { return namesOf(encoding).title; }
 std::string_view encodingKeyword(TextEncoding encoding) { return namesOf(encoding).keyword; }
@@ -305,7 +308,7 @@ std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
     if (!hasNonAscii(bytes) && encoding != TextEncoding::Cp437) {
         // The common case, ASCII names: only the controls need their glyphs.
         bool plain = true;
-        for (unsigned char b : bytes) plain = plain && !isControl(b);
+        for (unsigned char b : bytes) plain = plain && !isControlCharacter(b);
         if (plain) return std::string(bytes);
     }
     out.reserve(bytes.size() * 3);

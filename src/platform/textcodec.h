@@ -31,6 +31,12 @@ bool isValidShiftJis(std::string_view bytes, bool* doubleBytes = nullptr);
 // lead byte with a byte of the trail range after it (assigned or not), else 1.
 size_t shiftJisCharLength(std::string_view bytes, size_t at);
 
+// C0 controls, DEL and C1 controls.
+inline bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+// A code point as the screen shows it, never a control: a C0 control or DEL
+// is the PC's glyph of its byte, a C1 control U+FFFD.
+char32_t shownCharacter(char32_t c);
+
 // Appends the code points of `bytes` read in `encoding`. Control bytes
 // (and C1 controls) come out as the PC's glyphs of their bytes, as on the
 // DOS screen: nothing from an archive may reach the terminal as a control.
