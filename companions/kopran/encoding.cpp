@@ -46,11 +46,13 @@ DecodedChar shiftJisAt(const uint8_t* data, uint64_t size, uint64_t at) {
     return {firstDecoded(bytesOf(data + at, 1), TextEncoding::ShiftJis), 1};
 }
 
+// The character is decoded once; only a byte that starts none goes to the
+// decoder, for its glyph.
 DecodedChar utf8At(const uint8_t* data, uint64_t size, uint64_t at) {
     char32_t code;
-    size_t length = decodeUtf8(data + at, static_cast<size_t>(size - at), code);
-    if (length == 0) length = 1;
-    return {firstDecoded(bytesOf(data + at, length), TextEncoding::Utf8), static_cast<uint32_t>(length)};
+    const size_t length = decodeUtf8(data + at, static_cast<size_t>(size - at), code);
+    if (length == 0) return {firstDecoded(bytesOf(data + at, 1), TextEncoding::Utf8), 1};
+    return {shownCharacter(code), static_cast<uint32_t>(length)};
 }
 
 }  // namespace
