@@ -226,21 +226,10 @@ void putGlyphs(const char* text, int length) {
 
 void putCodePoint(char32_t c) {
     c = shownCharacter(c);
-    if (c < 0x1100) {
-        // Below the wide characters only combining marks have no width.
-        if (c >= 0x300 && displayWidth(c) == 0) return;
-        writeNarrow(c);
-        return;
-    }
-    switch (displayWidth(c)) {
-    case 0:
-        return;
-    case 2:
+    if (isWide(c))
         writeWide(c);
-        return;
-    default:
+    else if (displayWidth(c) != 0)  // a combining mark takes no cell
         writeNarrow(c);
-    }
 }
 
 void putCodePoints(std::u32string_view text) {
