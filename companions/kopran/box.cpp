@@ -40,14 +40,9 @@ void showMessage(const std::string& message) {
     static const char kButton[] = "[ Press Any Key To Continue ]";
     constexpr int kButtonLength = sizeof kButton - 1;
     constexpr int kMaxText = kScreenCols - 12;  // the box and its shadow fit in 80 columns
-    std::u32string text;
-    int length = 0;
-    for (char32_t c : hostText(message)) {
-        const int width = displayWidth(c);
-        if (length + width > kMaxText) break;
-        text += c;
-        length += width;
-    }
+    std::u32string text = hostText(message);
+    cutToColumns(text, kMaxText);
+    const int length = displayWidth(text);
     const int inner = (length > kButtonLength ? length : kButtonLength) + 6;
     const int left = (kScreenCols - inner - 2) / 2 + 1;
     const int top = boxTop(5, 7);

@@ -35,9 +35,6 @@ char32_t firstDecoded(std::string_view bytes, TextEncoding encoding) {
     return scratch[0];
 }
 
-bool isShiftJisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool canBeShiftJisTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 DecodedChar shiftJisAt(const uint8_t* data, uint64_t size, uint64_t at) {
     if (isShiftJisLead(data[at]) && at + 1 < size) {
         // Two bytes decode to one character only when CP932 has the pair.
@@ -49,11 +46,13 @@ DecodedChar shiftJisAt(const uint8_t* data, uint64_t size, uint64_t at) {
     return {firstDecoded(bytesOf(data + at, 1), TextEncoding::ShiftJis), 1};
 }
 
+// The character is decoded once; only a byte that starts none goes to the
+// decoder, for its glyph.
 DecodedChar utf8At(const uint8_t* data, uint64_t size, uint64_t at) {
     char32_t code;
-    size_t length = decodeUtf8(data + at, static_cast<size_t>(size - at), code);
-    if (length == 0) length = 1;
-    return {firstDecoded(bytesOf(data + at, length), TextEncoding::Utf8), static_cast<uint32_t>(length)};
+    const size_t length = decodeUtf8(data + at, static_cast<size_t>(size - at), code);
+    if (length == 0) return {firstDecoded(bytesOf(data + at, 1), TextEncoding::Utf8), 1};
+    return {shownCharacter(code), static_cast<uint32_t>(length)};
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ DecodedChar characterAt(const uint8_t* data, uint64_t size, uint64_t at, TextEnc
 
 uint64_t characterStartBefore(const uint8_t* data, uint64_t at, uint64_t floor, TextEncoding encoding) {
     if (encoding != TextEncoding::ShiftJis) return at;
-    while (at > floor && canBeShiftJisTrail(data[at])) --at;
+    while (at > floor && isShiftJisTrail(data[at])) --at;
     return at;
 }
 

@@ -123,13 +123,6 @@ void writeWide(char32_t c) {
 
 void writeGlyph(uint8_t c) { writeNarrow(cp437ToUnicode(c)); }
 
-// What a code point is on the screen: never a control.
-char32_t shownCharacter(char32_t c) {
-    if (c < 0x20 || c == 0x7F) return cp437ToUnicode(static_cast<uint8_t>(c));
-    if (c >= 0x80 && c < 0xA0) return 0xFFFD;
-    return c;
-}
-
 }  // namespace
 
 // Only the rows held are blanked: a cell is 8 bytes, and the rows past them
@@ -233,21 +226,10 @@ void putGlyphs(const char* text, int length) {
 
 void putCodePoint(char32_t c) {
     c = shownCharacter(c);
-    if (c < 0x1100) {
-        // Below the wide characters only combining marks have no width.
-        if (c >= 0x300 && displayWidth(c) == 0) return;
-        writeNarrow(c);
-        return;
-    }
-    switch (displayWidth(c)) {
-    case 0:
-        return;
-    case 2:
+    if (isWide(c))
         writeWide(c);
-        return;
-    default:
+    else if (displayWidth(c) != 0)  // a combining mark takes no cell
         writeNarrow(c);
-    }
 }
 
 void putCodePoints(std::u32string_view text) {

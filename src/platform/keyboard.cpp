@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/input.h"
+#include "platform/textcodec.h"
 
 // Mouse events ahead of the next key are applied on the way, so the driver
 // state stays in step with the keys.
@@ -36,15 +37,9 @@ uint8_t readKey() {
     }
 }
 
-namespace {
-
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
-}  // namespace
-
 char32_t printableCharacter(uint8_t key, char32_t typed) {
     const char32_t c = typed ? typed : key < 0x80 ? key : 0;
-    return isControl(c) ? 0 : c;
+    return isControlCharacter(c) ? 0 : c;
 }
 
 uint8_t commandKey(uint8_t key, char32_t typed) { return typed >= 0x80 ? Key::OtherCharacter : key; }

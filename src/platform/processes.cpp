@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/filehandle.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
 
@@ -291,13 +292,14 @@ int realCapture(const char* program, const std::vector<std::string>& argv, bool 
     if (path.empty()) return -1;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    FileHandle readEnd(fds[0]), writeEnd(fds[1]);
     pid_t pid;
     {
         SpawnActions spawn;
         posix_spawn_file_actions_t* actions = &spawn.actions;
         posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(actions, fds[1], 2);
+        posix_spawn_file_actions_adddup2(actions, writeEnd.get(), 1);
+        posix_spawn_file_actions_adddup2(actions, writeEnd.get(), 2);
         // In a group of its own, as children on the terminal are, so that an
         // ending signal ends it and what it started.
         HoldEndingSignals hold;
@@ -308,9 +310,9 @@ int realCapture(const char* program, const std::vector<std::string>& argv, bool 
             running.pid = pid;
         }
     }
-    ::close(fds[1]);
-    readAll(fds[0], output);
-    ::close(fds[0]);
+    writeEnd.reset();
+    readAll(readEnd.get(), output);
+    readEnd.reset();
     if (pid < 0) return -1;
     const int status = waitChild(pid);
     HoldEndingSignals hold;
@@ -349,26 +351,21 @@ bool isSet(const char* variable) {
 int capture(const std::string& path, const std::vector<std::string>& argv, std::string& output) {
     int fds[2];
     if (::pipe(fds) != 0) return -1;
+    FileHandle readEnd(fds[0]), writeEnd(fds[1]);
     pid_t pid;
     {
         SpawnActions spawn;
         posix_spawn_file_actions_t* actions = &spawn.actions;
         posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(actions, writeEnd.get(), 1);
         posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(actions, fds[0]);
-        posix_spawn_file_actions_addclose(actions, fds[1]);
+        posix_spawn_file_actions_addclose(actions, readEnd.get());
+        posix_spawn_file_actions_addclose(actions, writeEnd.get());
         pid = startChild(path, argv, actions);
     }
-    ::close(fds[1]);
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        if (output.size() < 65536) output.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
+    writeEnd.reset();
+    readAll(readEnd.get(), output);
+    readEnd.reset();
     return pid < 0 ? -1 : waitChild(pid);
 }
 

@@ -33,8 +33,6 @@ const EncodingNames& namesOf(TextEncoding encoding) {
     return kEncodings[0];
 }
 
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
 // A control byte, or a byte that is no character, as the glyph the PC
 // shows for it.
 char32_t glyphOf(unsigned char byte) {
@@ -43,7 +41,7 @@ char32_t glyphOf(unsigned char byte) {
 }
 
 void putChecked(std::u32string& out, char32_t c, unsigned char byte) {
-    out += isControl(c) ? glyphOf(byte) : c;
+    out += isControlCharacter(c) ? glyphOf(byte) : c;
 }
 
 // One iconv converter: an iconv_t carries shift state and is not to be
@@ -98,8 +96,6 @@ bool appendCp932(char32_t c, std::string& out) {
     return true;
 }
 
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 bool isHalfWidthKatakana(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
 
 // Two-byte characters are looked up once and kept: a Japanese archive
@@ -132,7 +128,7 @@ void decodeShiftJis(std::string_view bytes, std::u32string& out) {
             putChecked(out, b, b);
         } else if (isHalfWidthKatakana(b)) {
             out += char32_t(0xFF61 + (b - 0xA1));
-        } else if (char32_t c; isLeadByte(b) && i + 1 < size && (c = shiftJisPair(b, p[i + 1])) != 0) {
+        } else if (char32_t c; isShiftJisLead(b) && i + 1 < size && (c = shiftJisPair(b, p[i + 1])) != 0) {
             out += c;
             ++i;
         } else {
@@ -152,7 +148,7 @@ void decodeUtf8Text(std::string_view bytes, std::u32string& out) {
             ++i;
             continue;
         }
-        out += isControl(c) ? (c < 0x80 ? glyphOf(static_cast<unsigned char>(c)) : char32_t{0xFFFD}) : c;
+        out += shownCharacter(c);
         i += length;
     }
 }
@@ -220,6 +216,11 @@ bool appendIn(char32_t c, TextEncoding encoding, std::string& out) {
 
 }  // namespace
 
+char32_t shownCharacter(char32_t c) {
+    if (!isControlCharacter(c)) return c;
+    return c < 0x80 ? glyphOf(static_cast<unsigned char>(c)) : char32_t{0xFFFD};
+}
+
 std::string_view encodingTitle(TextEncoding encoding) { return namesOf(encoding).title; }
 std::string_view encodingKeyword(TextEncoding encoding) { return namesOf(encoding).keyword; }
 
@@ -264,7 +265,7 @@ bool isValidShiftJis(std::string_view bytes, bool* doubleBytes) {
     for (size_t i = 0; i < size; ++i) {
         const unsigned char b = p[i];
         if (b < 0x80 || isHalfWidthKatakana(b)) continue;
-        if (!isLeadByte(b) || i + 1 >= size || !isTrailByte(p[i + 1]) || shiftJisPair(b, p[i + 1]) == 0)
+        if (!isShiftJisLead(b) || i + 1 >= size || !isShiftJisTrail(p[i + 1]) || shiftJisPair(b, p[i + 1]) == 0)
             return false;
         if (doubleBytes) *doubleBytes = true;
         ++i;
@@ -274,7 +275,8 @@ bool isValidShiftJis(std::string_view bytes, bool* doubleBytes) {
 
 size_t shiftJisCharLength(std::string_view bytes, size_t at) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
-    return isLeadByte(lead) && at + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[at + 1])) ? 2 : 1;
+    const bool trailFollows = at + 1 < bytes.size() && isShiftJisTrail(static_cast<unsigned char>(bytes[at + 1]));
+    return isShiftJisLead(lead) && trailFollows ? 2 : 1;
 }
 
 void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& out) {
@@ -306,7 +308,7 @@ std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
     if (!hasNonAscii(bytes) && encoding != TextEncoding::Cp437) {
         // The common case, ASCII names: only the controls need their glyphs.
         bool plain = true;
-        for (unsigned char b : bytes) plain = plain && !isControl(b);
+        for (unsigned char b : bytes) plain = plain && !isControlCharacter(b);
         if (plain) return std::string(bytes);
     }
     out.reserve(bytes.size() * 3);

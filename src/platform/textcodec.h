@@ -18,6 +18,10 @@ std::optional<TextEncoding> encodingFromKeyword(std::string_view keyword);
 
 bool hasNonAscii(std::string_view bytes);
 bool isValidUtf8(std::string_view bytes);
+// The byte ranges of Shift-JIS (CP932): a lead byte starts a two-byte
+// character; a trail byte can follow one (whether CP932 assigns the pair or not).
+inline bool isShiftJisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool isShiftJisTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 // Every byte part of a Shift-JIS (CP932) character: ASCII, half-width
 // katakana, or a lead byte with a trail byte that CP932 assigns.
 // `doubleBytes`, when given, is set when at least one two-byte character
@@ -26,6 +30,12 @@ bool isValidShiftJis(std::string_view bytes, bool* doubleBytes = nullptr);
 // The bytes of the Shift-JIS character at `at` by its form alone: 2 for a
 // lead byte with a byte of the trail range after it (assigned or not), else 1.
 size_t shiftJisCharLength(std::string_view bytes, size_t at);
+
+// C0 controls, DEL and C1 controls.
+inline bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+// A code point as the screen shows it, never a control: a C0 control or DEL
+// is the PC's glyph of its byte, a C1 control U+FFFD.
+char32_t shownCharacter(char32_t c);
 
 // Appends the code points of `bytes` read in `encoding`. Control bytes
 // (and C1 controls) come out as the PC's glyphs of their bytes, as on the
