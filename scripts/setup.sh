@@ -12,7 +12,7 @@ packages=(
   lhasa jlha-utils                # interoperability tests
   dosbox                          # Run of DOS programs, and its test
   groff-base man-db python3       # the man pages and their test; the screenshots
-  dpkg-dev file                   # the Debian package (dpkg-shlibdeps)
+  dpkg-dev file lintian           # the Debian package (dpkg-shlibdeps) and its check
 )
 
 missing=()
