@@ -22,6 +22,7 @@
 #include "memberdecode.h"
 #include "memberwalk.h"
 #include "platform/filehandle.h"
+#include "platform/localclock.h"
 #include "safepath.h"
 #include "selection.h"
 #include "workfile.h"
@@ -118,8 +119,10 @@ std::string pathKey(const std::vector<std::string>& names, size_t count, const s
 enum class Existing { Absent, Replace, Keep };
 
 // The time the catalogue shows: the Unix time where the header has one,
-// else the DOS date and time, which are local times. Converted through
-// localtime_r, as mktime looks at the zone file again for every member.
+// else the DOS date and time, which are local times. The zone's offset comes
+// from the local clock, as mktime looks at the zone file again for every
+// member: taken at the stamp read as UTC, then again at the guess it gives,
+// which lands on the right side of a change of summer time.
 time_t modificationTime(const MemberHeader& m) {
     if (m.hasUnixTime) return time_t(m.unixTime);
     const DosDateTime stamp = unpackDosDateTime(m.dosDate, m.dosTime);
@@ -130,12 +133,10 @@ time_t modificationTime(const MemberHeader& m) {
     t.tm_hour = int(stamp.hour);
     t.tm_min = int(stamp.minute);
     t.tm_sec = int(stamp.second);
-    time_t asUtc = timegm(&t);
-    struct tm local;
-    if (!localtime_r(&asUtc, &local)) return asUtc;
-    time_t guess = asUtc - local.tm_gmtoff;
-    if (!localtime_r(&guess, &local)) return guess;
-    return asUtc - local.tm_gmtoff;
+    const time_t asUtc = timegm(&t);
+    thread_local LocalClock clock;
+    const time_t guess = asUtc - time_t(clock.utcOffsetAt(asUtc));
+    return asUtc - time_t(clock.utcOffsetAt(guess));
 }
 
 // Permissions from a Unix header, never set-id or sticky bits.
