@@ -43,22 +43,60 @@ std::string reasonOf(const std::string& output, int status, const char* program)
     return std::string(program) + " ended with status " + std::to_string(status);
 }
 
-// Runs the viewer or DOSBox on the extracted member; the reason when it
-// failed (the viewer says itself why it cannot show a file: status 1).
-std::string useMember(ViewRunMode mode, const char* name) {
-    if (mode == ViewRunMode::View) {
-        std::string viewer = companionPath(kViewerName);
-        if (viewer.empty()) viewer = joinPath(runPaths.programDir, kViewerName);
-        const int status = runProgram(viewer, viewerVector(viewer, name));
-        hideCursor();
-        return status == 0 || status == 1 ? std::string() : reasonOf("", status, kViewerName);
-    }
-    showCursor();
-    const int status = runProgramOnPath(kDosboxName, dosboxVector(runPaths.homeDir, name));
+// The viewer on the extracted member; the reason when it failed (the viewer
+// says itself why it cannot show a file: status 1).
+std::string viewMember(const char* name) {
+    std::string viewer = companionPath(kViewerName);
+    if (viewer.empty()) viewer = joinPath(runPaths.programDir, kViewerName);
+    const int status = runProgram(viewer, viewerVector(viewer, name));
     hideCursor();
+    return status == 0 || status == 1 ? std::string() : reasonOf("", status, kViewerName);
+}
+
+// A variable of the environment set for as long as this lives, then as it
+// was.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadValue_ = old != nullptr;
+        if (old) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentSetting() {
+        if (hadValue_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadValue_;
+};
+
+// DOSBox draws in a window of its own and needs nothing of the terminal:
+// what it and its sound and video libraries print is caught (it would stay
+// on the user's shell screen), and their temporary files (a sound server's
+// runtime directory) land in a directory of the work directory that goes
+// when DOSBox ends.
+std::string runMember(const char* name) {
+    const std::string tempDir = inHomeDir(kDosTempName);
+    removeTree(tempDir);
+    makeDir(tempDir.c_str());
+    std::string output;
+    int status;
+    {
+        EnvironmentSetting tmpdir("TMPDIR", tempDir);
+        status = runCaptured(kDosboxName, dosboxVector(name), true, output);
+    }
+    removeTree(tempDir);
     initMouse();
     mouseHide();
-    return status == 0 ? std::string() : reasonOf("", status, "DOSBox");
+    return dosboxFailure(output, status);
 }
 
 std::string failureMessage(ViewRunMode mode, const char* name, const std::string& reason) {
@@ -125,8 +163,27 @@ bool isDosName(const char* name) {
     return true;
 }
 
-std::vector<std::string> dosboxVector(const std::string& workDir, const char* name) {
-    return {kDosboxName, "-c", "mount c \"" + workDir + "\"", "-c", "c:", "-c", std::string("call ") + name, "-c", "exit"};
+// Drive C is the current directory, the work directory: DOSBox's shell
+// reads the mount line with no way to quote a '"', which a work directory's
+// path may hold (from TMPDIR).
+std::vector<std::string> dosboxVector(const char* name) {
+    return {kDosboxName, "-c", "mount c .", "-c", "c:", "-c", std::string("call ") + name, "-c", "exit"};
+}
+
+// DOSBox ends with status 0 also when it could not start (no video or
+// audio device it insists on): it says so on a line "Exit to error: WHY".
+std::string dosboxFailure(const std::string& output, int status) {
+    if (status == -1) return "DOSBox could not be started";
+    constexpr const char* kMarker = "Exit to error: ";
+    const size_t at = output.find(kMarker);
+    if (at != std::string::npos) {
+        const size_t from = at + std::strlen(kMarker);
+        std::string line = output.substr(from, output.find('\n', from) - from);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) return line;
+    }
+    if (status != 0) return "DOSBox ended with status " + std::to_string(status);
+    return std::string();
 }
 
 void viewOrRun(ViewRunMode mode) {
@@ -154,7 +211,7 @@ void viewOrRun(ViewRunMode mode) {
     std::string reason;
     if (findFile(fileName.c_str())) {
         clearScreenForChild();
-        reason = useMember(mode, fileName.c_str());
+        reason = mode == ViewRunMode::View ? viewMember(fileName.c_str()) : runMember(fileName.c_str());
         deleteFile(member.c_str());
         restoreScreenAfterChild();
         mouseShow();

@@ -23,6 +23,12 @@ constexpr const char* kDosboxName = "dosbox";
 // A name DOSBox's command line takes as one file: 8.3 characters that DOS
 // allows in names, in capitals, nothing its shell reads as an operator.
 bool isDosName(const char* name);
-// DOSBox's argument vector: drive C mounted on the work directory, the
-// member called, and DOSBox left when it ends.
-std::vector<std::string> dosboxVector(const std::string& workDir, const char* name);
+// DOSBox's argument vector, run in the work directory: drive C mounted on
+// it, the member called, and DOSBox left when it ends.
+std::vector<std::string> dosboxVector(const char* name);
+// DOSBox's temporary directory (its TMPDIR) inside the work directory,
+// while it runs.
+constexpr const char* kDosTempName = "qz$tmp";
+// Why DOSBox failed, from what it printed and its exit status; "" when it
+// ran.
+std::string dosboxFailure(const std::string& output, int status);

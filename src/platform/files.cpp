@@ -82,6 +82,8 @@ bool findFile(const char* name) {
 
 bool changeDir(const char* path) { return ::chdir(path) == 0; }
 
+bool makeDir(const char* path) { return ::mkdir(path, 0700) == 0; }
+
 void changeDrive(int) {}
 
 std::string currentDir() {

@@ -30,6 +30,8 @@ std::string programDir(const char* argv0);
 std::string makeWorkDir();
 // Removes a directory and everything in it (no symbolic link is followed).
 void removeTree(const std::string& path);
+// A private directory (mode 0700); false when it could not be made.
+bool makeDir(const char* path);
 
 // ---- clock ---------------------------------------------------------------
 uint32_t clockTicks();  // 18.2 a second

@@ -83,6 +83,11 @@ int spawnDouble(const char* program, const std::vector<std::string>& argv, bool 
     run.argv = argv;
     run.searchPath = searchPath;
     run.cwd = currentDir();
+    if (const char* tmpdir = std::getenv("TMPDIR")) {
+        run.tmpdir = tmpdir;
+        struct stat st;
+        run.tmpdirThere = ::stat(tmpdir, &st) == 0 && S_ISDIR(st.st_mode);
+    }
     noteListFile(run);
     children.runs.push_back(run);
     if (children.act) children.act(run);

@@ -23,6 +23,8 @@ struct ChildRun {
     bool shell = false;
     bool captured = false;  // run away from the terminal, its output caught
     std::string cwd;
+    std::string tmpdir;          // TMPDIR as the child got it
+    bool tmpdirThere = false;    // a directory of that name was there
     bool listFileThere = false;
     std::string listFileBytes;
 };

@@ -152,15 +152,24 @@ TEST_F(ViewRunTest, RunStartsOnlyProgramsAndBatchFiles) {
 
 TEST_F(ViewRunTest, RunStartsTheMemberInDosbox) {
     useFakeDosbox();
+    const char* userTmp = std::getenv("TMPDIR");
+    const std::string tmpBefore = userTmp ? userTmp : "(unset)";
     highlight(1);
     viewOrRun(ViewRunMode::Run);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[0].argv, (Words{"LHA", "e", archive, home + "/", "BIN\\GAME.EXE"}));
-    EXPECT_EQ(children.runs[1].program, "dosbox");
-    EXPECT_TRUE(children.runs[1].searchPath);
-    EXPECT_EQ(children.runs[1].argv,
-              (Words{"dosbox", "-c", "mount c \"" + home + "\"", "-c", "c:", "-c", "call GAME.EXE", "-c", "exit"}));
-    EXPECT_EQ(children.runs[1].cwd, home);
+    const ChildRun& dosbox = children.runs[1];
+    EXPECT_EQ(dosbox.program, "dosbox");
+    EXPECT_TRUE(dosbox.searchPath);
+    EXPECT_EQ(dosbox.argv, (Words{"dosbox", "-c", "mount c .", "-c", "c:", "-c", "call GAME.EXE", "-c", "exit"}));
+    EXPECT_EQ(dosbox.cwd, home);
+    // What DOSBox leaves in its TMPDIR is the work directory's, and goes.
+    EXPECT_TRUE(dosbox.captured);
+    EXPECT_EQ(dosbox.tmpdir, home + "/" + kDosTempName);
+    EXPECT_TRUE(dosbox.tmpdirThere);
+    EXPECT_FALSE(fileThere(dosbox.tmpdir));
+    userTmp = std::getenv("TMPDIR");
+    EXPECT_EQ(userTmp ? userTmp : "(unset)", tmpBefore);
     EXPECT_FALSE(fileThere(home + "/GAME.EXE"));
     EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
     EXPECT_EQ(currentDir(), home);
@@ -171,8 +180,51 @@ TEST_F(ViewRunTest, RunStartsTheMemberInDosbox) {
         viewOrRun(ViewRunMode::Run);
         EXPECT_TRUE(children.runs.empty()) << refused;
     }
-    // The extraction runs away from the terminal: only DOSBox gets it.
-    EXPECT_EQ(headless.suspends, 1);
+    // DOSBox has a window of its own: the terminal is never handed over.
+    EXPECT_EQ(headless.suspends, 0);
+}
+
+// What DOSBox prints is caught; a message box shows why it failed, and
+// nothing when it ran.
+TEST_F(ViewRunTest, AFailedDosboxSaysWhyOnTheListScreen) {
+    struct Case {
+        const char* output;
+        int status;
+        const char* message;  // "" when no box is shown
+    } cases[] = {
+        {"ALSA lib pcm.c:2666: Unknown PCM default\nDOSBox version 0.74-3\n---\n", 0, ""},
+        {"DOSBox version 0.74-3\n---\nExit to error: Can't init SDL No available video device\r\n", 0,
+         "Could not run GAME.EXE: Can't init SDL No available video device"},
+        {"DOSBox version 0.74-3\n", 134, "Could not run GAME.EXE: DOSBox ended with status 134"},
+        {"", -1, "Could not run GAME.EXE: DOSBox could not be started"},
+    };
+    useFakeDosbox();
+    highlight(1);
+    for (const Case& c : cases) {
+        children.runs.clear();
+        children.output = c.output;
+        headless.recordScreens = true;
+        headless.screensAtWaits.clear();
+        const std::vector<Cell> before = screenCells();
+        const bool boxed = *c.message != 0;
+        if (boxed) scriptKey(' ');
+        // The extraction succeeds; DOSBox ends with the case's status.
+        children.act = [this, &c](const ChildRun& run) {
+            if (run.argv.size() > 1 && run.argv[1] == "e") writeFileBytes(home + "/" + highlightedName(), "MZ");
+            children.status = run.argv[0] == "dosbox" ? c.status : 0;
+        };
+        children.status = 0;
+        viewOrRun(ViewRunMode::Run);
+        ASSERT_EQ(children.runs.size(), 2u) << c.output;
+        EXPECT_TRUE(children.runs[1].captured);
+        EXPECT_EQ(headless.suspends, 0);
+        ASSERT_EQ(headless.screensAtWaits.size(), boxed ? 1u : 0u) << c.output;
+        if (boxed) {
+            EXPECT_NE(headless.screensAtWaits[0].find(c.message), std::string::npos) << headless.screensAtWaits[0];
+        }
+        EXPECT_EQ(screenCells(), before);
+        EXPECT_TRUE(headless.script.empty());
+    }
 }
 
 // The hidden extraction's output is caught, never shown on the terminal;
