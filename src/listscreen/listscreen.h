@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/scrollbar.h"
 #include "platform/textcodec.h"
 
 constexpr int kRowBufferSize = 81;
@@ -14,7 +15,7 @@ struct ArchiveEntry;
 struct ListScreenState {
     int32_t currentIndex;  // the highlighted entry
     int32_t topIndex;  // entry on row 2
-    int thumbRow;      // row of the scroll-bar thumb, 3 .. screenRows - 2
+    ScrollBar scrollBar;  // in column 80, its down arrow on row screenRows - 1
     int pageRows;      // screenRows - 3: the page shows pageRows + 1 rows
     bool showCrc;      // last column: CRC instead of directory
     std::string pathLine;  // argument 1 as typed, for the last row
@@ -23,7 +24,7 @@ struct ListScreenState {
 extern ListScreenState listScreen;
 
 
-void listScreenReset();  // topIndex 0, thumbRow 3, showCrc off, pageRows from screenRows
+void listScreenReset();  // topIndex 0, the thumb at the top, showCrc off, pageRows from screenRows
 
 // The key a click on column `column` of the key line stands for; the
 // separators between the fields give none.
