@@ -45,6 +45,7 @@ struct Landing {
     std::string leaf;
     std::string key;  // the path below the target, while it is being decoded
     bool replace = false;
+    bool retried = false;  // tried again alone after running out of space
     std::string shown;
     PackedMember packed{};
     mode_t mode = 0;
@@ -175,9 +176,11 @@ private:
     SharedDirectory openDirectories(const std::vector<std::string>& names, std::string& why);
     DecodePool::Task decodeTask(const Landing& landing) const;
     void hand(Landing landing);
-    void land(Landing& landing, DecodePool::Outcome outcome);
+    bool land(Landing& landing, DecodePool::Outcome outcome);
     void decodeHere(Landing& landing);
     void finishOldest();
+    void finishPool();
+    void retryAlone();
 
     const LhaCommand& cmd_;
     ArchiveWalk& walk_;
@@ -190,7 +193,12 @@ private:
     // The pool's entries in its order; the pool goes first, so that no
     // thread writes to a work file that is gone.
     std::deque<Landing> waiting_;
-    std::unordered_set<std::string> decoding_;  // keys of the members being decoded
+    std::unordered_set<std::string> decoding_;  // keys of the members being decoded, or waiting to be again
+    // Members whose work file found the disk full while others were being
+    // written beside it: tried again one at a time once those are done, so
+    // that what fits alone comes out. Still in decoding_, so that a later
+    // member of the same path waits for them.
+    std::vector<Landing> outOfSpace_;
     DecodePool pool_;
 };
 
@@ -272,38 +280,77 @@ void Extraction::decodeHere(Landing& landing) {
     DecodePool::Task task = decodeTask(landing);
     errno = 0;
     Decoded decoded = task();
+    landing.retried = true;  // nothing else was being written
     land(landing, DecodePool::Outcome{decoded, errno});
 }
 
-// The decoded member linked or renamed under its name, and its line.
-void Extraction::land(Landing& landing, DecodePool::Outcome outcome) {
+bool isOutOfSpace(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// The decoded member linked or renamed under its name, and its line; false
+// when it is to be tried again alone, nothing of it left on the disk.
+bool Extraction::land(Landing& landing, DecodePool::Outcome outcome) {
     // No unnamed file to be had (the file system, /proc): a named one.
     if (landing.work->fd() < 0) {
         decodeHere(landing);
-        return;
+        return true;
     }
-    errno = outcome.error;
+    int error = outcome.error;
+    errno = error;
     std::string why = decodedWhy(outcome.decoded, landing.packed);
-    if (why.empty() && landing.work->place(landing.leaf, landing.replace) != 0)
-        why = std::string("cannot put the file in place: ") + std::strerror(errno);
+    if (why.empty() && landing.work->place(landing.leaf, landing.replace) != 0) {
+        error = errno;
+        why = std::string("cannot put the file in place: ") + std::strerror(error);
+    }
+    landing.work.reset();
+    // Several members written side by side fill a disk that each would fit
+    // alone; decoded here, nothing else was being written.
+    const bool besideOthers = pool_.threads() > 0 && !landing.retried;
+    const bool writeFailed = outcome.decoded == Decoded::OutputFailed || outcome.decoded == Decoded::Good;
+    if (!why.empty() && besideOthers && writeFailed && isOutOfSpace(error)) {
+        landing.retried = true;
+        landing.decoding = false;
+        return false;
+    }
     if (why.empty()) say(landing, "Melting", landing.shown);
     else say(landing, "Failed", landing.shown, (why + ", nothing written").c_str());
     if (!why.empty()) allDone_ = false;
     decoding_.erase(landing.key);
-    landing.work.reset();
     landing.decoding = false;
+    return true;
 }
 
 void Extraction::finishOldest() {
     Landing landing = std::move(waiting_.front());
     waiting_.pop_front();
     DecodePool::Outcome outcome = pool_.collect();
-    if (landing.decoding) land(landing, outcome);
+    if (landing.decoding && !land(landing, outcome)) {
+        outOfSpace_.push_back(std::move(landing));
+        return;
+    }
     std::fputs(landing.said.c_str(), lha.out);
 }
 
-void Extraction::finishAll() {
+void Extraction::finishPool() {
     while (!waiting_.empty()) finishOldest();
+}
+
+// One at a time, in archive order, with nothing else being written; its
+// lines come now, after those of the members that were written.
+void Extraction::retryAlone() {
+    std::vector<Landing> again = std::move(outOfSpace_);
+    outOfSpace_.clear();
+    for (Landing& landing : again) {
+        landing.decoding = true;
+        landing.work = std::make_unique<WorkFile>();
+        decodeHere(landing);
+        std::fputs(landing.said.c_str(), lha.out);
+    }
+}
+
+// Every member handed over is placed or has failed, and its lines are out.
+void Extraction::finishAll() {
+    finishPool();
+    retryAlone();
 }
 
 // Said at once when nothing waits before it, else queued in its place.

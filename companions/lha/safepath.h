@@ -7,7 +7,8 @@
 #include <vector>
 
 // Control bytes, DEL, C1 controls and bytes that are no UTF-8 become '?', so
-// that a hostile name cannot send escape sequences to the terminal.
+// that a hostile name cannot send escape sequences to the terminal; an
+// invisible or reordering character is spelled as its label ("<U+202E>").
 std::string shownName(std::string_view bytes);
 
 enum class PathVerdict {

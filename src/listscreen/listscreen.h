@@ -40,13 +40,16 @@ void drawRow(int32_t index, int rowOffset);
 // display width, so the columns stand where they do for a name that fits
 // and a wider one pushes them right. At most kRowColumns columns, no wide
 // character cut in half. `row` is reused, so drawing a page allocates once.
-void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row);
+// With `spelled`, an invisible character of a name is its label
+// ("<U+202E>") in the field, as text output shows it; else the character
+// itself, one cell that the screen marks.
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled = false);
 // The catalogue's entry `index` in the catalogue's encoding; moves the cursor there.
 void rowCharacters(int32_t index, std::u32string& row);
 // The row as text outside the screen (--list, the printer): UTF-8, at most
 // `maxColumns` columns of it, no trailing blanks, the mark a '>' or a blank
 // rather than the screen's 0x10 and 0xFF; no line end. The names are read
-// in `encoding`.
+// in `encoding`, invisible characters spelled.
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns);
 void drawCursorRow();
 void drawPlainRow();
