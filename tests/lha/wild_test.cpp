@@ -94,6 +94,21 @@ std::string pmarcFrame() {
     return lzhMemberBytes(frame);
 }
 
+// The Unix time of a level-1 0x54 header and of a level-2 header, both
+// at an odd second (1993-06-02 05:46:41 UTC), which DOS stamps cannot
+// hold: the rows show the minute, the files get the second.
+std::string exactTimes() {
+    LzhMember one = stored("ONE.TXT", "level 1 with a Unix time\n", 1);
+    one.osId = 'U';
+    one.dosDate = dosDate(1993, 6, 2);
+    one.dosTime = dosTime(5, 46, 40);
+    one.extHeaders = {lzhUnixTimeExt(739000001)};
+    LzhMember two = stored("TWO.TXT", "level 2\n", 2);
+    two.osId = 'U';
+    two.unixTime = 739000001;
+    return lzhArchive({one, two});
+}
+
 std::vector<WildCase> wildCases() {
     return {
         {"Os9Level2HeaderSize",
@@ -117,6 +132,10 @@ std::vector<WildCase> wildCases() {
          selfExtractor(pmarcFrame(), "-pm0-"),
          {" SFX.TXT              20  6-15-93 12:15p -pm0-", " SFX2.TXT             13  6-02-93  5:46a -pm0-"},
          {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"ExactUnixTimes",
+         exactTimes(),
+         {" ONE.TXT              25  6-02-93  5:46a -lh0-", " TWO.TXT               8  6-02-93  5:46a -lh0-"},
+         {{"ONE.TXT", "level 1 with a Unix time\n", 739000001}, {"TWO.TXT", "level 2\n", 739000001}}},
         {"AmigaComments",
          amigaComments(),
          {" README                8  6-15-93 12:15p -lh0-", " NOTES                 6  6-02-93  5:46a -lh0-"},
