@@ -395,7 +395,11 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
 bool Extraction::extractDirectory(const MemberJob& job, Landing& landing) {
     SafePath path;
     std::string whole = memberTextOf(*job.member, walk_);
-    if (safeMemberPath(whole, "", job.keepDirectories, path) == PathVerdict::Refused) {
+    const PathVerdict verdict = safeMemberPath(whole, "", job.keepDirectories, path);
+    // jlha's entry for the directory it was given ("."), an OS-9/68k
+    // directory header without a name: the target is already there.
+    if (verdict == PathVerdict::NamesTarget) return true;
+    if (verdict == PathVerdict::Refused) {
         say(landing, "Refused", job.shown, "unsafe path");
         return false;
     }
@@ -415,6 +419,9 @@ bool Extraction::extractRegular(const MemberJob& job, Landing& landing) {
     // control only where the stored bytes do, so the same checks hold.
     PathVerdict verdict = safeMemberPath(nameTextOf(job.member->dirPath, walk_), nameTextOf(job.member->name, walk_),
                                          job.keepDirectories, path);
+    // An empty member named "." stands for the directory, as a directory
+    // entry would.
+    if (verdict == PathVerdict::NamesTarget && job.member->originalSize == 0) return true;
     if (verdict == PathVerdict::Refused || path.leaf.empty()) {
         say(landing, "Refused", job.shown, "unsafe path");
         return false;

@@ -73,7 +73,7 @@ PathVerdict safeMemberPath(std::string_view dirPath, std::string_view name, bool
     bool nameRooted = false;
     splitInto(name, parts, nameRooted);
     if (directoryCount == 0) rooted = rooted || nameRooted;
-    if (parts.empty()) return PathVerdict::Refused;
+    if (parts.empty()) return rooted ? PathVerdict::Refused : PathVerdict::NamesTarget;
     if (parts.size() > directoryCount) {
         out.leaf = parts.back();
         parts.pop_back();

@@ -14,7 +14,8 @@ std::string shownName(std::string_view bytes);
 enum class PathVerdict {
     Ok,
     MadeRelative,  // a leading '/', '\' or drive letter was dropped
-    Refused,       // a ".." component, a NUL byte, or nothing left to name
+    Refused,       // a ".." component, a NUL byte, or a root with nothing below it
+    NamesTarget,   // only "." and separators: the target directory itself
 };
 
 struct SafePath {
