@@ -156,6 +156,8 @@ TEST(LhDecoder, CorpusMembersComeOutAsLiblhasasDo) {
     ASSERT_FALSE(members.empty());
     for (const CorpusMember& m : members) {
         SCOPED_TRACE(m.archive);
+        // LHark's -lk7- has no peer to hold it against; its own tests follow.
+        if (!lha_decoder_for_name(const_cast<char*>(m.packed.method))) continue;
         Decoding ours = decodeOurs(m.packed.method, m.data, m.packed.originalSize);
         std::string theirs = decodeLhasa(m.packed.method, m.data, m.packed.originalSize);
         if (theirs.size() == m.packed.originalSize && crc16Of(theirs) == m.packed.crc) {
