@@ -220,6 +220,7 @@ private:
     // that what fits alone comes out. Still in decoding_, so that a later
     // member of the same path waits for them.
     std::vector<Landing> outOfSpace_;
+    static constexpr size_t kOutOfSpaceBatch = 64;
     DecodePool pool_;
 };
 
@@ -497,6 +498,9 @@ bool Extraction::extractOne(const MemberJob& job, Landing& landing) {
 bool Extraction::extract(const MemberHeader& member) {
     if (!target_ && !openTheTarget()) return false;
     ++tried_;
+    // Each member waiting to be tried again holds its directory open: on a
+    // disk that stays full they are tried before the descriptors run out.
+    if (outOfSpace_.size() >= kOutOfSpaceBatch) finishAll();
     if (pool_.full()) finishOldest();
     MemberJob job{&member, shownName(memberTextOf(member, walk_)), cmd_.verb == LhaVerb::ExtractPaths};
     Landing landing;
