@@ -1,6 +1,7 @@
 #pragma once
 // The question asked before a file on disk is replaced: one key on the
-// terminal, the terminal's mode put back after it, whatever ends the program.
+// terminal, the terminal's mode put back after it, whatever ends the
+// program, and while Ctrl-Z has it stopped.
 #include <optional>
 #include <string>
 

@@ -8,6 +8,7 @@
 #include <util.h>
 #endif
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -156,21 +157,80 @@ TEST(LhaSummary, TheLastLineSaysWhatTheRunDid) {
 }
 
 // The built program on a pseudo-terminal whose other end the test keeps,
-// so that the terminal's mode can be read while it asks and after it ends.
-struct OnTerminal {
-    int master = -1, slave = -1;
-    pid_t pid = -1;
+// so that the terminal's mode can be read while it asks and after it ends;
+// in a job of its own, as a shell runs it, so that a stop by Ctrl-Z is a
+// stop (a session's first process group is orphaned, and the kernel drops
+// SIGTSTP there). The job's parent reports on `report`: the job's pid,
+// "stopped" at each stop, then "exit N".
+struct InAJob {
+    int master = -1, slave = -1, report = -1;
+    pid_t parent = -1, job = -1;
     std::string output;
 
     bool start(const std::vector<std::string>& args) {
-        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+        int fds[2];
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(fds) != 0) return false;
         std::vector<std::string> words = {binDir() + "/LHA"};
         words.insert(words.end(), args.begin(), args.end());
-        pid = fork();
-        if (pid == 0) {
+        parent = fork();
+        if (parent == 0) {
+            close(fds[0]);
             alarm(60);  // a program that waits for ever ends all the same
             setsid();
             ioctl(slave, TIOCSCTTY, 0);
+            runJob(words, fds[1]);
+        }
+        close(fds[1]);
+        report = fds[0];
+        if (parent < 0) return false;
+        job = std::stoi(reported());
+        return job > 0;
+    }
+    // Reads until `text` is in the output from `from` on; false when the
+    // program ended first.
+    bool readUntil(const std::string& text, size_t from = 0) {
+        char buf[512];
+        while (output.find(text, from) == std::string::npos) {
+            pollfd fds[2] = {{master, POLLIN, 0}, {report, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) return false;
+            if (!(fds[0].revents & POLLIN)) return false;  // only the report: it ended
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) return false;
+            output.append(buf, size_t(n));
+        }
+        return true;
+    }
+    // The next line the job's parent reports.
+    std::string reported() {
+        std::string line;
+        char c;
+        while (read(report, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    // The exit status, and the rest of the output.
+    int finish() {
+        const std::string ended = reported();
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        char buf[512];
+        for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) output.append(buf, size_t(n));
+        return ended.rfind("exit ", 0) == 0 ? std::stoi(ended.substr(5)) : -1;
+    }
+    ~InAJob() {
+        for (int fd : {master, slave, report})
+            if (fd >= 0) close(fd);
+        if (parent > 0) waitpid(parent, nullptr, 0);
+    }
+
+private:
+    [[noreturn]] void runJob(std::vector<std::string>& words, int out) {
+        int go[2];
+        if (pipe(go) != 0) _exit(127);
+        const pid_t child = fork();
+        if (child == 0) {
+            char ready;
+            alarm(60);  // kept through exec: the program's own end
+            close(go[1]);
+            if (read(go[0], &ready, 1) != 1) _exit(127);
             for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
             std::vector<char*> argv;
             for (std::string& w : words) argv.push_back(w.data());
@@ -178,30 +238,27 @@ struct OnTerminal {
             execv(argv[0], argv.data());
             _exit(127);
         }
-        return pid > 0;
-    }
-    // Reads until `text` is in the output; false when the program ended first.
-    bool readUntil(const std::string& text) {
-        char buf[512];
-        while (output.find(text) == std::string::npos) {
-            const ssize_t n = read(master, buf, sizeof buf);
-            if (n <= 0) return false;
-            output.append(buf, size_t(n));
+        // The job in the terminal's foreground, as a shell puts it.
+        setpgid(child, child);
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(slave, child);
+        close(go[0]);
+        say(out, std::to_string(child));
+        if (write(go[1], "g", 1) != 1) _exit(127);
+        for (;;) {
+            int wstatus = 0;
+            if (waitpid(child, &wstatus, WUNTRACED) != child) _exit(127);
+            if (WIFSTOPPED(wstatus)) {
+                say(out, "stopped");
+                continue;
+            }
+            say(out, "exit " + std::to_string(WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus)));
+            _exit(0);
         }
-        return true;
     }
-    int finish() {
-        char buf[512];
-        // The slave stays open here: read only what is there once it ended.
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        fcntl(master, F_SETFL, O_NONBLOCK);
-        for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) output.append(buf, size_t(n));
-        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
-    ~OnTerminal() {
-        if (master >= 0) close(master);
-        if (slave >= 0) close(slave);
+    static void say(int out, const std::string& line) {
+        const std::string text = line + "\n";
+        if (write(out, text.data(), text.size()) != ssize_t(text.size())) _exit(127);
     }
 };
 
@@ -225,7 +282,7 @@ TEST(LhaOverwrite, OneKeyOnTheTerminalAndItsModeComesBack) {
         SCOPED_TRACE(c.what);
         TempDir out;
         writeFile(out / "READ.ME", "mine");
-        OnTerminal term;
+        InAJob term;
         ASSERT_TRUE(term.start({"e", made / "two.lzh", out.path + "/", "A\\READ.ME"}));
         termios before;
         ASSERT_EQ(tcgetattr(term.slave, &before), 0);
@@ -236,7 +293,7 @@ TEST(LhaOverwrite, OneKeyOnTheTerminalAndItsModeComesBack) {
         if (c.key) {
             ASSERT_EQ(write(term.master, c.key, 1), 1);
         } else {
-            kill(term.pid, SIGTERM);
+            kill(term.job, SIGTERM);
         }
         const int status = term.finish();
         termios after;
@@ -250,6 +307,34 @@ TEST(LhaOverwrite, OneKeyOnTheTerminalAndItsModeComesBack) {
             EXPECT_EQ(status, 128 + SIGTERM) << term.output;
         }
     }
+}
+
+// Ctrl-Z at the question gives the shell its terminal back in line mode;
+// once the job goes on, the prompt is shown again and one key answers.
+TEST(LhaOverwrite, AStopGivesTheTerminalBackAndTheQuestionGoesOn) {
+    TempDir made, out;
+    ASSERT_TRUE(writeBytes(made / "two.lzh", twoReadMes()));
+    writeFile(out / "READ.ME", "mine");
+    InAJob term;
+    ASSERT_TRUE(term.start({"e", made / "two.lzh", out.path + "/", "A\\READ.ME"}));
+    termios before, now;
+    ASSERT_EQ(tcgetattr(term.slave, &before), 0);
+    const std::string prompt = "Overwrite " + out.path + "/READ.ME? [Y/N/A] ";
+    ASSERT_TRUE(term.readUntil(prompt)) << term.output;
+    kill(term.job, SIGTSTP);
+    ASSERT_EQ(term.reported(), "stopped");
+    ASSERT_EQ(tcgetattr(term.slave, &now), 0);
+    EXPECT_TRUE(sameMode(before, now)) << "stopped with the terminal out of line mode";
+    const size_t shown = term.output.size();
+    kill(term.job, SIGCONT);
+    ASSERT_TRUE(term.readUntil(prompt, shown)) << "no prompt after the stop: " << term.output;
+    ASSERT_EQ(tcgetattr(term.slave, &now), 0);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u) << "not out of line mode again";
+    ASSERT_EQ(write(term.master, "y", 1), 1);
+    EXPECT_EQ(term.finish(), 0) << term.output;
+    EXPECT_EQ(readFile(out / "READ.ME"), "from A");
+    ASSERT_EQ(tcgetattr(term.slave, &now), 0);
+    EXPECT_TRUE(sameMode(before, now));
 }
 
 TEST(LhaOverwrite, KeysAndPrompt) {
