@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,10 +37,14 @@ struct MemberJob {
     bool keepDirectories;
 };
 
+// What became of a member, for the run's summary.
+enum class Outcome { None, Written, Failed, Skipped };
+
 // One member's lines, printed once the members before it are done; a
 // member being decoded also keeps what putting it in place needs.
 struct Landing {
     std::string said;
+    Outcome outcome = Outcome::None;
     bool decoding = false;
     std::unique_ptr<WorkFile> work;
     std::shared_ptr<FileHandle> dir;  // the work file's directory, open until it is placed
@@ -52,7 +58,15 @@ struct Landing {
     time_t when = 0;
 };
 
+Outcome outcomeOf(std::string_view what) {
+    if (what == "Melting") return Outcome::Written;
+    if (what == "Failed" || what == "Refused") return Outcome::Failed;
+    if (what == "Skipped") return Outcome::Skipped;
+    return Outcome::None;
+}
+
 void say(Landing& landing, const char* what, const std::string& shown, const char* why = nullptr) {
+    if (Outcome outcome = outcomeOf(what); outcome != Outcome::None) landing.outcome = outcome;
     char head[16];
     std::snprintf(head, sizeof head, "%-9s", what);
     landing.said += head;
@@ -163,6 +177,8 @@ public:
     size_t tried() const { return tried_; }
     bool allDone() const { return allDone_; }
     bool targetFailed() const { return targetFailed_; }
+    // "LHA: 7,014 files written to out/, 1 failed, 2 skipped".
+    void saySummary(size_t missing) const;
 
 private:
     bool openTheTarget();
@@ -171,8 +187,10 @@ private:
     bool extractRegular(const MemberJob& job, Landing& landing);
     bool extractFile(const SharedDirectory& dir, const std::string& leaf, const std::string& key,
                      const MemberJob& job, Landing& landing);
-    Existing existingFile(int dirFd, const std::string& leaf, const MemberJob& job, Landing& landing,
-                          std::string& why);
+    Existing existingFile(int dirFd, const std::string& leaf, const std::string& key, const MemberJob& job,
+                          Landing& landing, std::string& why);
+    std::string onDisk(const std::string& key) const;
+    void sayNow(Landing& landing);
     SharedDirectory openDirectories(const std::vector<std::string>& names, std::string& why);
     DecodePool::Task decodeTask(const Landing& landing) const;
     void hand(Landing landing);
@@ -187,6 +205,10 @@ private:
     FileHandle target_;
     DirectoryCache cache_{-1, {}};
     size_t tried_ = 0;
+    size_t written_ = 0, failed_ = 0, skipped_ = 0;
+    // The members of this run that wrote each file, by its key: "A" and /m
+    // replace files that were there before the run, not one another.
+    std::unordered_map<std::string, std::string> writtenBy_;
     bool allDone_ = true;
     bool targetFailed_ = false;
     bool namedWorkFiles_ = false;  // the file system has no unnamed files
@@ -199,6 +221,7 @@ private:
     // that what fits alone comes out. Still in decoding_, so that a later
     // member of the same path waits for them.
     std::vector<Landing> outOfSpace_;
+    static constexpr size_t kOutOfSpaceBatch = 64;
     DecodePool pool_;
 };
 
@@ -224,23 +247,45 @@ SharedDirectory Extraction::openDirectories(const std::vector<std::string>& name
     return cache_.open.emplace(names, std::make_shared<FileHandle>(std::move(dir))).first->second;
 }
 
+// The file of `key` as the user named the target.
+std::string Extraction::onDisk(const std::string& key) const {
+    std::string path = cmd_.target;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return shownName(path + key);
+}
+
+// The lines said so far, and the member's outcome counted.
+void Extraction::sayNow(Landing& landing) {
+    if (landing.outcome == Outcome::Written) ++written_;
+    if (landing.outcome == Outcome::Failed) ++failed_;
+    if (landing.outcome == Outcome::Skipped) ++skipped_;
+    landing.outcome = Outcome::None;
+    std::fputs(landing.said.c_str(), lha.out);
+    landing.said.clear();
+}
+
 // Whether a file of that name is there, and may go. The question comes
 // after the lines of the members before it.
-Existing Extraction::existingFile(int dirFd, const std::string& leaf, const MemberJob& job, Landing& landing,
-                                  std::string& why) {
+Existing Extraction::existingFile(int dirFd, const std::string& leaf, const std::string& key, const MemberJob& job,
+                                  Landing& landing, std::string& why) {
     struct stat info;
     if (fstatat(dirFd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Existing::Absent;
     if (S_ISDIR(info.st_mode)) {
         why = "a directory of that name exists";
         return Existing::Keep;
     }
-    if (lha.overwriteAll) return Existing::Replace;
+    const auto earlier = writtenBy_.find(key);
+    const bool ours = earlier != writtenBy_.end();
+    if (lha.overwriteAll && !ours) return Existing::Replace;
     finishAll();
-    std::fputs(landing.said.c_str(), lha.out);
-    landing.said.clear();
-    OverwriteAnswer answer = lha.hooks.askOverwrite(job.shown.c_str());
+    sayNow(landing);
+    const std::string path = onDisk(key);
+    OverwriteAnswer answer =
+        lha.hooks.askOverwrite(OverwriteQuestion{job.shown.c_str(), path.c_str(), ours ? earlier->second.c_str() : nullptr});
     if (answer == OverwriteAnswer::All) lha.overwriteAll = true;
-    if (answer == OverwriteAnswer::No) why = "file exists, kept";
+    if (answer == OverwriteAnswer::No)
+        why = ours ? shownName(key) + " was written by " + earlier->second + " earlier in this run, kept"
+                   : "file exists, kept";
     return answer == OverwriteAnswer::No ? Existing::Keep : Existing::Replace;
 }
 
@@ -311,8 +356,12 @@ bool Extraction::land(Landing& landing, DecodePool::Outcome outcome) {
         landing.decoding = false;
         return false;
     }
-    if (why.empty()) say(landing, "Melting", landing.shown);
-    else say(landing, "Failed", landing.shown, (why + ", nothing written").c_str());
+    if (why.empty()) {
+        say(landing, "Melting", landing.shown);
+        writtenBy_[landing.key] = landing.shown;
+    } else {
+        say(landing, "Failed", landing.shown, (why + ", nothing written").c_str());
+    }
     if (!why.empty()) allDone_ = false;
     decoding_.erase(landing.key);
     landing.decoding = false;
@@ -327,7 +376,7 @@ void Extraction::finishOldest() {
         outOfSpace_.push_back(std::move(landing));
         return;
     }
-    std::fputs(landing.said.c_str(), lha.out);
+    sayNow(landing);
 }
 
 void Extraction::finishPool() {
@@ -343,7 +392,7 @@ void Extraction::retryAlone() {
         landing.decoding = true;
         landing.work = std::make_unique<WorkFile>();
         decodeHere(landing);
-        std::fputs(landing.said.c_str(), lha.out);
+        sayNow(landing);
     }
 }
 
@@ -356,7 +405,7 @@ void Extraction::finishAll() {
 // Said at once when nothing waits before it, else queued in its place.
 void Extraction::hand(Landing landing) {
     if (!landing.decoding && waiting_.empty()) {
-        std::fputs(landing.said.c_str(), lha.out);
+        sayNow(landing);
         return;
     }
     waiting_.push_back(std::move(landing));
@@ -368,7 +417,7 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
                              const MemberJob& job, Landing& landing) {
     if (decoding_.count(key)) finishAll();
     std::string why;
-    Existing existing = existingFile(dir->get(), leaf, job, landing, why);
+    Existing existing = existingFile(dir->get(), leaf, key, job, landing, why);
     if (existing == Existing::Keep) {
         say(landing, "Skipped", job.shown, why.c_str());
         return false;
@@ -457,12 +506,31 @@ bool Extraction::extractOne(const MemberJob& job, Landing& landing) {
 bool Extraction::extract(const MemberHeader& member) {
     if (!target_ && !openTheTarget()) return false;
     ++tried_;
+    // Each member waiting to be tried again holds its directory open: on a
+    // disk that stays full they are tried before the descriptors run out.
+    if (outOfSpace_.size() >= kOutOfSpaceBatch) finishAll();
     if (pool_.full()) finishOldest();
     MemberJob job{&member, shownName(memberTextOf(member, walk_)), cmd_.verb == LhaVerb::ExtractPaths};
     Landing landing;
     if (!extractOne(job, landing)) allDone_ = false;
     hand(std::move(landing));
     return true;
+}
+
+// 7014 as "7,014".
+std::string grouped(size_t count) {
+    std::string digits = std::to_string(count);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+void Extraction::saySummary(size_t missing) const {
+    std::string line = "LHA: " + grouped(written_) + (written_ == 1 ? " file" : " files") + " written to " +
+                       shownName(cmd_.target.empty() ? std::string(".") : cmd_.target);
+    if (failed_) line += ", " + grouped(failed_) + " failed";
+    if (skipped_) line += ", " + grouped(skipped_) + " skipped";
+    if (missing) line += ", " + grouped(missing) + " missing";
+    std::fprintf(lha.out, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -477,10 +545,12 @@ int extractMembers(const LhaCommand& cmd) {
     run.finishAll();
     if (run.targetFailed()) return kStatusSomeFailed;
     if (run.tried() == 0) {
+        if (choice.missing) run.saySummary(choice.missing);
         reportDamage(cmd, walk);
         if (choice.missing == 0) std::fprintf(lha.out, "LHA: no member to extract\n");
         return choice.missing ? kStatusSomeFailed : kStatusUsage;
     }
+    run.saySummary(choice.missing);
     reportDamage(cmd, walk);
     return run.allDone() && choice.missing == 0 && !walk.damaged ? kStatusDone : kStatusSomeFailed;
 }

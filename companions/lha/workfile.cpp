@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lhastate.h"
+#include "overwritequestion.h"
 
 int writeAll(int fd, const void* bytes, size_t count) {
     const char* p = static_cast<const char*>(bytes);
@@ -222,6 +223,7 @@ const int kEndingSignals[] = {
 };
 
 void removePendingAndDie(int signal) {
+    restoreTerminalMode();  // the overwrite question's
     if (pending.active.load(std::memory_order_acquire)) unlinkat(pending.dirFd, pending.name, 0);
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;
