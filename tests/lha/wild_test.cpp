@@ -94,6 +94,14 @@ std::string pmarcFrame() {
     return lzhMemberBytes(frame);
 }
 
+// PMarc 2's CP/M extractor: its frame is no header, and the archive after
+// the code ends in CP/M's padding of the last record.
+std::string pmarcCpmExtractor() {
+    std::string bytes = selfExtractor(lzhPmarcFrame(std::string(2000, '\xCD') + "-pm2-"), "-pm0-");
+    bytes.resize((bytes.size() + 127) / 128 * 128, '\x1A');
+    return bytes;
+}
+
 std::vector<WildCase> wildCases() {
     return {
         {"Os9Level2HeaderSize",
@@ -115,6 +123,10 @@ std::vector<WildCase> wildCases() {
         {"AnyOtherProgram", selfExtractor("\x7F" "ELF" + std::string(3000, '\x4E')), {" SFX.TXT              20  6-15-93 12:15p -lh0-", " SFX2.TXT             13  6-02-93  5:46a -lh0-"}, {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
         {"PmarcSelfExtractor",
          selfExtractor(pmarcFrame(), "-pm0-"),
+         {" SFX.TXT              20  6-15-93 12:15p -pm0-", " SFX2.TXT             13  6-02-93  5:46a -pm0-"},
+         {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"PmarcCpmSelfExtractor",
+         pmarcCpmExtractor(),
          {" SFX.TXT              20  6-15-93 12:15p -pm0-", " SFX2.TXT             13  6-02-93  5:46a -pm0-"},
          {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
         {"AmigaComments",
