@@ -526,6 +526,16 @@ TEST_F(ReaderTest, SelfExtractorListsFromTheHeaderAfterItsStub) {
     EXPECT_EQ(paths(), (std::vector<std::string>{"F0001.TXT", "F0002.TXT", "F0003.TXT"}));
 }
 
+// The reader starts where LHA does: a file whose first bytes have a
+// method's dashes but no method is searched for the archive after them.
+TEST_F(ReaderTest, DashesWithoutAMethodAreAStubToSearch) {
+    LzhArchiveOptions options;
+    options.stub = std::string("\x20\x00-\x01\x02\x03-", 7) + std::string(500, '\x90');
+    ASSERT_EQ(readBytes(lzhArchive(numberedMembers(2), options)), 1);
+    EXPECT_TRUE(readerProbe.messages.empty());
+    EXPECT_EQ(paths(), (std::vector<std::string>{"F0001.TXT", "F0002.TXT"}));
+}
+
 // PMarc 2's CP/M self-extractor: its frame of the code is no header, and
 // CP/M pads the archive after the member to a whole record.
 TEST_F(ReaderTest, PmarcsCpmSelfExtractorListsTheMemberAfterItsCode) {
