@@ -32,7 +32,16 @@ ReadOutcome walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink)
     const uint64_t fileLength = headers.fileLength();
     int32_t taken = 0;
     bool damaged = false;
-    for (uint64_t position = first;;) {
+    uint64_t position = first;
+    // On at the next header after damage at `damage`, searched from `from`.
+    auto resume = [&](uint64_t damage, uint64_t from) {
+        const int64_t next = resumeAfterDamage(headers, damage, from);
+        if (next < 0) return false;
+        position = uint64_t(next);
+        damaged = true;
+        return true;
+    };
+    for (;;) {
         const HeaderStatus status = headers.at(position);
         if (status == HeaderStatus::End) {
             if (taken > 0) return damaged ? ReadOutcome::Partial : ReadOutcome::Whole;
@@ -41,11 +50,7 @@ ReadOutcome walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink)
             return ReadOutcome::Unread;
         }
         if (status != HeaderStatus::Ok) {
-            if (int64_t next = resumeAfterDamage(headers, position, position + 1); next >= 0) {
-                position = uint64_t(next);
-                damaged = true;
-                continue;
-            }
+            if (resume(position, position + 1)) continue;
             headers.at(position);  // the search read other headers
         }
         if (status == HeaderStatus::Invalid || (status == HeaderStatus::Truncated && !header.fieldsValid)) {
@@ -68,12 +73,7 @@ ReadOutcome walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink)
         }
         // A next header at or before this one would be read for ever.
         if (header.nextPosition > fileLength || header.nextPosition <= position) {
-            const uint64_t data = header.dataPosition;
-            if (int64_t next = resumeAfterDamage(headers, data, data); next >= 0) {
-                position = uint64_t(next);
-                damaged = true;
-                continue;
-            }
+            if (resume(header.dataPosition, header.dataPosition)) continue;
             readerHooks.showMessage(kCut);
             return ReadOutcome::Partial;
         }
