@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "catalogue/entries.h"
 #include "catalogue/headerreader.h"
@@ -16,18 +17,39 @@ const char kNoMemoryLater[] = "There is not enough memory to read the entire LZH
 const char kCut[] = "Unable to read entire file.";
 const char kNotLzh[] = "This file is not an LZH archive.";
 
+// What a walk skipped, said as it is skipped: the first few places each in
+// a message of its own, the rest in one when the walk ends, so that a
+// thoroughly damaged archive does not bury the list under message boxes.
+class SkippedDamage {
+public:
+    void say(uint64_t offset, uint64_t length) {
+        if (++places_ <= kSaidAlone) readerHooks.showMessage(skippedDamageText(offset, length).c_str());
+        else moreBytes_ += length;
+    }
+    void sayTheRest() const {
+        if (places_ <= kSaidAlone) return;
+        const std::string text = "Skipped " + std::to_string(moreBytes_) + " more bytes of damaged data in " +
+                                 std::to_string(places_ - kSaidAlone) + " more places.";
+        readerHooks.showMessage(text.c_str());
+    }
+
+private:
+    static constexpr uint64_t kSaidAlone = 3;
+    uint64_t places_ = 0, moreBytes_ = 0;
+};
+
 // Where the walk goes on after damage at `damage`: the next header found
 // from `from` on, said as the bytes skipped; -1, and nothing said, for none.
-int64_t resumeAfterDamage(HeaderReader& headers, uint64_t damage, uint64_t from) {
+int64_t resumeAfterDamage(HeaderReader& headers, uint64_t damage, uint64_t from, SkippedDamage& skipped) {
     const int64_t found = headers.headerAfterDamage(from);
-    if (found >= 0) readerHooks.showMessage(skippedDamageText(damage, uint64_t(found) - damage).c_str());
+    if (found >= 0) skipped.say(damage, uint64_t(found) - damage);
     return found;
 }
 
 // Hands each member to `sink` and says why the walk stopped. A header that
 // makes no sense, or a size that runs past the end, is damage: the walk goes
 // on at the next header after it, or ends there when none follows.
-ReadOutcome walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink) {
+ReadOutcome walkChain(HeaderReader& headers, uint64_t first, MemberSink& sink, SkippedDamage& skipped) {
     const MemberHeader& header = headers.header();
     const uint64_t fileLength = headers.fileLength();
     int32_t taken = 0;
@@ -35,7 +57,7 @@ ReadOutcome walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink)
     uint64_t position = first;
     // On at the next header after damage at `damage`, searched from `from`.
     auto resume = [&](uint64_t damage, uint64_t from) {
-        const int64_t next = resumeAfterDamage(headers, damage, from);
+        const int64_t next = resumeAfterDamage(headers, damage, from, skipped);
         if (next < 0) return false;
         position = uint64_t(next);
         damaged = true;
@@ -81,6 +103,13 @@ ReadOutcome walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink)
         if (header.nextPosition + 1 >= fileLength) return damaged ? ReadOutcome::Partial : ReadOutcome::Whole;
         position = header.nextPosition;
     }
+}
+
+ReadOutcome walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink) {
+    SkippedDamage skipped;
+    const ReadOutcome outcome = walkChain(headers, first, sink, skipped);
+    skipped.sayTheRest();
+    return outcome;
 }
 
 // The browser's sink: every member an entry of the catalogue.

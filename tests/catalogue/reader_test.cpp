@@ -284,6 +284,26 @@ TEST_F(ReaderTest, HeadersThatMakeNoSenseAreSkippedToTheNext) {
     }
 }
 
+// Each place skipped is said, the first three alone and the rest together,
+// so that a thoroughly damaged archive does not bury the list under message
+// boxes.
+TEST_F(ReaderTest, PlacesSkippedPastTheThirdAreSaidTogether) {
+    std::vector<LzhMember> members = numberedMembers(11);
+    for (size_t spoilt : {1, 3, 5, 7, 9}) members[spoilt].level = 9;
+    std::vector<LzhMemberLayout> layout;
+    const std::string bytes = lzhArchive(members, {}, &layout);
+    auto length = [&](size_t i) { return layout[i + 1].headerStart - layout[i].headerStart; };
+    Messages said;
+    for (size_t spoilt : {1, 3, 5})
+        said.push_back("Skipped " + std::to_string(length(spoilt)) + " bytes of damaged data at offset " +
+                       std::to_string(layout[spoilt].headerStart) + ".");
+    said.push_back("Skipped " + std::to_string(length(7) + length(9)) + " more bytes of damaged data in 2 more places.");
+    EXPECT_EQ(readBytes(bytes), 1);
+    EXPECT_EQ(readerProbe.messages, said);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"F0001.TXT", "F0003.TXT", "F0005.TXT", "F0007.TXT", "F0009.TXT",
+                                                 "F0011.TXT"}));
+}
+
 // What the search takes for the next header must hold together: a header's
 // bytes inside packed data whose checksum fails, or, of level 2, whose
 // member is followed by no header, are passed over.
