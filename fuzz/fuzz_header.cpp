@@ -19,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case HeaderStatus::Ok:
             if (header.dataPosition != header.position + header.headerLength) std::abort();
             if (header.headerLength > bytes.size()) std::abort();
-            if (header.nextPosition != header.dataPosition + header.packedSize) std::abort();
+            // A sum past 2^64 stands past the end of any file instead.
+            if (header.nextPosition != (header.packedSize > UINT64_MAX - header.dataPosition
+                                            ? UINT64_MAX
+                                            : header.dataPosition + header.packedSize))
+                std::abort();
             if (header.isDirectory && !header.name.empty() && header.name.find('|') != std::string::npos) std::abort();
             break;
         case HeaderStatus::NeedMore:

@@ -30,27 +30,43 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
     const uint64_t fileLength = walk.headers.fileLength();
     uint64_t position = uint64_t(walk.firstHeader);
     size_t count = 0;
-    bool damaged;
+    std::vector<std::pair<uint64_t, uint64_t>> skipped;
+    // The walk goes on at the next header found from `from` on, the bytes
+    // from `damage` to it skipped.
+    auto resume = [&](uint64_t damage, uint64_t from) {
+        const int64_t found = walk.headers.headerAfterDamage(from);
+        if (found < 0) return false;
+        skipped.emplace_back(damage, uint64_t(found) - damage);
+        position = uint64_t(found);
+        return true;
+    };
+    bool stopped = false;
     for (;;) {
         HeaderStatus status = walk.headers.at(position);
-        // A header that points back would loop.
-        if (status != HeaderStatus::Ok || member.nextPosition <= position) {
-            damaged = status != HeaderStatus::End;
+        if (status == HeaderStatus::End) break;
+        if (status != HeaderStatus::Ok) {
+            if (resume(position, position + 1)) continue;
+            stopped = true;
             break;
         }
         ++count;
         walk.sawNonAscii = walk.sawNonAscii || member.nonAsciiPath;
-        const uint64_t next = member.nextPosition;
+        const uint64_t next = member.nextPosition, data = member.dataPosition;
         if (!visit(member)) return;
-        if (next > fileLength) {  // the data is cut off
-            damaged = true;
+        // Data past the end is cut off, or its size is damaged; a header
+        // that points back would loop.
+        if (next > fileLength || next <= position) {
+            if (resume(data, data)) continue;
+            stopped = true;
             position = fileLength;
             break;
         }
         position = next;
     }
     walk.memberCount = count;
-    walk.damaged = damaged;
+    walk.stoppedAtDamage = stopped;
+    walk.damaged = stopped || !skipped.empty();
+    walk.skipped = std::move(skipped);
     walk.endPosition = position;
     walk.walkedToEnd = true;
 }
@@ -75,8 +91,9 @@ bool settleNames(ArchiveWalk& walk) {
     });
     // What the commands' own walks find is theirs to say.
     walk.memberCount = 0;
-    walk.damaged = false;
+    walk.damaged = walk.stoppedAtDamage = false;
     walk.endPosition = 0;
+    walk.skipped.clear();
     const TextEncoding encoding = choice.encoding();
     walk.nameEncoding = encoding;
     walk.headers.setPathBytes(pathBytesOf(encoding));

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/headerreader.h"
 #include "catalogue/nameencoding.h"
@@ -20,8 +22,11 @@ struct ArchiveWalk {
     int64_t firstHeader = -1;
     // What the last walk to the end found.
     size_t memberCount = 0;
-    bool damaged = false;      // the walk stopped at a header it could not read
-    uint64_t endPosition = 0;  // where the walk stopped: the end mark, or the damage
+    bool damaged = false;           // the walk met damage: it stopped there, or passed it
+    bool stoppedAtDamage = false;   // at a header it could not read, or data cut off
+    uint64_t endPosition = 0;       // where the walk stopped: the end mark, or the damage
+    // The damaged bytes passed over to the next header: where, and how many.
+    std::vector<std::pair<uint64_t, uint64_t>> skipped;
     // How the names are read: in this encoding, written and shown as UTF-8;
     // none (--names=raw) keeps the stored bytes.
     std::optional<TextEncoding> nameEncoding = TextEncoding::Cp437;
@@ -41,8 +46,10 @@ int openArchive(const char* path, ArchiveWalk& walk, std::string& error);
 
 // Hands each member's header to `visit`, in archive order, until it returns
 // false; a walk that reaches the end or the damage sets memberCount,
-// damaged and endPosition. A damaged header later on is not an error: the
-// members before it are walked. `visit` must not read headers itself.
+// damaged, stoppedAtDamage, endPosition and skipped. A damaged header later
+// on is not an error: the members before it are walked, and those after it
+// when a header follows (found as the browser's reader finds it). `visit`
+// must not read headers itself.
 using MemberVisit = std::function<bool(const MemberHeader&)>;
 void walkMembers(ArchiveWalk& walk, const MemberVisit& visit);
 

@@ -315,7 +315,7 @@ void forEachChosen(ArchiveWalk& walk, const MemberChoice& choice, const MemberVi
     for (const ChosenMember& chosen : choice.members) {
         if (walk.headers.at(chosen.position) != HeaderStatus::Ok ||
             walk.headers.header().nextPosition != chosen.nextPosition) {
-            walk.damaged = true;
+            walk.damaged = walk.stoppedAtDamage = true;
             walk.endPosition = chosen.position;
             return;
         }
@@ -324,9 +324,12 @@ void forEachChosen(ArchiveWalk& walk, const MemberChoice& choice, const MemberVi
 }
 
 void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk) {
-    if (!walk.damaged) return;
-    std::fprintf(lha.out, "LHA: %s: damaged header at offset %" PRIu64 ", after %zu members\n",
-                 shownName(cmd.archive).c_str(), walk.endPosition, walk.memberCount);
+    const std::string archive = shownName(cmd.archive);
+    for (const auto& [offset, length] : walk.skipped)
+        std::fprintf(lha.out, "LHA: %s: %s\n", archive.c_str(), skippedDamageText(offset, length).c_str());
+    if (!walk.stoppedAtDamage) return;
+    std::fprintf(lha.out, "LHA: %s: damaged header at offset %" PRIu64 ", after %zu members\n", archive.c_str(),
+                 walk.endPosition, walk.memberCount);
 }
 
 int openCommandArchive(const LhaCommand& cmd, ArchiveWalk& walk) {

@@ -101,14 +101,15 @@ int listArchive(const char* path, bool crc) {
     listScreen.showCrc = crc;
     ListingSink sink(fixedNameEncoding);
     const PathBytes pathBytes = fixedNameEncoding ? pathBytesOf(*fixedNameEncoding) : PathBytes::Single;
-    const bool read = readMembers(path, sink, pathBytes);
+    const ReadOutcome outcome = readMembers(path, sink, pathBytes);
     if (sink.choosing()) {
         const TextEncoding encoding = sink.listTheRest();
         HeldMessages unsaid;
         readMembers(path, sink, pathBytesOf(encoding));
     }
     const bool written = sink.finish();
-    if (!read || sink.rows() == 0) return 1;
+    if (outcome == ReadOutcome::Unread || sink.rows() == 0) return 1;
     if (memoryRanOut) std::fputs("lzhbrowse: not enough memory\n", stderr);
-    return written && !memoryRanOut ? 0 : 1;
+    // Rows of a cut or damaged archive are listed, and are not all of it.
+    return written && outcome == ReadOutcome::Whole ? 0 : 1;
 }

@@ -12,6 +12,10 @@ namespace {
 constexpr size_t kWindowSize = 64 * 1024;
 constexpr uint64_t kScanLimit = 4u << 20;  // self-extractor stubs are far smaller
 
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 // Programs known to carry archives: DOS and Windows (MZ), DOS .COM (a jump
 // first), Amiga (a hunk header), Atari TOS (0x601A) and X68000 (HU). Their
 // archive may be cut short: a header whose chain stops early is still taken
@@ -128,32 +132,75 @@ bool HeaderReader::chainReachesEnd(uint64_t position) {
     return true;
 }
 
+// After the member whose header was just decoded: a header, the end mark, or
+// the end of the file.
+bool HeaderReader::followedByHeader() {
+    const uint64_t next = header_.nextPosition;
+    if (next + 1 >= fileLength_) return true;
+    const HeaderStatus status = at(next);
+    return status == HeaderStatus::Ok || status == HeaderStatus::End;
+}
+
+// Offers `judge` each position from `from` on (below `limit`) where a header
+// of a method archives hold decodes and holds together, decoded in
+// header(), until it takes one: that position, or -1. Candidates start in
+// the first half of the window, so a header of up to half a window is
+// always whole in it.
+template <typename Judge>
+int64_t HeaderReader::scanForHeader(uint64_t from, uint64_t limit, Judge judge) {
+    for (uint64_t base = from; base < limit && base + 7 <= fileLength_;) {
+        std::span<const uint8_t> bytes = scanWindow(base);
+        if (bytes.empty()) return -1;
+        size_t half = std::min(bytes.size(), kWindowSize / 2);
+        for (size_t i = 0; i + 7 <= bytes.size() && i < half; ++i) {
+            if (!looksLikeMethodAt(bytes.data() + i + 2) ||
+                !isPlausibleHeader(bytes.subspan(i), base + i, fileLength_, header_))
+                continue;
+            if (judge(base + i)) return int64_t(base + i);
+            bytes = scanWindow(base);  // the judge may have moved the window on
+            if (bytes.size() < i + 7) return -1;
+        }
+        base += half;
+    }
+    return -1;
+}
+
+// PMarc's frame is a header of its own, whose sizes are the extractor's: the
+// member follows them, whatever the code holds. The archive after it ends
+// in CP/M's padding of its last record, which no chain runs through.
+int64_t HeaderReader::pmarcMember(std::span<const uint8_t> start) {
+    if (start.size() < 11) return -1;
+    const uint64_t member = 2 + uint64_t{start[0]} + le32(start.data() + 7);
+    if (member + 7 > fileLength_) return -1;
+    std::span<const uint8_t> bytes = bytesAt(member, kWindowSize);
+    if (bytes.size() < 7 || !looksLikeMethodAt(bytes.data() + 2)) return -1;
+    return isPlausibleHeader(bytes, member, fileLength_, header_) ? int64_t(member) : -1;
+}
+
 int64_t HeaderReader::firstHeader() {
     std::span<const uint8_t> start = bytesAt(0, kWindowSize);
     if (start.empty()) return -1;
     // A file that starts like a member header is taken as one, even a broken
     // one; anything else may be a stub.
     if (startsLikeMember(start)) return 0;
-    const bool program = looksLikeProgram(start);
+    const bool pmarc = isPmarcStub(start);
+    if (pmarc)
+        if (int64_t member = pmarcMember(start); member >= 0) return member;
+    const bool program = pmarc || looksLikeProgram(start);
 
     int64_t fallback = -1;  // in a known program: a plausible header whose chain stops early
-    uint64_t limit = std::min(fileLength_, kScanLimit);
-    for (uint64_t base = 0;;) {
-        // Candidates start in the first half of the window, so a header of
-        // up to half a window is always whole in it.
-        std::span<const uint8_t> bytes = scanWindow(base);
-        if (bytes.empty()) return fallback;
-        size_t half = std::min(bytes.size(), kWindowSize / 2);
-        for (size_t i = 0; i + 7 <= bytes.size() && i < half; ++i) {
-            if (!looksLikeMethodAt(bytes.data() + i + 2) ||
-                !isPlausibleHeader(bytes.subspan(i), base + i, fileLength_, header_))
-                continue;
-            if (chainReachesEnd(base + i)) return int64_t(base + i);
-            if (program && fallback < 0) fallback = int64_t(base + i);
-            bytes = scanWindow(base);  // the chain moved the window on
-            if (bytes.size() < i + 7) return fallback;
-        }
-        base += half;
-        if (base >= limit || base + 7 > fileLength_) return fallback;
-    }
+    const int64_t found = scanForHeader(0, std::min(fileLength_, kScanLimit), [&](uint64_t position) {
+        if (chainReachesEnd(position)) return true;
+        if (program && fallback < 0) fallback = int64_t(position);
+        return false;
+    });
+    return found >= 0 ? found : fallback;
+}
+
+int64_t HeaderReader::headerAfterDamage(uint64_t from) {
+    return scanForHeader(from, fileLength_, [&](uint64_t) { return header_.level <= 1 || followedByHeader(); });
+}
+
+std::string skippedDamageText(uint64_t offset, uint64_t length) {
+    return "Skipped " + std::to_string(length) + " bytes of damaged data at offset " + std::to_string(offset) + ".";
 }

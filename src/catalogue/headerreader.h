@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "catalogue/lzhheader.h"
 #include "platform/filehandle.h"
@@ -36,6 +37,12 @@ public:
     // Where the members start: 0 for a file that starts like a header, the
     // header after the program stub of a self-extractor, or -1 for none.
     int64_t firstHeader();
+    // Where the members go on after damage: the first header at or after
+    // `from`, up to the end of the file, of a method archives hold, that
+    // holds together (its checksum at levels 0 and 1, a header or the end
+    // after it at levels 2 and 3, which have none) and whose data ends
+    // inside the file; -1 for none. Packed data seldom looks like that.
+    int64_t headerAfterDamage(uint64_t from);
 
     // The bytes from `position` to the end of the window, at least `count`
     // of them where the file has them; empty when the read fails.
@@ -51,6 +58,10 @@ private:
     }
     std::span<const uint8_t> scanWindow(uint64_t base);
     bool chainReachesEnd(uint64_t position);
+    bool followedByHeader();
+    int64_t pmarcMember(std::span<const uint8_t> start);
+    template <typename Judge>
+    int64_t scanForHeader(uint64_t from, uint64_t limit, Judge judge);
 
     FileHandle file_;
     uint64_t fileLength_ = 0;
@@ -61,3 +72,6 @@ private:
     MemberHeader header_{};
     PathBytes pathBytes_ = PathBytes::Single;
 };
+
+// What a walk says of the bytes it passed over to the next header.
+std::string skippedDamageText(uint64_t offset, uint64_t length);

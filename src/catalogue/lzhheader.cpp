@@ -259,10 +259,14 @@ void finishNames(MemberHeader& out, PathBytes pathBytes) {
     releaseTrails(out.linkTarget);
 }
 
+// A 64-bit packed size can carry the sum past 2^64, back onto an earlier
+// header: the next position then stands past any file's end instead, so a
+// walk sees the size for what it is, data that runs past the end.
 void setPositions(MemberHeader& out, uint32_t headerLength) {
     out.headerLength = headerLength;
     out.dataPosition = out.position + headerLength;
-    out.nextPosition = out.dataPosition + out.packedSize;
+    const uint64_t room = UINT64_MAX - out.dataPosition;
+    out.nextPosition = out.packedSize > room ? UINT64_MAX : out.dataPosition + out.packedSize;
 }
 
 void resetHeader(MemberHeader& out, uint64_t position) {

@@ -19,6 +19,7 @@ struct MemberHeader {
     uint32_t headerLength;   // every header byte, extended headers included
     uint64_t packedSize;     // bytes of packed data (extended headers of level 1 excluded)
     uint64_t nextPosition;   // offset of the following header; may lie past the end of a cut file
+                             // (UINT64_MAX where the sum passes 2^64)
     uint64_t originalSize;
     // Both sizes from an extended header 0x42, whose 64 bits replace the
     // base header's 32.

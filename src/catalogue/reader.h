@@ -29,10 +29,17 @@ protected:
     ~MemberSink() = default;
 };
 
-// Walks the archive's members into `sink`, with the reader's messages; false
-// when the file could not be read or holds no archive. The paths are split
-// as `pathBytes` says.
-bool readMembers(const char* path, MemberSink& sink, PathBytes pathBytes = PathBytes::Single);
+// How much of an archive a walk of its members read.
+enum class ReadOutcome {
+    Unread,   // the file could not be opened, or holds no archive
+    Partial,  // the walk stopped early or passed damage: the file is cut or
+              // damaged, or memory ran out
+    Whole,
+};
+
+// Walks the archive's members into `sink`, with the reader's messages. The
+// paths are split as `pathBytes` says.
+ReadOutcome readMembers(const char* path, MemberSink& sink, PathBytes pathBytes = PathBytes::Single);
 
 // The reader's messages kept while it lives instead of shown: for a caller
 // that says them when its screen is ready, or never, for a walk made again,

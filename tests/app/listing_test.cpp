@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -12,6 +14,7 @@
 #include "catalogue/reader.h"
 #include "listscreen/listscreen.h"
 #include "platform/filehandle.h"
+#include "support/limitedrun.h"
 #include "support/lzhwriter.h"
 
 namespace {
@@ -103,6 +106,48 @@ TEST(ListArchive, InvisibleCharactersAreSpelled) {
     EXPECT_EQ(nameColumn(rows[1]), " invoice<U+202E>txt.exe");
     for (const std::string& row : rows) {
         for (const char* raw : {"\u200B", "\u2029", "\u202E"}) EXPECT_EQ(row.find(raw), std::string::npos) << row;
+    }
+}
+
+// The built program, under limits of CPU time and output size that a walk
+// going round for ever would run into: it fails then instead of hanging.
+// What the rows listed are, and the status says whether they are the whole
+// archive.
+TEST(ListArchive, TheStatusSaysWhetherTheArchiveWasReadWhole) {
+    const char* bin = std::getenv("LZH_BIN");
+    if (!bin || !*bin) GTEST_SKIP() << "LZH_BIN is not set";
+    std::vector<LzhMember> members = {named("A.TXT"), named("B.TXT"), named("C.TXT")};
+    members[2].data = std::string(300, 'c');
+    std::vector<LzhMemberLayout> layout;
+    const std::string whole = lzhArchive(members, {}, &layout);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+        size_t rows;
+        const char* message;  // on standard error after the archive's name
+    };
+    const Case cases[] = {
+        {"whole", whole, 0, 3, nullptr},
+        {"cut inside the data", whole.substr(0, layout[2].dataStart + 10), 1, 3, "Unable to read entire file."},
+        {"cut inside a header", whole.substr(0, layout[2].headerStart + 12), 1, 2, "Unable to read entire file."},
+        {"a size pointing back at the first header", lzhArchiveWrappingTo(members, 2, 0), 1, 3,
+         "Unable to read entire file."},
+        {"a size pointing back at its own header", lzhArchiveWrappingTo(members, 2, layout[2].headerStart), 1, 3,
+         "Unable to read entire file."},
+    };
+    RunLimits limits;
+    limits.cpuSeconds = 60;
+    limits.fileSize = 1 << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tempArchivePath("status.lzh");
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        const LimitedRun run = runLimited({std::string(bin) + "/lzhbrowse", "--list", path}, limits);
+        ::unlink(path.c_str());
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        EXPECT_EQ(size_t(std::count(run.output.begin(), run.output.end(), '\n')), c.rows);
+        EXPECT_EQ(run.errors, c.message ? "lzhbrowse: " + path + ": " + c.message + "\n" : "");
     }
 }
 

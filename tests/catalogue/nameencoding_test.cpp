@@ -57,6 +57,25 @@ const std::vector<ChoiceCase>& choiceCases() {
          TextEncoding::Cp437,
          {"README", "cafΘ"}},
         {"ASCII names", {namedMember(1, "README.TXT", "DOCS")}, TextEncoding::Cp437, {"DOCS\\README.TXT"}},
+        {"Latin-1 from an Amiga archive of level 0, which names no system: every name valid Shift-JIS, which "
+         "would swallow a separator (0xE0 0x5C) and read user-defined characters",
+         {namedMember(0, "MUI\\Locale\\Catalogs\\catal\xE0\\mui.catalog"),
+          namedMember(0, "MUI\\Locale\\Catalogs\\espa\xF1ol\\mui.catalog"),
+          namedMember(0, "MUI\\Locale\\Catalogs\\fran\xE7" "ais\\mui.catalog"),
+          namedMember(0, "MUI\\Locale\\Catalogs\\portugu\xEAs\\mui.catalog")},
+         TextEncoding::Latin1,
+         {"MUI\\Locale\\Catalogs\\català\\mui.catalog", "MUI\\Locale\\Catalogs\\español\\mui.catalog",
+          "MUI\\Locale\\Catalogs\\français\\mui.catalog", "MUI\\Locale\\Catalogs\\português\\mui.catalog"}},
+        {"Latin-1 letters between letters, from Unix, where Shift-JIS reads rare kanji",
+         {namedMember(2, "fran\xE7" "ais.txt", "", 'U'), namedMember(2, "portugu\xEAs.txt", "", 'U')},
+         TextEncoding::Latin1,
+         {"français.txt", "português.txt"}},
+        {"Shift-JIS of level 0: kana and kanji, 0x5C and 0x7C trail bytes, and a rare kanji that reads as two "
+         "Latin-1 letters",
+         {namedMember(0, kSo + "\\" + kNihon + ".TXT"), namedMember(0, kPoto + ".DOC"),
+          namedMember(0, kHyou + kHalfAiu + ".TXT"), namedMember(0, "\xE7" "a.TXT")},
+         TextEncoding::ShiftJis,
+         {"ソ\\日本.TXT", "ポート.DOC", "表ｱｲｳ.TXT", "軋.TXT"}},
     };
     return cases;
 }

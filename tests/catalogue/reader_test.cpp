@@ -241,36 +241,121 @@ TEST_F(ReaderTest, OutOfMemoryAtTheFirstAndAtTheFifthMember) {
     }
 }
 
-TEST_F(ReaderTest, HeadersThatMakeNoSenseEndTheList) {
+// A header that makes no sense is damage: the list goes on at the next
+// header that holds together, and says what it skipped.
+TEST_F(ReaderTest, HeadersThatMakeNoSenseAreSkippedToTheNext) {
     struct Case {
         const char* what;
         void (*spoil)(LzhMember&);
-        // Spoilt first: a file that does not start like a header is searched
-        // as a stub, and the chain after it runs to the end.
-        size_t listedWhenFirst = 0;
+        // Spoilt first and no longer like a header at all, the file is
+        // searched as a stub, whose program is nothing said.
+        bool searchedAsStub = false;
     };
     const Case cases[] = {
-        {"method without dashes", [](LzhMember& m) { m.method = "xlh0x"; }, 3},
+        {"method without dashes", [](LzhMember& m) { m.method = "xlh0x"; }, true},
         {"level 4", [](LzhMember& m) { m.level = 4; }},
         {"header size below its name", [](LzhMember& m) { m.headerSize = 20; }},
         {"level 1 packed size below its extended headers", [](LzhMember& m) { m.packedSize = 3; }},
         {"level 2 header size below the fixed part", [](LzhMember& m) { m.level = 2; m.headerSize = 25; }},
         {"level 2 extended header past the header", [](LzhMember& m) { m.level = 2; m.headerSize = 30; }},
         {"level 3 header size below the fixed part", [](LzhMember& m) { m.level = 3; m.headerSize = 31; }},
+        {"level 2 header running past the end of the file", [](LzhMember& m) { m.level = 2; m.headerSize = 60000; }},
     };
     for (const Case& c : cases) {
         for (size_t spoilt : {size_t{0}, size_t{2}}) {
+            SCOPED_TRACE(std::string(c.what) + ", member " + std::to_string(spoilt));
             std::vector<LzhMember> members = numberedMembers(4);
             for (LzhMember& m : members) m.dir = "SUB";
             c.spoil(members[spoilt]);
+            std::vector<LzhMemberLayout> layout;
+            const std::string bytes = lzhArchive(members, {}, &layout);
             readerProbe.messages.clear();
-            int result = readBytes(lzhArchive(members));
-            size_t listed = spoilt ? spoilt : c.listedWhenFirst;
-            EXPECT_EQ(result, listed ? 1 : 0) << c.what;
-            Messages said = spoilt ? Messages{kCut} : listed ? Messages{} : Messages{kNotLzh};
-            EXPECT_EQ(readerProbe.messages, said) << c.what;
-            EXPECT_EQ(entries().size(), listed) << c.what;
+            EXPECT_EQ(readBytes(bytes), 1);
+            const size_t from = layout[spoilt].headerStart, to = layout[spoilt + 1].headerStart;
+            const Messages said = spoilt == 0 && c.searchedAsStub ? Messages{}
+                                                                 : Messages{"Skipped " + std::to_string(to - from) +
+                                                                            " bytes of damaged data at offset " +
+                                                                            std::to_string(from) + "."};
+            EXPECT_EQ(readerProbe.messages, said);
+            std::vector<std::string> kept = {"SUB\\F0001.TXT", "SUB\\F0002.TXT", "SUB\\F0003.TXT", "SUB\\F0004.TXT"};
+            kept.erase(kept.begin() + long(spoilt));
+            EXPECT_EQ(paths(), kept);
         }
+    }
+}
+
+// Each place skipped is said, the first three alone and the rest together,
+// so that a thoroughly damaged archive does not bury the list under message
+// boxes.
+TEST_F(ReaderTest, PlacesSkippedPastTheThirdAreSaidTogether) {
+    std::vector<LzhMember> members = numberedMembers(11);
+    for (size_t spoilt : {1, 3, 5, 7, 9}) members[spoilt].level = 9;
+    std::vector<LzhMemberLayout> layout;
+    const std::string bytes = lzhArchive(members, {}, &layout);
+    auto length = [&](size_t i) { return layout[i + 1].headerStart - layout[i].headerStart; };
+    Messages said;
+    for (size_t spoilt : {1, 3, 5})
+        said.push_back("Skipped " + std::to_string(length(spoilt)) + " bytes of damaged data at offset " +
+                       std::to_string(layout[spoilt].headerStart) + ".");
+    said.push_back("Skipped " + std::to_string(length(7) + length(9)) + " more bytes of damaged data in 2 more places.");
+    EXPECT_EQ(readBytes(bytes), 1);
+    EXPECT_EQ(readerProbe.messages, said);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"F0001.TXT", "F0003.TXT", "F0005.TXT", "F0007.TXT", "F0009.TXT",
+                                                 "F0011.TXT"}));
+}
+
+// What the search takes for the next header must hold together: a header's
+// bytes inside packed data whose checksum fails, or, of level 2, whose
+// member is followed by no header, are passed over.
+TEST_F(ReaderTest, TheSearchAfterDamagePassesOverHeadersThatDoNotHoldTogether) {
+    LzhMember fake;
+    fake.name = "FAKE.TXT";
+    std::string badSum = lzhHeader(fake);
+    badSum[1] = char(badSum[1] ^ 0x5A);
+    fake.level = 2;
+    fake.packedSize = 3;  // its member ends inside the garbage, where no header is
+    const std::string loose = lzhHeader(fake) + "garbage";
+    struct Case {
+        const char* what;
+        int level;
+        std::string inData;
+    };
+    const Case cases[] = {
+        {"a checksum that fails, level 1", 1, badSum},
+        {"a level-2 header followed by no header", 1, loose},
+        {"both, among level-2 members", 2, "\x01\x02" + badSum + loose + "\xFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<LzhMember> members = numberedMembers(3, c.level);
+        members[0].level = 4;  // no header at all
+        members[0].data = c.inData;
+        std::vector<LzhMemberLayout> layout;
+        const std::string bytes = lzhArchive(members, {}, &layout);
+        EXPECT_EQ(readBytes(bytes), 1);
+        EXPECT_EQ(readerProbe.messages, Messages{"Skipped " + std::to_string(layout[1].headerStart) +
+                                                 " bytes of damaged data at offset 0."});
+        EXPECT_EQ(paths(), (std::vector<std::string>{"F0002.TXT", "F0003.TXT"}));
+        readerProbe.messages.clear();
+    }
+}
+
+// A size that runs past the end may be the damage, with members after it:
+// the search starts where its data does.
+TEST_F(ReaderTest, ASizeRunningPastTheEndIsPassedOverToTheNextHeader) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        std::vector<LzhMember> members = numberedMembers(3, level);
+        members[1].packedSize = 0x7FFFFFF0u;
+        std::vector<LzhMemberLayout> layout;
+        const std::string bytes = lzhArchive(members, {}, &layout);
+        readerProbe.messages.clear();
+        EXPECT_EQ(readBytes(bytes), 1);
+        const size_t from = layout[1].dataStart;
+        EXPECT_EQ(readerProbe.messages,
+                  Messages{"Skipped " + std::to_string(layout[2].headerStart - from) +
+                           " bytes of damaged data at offset " + std::to_string(from) + "."});
+        EXPECT_EQ(paths(), (std::vector<std::string>{"F0001.TXT", "F0002.TXT", "F0003.TXT"}));
     }
 }
 
@@ -307,6 +392,38 @@ TEST_F(ReaderTest, DataCutShortKeepsTheMembersSeen) {
     EXPECT_EQ(readBytes(lzhArchive(members, options)), 1);
     EXPECT_EQ(readerProbe.messages, Messages{kCut});
     EXPECT_EQ(paths(), (std::vector<std::string>{"F0001.TXT", "F0002.TXT"}));
+}
+
+// A 0x42 size so large that the next header's offset comes round to an
+// earlier header, or to the member itself, is data running past the end.
+// Every entry costs an allocation, and the thousandth fails: a walk that
+// went round for ever ends there instead.
+TEST_F(ReaderTest, APackedSizeThatPointsTheNextHeaderBackEndsTheWalk) {
+    struct Case {
+        const char* what;
+        int level;
+        size_t members;  // the last one's size points back
+        size_t target;   // at this member's header
+    };
+    const Case cases[] = {
+        {"level 1, back to its own header at 0", 1, 1, 0},
+        {"level 2, back to its own header at 0", 2, 1, 0},
+        {"level 2, back to its own header", 2, 2, 1},
+        {"level 2, back to the first header", 2, 3, 0},
+        {"level 1, back to the first header", 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<LzhMember> members = numberedMembers(int(c.members), c.level);
+        std::vector<LzhMemberLayout> layout;
+        lzhArchive(members, {}, &layout);
+        const std::string bytes = lzhArchiveWrappingTo(members, c.members - 1, layout[c.target].headerStart);
+        readerProbe = ReaderProbe{};
+        readerProbe.failAt = 1000;
+        EXPECT_EQ(readBytes(bytes), 1);
+        EXPECT_EQ(readerProbe.messages, Messages{kCut});
+        EXPECT_EQ(entries().size(), c.members);
+    }
 }
 
 TEST_F(ReaderTest, HeaderCutShortAfterTheFirst) {
@@ -427,6 +544,37 @@ TEST_F(ReaderTest, SelfExtractorListsFromTheHeaderAfterItsStub) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(3), options)), 1);
     EXPECT_TRUE(readerProbe.messages.empty());
     EXPECT_EQ(paths(), (std::vector<std::string>{"F0001.TXT", "F0002.TXT", "F0003.TXT"}));
+}
+
+// The reader starts where LHA does: a file whose first bytes have a
+// method's dashes but no method is searched for the archive after them.
+TEST_F(ReaderTest, DashesWithoutAMethodAreAStubToSearch) {
+    LzhArchiveOptions options;
+    options.stub = std::string("\x20\x00-\x01\x02\x03-", 7) + std::string(500, '\x90');
+    ASSERT_EQ(readBytes(lzhArchive(numberedMembers(2), options)), 1);
+    EXPECT_TRUE(readerProbe.messages.empty());
+    EXPECT_EQ(paths(), (std::vector<std::string>{"F0001.TXT", "F0002.TXT"}));
+}
+
+// PMarc 2's CP/M self-extractor: its frame of the code is no header, and
+// CP/M pads the archive after the member to a whole record.
+TEST_F(ReaderTest, PmarcsCpmSelfExtractorListsTheMemberAfterItsCode) {
+    LzhMember member;
+    member.level = 0;
+    member.method = "-pm2-";
+    member.name = "GPL-2.";
+    member.data = std::string(300, '\x5A');
+    member.originalSize = 900;
+    LzhArchiveOptions options;
+    options.stub = lzhPmarcFrame(std::string(2000, '\xCD') + "-pm2-");
+    std::string bytes = lzhArchive({member}, options);
+    bytes.resize((bytes.size() + 127) / 128 * 128, '\x1A');
+    ASSERT_EQ(readBytes(bytes), 1);
+    EXPECT_TRUE(readerProbe.messages.empty());
+    EXPECT_EQ(paths(), std::vector<std::string>{"GPL-2."});
+    EXPECT_STREQ(catalogue.firstEntry()->method, "-pm2-");
+    EXPECT_EQ(catalogue.firstEntry()->originalSize, 900u);
+    EXPECT_EQ(catalogue.firstEntry()->position, options.stub.size());
 }
 
 TEST_F(ReaderTest, HeadersAcrossWindowsAndLongExtendedChains) {

@@ -54,7 +54,9 @@ cmp -s "$out/stdout" "$out/expected" || {
 expect_status 0 "$browser" --list --crc "$corpus/lha213/lh5.lzh"
 grep -q 'GPL-2 *18092  1-01-110  0:00a -lh5-   A33A$' "$out/stdout" || e2e_fail "--crc does not show the CRC column"
 
-# A damaged archive lists what could be read and says why it stopped.
-expect_status 0 "$browser" --list "$corpus/regression/truncated.lzh"
+# A damaged archive lists what could be read, says why it stopped, and
+# exits 1: the rows are not the whole archive.
+expect_status 1 "$browser" --list "$corpus/regression/truncated.lzh"
 grep -q 'Unable to read entire file.' "$out/stderr" || e2e_fail "no message for a truncated archive"
+[ -s "$out/stdout" ] || e2e_fail "nothing listed of a truncated archive"
 echo "cli: passed"

@@ -125,6 +125,22 @@ TEST(LhaNames, InvisibleCharactersAreSpelledWhereTheNameIsShown) {
     }
 }
 
+// An Aminet archive of level 0 names no system: its Latin-1 names, valid
+// Shift-JIS too, land as Latin-1, every directory level kept.
+TEST(LhaNames, Latin1NamesOfAnArchiveThatNamesNoSystemLandAsLatin1) {
+    TempDir dir;
+    std::vector<LzhMember> members;
+    for (const char* language : {"catal\xE0", "espa\xF1ol", "fran\xE7" "ais", "portugu\xEAs"})
+        members.push_back(member(0, std::string("MUI\\Locale\\Catalogs\\") + language + "\\mui.catalog"));
+    ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive(members)));
+    NamesVariable unset(nullptr);
+    LhaRun x = runLha({"x", dir / "a.lzh", dir / "out/"});
+    EXPECT_EQ(x.status, 0) << x.output;
+    EXPECT_EQ(filesBelow(dir / "out"),
+              (Paths{"MUI/Locale/Catalogs/català/mui.catalog", "MUI/Locale/Catalogs/español/mui.catalog",
+                     "MUI/Locale/Catalogs/français/mui.catalog", "MUI/Locale/Catalogs/português/mui.catalog"}));
+}
+
 TEST(LhaNames, ABadEncodingIsAUsageError) {
     TempDir dir;
     const std::string archive = shiftJisArchive(dir);

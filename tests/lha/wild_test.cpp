@@ -109,6 +109,14 @@ std::string exactTimes() {
     return lzhArchive({one, two});
 }
 
+// PMarc 2's CP/M extractor: its frame is no header, and the archive after
+// the code ends in CP/M's padding of the last record.
+std::string pmarcCpmExtractor() {
+    std::string bytes = selfExtractor(lzhPmarcFrame(std::string(2000, '\xCD') + "-pm2-"), "-pm0-");
+    bytes.resize((bytes.size() + 127) / 128 * 128, '\x1A');
+    return bytes;
+}
+
 std::vector<WildCase> wildCases() {
     return {
         {"Os9Level2HeaderSize",
@@ -136,6 +144,10 @@ std::vector<WildCase> wildCases() {
          exactTimes(),
          {" ONE.TXT              25  6-02-93  5:46a -lh0-", " TWO.TXT               8  6-02-93  5:46a -lh0-"},
          {{"ONE.TXT", "level 1 with a Unix time\n", 739000001}, {"TWO.TXT", "level 2\n", 739000001}}},
+        {"PmarcCpmSelfExtractor",
+         pmarcCpmExtractor(),
+         {" SFX.TXT              20  6-15-93 12:15p -pm0-", " SFX2.TXT             13  6-02-93  5:46a -pm0-"},
+         {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
         {"AmigaComments",
          amigaComments(),
          {" README                8  6-15-93 12:15p -lh0-", " NOTES                 6  6-02-93  5:46a -lh0-"},

@@ -167,6 +167,15 @@ LzhExtHeader lzhAttributeExt(uint16_t attribute) {
     return {0x40, data};
 }
 
+LzhExtHeader lzhLongSizesExt(uint64_t packedSize, uint64_t originalSize) {
+    std::string data;
+    put32(data, static_cast<uint32_t>(packedSize));
+    put32(data, static_cast<uint32_t>(packedSize >> 32));
+    put32(data, static_cast<uint32_t>(originalSize));
+    put32(data, static_cast<uint32_t>(originalSize >> 32));
+    return {0x42, data};
+}
+
 std::string lzhUnixArea(char os, uint32_t unixTime, uint16_t mode) {
     std::string area = {os, '\0'};
     put32(area, unixTime);
@@ -219,6 +228,30 @@ std::string lzhArchive(const std::vector<LzhMember>& members, const LzhArchiveOp
     if (options.endMark) out.push_back('\0');
     if (options.cutTo && *options.cutTo < out.size()) out.resize(*options.cutTo);
     return out;
+}
+
+std::string lzhArchiveWrappingTo(std::vector<LzhMember> members, size_t wrapping, uint64_t target) {
+    LzhMember& m = members[wrapping];
+    m.extHeaders.push_back(lzhLongSizesExt(0, m.data.size()));
+    std::vector<LzhMemberLayout> layout;
+    lzhArchive(members, {}, &layout);  // the 0x42 header's value moves nothing
+    const LzhMemberLayout& at = layout[wrapping];
+    // Unsigned arithmetic wraps as the sum is to.
+    uint64_t packed = target - at.dataStart;
+    if (m.level == 1) packed += at.dataStart - at.extStart;
+    m.extHeaders.back() = lzhLongSizesExt(packed, m.data.size());
+    return lzhArchive(members);
+}
+
+std::string lzhPmarcFrame(const std::string& code) {
+    std::string out;
+    put8(out, 24);  // a header of 26 bytes
+    put8(out, 0);
+    out += "-pms-";
+    put32(out, static_cast<uint32_t>(code.size()));
+    out += std::string("\r\nPMsfx 2.00 CP/M").substr(0, 15);  // its byte 20 (the level) is '.'
+    out[1] = static_cast<char>(checksum(out, 2, out.size()));
+    return out + code;
 }
 
 uint16_t dosDate(int year, int month, int day) {

@@ -25,6 +25,9 @@ LzhExtHeader lzhNameExt(const std::string& name);
 LzhExtHeader lzhDirExt(const std::string& dir);
 LzhExtHeader lzhUnixTimeExt(uint32_t unixTime);
 LzhExtHeader lzhAttributeExt(uint16_t attribute);
+// The 0x42 header: 64-bit packed and original sizes, which replace the base
+// header's (level 1: the packed size counts the extended headers too).
+LzhExtHeader lzhLongSizesExt(uint64_t packedSize, uint64_t originalSize);
 // A level-0 extended area: 'U' (LHa for Unix: version 0, time, mode, uid,
 // gid) or 'K' (OS-9/68k, which writes the time twice).
 std::string lzhUnixArea(char os, uint32_t unixTime, uint16_t mode);
@@ -88,6 +91,17 @@ std::string lzhMemberBytes(const LzhMember& member);
 // A whole archive; `layout`, when given, receives one record per member.
 std::string lzhArchive(const std::vector<LzhMember>& members, const LzhArchiveOptions& options = {},
                        std::vector<LzhMemberLayout>* layout = nullptr);
+
+// `members` (end mark included) where member `wrapping`, of level 1 or 2,
+// carries a 0x42 packed size so large that its data position plus the size
+// comes round past 2^64 to `target`: a next header pointed back.
+std::string lzhArchiveWrappingTo(std::vector<LzhMember> members, size_t wrapping, uint64_t target);
+
+// The start of PMarc 2's CP/M self-extractor: a frame of header form (its
+// size byte, checksum, "-pms-" and the size of the code after it, the
+// extractor's banner where a header's other fields would be, so no valid
+// level), then the code. Its archive follows.
+std::string lzhPmarcFrame(const std::string& code);
 
 // DOS date and time from their parts.
 uint16_t dosDate(int year, int month, int day);
