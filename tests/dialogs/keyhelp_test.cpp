@@ -130,6 +130,23 @@ TEST(KeyHelp, OnATallScreenAnyKeyClosesIt) {
     }
 }
 
+// A click anywhere closes the help, inside the box or out of it; the key
+// after it is the list's.
+TEST(KeyHelp, AClickClosesIt) {
+    for (int column : {40, 2}) {
+        openScreen(25);
+        headless.hasMouse = true;
+        ASSERT_EQ(initMouse(), 1);
+        mouse.mousePresent = true;
+        scriptClick(column, 10);
+        scriptKey('q');
+        showKeys();
+        EXPECT_EQ(shotCount(), 1) << column;
+        EXPECT_EQ(headless.readsPastEnd, 0) << column;
+        EXPECT_EQ(readKey(), 'q') << column;
+    }
+}
+
 // Every line of the help fits inside its box, and the box with its shadow
 // inside 80 columns.
 TEST(KeyHelp, TheLayoutFitsEightyColumns) {
