@@ -249,6 +249,11 @@ int runBrowser(int argc, char** argv) {
     }
     if (argc >= 2 && looksLikeOption(argv[1])) return unknownOption(program, argv[1]);
     if (argc < 2 || argv[1][0] == '\0') return usageError(program);
+    for (int i = 2; i < argc && i < 2 + kColourArgs; ++i)
+        if (looksLikeOption(argv[i])) {
+            std::fprintf(stderr, "%s: %s after the archive: options go before it\n", program, argv[i]);
+            return usageError(program);
+        }
     if (!coloursComplete(argc)) {
         std::fprintf(stderr, "%s: the colours and the height take %d numbers together, not %d\n", program,
                      kColourArgs, argc - 2);

@@ -30,6 +30,7 @@ done <<'CASES'
 X.LZH 112 31 25|lzhbrowse: the colours and the height take 5 numbers together, not 3
 X.LZH 112|lzhbrowse: the colours and the height take 5 numbers together, not 1
 X.LZH 112 31 25 113|lzhbrowse: the colours and the height take 5 numbers together, not 4
+X.LZH --names=utf8|lzhbrowse: --names=utf8 after the archive: options go before it
 CASES
 expect_status 0 "$browser" --help
 grep -q -- '--list' "$out/stdout" || e2e_fail "--help does not mention --list"
