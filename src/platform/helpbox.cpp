@@ -108,8 +108,8 @@ HelpLayout helpLayout(const HelpText& help) {
     layout.lineCount = static_cast<int>(help.lines.size());
     // The shadow takes the row below the box: the box ends above the last row.
     const int room = screenRows() - 1 - layout.top - 1;
-    layout.shownLines = std::clamp(layout.lineCount, 1, std::max(room, 1));
-    layout.bottom = layout.top + layout.shownLines + 1;
+    layout.shownLines = std::min(layout.lineCount, std::max(room, 1));
+    layout.bottom = layout.top + std::max(layout.shownLines, 1) + 1;
     return layout;
 }
 
