@@ -11,9 +11,9 @@
 #include "platform/keyboard.h"
 #include "platform/utf8.h"
 
-namespace {
-
 BoxColours viewerBoxColours() { return {viewer.hotKeyAttr, viewer.barAttr, alertAttr()}; }
+
+namespace {
 
 void placeBox(OpenBox& box, int left, int top, int right, int bottom) {
     static_cast<Box&>(box) = Box(left, top, right, bottom, true);

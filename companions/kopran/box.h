@@ -6,6 +6,9 @@
 
 #include "platform/box.h"
 
+// The frame in hotKeyAttr, the interior in barAttr, buttons in alertAttr.
+BoxColours viewerBoxColours();
+
 // The platform's box, always with its shadow.
 struct OpenBox : Box {};
 

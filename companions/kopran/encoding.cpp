@@ -55,6 +55,33 @@ DecodedChar utf8At(const uint8_t* data, uint64_t size, uint64_t at) {
     return {shownCharacter(code), static_cast<uint32_t>(length)};
 }
 
+bool isAsciiLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+// Latin-1's letters: 0xC0 to 0xFF but the signs × and ÷.
+bool isLatin1Letter(uint8_t b) { return b >= 0xC0 && b != 0xD7 && b != 0xF7; }
+
+// Does text outside ASCII read as Latin-1 rather than CP437? Latin-1 has no
+// characters at 0x80-0x9F, where CP437 has most of its accented letters.
+// Latin-1's letters stand beside ASCII letters, inside words ("Café",
+// "naïve"); CP437's frames and shades at the same bytes stand beside each
+// other or beside blanks. A sign of Latin-1 between two ASCII letters reads
+// as one of CP437's letters at 0xA0-0xA5 (á í ó ú ñ Ñ, "a\xA4o" is "año").
+bool readsAsLatin1(std::string_view sample) {
+    int latin = 0, pc = 0;
+    for (size_t i = 0; i < sample.size(); ++i) {
+        const auto b = static_cast<uint8_t>(sample[i]);
+        if (b < 0x80) continue;
+        if (b < 0xA0) return false;
+        const bool letterBefore = i > 0 && isAsciiLetter(static_cast<uint8_t>(sample[i - 1]));
+        const bool letterAfter = i + 1 < sample.size() && isAsciiLetter(static_cast<uint8_t>(sample[i + 1]));
+        if (isLatin1Letter(b))
+            ++(letterBefore || letterAfter ? latin : pc);
+        else if (letterBefore && letterAfter)
+            ++pc;
+    }
+    return latin > pc;
+}
+
 }  // namespace
 
 TextEncoding detectEncoding(const uint8_t* data, uint64_t size) {
@@ -71,6 +98,10 @@ TextEncoding detectEncoding(const uint8_t* data, uint64_t size) {
     if (!hasNonAscii(sample)) return TextEncoding::Cp437;
     if (validBeforeCut(sample, cutInLine, [](std::string_view s) { return isValidUtf8(s); }))
         return TextEncoding::Utf8;
+    // Before Shift-JIS: a Latin-1 word can be valid Shift-JIS ("Crème" holds
+    // the pair E8 6D), while Japanese text has its leading bytes at
+    // 0x81-0x9F, which Latin-1 never does.
+    if (readsAsLatin1(sample)) return TextEncoding::Latin1;
     bool doubleBytes = false;
     if (validBeforeCut(sample, cutInLine, [&](std::string_view s) { return isValidShiftJis(s, &doubleBytes); }) &&
         doubleBytes)

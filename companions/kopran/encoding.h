@@ -12,9 +12,11 @@
 // character set to show, little enough that a huge file opens at once.
 constexpr uint64_t kDetectBytes = 1 << 20;
 
-// UTF-8 when the bytes are valid UTF-8 with non-ASCII bytes among them,
-// Shift-JIS when they are valid Shift-JIS with at least one two-byte
-// character, else CP437 (which pure ASCII is too). Only the first
+// UTF-8 when the bytes are valid UTF-8 with non-ASCII bytes among them;
+// Latin-1 when none is at 0x80-0x9F and its accented letters stand inside
+// words (beside ASCII letters) more often than not; Shift-JIS when they are
+// valid Shift-JIS with at least one two-byte character; else CP437 (which
+// pure ASCII is too). Only the first
 // kDetectBytes are read; when the file goes on past them, the sample ends
 // at its last LF (a character cut by the bound is not held against the
 // file), or, in a line longer than the sample, a cut character at its end

@@ -1,25 +1,55 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "kopran/viewer.h"
 #include "platform/terminal.h"
 
 namespace {
+
 void nothingToClean() {}
+
+const char* programName(const char* argv0) {
+    if (!argv0 || !*argv0) return "kopran";
+    const char* slash = std::strrchr(argv0, '/');
+    return slash ? slash + 1 : argv0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* program = programName(argc > 0 ? argv[0] : nullptr);
     ViewerArgs args;
     switch (parseViewerArgs(argc, argv, args)) {
-    case 0:
+    case kArgsView:
         break;
-    case 1:
-        printUsage(argv[0], stdout);
+    case kArgsHelp:
+        printHelp(program, stdout);
         return 0;
+    case kArgsVersion:
+        std::printf("kopran %s\n", LZH_VERSION);
+        return 0;
+    case kArgsUnknownOption:
+        std::fprintf(stderr, "%s: unknown option %s\n", program, args.path);
+        printUsage(program, stderr);
+        return 2;
     default:
-        printUsage(argv[0], stderr);
+        printUsage(program, stderr);
         return 2;
     }
-    if (!startTerminal()) return 1;
+    // What is no file to show is said where it stays, without a screen.
+    const OpenResult opened = openViewerFile(args.path);
+    if (refusedBeforeScreen(opened)) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, args.path, openFailure(opened).c_str());
+        return 1;
+    }
+    std::string why;
+    if (!startTerminal(why)) {
+        std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+        return 1;
+    }
     installSignalHandlers(nothingToClean);
-    const int status = viewFile(args);
+    const int status = viewOpenedFile(args, opened);
     stopTerminal();
     return status;
 }

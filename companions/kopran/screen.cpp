@@ -155,10 +155,25 @@ uint64_t pageEndOffset() {
     return viewer.pageEnd;
 }
 
+namespace {
+
+// How far into the file the page is: where its first byte lies, counted in
+// the hex view's rows, so that the two views, which open at each other's
+// row, say the same of the same place; 100 once the page shows the end.
+int pagePercent() {
+    const uint64_t size = viewer.file.size;
+    if (size == 0 || pageEndOffset() >= size) return 100;
+    const uint64_t row = viewer.mode == ViewMode::Hex ? viewer.hexTop : viewer.topOffset / kHexBytesPerRow;
+    const uint64_t rows = (size + kHexBytesPerRow - 1) / kHexBytesPerRow;
+    return static_cast<int>(100.0 * static_cast<double>(row) / static_cast<double>(rows));
+}
+
+}  // namespace
+
 void drawStatusLine() {
     const int row = screenRows();
     const uint64_t size = viewer.file.size;
-    const int percent = size ? static_cast<int>(100.0 * static_cast<double>(pageEndOffset()) / static_cast<double>(size)) : 100;
+    const int percent = pagePercent();
     char position[64];
     if (size == 0) {
         std::snprintf(position, sizeof position, "Empty file");

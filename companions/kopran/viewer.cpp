@@ -11,6 +11,7 @@
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/decimal.h"
+#include "platform/helpbox.h"
 #include "platform/input.h"
 #include "platform/keywait.h"
 #include "platform/keyboard.h"
@@ -171,11 +172,13 @@ void nextOrAsk() {
 }
 
 // The text view keeps its line, the hex view its byte: each opens where the
-// other was.
+// other was. A match found on the text page is what the hex view opens at.
 void toggleMode() {
     if (viewer.mode == ViewMode::Text) {
+        const bool matchOnPage =
+            viewer.matchShown && viewer.matchStart >= viewer.topOffset && viewer.matchStart < pageEndOffset();
         viewer.mode = ViewMode::Hex;
-        const uint64_t row = viewer.topOffset / kHexBytesPerRow;
+        const uint64_t row = (matchOnPage ? viewer.matchStart : viewer.topOffset) / kHexBytesPerRow;
         viewer.hexTop = row < lastHexTop() ? row : lastHexTop();
     } else {
         viewer.mode = ViewMode::Text;
@@ -225,6 +228,49 @@ void keyEncoding() {
 
 void keyQuit() { viewer.quit = true; }
 
+constexpr HelpLine kHelpLines[] = {
+    {"\u2191 \u2193", "move a line (a row in the hex view)"},
+    {"PgUp PgDn", "move a page"},
+    {"Home End", "go to the top or the bottom of the file"},
+    {"\u2190 \u2192", "move the text sideways by 8 columns"},
+    {"/  F7", "find a text, in any case"},
+    {"n  N  F3", "find the next place of the text"},
+    {"F4  h  H", "switch between the text and the hex view"},
+    {"E  e", "read the text in the next encoding"},
+    {"F1", "these keys"},
+    {"Esc  q  x", "leave"},
+    {nullptr, ""},
+    {"Mouse: click", "the key line's commands, the scroll bar"},
+    {"wheel", "scroll three lines"},
+};
+
+// The help's wait: a click anywhere closes it; a resize waits for the
+// viewer's own wait, which lays the screen out again once the help is gone.
+class HelpWait final : public KeyWait {
+public:
+    uint8_t pointerKey() override {
+        for (;;) {
+            const uint8_t held = pointer.buttons;
+            if (!applyMouseEvent()) break;
+            if (pointer.buttons & ~held) return Key::Esc;
+        }
+        pointer.wheel = 0;
+        return 0;
+    }
+    bool followsResizes() const override { return true; }
+};
+
+}  // namespace
+
+const HelpText kViewerHelp{"Keys", kHelpLines};
+
+namespace {
+
+void keyHelp() {
+    HelpWait wait;
+    showHelp(kViewerHelp, viewerBoxColours(), wait);
+}
+
 struct KeyAction {
     uint8_t key;
     void (*act)();
@@ -236,7 +282,7 @@ const KeyAction kKeyMap[] = {
     {'/', askAndFind},        {Key::F7, askAndFind},      {'n', nextOrAsk},        {'N', nextOrAsk},
     {Key::F3, nextOrAsk},     {Key::F4, toggleMode},      {'h', toggleMode},       {'H', toggleMode},
     {'e', keyEncoding},       {'E', keyEncoding},         {Key::Esc, keyQuit},     {'q', keyQuit},
-    {'Q', keyQuit},           {'x', keyQuit},             {'X', keyQuit},
+    {'Q', keyQuit},           {'x', keyQuit},             {'X', keyQuit},         {Key::F1, keyHelp},
 };
 
 // After the screen grew, the last page must still be a full one.
@@ -280,8 +326,12 @@ public:
     }
 };
 
-const char* openFailure(OpenResult result) {
+}  // namespace
+
+std::string openFailure(OpenResult result) {
     switch (result) {
+    case OpenResult::Ok:
+        return "";
     case OpenResult::Directory:
         return "is a directory";
     case OpenResult::NotRegular:
@@ -289,11 +339,11 @@ const char* openFailure(OpenResult result) {
     case OpenResult::Empty:
         return "is empty";
     default:
-        return nullptr;
+        return std::strerror(viewer.file.error);
     }
 }
 
-}  // namespace
+bool refusedBeforeScreen(OpenResult result) { return result != OpenResult::Ok && result != OpenResult::Empty; }
 
 // The browser's wrap-around reading, cut to 32 bits: the low bits are the
 // same whatever width the reading wrapped in.
@@ -307,9 +357,11 @@ int parseViewerArgs(int argc, char** argv, ViewerArgs& args) {
         --argc;
         ++argv;
     }
-    if (argc < 2 || argv[1][0] == '\0') return 2;
-    if (!switchesEnded && std::strcmp(argv[1], "--help") == 0) return 1;
+    if (argc < 2 || argv[1][0] == '\0') return kArgsUsage;
     args.path = argv[1];
+    if (!switchesEnded && std::strcmp(argv[1], "--help") == 0) return kArgsHelp;
+    if (!switchesEnded && std::strcmp(argv[1], "--version") == 0) return kArgsVersion;
+    if (!switchesEnded && std::strncmp(argv[1], "--", 2) == 0) return kArgsUnknownOption;
     if (argc >= 7) {
         args.numbersGiven = true;
         args.barAttr = static_cast<uint8_t>(parseNumber(argv[2]));
@@ -318,11 +370,25 @@ int parseViewerArgs(int argc, char** argv, ViewerArgs& args) {
         args.hotKeyAttr = static_cast<uint8_t>(parseNumber(argv[5]));
         args.cursorAttr = static_cast<uint8_t>(parseNumber(argv[6]));
     }
-    return 0;
+    return kArgsView;
 }
 
 void printUsage(const char* program, FILE* to) {
-    std::fprintf(to, "usage: %s [--] FILE [barAttr listAttr rows hotKeyAttr cursorAttr]\n", program);
+    std::fprintf(to,
+                 "usage: %s [--] FILE [barAttr listAttr rows hotKeyAttr cursorAttr]\n"
+                 "       %s --help | --version\n",
+                 program, program);
+}
+
+void printHelp(const char* program, FILE* to) {
+    printUsage(program, to);
+    std::fputs("\n"
+               "Show a file a page at a time, as text (UTF-8, Shift-JIS, Latin-1 or CP437,\n"
+               "guessed, E for the next) or in hex (F4).\n"
+               "The five numbers (decimal, all or none) set the colours and the screen height.\n"
+               "\n"
+               "F1 in the viewer lists its keys; see kopran(1).\n",
+               to);
 }
 
 void viewerReset() {
@@ -384,19 +450,19 @@ void viewerKey(uint8_t key) {
 
 void scrollBy(int64_t lines) { stepLines(lines); }
 
-int viewFile(const ViewerArgs& args) {
+int viewFile(const ViewerArgs& args) { return viewOpenedFile(args, openViewerFile(args.path)); }
+
+int viewOpenedFile(const ViewerArgs& args, OpenResult result) {
     const uint8_t startAttr = textAttr();
     applyColours(args);
     hideCursor();
-    const OpenResult result = openViewerFile(args.path);
     int status = 0;
     if (result != OpenResult::Ok) {
         textAttr(viewer.listAttr);
         clearWindow();
         drawKeyLine();
         drawStatusLine();
-        const char* reason = openFailure(result);
-        showMessage(viewer.name + ": " + (reason ? reason : std::strerror(viewer.file.error)));
+        showMessage(viewer.name + ": " + openFailure(result));
         status = 1;
     } else {
         if (terminal.hasMouse()) terminal.setMouseReporting(true);

@@ -9,6 +9,7 @@
 
 #include "kopran/lines.h"
 #include "kopran/mappedfile.h"
+#include "platform/helpbox.h"
 #include "platform/scrollbar.h"
 #include "platform/textcodec.h"
 
@@ -49,12 +50,23 @@ struct ViewerState {
 
 extern ViewerState viewer;
 
+// The viewer's keys, for F1.
+extern const HelpText kViewerHelp;
+
 constexpr int kMinViewerRows = 5;  // key line, arrows with one track row, status line
 
-// 0 when the arguments are usable, 1 for --help, 2 (the usage status) when
-// no file is named.
+// What the command line asks for.
+constexpr int kArgsView = 0;
+constexpr int kArgsHelp = 1;
+constexpr int kArgsUsage = 2;  // no file named (the usage status, too)
+constexpr int kArgsVersion = 3;
+constexpr int kArgsUnknownOption = 4;  // args.path holds the word
+
+// One of the above; "--" first makes the next word the file whatever it reads.
 int parseViewerArgs(int argc, char** argv, ViewerArgs& args);
 void printUsage(const char* program, FILE* to);
+// --help: the usage, what the viewer does, where its keys are told.
+void printHelp(const char* program, FILE* to);
 
 // Decimal as the browser reads its numbers: leading blanks and a sign, digits
 // up to the first other character, no digits 0; the value wraps like a
@@ -65,6 +77,17 @@ int32_t parseNumber(const char* text);
 // the file and shows it until the user leaves. The exit status: 0 after a
 // normal end, 1 when the file could not be shown.
 int viewFile(const ViewerArgs& args);
+// The same for a file opened already (the command line's file is opened
+// before the screen is taken, so that what cannot be shown at all is said
+// on standard error).
+int viewOpenedFile(const ViewerArgs& args, OpenResult result);
+// Why a file cannot be shown ("is a directory", the system's reason), ""
+// when it can.
+std::string openFailure(OpenResult result);
+// Nothing of the file could be shown (not a file, not readable): the
+// command line's file is refused before the screen is taken. An empty file
+// is shown, as a message over the viewer's screen.
+bool refusedBeforeScreen(OpenResult result);
 
 // Pieces for the tests and the loop.
 void viewerReset();

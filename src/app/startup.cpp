@@ -36,15 +36,16 @@ constexpr const char* kVersion = LZH_VERSION;
 
 void printUsage(FILE* out, const char* program) {
     std::fprintf(out,
-                 "usage: %s ARCHIVE [barAttr listAttr rows hotKeyAttr cursorAttr [ARCHIVER]]\n"
-                 "       %s --list [--crc] ARCHIVE\n"
+                 "usage: %s [--names=ENC] ARCHIVE [barAttr listAttr rows hotKeyAttr cursorAttr\n"
+                 "           [ARCHIVER]]\n"
+                 "       %s --list [--crc] [--names=ENC] ARCHIVE\n"
                  "       %s --help | --version\n"
                  "\n"
                  "Browse the members of an LZH archive: view, run, extract, delete, print.\n"
                  "The five numbers (decimal, all or none) set the colours and the screen height;\n"
                  "ARCHIVER replaces the LHA companion for extract and delete.\n"
                  "--list prints the catalogue rows (--crc: the CRC column) and exits.\n"
-                 "--names=ENC before ARCHIVE reads the member names in ENC: auto (chosen per\n"
+                 "--names=ENC reads the member names in ENC: auto (chosen per\n"
                  "archive, the default), cp437, sjis, latin1 or utf8; LZHBROWSE_NAMES sets it too.\n"
                  "\n"
                  "See lzhbrowse(1) for the keys.\n",
@@ -71,6 +72,12 @@ std::string absolutePath(const std::string& path) {
 }
 
 uint8_t lowByte(const char* text) { return static_cast<uint8_t>(parseDecimal(text) & 0xFF); }
+
+// Arguments 2 to 6 are taken together: fewer would leave colours or the
+// height to chance.
+constexpr int kColourArgs = 5;
+
+bool coloursComplete(int argc) { return argc <= 2 || argc >= 2 + kColourArgs; }
 
 void takeColoursAndRows(int argc, char** argv) {
     if (argc >= 7) {
@@ -108,7 +115,10 @@ int browse(const char* program, int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot make a work directory: %s\n", program, std::strerror(errno));
         return 1;
     }
-    if (!startTerminal()) {
+    std::string why;
+    if (!startTerminal(why)) {
+        std::fprintf(stderr, "%s: %s; %s --list %s prints the members without a full screen\n", program, why.c_str(),
+                     program, argv[1]);
         removeWorkDir();
         return 1;
     }
@@ -186,6 +196,19 @@ bool takeNamesSetting(const char* program, const char* optionValue) {
     return true;
 }
 
+int usageError(const char* program) {
+    printUsage(stderr, program);
+    return 2;
+}
+
+// A word that reads as an option but is none is named before the usage.
+int unknownOption(const char* program, const char* word) {
+    std::fprintf(stderr, "%s: unknown option %s\n", program, word);
+    return usageError(program);
+}
+
+bool looksLikeOption(const char* word) { return word[0] == '-' && word[1] == '-'; }
+
 }  // namespace
 
 // Nothing here needs memory: stderr is unbuffered and removeTree allocates
@@ -219,16 +242,22 @@ int runBrowser(int argc, char** argv) {
     if (argc >= 2 && !std::strcmp(argv[1], "--list")) {
         const bool crc = argc >= 3 && !std::strcmp(argv[2], "--crc");
         const int at = crc ? 3 : 2;
-        if (argc != at + 1) {
-            printUsage(stderr, program);
-            return 2;
-        }
+        if (argc > at && looksLikeOption(argv[at])) return unknownOption(program, argv[at]);
+        if (argc != at + 1) return usageError(program);
         if (!archiveReadable(program, argv[at])) return 1;
         return listArchive(argv[at], crc);
     }
-    if (argc < 2 || argv[1][0] == '\0' || (argv[1][0] == '-' && argv[1][1] == '-')) {
-        printUsage(stderr, program);
-        return 2;
+    if (argc >= 2 && looksLikeOption(argv[1])) return unknownOption(program, argv[1]);
+    if (argc < 2 || argv[1][0] == '\0') return usageError(program);
+    for (int i = 2; i < argc && i < 2 + kColourArgs; ++i)
+        if (looksLikeOption(argv[i])) {
+            std::fprintf(stderr, "%s: %s after the archive: options go before it\n", program, argv[i]);
+            return usageError(program);
+        }
+    if (!coloursComplete(argc)) {
+        std::fprintf(stderr, "%s: the colours and the height take %d numbers together, not %d\n", program,
+                     kColourArgs, argc - 2);
+        return usageError(program);
     }
     return browse(program, argc, argv);
 }

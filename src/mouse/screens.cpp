@@ -39,6 +39,12 @@ Box extractDialogBox() {
 
 Box argumentsBox() { return Box(22, 13, 58, 17, true); }
 
+Box keyHelpBox() {
+    Box box;
+    box.elsewhereKey = Key::Esc;
+    return box;
+}
+
 Box quickSearchBox() {
     Box box(44, 1, 80, 9, false);
     box.addButton(2, 5, "[ Press Non Alpha Key To Cancel ]", Key::Esc);
@@ -67,6 +73,7 @@ constexpr ScreenBox kScreenBoxes[] = {
     {MouseScreen::DeleteConfirm, deleteConfirmBox},
     {MouseScreen::ExtractDialog, extractDialogBox},
     {MouseScreen::QuickSearch, quickSearchBox},
+    {MouseScreen::KeyHelp, keyHelpBox},
 };
 
 }  // namespace

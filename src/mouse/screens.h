@@ -7,8 +7,8 @@
 #include "platform/box.h"
 
 namespace MouseScreen {
-constexpr uint8_t None = 0, ExtractMenu = 10, MarkMenu = 16, DeleteConfirm = 102, List = 104, ExtractDialog = 105,
-                  QuickSearch = 126;
+constexpr uint8_t None = 0, KeyHelp = 1, ExtractMenu = 10, MarkMenu = 16, DeleteConfirm = 102, List = 104,
+                  ExtractDialog = 105, QuickSearch = 126;
 }
 
 // A pick menu's frame and the number of its items, one a row inside it.
@@ -28,6 +28,8 @@ Box argumentsBox();
 // The rows the dialogs need: the arguments box reaches row 17, its shadow
 // row 18. The list screen is not shown on fewer.
 constexpr int kDialogRows = 18;
+// Any click closes the key help.
+Box keyHelpBox();
 // Any click but Tab's cancels the search.
 Box quickSearchBox();
 // The message box, sized from the length of its text.

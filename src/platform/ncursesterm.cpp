@@ -21,6 +21,8 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -31,6 +33,7 @@
 #include "platform/termcolours.h"
 #include "platform/textcodec.h"
 #include "platform/terminal.h"
+#include "platform/terminalglyphs.h"
 
 namespace {
 
@@ -52,6 +55,8 @@ struct CursesTermState {
     int cursorStyle = -1;       // the DECSCUSR number last sent; -1 unknown
     uint64_t shown[kMaxRows][kScreenCols] = {};
     bool utf8 = true;  // the locale's character set is UTF-8: every character can be shown
+    bool hasDim = false;  // the terminal has a dim attribute (terminfo's dim)
+    bool lineDrawing[128] = {};  // the line-drawing letters terminfo's acsc says the terminal has
     int winchPipe[2] = {-1, -1};
     void (*onExit)() = nullptr;
     struct sigaction stopAction = {};  // SIGTSTP's handling before the hand-over
@@ -136,19 +141,27 @@ void forgetShown() {
 int shownRows() { return std::min(LINES, kMaxRows); }
 int shownColumns() { return std::min(COLS, kScreenCols); }
 
+// A monochrome shadow on a terminal without a dim attribute is a half-tone
+// over the cells it covers.
+Cell withShadow(Cell cell) {
+    if (term.hasDim || !cursesLook(cell.attr, term.colours, term.pairs).dim) return cell;
+    cell.ch = U'\u2592';
+    return cell;
+}
+
 // A cell as the terminal is to show it: the pointer drawn over it through
 // the PC driver's masks, which act on the CP437 byte of the character (a
 // character CP437 lacks keeps itself where the masks keep the character).
 Cell shownCell(int x, int y) {
     if (y > console.bufferRows) return {' ', 0x07};
     Cell cell = console.cells[y - 1][x - 1];
-    if (!pointerOverlay.visible || pointerOverlay.column != x || pointerOverlay.row != y) return cell;
+    if (!pointerOverlay.visible || pointerOverlay.column != x || pointerOverlay.row != y) return withShadow(cell);
     const uint8_t keep = static_cast<uint8_t>(pointerOverlay.screenMask), flip = static_cast<uint8_t>(pointerOverlay.pointerMask);
     cell.attr = static_cast<uint8_t>((cell.attr & (pointerOverlay.screenMask >> 8)) ^ (pointerOverlay.pointerMask >> 8));
     if (keep == 0xFF && flip == 0) return cell;
     const int byte = isRightHalf(cell) ? ' ' : unicodeToCp437(cell.ch);
     cell.ch = cp437ToUnicode(static_cast<uint8_t>(((byte < 0 ? '?' : byte) & keep) ^ flip));
-    return cell;
+    return withShadow(cell);
 }
 
 uint64_t shownValue(const Cell& cell) { return static_cast<uint64_t>(cell.ch) << 8 | cell.attr; }
@@ -166,6 +179,18 @@ bool showable(char32_t c) {
 // that it is seen and not taken for a character of the text.
 constexpr char32_t kInvisibleGlyph = 0xFFFD;
 
+// What the terminal gets for a character its character set cannot show: the
+// line-drawing set's glyph where the terminal has that one, else an ASCII
+// look-alike, else '?'.
+wchar_t substitute(char32_t c, attr_t& attrs) {
+    const TerminalGlyph glyph = terminalGlyph(c);
+    if (glyph.acs && term.lineDrawing[static_cast<unsigned char>(glyph.acs) & 0x7F]) {
+        attrs |= A_ALTCHARSET;
+        return static_cast<unsigned char>(glyph.acs);
+    }
+    return glyph.ascii ? glyph.ascii : '?';
+}
+
 void drawCell(int x, int y, char32_t c, uint8_t attr) {
     const CursesLook look = cursesLook(attr, term.colours, term.pairs);
     attr_t attrs = A_NORMAL;
@@ -173,11 +198,15 @@ void drawCell(int x, int y, char32_t c, uint8_t attr) {
     if (look.blink) attrs |= A_BLINK;
     if (look.reverse) attrs |= A_REVERSE;
     if (look.underline) attrs |= A_UNDERLINE;
+    if (look.dim && term.hasDim) attrs |= A_DIM;
     if (isInvisibleCharacter(c)) {
         c = kInvisibleGlyph;
         attrs ^= A_REVERSE;
     }
-    const wchar_t glyph[2] = {static_cast<wchar_t>(showable(c) ? c : U'?'), 0};
+    // CP437's last byte, a blank on the screen (the mark column's), is a
+    // no-break space in Unicode: a plain blank keeps it out of copied text.
+    if (c == U'\u00A0') c = U' ';
+    const wchar_t glyph[2] = {showable(c) ? static_cast<wchar_t>(c) : substitute(c, attrs), 0};
     cchar_t cell;
     // The pair goes through setcchar itself: COLOR_PAIR() holds 8 bits only.
     setcchar(&cell, glyph, attrs, static_cast<short>(look.pair), nullptr);
@@ -479,6 +508,16 @@ bool terminfoHas(const char* name) {
     return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
+// terminfo's acsc: pairs of the VT100 letter and the terminal's own
+// character for it. A letter not among them the terminal cannot draw (curses
+// would send it plain).
+void learnLineDrawing() {
+    std::fill(std::begin(term.lineDrawing), std::end(term.lineDrawing), false);
+    if (!terminfoHas("acsc") || !terminfoHas("smacs")) return;
+    const char* pairs = tigetstr("acsc");
+    for (size_t i = 0; pairs[i] && pairs[i + 1]; i += 2) term.lineDrawing[static_cast<unsigned char>(pairs[i]) & 0x7F] = true;
+}
+
 // Terminals of the xterm family report the mouse; the Linux console does not.
 bool hasMouse() {
     const char* type = std::getenv("TERM");
@@ -592,14 +631,15 @@ void handle(int signal, void (*handler)(int), int flags) {
 
 }  // namespace
 
-bool openTerminal(const char* termType, FILE* out, FILE* in) {
+bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     if (term.started) return true;
     if (term.screen) delscreen(term.screen);  // a terminal opened and stopped before
     term.hasStartModes = ::tcgetattr(fileno(in), &term.startModes) == 0;
+    const char* named = termType ? termType : std::getenv("TERM");
+    const std::string type = named ? named : "";
     term.screen = newterm(termType, out, in);
     if (!term.screen) {
-        const char* type = termType ? termType : std::getenv("TERM");
-        std::fprintf(stderr, "unknown terminal type '%s'\n", type ? type : "");
+        if (why) *why = "unknown terminal type '" + type + "'";
         return false;
     }
     set_term(term.screen);
@@ -609,8 +649,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in) {
         endwin();
         delscreen(term.screen);
         term.screen = nullptr;
-        const char* type = termType ? termType : std::getenv("TERM");
-        std::fprintf(stderr, "terminal type '%s' cannot place the cursor\n", type ? type : "");
+        if (why) *why = "terminal type '" + type + "' cannot place the cursor";
         return false;
     }
     raw();
@@ -633,6 +672,8 @@ bool openTerminal(const char* termType, FILE* out, FILE* in) {
     term.cursorStyle = -1;
     forgetShown();
     term.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    term.hasDim = terminfoHas("dim");
+    learnLineDrawing();
     makeWinchPipe();
     consoleReset(std::clamp(LINES, 1, kMaxRows), term.colours > 0 ? 3 : 7);
     setTerminalSize(LINES, COLS);
@@ -643,25 +684,40 @@ bool openTerminal(const char* termType, FILE* out, FILE* in) {
     return true;
 }
 
-// The glyphs go out in UTF-8. A program started without any locale (no LANG,
-// as under ssh, cron or a bare container) is in the C locale, where curses
-// would drop every glyph outside ASCII: frames, scroll bar and arrows. The
-// character type falls back to UTF-8 then; a locale that was chosen stays.
+namespace {
+
+bool localeVariableSet() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A program started without any locale at all (no LANG, as under ssh, cron
+// or a bare container) is in the C locale, though the terminal is most
+// likely UTF-8: the character type falls back to UTF-8 then, so that names
+// outside ASCII are shown. A locale that was chosen stays, LANG=C among them:
+// the frames, arrows and the scroll bar then go out in the terminal's
+// line-drawing set.
 void takeUtf8Locale() {
     std::setlocale(LC_ALL, "");
+    if (localeVariableSet()) return;
     const char* codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "ANSI_X3.4-1968") != 0 && std::strcmp(codeset, "US-ASCII") != 0) return;
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "UTF-8"})
         if (std::setlocale(LC_CTYPE, name)) return;
 }
 
-bool startTerminal() {
+bool startTerminal(std::string& why) {
     takeUtf8Locale();
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-        std::fputs("standard input and output must be a terminal\n", stderr);
+        why = "standard input and output must be a terminal";
         return false;
     }
-    return openTerminal(nullptr, stdout, stdin);
+    return openTerminal(nullptr, stdout, stdin, &why);
 }
 
 void stopTerminal() {

@@ -5,12 +5,15 @@ namespace {
 constexpr int kPcToCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The monochrome adapter's meanings: grey on black normal, black on grey
-// reverse, foreground 1 underlined, bit 3 bright.
+// reverse, foreground 1 underlined, bit 3 bright. Dark grey on black, the
+// boxes' shadow, is dim rather than bright: bright is what the list rows
+// are, and a shadow over them would not show.
 CursesLook monochromeLook(uint8_t attr) {
     const int fg = attr & 7;
     const int bg = (attr >> 4) & 7;
     CursesLook look{};
-    look.bold = (attr & 8) != 0;
+    look.dim = (attr & 0x7F) == 0x08;
+    look.bold = (attr & 8) != 0 && !look.dim;
     look.blink = (attr & 0x80) != 0;
     look.reverse = bg != 0;
     look.underline = bg == 0 && fg == 1;

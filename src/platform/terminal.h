@@ -3,6 +3,7 @@
 // program hand-over. The ncurses terminal is the real one; tests install the
 // headless double (tests/support/headless.h).
 #include <cstdint>
+#include <string>
 
 struct TerminalOps {
     // Copies the console's changes to the terminal.
@@ -28,10 +29,11 @@ struct TerminalOps {
 
 extern TerminalOps terminal;
 
-// The real terminal on ncursesw. Returns false (with a message on standard
-// error) when standard input or output is no terminal. Fills `console` with
-// the terminal's size and video mode, and takes the alternate screen.
-bool startTerminal();
+// The real terminal on ncursesw. Returns false, with the reason in `why`
+// for the caller to give under its name, when standard input or output is no
+// terminal or the terminal cannot show a screen. Fills `console` with the
+// terminal's size and video mode, and takes the alternate screen.
+bool startTerminal(std::string& why);
 // Restores the terminal: the normal screen, mouse reporting off, and the
 // modes it had when it was started. Safe to call twice.
 void stopTerminal();

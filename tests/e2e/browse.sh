@@ -28,14 +28,15 @@ wait_highlight() {
     done
     [ "$(highlighted_row)" = "$1" ] || e2e_fail "${2:-the highlight} is on row $(highlighted_row), not $1"
 }
-nbsp=$(printf '\302\240')
 
 e2e_start "$program" SAMPLE.LZH
 e2e_wait_for "SAMPLE.LZH"
 expect_row 1 "Esc EXIT │◄──┘ VIEW│F2 DELETE│F6 MARK  │F7 RUN IT│F8  PRINT│F9 CRC   │F10 XTRACT"
-expect_row 2 " ${nbsp}README.TXT         1039  3-02-124  9:48a -lh5-                               ▲"
-expect_row 3 " ${nbsp}MANUAL.TXT         1661  3-01-124  9:47a -lh5-                               ░"
-expect_row 4 " ${nbsp}INSTALL.BAT         213  3-09-124  9:46a -lh5-                               ░"
+# The mark column of an unmarked row is a plain blank on the terminal (the
+# PC's 0xFF), so that text copied from the screen holds no no-break space.
+expect_row 2 "  README.TXT         1039  3-02-124  9:48a -lh5-                               ▲"
+expect_row 3 "  MANUAL.TXT         1661  3-01-124  9:47a -lh5-                               ░"
+expect_row 4 "  INSTALL.BAT         213  3-09-124  9:46a -lh5-                               ░"
 expect_row 25 "SAMPLE.LZH"
 # Key line in the bar colours (black on grey) with blue hot letters, the
 # first row highlighted.

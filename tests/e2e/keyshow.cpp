@@ -124,7 +124,11 @@ void runChild() {
 
 int main() {
     exitMark = std::getenv("KEYSHOW_EXIT_MARK");
-    if (!startTerminal()) return 1;
+    std::string why;
+    if (!startTerminal(why)) {
+        std::fprintf(stderr, "keyshow: %s\n", why.c_str());
+        return 1;
+    }
     installSignalHandlers(markExit);
     rowsSeen = screenRows();
     textAttr(0x07);

@@ -17,4 +17,14 @@ status=$(e2e_wait_exit)
 [ "$status" = 1 ] || e2e_fail "lzhbrowse ended with status $status, not 1"
 # tmux clears a pane whose program has ended: read what was written.
 e2e_wait_output "lzhbrowse: text.lzh: This file is not an LZH archive."
+
+# A terminal that cannot show a screen is refused under the program's name,
+# with the way to the list without one.
+e2e_stop
+cp "$LZH_SOURCE/samples/SAMPLE.LZH" . || e2e_fail "no sample archive"
+e2e_start sh -c 'TERM=dumb "$0" SAMPLE.LZH 2>refusal' "$browser"
+status=$(e2e_wait_exit)
+[ "$status" = 1 ] || e2e_fail "lzhbrowse under TERM=dumb ended with status $status, not 1"
+expected="lzhbrowse: terminal type 'dumb' cannot place the cursor; lzhbrowse --list SAMPLE.LZH prints the members without a full screen"
+[ "$(cat refusal)" = "$expected" ] || e2e_fail "the refusal under TERM=dumb was: $(cat refusal)"
 echo "startup: passed"

@@ -34,6 +34,12 @@ TEST(ParseViewerArgs, TheNumbersAreTakenOnlyAllTogether) {
         {{"kopran", "--", "--help"}, 0, false},  // a file of that name
         {{"kopran", "--", "f", "1", "2", "30", "4", "5"}, 0, true},
         {{"kopran", "--", "f", "1", "2", "30", "4"}, 0, false},
+        {{"kopran", "--version"}, kArgsVersion, false},
+        {{"kopran", "--", "--version"}, 0, false},
+        {{"kopran", "--bogus"}, kArgsUnknownOption, false},
+        {{"kopran", "--bogus", "1", "2", "30", "4", "5"}, kArgsUnknownOption, false},
+        {{"kopran", "--", "--bogus"}, 0, false},  // a file of that name
+        {{"kopran", "-x"}, 0, false},
     };
     for (Case& c : cases) {
         std::vector<char*> argv;

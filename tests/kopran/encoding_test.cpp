@@ -33,7 +33,17 @@ TEST(DetectEncoding, FromWhatTheBytesAre) {
         {"half-width katakana alone (no two-byte character)", "\xb0\xb1\xb2\xdb\n", TextEncoding::Cp437},
         {"CP437 box drawing", "\xc9\xcd\xcd\xbb\n\xba hi \xba\n\xc8\xcd\xcd\xbc\n", TextEncoding::Cp437},
         {"a lead byte without its trail", "text \x93", TextEncoding::Cp437},
-        {"UTF-8 broken by one byte", "caf\xc3\xa9 caf\xe9", TextEncoding::Cp437},
+        // Broken UTF-8 is no UTF-8; its é reads as Latin-1's.
+        {"UTF-8 broken by one byte", "caf\xc3\xa9 caf\xe9", TextEncoding::Latin1},
+        {"Latin-1", "Caf\xe9 au lait\n", TextEncoding::Latin1},
+        {"Latin-1 letters in several words", "M\xfcller, \xc6r\xf8, na\xefve, Stra\xdf" "e\n", TextEncoding::Latin1},
+        // Valid Shift-JIS too: E8 6D and E9 65 are two-byte characters there.
+        {"Latin-1 that is valid Shift-JIS", "Cr\xe8me br\xfbl\xe9" "e\n", TextEncoding::Latin1},
+        {"Latin-1 with a sign", "\xa9 1994 Caf\xe9 \xabNoir\xbb\n", TextEncoding::Latin1},
+        {"CP437 accented letters", "caf\x82 na\x8bve\n", TextEncoding::Cp437},
+        {"CP437 letters at 0xA0-0xA5", "a\xa4o, Jos\xa0 Mar\xa1" "a\n", TextEncoding::Cp437},
+        {"CP437 frame around a word", "\xc9\xcd\xcd\xcd\xbb\n\xba Caf \xba\n\xc8\xcd\xcd\xcd\xbc\n", TextEncoding::Cp437},
+        {"CP437 shades", "\xb0\xb1\xb2\xdb\xdb\xb2\xb1\xb0 bar\n", TextEncoding::Cp437},
         // E3 81 is a Shift-JIS pair too, but UTF-8 is asked first.
         {"valid in both", "\xe3\x81\x82\xe3\x81\x84", TextEncoding::Utf8},
     };

@@ -1,6 +1,13 @@
 #include "viewerfixture.h"
 
+#include "kopran/screen.h"
+
 #include "platform/cp437.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,7 +51,7 @@ TEST_F(ViewerTest, F4AndHSwitchBetweenTextAndHexKeepingThePlace) {
     open(writeFile("lines.txt", text));
     ASSERT_EQ(viewer.mode, ViewMode::Text);
     press(Key::PgDn);
-    EXPECT_EQ(rowText(25, 60, 79), "Line 24 of 100   46%");
+    EXPECT_EQ(rowText(25, 60, 79), "Line 24 of 100   23%");
     for (uint8_t key : {Key::F4, static_cast<uint8_t>('h'), static_cast<uint8_t>('H')}) {
         press(key);
         EXPECT_EQ(viewer.mode == ViewMode::Hex ? rowText(2, 1, 11) : textRow(2),
@@ -54,7 +61,74 @@ TEST_F(ViewerTest, F4AndHSwitchBetweenTextAndHexKeepingThePlace) {
     EXPECT_EQ(viewer.mode, ViewMode::Hex);
     EXPECT_EQ(rowText(1, 32, 40), "F4 TEXT  ");  // the label names the other view
     press(Key::F4);
-    EXPECT_EQ(rowText(25, 60, 79), "Line 24 of 100   46%");
+    EXPECT_EQ(rowText(25, 60, 79), "Line 24 of 100   23%");
+}
+
+// The percentage at the end of the status line.
+std::string percentShown() {
+    const std::string status = rowText(25, 1, 80);
+    const size_t end = status.find('%');
+    const size_t start = status.find_last_of(' ', end) + 1;
+    return status.substr(start, end + 1 - start);
+}
+
+// The two views say the same of the same place, wherever it is: the text
+// view's page, and the hex view F4 opens there. Each says 100% once its page
+// shows the end of the file.
+TEST_F(ViewerTest, TheTextAndTheHexViewGiveTheSamePercentageForTheSamePlace) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += std::string(static_cast<size_t>(i * 7 % 41), 'a' + i % 26) + "\n";
+    open(writeFile("ragged.txt", text));
+    std::vector<std::string> seen;
+    for (int pages = 0; pages < 18; ++pages) {
+        ASSERT_EQ(viewer.mode, ViewMode::Text);
+        press(Key::Home);
+        for (int i = 0; i < pages; ++i) press(Key::PgDn);
+        const std::string inText = percentShown();
+        const bool endShown = pageEndOffset() >= viewer.file.size;
+        press(Key::F4);
+        if (!endShown) {
+            EXPECT_EQ(percentShown(), inText) << pages << " pages down, hex row " << viewer.hexTop;
+        }
+        press(Key::F4);
+        seen.push_back(inText);
+    }
+    EXPECT_EQ(seen.front(), "0%");
+    EXPECT_EQ(seen.back(), "100%");
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end() - 1, [](const std::string& a, const std::string& b) {
+        return std::stoi(a) < std::stoi(b);
+    }));
+    press(Key::F4);
+    press(Key::End);
+    EXPECT_EQ(percentShown(), "100%");
+}
+
+// After a search the hex view opens at the text found, even far into a long
+// line, and the text view goes back to that line.
+TEST_F(ViewerTest, F4AfterASearchOpensTheHexViewAtTheMatch) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\n";
+    const size_t lineStart = text.size();
+    text += std::string(5000, 'x') + "needle" + std::string(100, 'y') + "\n";
+    for (int i = 0; i < 60; ++i) text += "more " + std::to_string(i) + "\n";
+    open(writeFile("long.txt", text));
+    scriptText("needle\r");
+    press('/');
+    ASSERT_TRUE(viewer.matchShown);
+    ASSERT_EQ(viewer.matchStart, lineStart + 5000);
+    EXPECT_EQ(viewer.topOffset, lineStart);
+    press(Key::F4);
+    char offset[32];
+    std::snprintf(offset, sizeof offset, " %08zX  ", (lineStart + 5000) / 16 * 16);
+    EXPECT_EQ(rowText(2, 1, 11), offset);
+    // The match is highlighted where the hex view shows its bytes.
+    EXPECT_EQ(cellAt(62 + static_cast<int>((lineStart + 5000) % 16), 2).attr, viewer.cursorAttr);
+    press(Key::F4);
+    EXPECT_EQ(viewer.topOffset, lineStart);
+    // Away from the match, the hex view opens at the page's top as ever.
+    press(Key::Home);
+    press(Key::F4);
+    EXPECT_EQ(rowText(2, 1, 11), " 00000000  ");
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(ViewerTest, PagingHomeAndEndOnThousandsOfLines) {
     } steps[] = {
         {Key::Up, "line 0001", "line 0023", "Line 1 of 3000    0%", 3},  // nothing above the first line
         {Key::Down, "line 0002", "line 0024", "Line 2 of 3000    0%", 3},
-        {Key::PgDn, "line 0025", "line 0047", "Line 25 of 3000    1%", 3},
+        {Key::PgDn, "line 0025", "line 0047", "Line 25 of 3000    0%", 3},  // where the page starts
         {Key::PgUp, "line 0002", "line 0024", "Line 2 of 3000    0%", 3},
         {Key::PgUp, "line 0001", "line 0023", "Line 1 of 3000    0%", 3},
         {Key::End, "line 2978", "line 3000", "Line 2978 of 3000  100%", 23},
@@ -207,7 +207,7 @@ TEST_F(ViewerTest, EndKnowsTheTotalWhenTheLastPageIsLongerThanABlock) {
     std::string text = numberedLines(10);
     for (int i = 0; i < 30; ++i) text += std::string(20000, 'a' + i % 26) + "\n";
     open(writeFile("long.txt", text));
-    EXPECT_EQ(rowText(25, 68, 79), "Line 1   43%");  // no total yet
+    EXPECT_EQ(rowText(25, 68, 79), "Line 1    0%");  // no total yet
     press(Key::End);
     EXPECT_EQ(rowText(25, 62, 79), "ine 18 of 40  100%");
     EXPECT_EQ(textRow(24), std::string(79, 'a' + 29 % 26));

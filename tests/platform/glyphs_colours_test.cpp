@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/termcolours.h"
+#include "platform/terminalglyphs.h"
 
 namespace {
 
@@ -93,9 +94,14 @@ TEST(Colours, MonochromeUsesReverseUnderlineAndBold) {
     struct Case {
         uint8_t attr;
         bool reverse, underline, bold, blink;
+        bool dim = false;
     } cases[] = {
         {0x07, false, false, false, false}, {0x70, true, false, false, false}, {0x01, false, true, false, false},
         {0x0F, false, false, true, false},  {0x09, false, true, true, false},  {0xF0, true, false, false, true},
+        // The shadow's dark grey on black: dim, so that it differs from the
+        // bright list rows it falls on.
+        {0x08, false, false, false, false, true}, {0x88, false, false, false, true, true},
+        {0x78, true, false, true, false},
     };
     for (const auto& c : cases) {
         const CursesLook look = cursesLook(c.attr, 0, 0);
@@ -104,6 +110,29 @@ TEST(Colours, MonochromeUsesReverseUnderlineAndBold) {
         EXPECT_EQ(look.underline, c.underline) << int(c.attr);
         EXPECT_EQ(look.bold, c.bold) << int(c.attr);
         EXPECT_EQ(look.blink, c.blink) << int(c.attr);
+        EXPECT_EQ(look.dim, c.dim) << int(c.attr);
+    }
+}
+
+// The glyphs a terminal's line-drawing set stands in for, and their ASCII
+// look-alikes where a terminal's set lacks them.
+TEST(TerminalGlyphs, FramesArrowsAndShadesHaveALineDrawingGlyphAndALookAlike) {
+    struct Case {
+        uint8_t byte;
+        char acs, ascii;
+    } cases[] = {
+        {0xDA, 'l', '+'}, {0xBF, 'k', '+'}, {0xC0, 'm', '+'}, {0xD9, 'j', '+'}, {0xC4, 'q', '-'},
+        {0xB3, 'x', '|'}, {0xC3, 't', '+'}, {0xB4, 'u', '+'}, {0xC2, 'w', '+'}, {0xC1, 'v', '+'},
+        {0xC5, 'n', '+'}, {0xC9, 'l', '+'}, {0xCD, 'q', '='}, {0xBA, 'x', '|'}, {0xBC, 'j', '+'},
+        {0xB0, 'a', ':'}, {0xB1, 'a', ':'}, {0xB2, 'a', '#'}, {0xDB, '0', '#'}, {0xDF, 0, '#'},
+        {0x18, '-', '^'}, {0x19, '.', 'v'}, {0x1A, '+', '>'}, {0x1B, ',', '<'}, {0x1E, '-', '^'},
+        {0x1F, '.', 'v'}, {0x10, '+', '>'}, {0x11, ',', '<'}, {0xF8, 'f', 'o'}, {0xF9, '~', '.'},
+        {0x01, 0, 0},     {'A', 0, 0},
+    };
+    for (const Case& c : cases) {
+        const TerminalGlyph glyph = terminalGlyph(cp437ToUnicode(c.byte));
+        EXPECT_EQ(glyph.acs, c.acs) << int(c.byte);
+        EXPECT_EQ(glyph.ascii, c.ascii) << int(c.byte);
     }
 }
 

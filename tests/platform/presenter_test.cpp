@@ -82,6 +82,10 @@ Shown shownAt(int x, int y) {
     return {static_cast<char32_t>(text[0]), pair, attrs & (A_BOLD | A_BLINK | A_REVERSE | A_UNDERLINE)};
 }
 
+// What the terminal gets for a glyph of the console: itself, but CP437's
+// no-break space (0xFF) goes out as a plain blank.
+char32_t sentGlyph(char32_t c) { return c == U'\u00A0' ? U' ' : c; }
+
 // Every cell curses holds is the console's glyph in the console's colours
 // (curses answers for either half of a wide character with the character).
 void expectCursesShowsConsole() {
@@ -89,7 +93,7 @@ void expectCursesShowsConsole() {
         for (int x = 1; x <= 80; ++x) {
             const Cell& cell = cellAt(x, y);
             const Shown shown = shownAt(x, y);
-            ASSERT_EQ(shown.glyph, cellCharacter(cell)) << "at " << x << "," << y;
+            ASSERT_EQ(shown.glyph, sentGlyph(cellCharacter(cell))) << "at " << x << "," << y;
             ASSERT_EQ(shown.pair, cursesLook(cell.attr, COLORS, COLOR_PAIRS).pair) << "at " << x << "," << y;
         }
 }
@@ -182,7 +186,7 @@ TEST_F(Presenter, AllGlyphsAndColoursReachCurses) {
     presentNow();
     for (int b = 0; b < 256; ++b) {
         const Shown shown = shownAt(b % 64 + 1, b / 64 + 1);
-        EXPECT_EQ(shown.glyph, cp437ToUnicode(static_cast<uint8_t>(b))) << b;
+        EXPECT_EQ(shown.glyph, sentGlyph(cp437ToUnicode(static_cast<uint8_t>(b)))) << b;
         const CursesLook look = cursesLook(static_cast<uint8_t>(b), COLORS, COLOR_PAIRS);
         EXPECT_EQ(shown.pair, look.pair) << b;
         EXPECT_EQ((shown.attrs & A_BLINK) != 0, (b & 0x80) != 0) << b;
@@ -428,7 +432,7 @@ TEST(NarrowCharacterSet, WhatItCannotShowIsAQuestionMarkACell) {
     if (!openTerminal("xterm-256color", out, in)) GTEST_SKIP() << "no terminfo entry for xterm-256color";
     gotoXY(3, 2);
     putCodePoints(U"a\u6F22\u00E9b");
-    putChar(0xC4);
+    putChar(0x01);  // a face: no line-drawing glyph, no look-alike
     presentNow();
     const char32_t expected[] = {U'a', U'?', U'?', U'?', U'b', U'?'};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(shownAt(3 + i, 2).glyph, expected[i]) << i;
@@ -444,20 +448,238 @@ TEST(NarrowCharacterSet, WhatItCannotShowIsAQuestionMarkACell) {
     std::setlocale(LC_ALL, "C.UTF-8");
 }
 
-// Without a locale of the user's the glyphs would not reach the terminal.
-TEST(Locale, TheCLocaleFallsBackToUtf8ForTheCharacterType) {
-    const char* saved = std::getenv("LC_ALL");
-    const std::string before = saved ? saved : "";
-    for (const char* value : {"C", "POSIX", "", "C.UTF-8"}) {
-        setenv("LC_ALL", value, 1);
-        takeUtf8Locale();
-        EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8") << "LC_ALL=" << value;
+// Without any locale (no variable set at all) the names outside ASCII would
+// not reach the terminal: the character type falls back to UTF-8. A locale
+// that was chosen, the C locale among them, stays.
+TEST(Locale, OnlyNoLocaleAtAllFallsBackToUtf8ForTheCharacterType) {
+    const char* const kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* value = std::getenv(kNames[i]);
+        had[i] = value != nullptr;
+        saved[i] = value ? value : "";
     }
-    if (saved)
-        setenv("LC_ALL", before.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    struct Case {
+        const char *all, *ctype, *lang;  // nullptr: unset
+        const char* codeset;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, "UTF-8"},
+        {"", "", "", "UTF-8"},
+        {"C", nullptr, nullptr, "ANSI_X3.4-1968"},
+        {nullptr, nullptr, "C", "ANSI_X3.4-1968"},
+        {nullptr, "POSIX", nullptr, "ANSI_X3.4-1968"},
+        {"C.UTF-8", nullptr, nullptr, "UTF-8"},
+        {nullptr, nullptr, "C.UTF-8", "UTF-8"},
+    };
+    for (const Case& c : cases) {
+        const char* values[] = {c.all, c.ctype, c.lang};
+        for (int i = 0; i < 3; ++i)
+            if (values[i])
+                setenv(kNames[i], values[i], 1);
+            else
+                unsetenv(kNames[i]);
+        takeUtf8Locale();
+        EXPECT_STREQ(nl_langinfo(CODESET), c.codeset)
+            << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
+    }
+    for (int i = 0; i < 3; ++i)
+        if (had[i])
+            setenv(kNames[i], saved[i].c_str(), 1);
+        else
+            unsetenv(kNames[i]);
     std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+// A terminal of type `type` in `locale` on a file, 80 x 25; the bytes it
+// was sent are read back with bytes().
+class OnFile {
+public:
+    bool opened = false;
+    OnFile(const char* type, const char* locale) {
+        std::setlocale(LC_ALL, locale);
+        setenv("LINES", "25", 1);
+        setenv("COLUMNS", "80", 1);
+        out = std::tmpfile();
+        in = std::fopen("/dev/null", "r");
+        opened = out && in && openTerminal(type, out, in);
+    }
+    ~OnFile() {
+        if (opened) stopTerminal();
+        if (out) std::fclose(out);
+        if (in) std::fclose(in);
+        std::setlocale(LC_ALL, "C.UTF-8");
+    }
+    std::string bytes() {
+        std::fflush(out);
+        std::rewind(out);
+        std::string all;
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, out)) > 0;) all.append(chunk, n);
+        return all;
+    }
+
+private:
+    FILE* out = nullptr;
+    FILE* in = nullptr;
+};
+
+struct AcsShown {
+    wchar_t ch;
+    bool alternate;
+};
+
+AcsShown acsAt(int x, int y) {
+    cchar_t cell;
+    mvwin_wch(stdscr, y - 1, x - 1, &cell);
+    wchar_t text[CCHARW_MAX + 1] = {};
+    attr_t attrs = 0;
+    short pair = 0;
+    getcchar(&cell, text, &attrs, &pair, nullptr);
+    return {text[0], (attrs & A_ALTCHARSET) != 0};
+}
+
+// Under a locale that is not UTF-8, the frames, arrows and the scroll bar's
+// glyphs go out in the terminal's line-drawing set; a glyph the terminal's
+// set lacks is an ASCII look-alike, never a '?'.
+TEST(NarrowCharacterSet, FramesArrowsAndTheScrollBarUseTheLineDrawingSet) {
+    struct Case {
+        const char* type;
+        uint8_t byte;
+        wchar_t shown;
+        bool alternate;
+    } cases[] = {
+        {"xterm-256color", 0xDA, L'l', true}, {"xterm-256color", 0xC4, L'q', true},
+        {"xterm-256color", 0xBF, L'k', true}, {"xterm-256color", 0xB3, L'x', true},
+        {"xterm-256color", 0xC0, L'm', true}, {"xterm-256color", 0xD9, L'j', true},
+        {"xterm-256color", 0xCD, L'q', true},  // a double line as the single one
+        {"xterm-256color", 0xB0, L'a', true},  // the scroll bar's track
+        {"xterm-256color", 0x1E, L'^', false},  // xterm's set has no arrows
+        {"xterm-256color", 0x1F, L'v', false},
+        {"xterm-256color", 0x1A, L'>', false},
+        {"xterm-256color", 0xDB, L'#', false},
+        {"tmux-256color", 0x1E, L'-', true},  // tmux's has
+        {"tmux-256color", 0x1F, L'.', true},
+        {"tmux-256color", 0xDB, L'0', true},
+        {"vt52", 0xC4, L'q', true},
+        {"vt52", 0xB3, L'|', false},  // vt52 has no vertical line
+    };
+    std::string missing;
+    for (const Case& c : cases) {
+        OnFile screen(c.type, "C");
+        if (!screen.opened) {
+            missing += std::string(" ") + c.type;
+            continue;
+        }
+        gotoXY(5, 3);
+        putChar(c.byte);
+        presentNow();
+        const AcsShown shown = acsAt(5, 3);
+        EXPECT_EQ(shown.ch, c.shown) << c.type << " " << int(c.byte);
+        EXPECT_EQ(shown.alternate, c.alternate) << c.type << " " << int(c.byte);
+    }
+    if (!missing.empty()) GTEST_SKIP() << "no terminfo entry for" << missing;
+}
+
+// The bytes of a box under the C locale: the terminal's switch to its
+// line-drawing set and the frame's letters, and nothing outside ASCII.
+TEST(NarrowCharacterSet, ABoxReachesTheTerminalInItsLineDrawingSet) {
+    OnFile screen("xterm-256color", "C");
+    if (!screen.opened) GTEST_SKIP() << "no terminfo entry for xterm-256color";
+    textAttr(0x71);
+    gotoXY(10, 5);
+    putText("\xDA\xC4\xC4\xC4\xBF");
+    gotoXY(10, 6);
+    putText("\xB3 A \xB3");
+    gotoXY(10, 7);
+    putText("\xC0\xC4\xC4\xC4\xD9");
+    presentNow();
+    const std::string bytes = screen.bytes();
+    // What the terminal shows: the text between the control sequences, the
+    // line-drawing set switched on and off (ESC ( 0, ESC ( B) marked.
+    std::string shown;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.compare(i, 3, "\033(0") == 0) {
+            shown += '{';
+            i += 2;
+        } else if (bytes.compare(i, 3, "\033(B") == 0) {
+            shown += '}';
+            i += 2;
+        } else if (bytes.compare(i, 2, "\033[") == 0) {
+            for (i += 2; i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E); ++i) {
+            }
+        } else if (bytes[i] == '\033') {
+            ++i;  // a two-byte escape
+        } else {
+            shown += bytes[i];
+        }
+    }
+    EXPECT_NE(shown.find("{lqqqk}"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("{x} A {x}"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("{mqqqj}"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('?'), std::string::npos) << shown;
+    for (unsigned char b : bytes) EXPECT_LT(b, 0x80);
+}
+
+// CP437's 0xFF, the mark column's blank, is a plain blank on the terminal, in
+// UTF-8 and in any other character set.
+TEST(NoBreakSpace, TheBlankOfCp437IsSentAsAPlainBlank) {
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        OnFile screen("xterm-256color", locale);
+        if (!screen.opened) GTEST_SKIP() << "no terminfo entry for xterm-256color";
+        gotoXY(3, 4);
+        putText("[\xFF\xFF]");
+        presentNow();
+        EXPECT_EQ(cellAt(4, 4).ch, U'\u00A0');  // the console keeps the PC's byte
+        EXPECT_EQ(acsAt(4, 4).ch, L' ') << locale;
+        const std::string bytes = screen.bytes();
+        EXPECT_NE(bytes.find("[  ]"), std::string::npos) << locale;
+        EXPECT_EQ(bytes.find("\xC2\xA0"), std::string::npos) << locale;
+        EXPECT_EQ(bytes.find("[??]"), std::string::npos) << locale;
+    }
+}
+
+// On a monochrome terminal the shadow (dark grey on black) differs from the
+// list rows (bright): dim where the terminal has a dim attribute, a half-tone
+// where it has none. The console's cells are untouched.
+TEST(MonochromeShadow, DiffersFromTheBrightRows) {
+    struct Case {
+        const char* type;
+        bool dim;
+        wchar_t shadowGlyph;
+    } cases[] = {
+        {"mach-gnu", true, L'x'},
+        {"xterm-mono", false, L'\u2592'},
+    };
+    std::string missing;
+    for (const Case& c : cases) {
+        OnFile screen(c.type, "C.UTF-8");
+        if (!screen.opened) {
+            missing += std::string(" ") + c.type;
+            continue;
+        }
+        ASSERT_FALSE(has_colors()) << c.type;
+        textAttr(0x0F);
+        gotoXY(1, 3);
+        putText("xx");
+        textAttr(0x08);
+        putText("xx");
+        presentNow();
+        cchar_t cell;
+        attr_t attrs = 0;
+        short pair = 0;
+        wchar_t text[CCHARW_MAX + 1] = {};
+        mvwin_wch(stdscr, 2, 0, &cell);
+        getcchar(&cell, text, &attrs, &pair, nullptr);
+        EXPECT_NE(attrs & A_BOLD, 0u) << c.type;
+        mvwin_wch(stdscr, 2, 2, &cell);
+        getcchar(&cell, text, &attrs, &pair, nullptr);
+        EXPECT_EQ(attrs & A_BOLD, 0u) << c.type;
+        EXPECT_EQ((attrs & A_DIM) != 0, c.dim) << c.type;
+        EXPECT_EQ(text[0], c.shadowGlyph) << c.type;
+        EXPECT_EQ(cellAt(3, 3).ch, U'x');
+    }
+    if (!missing.empty()) GTEST_SKIP() << "no terminfo entry for" << missing;
 }
 
 int markFd = -1;

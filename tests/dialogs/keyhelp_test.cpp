@@ -1,0 +1,164 @@
+#include "dialogs/keyhelp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/boxes.h"
+#include "mouse/mouse.h"
+#include "platform/colours.h"
+#include "platform/keyboard.h"
+#include "support/headless.h"
+#include "support/screendump.h"
+#include "support/screenshots.h"
+
+namespace {
+
+// Every line of the help as its box shows it, frame to frame.
+const std::vector<std::string> kHelpRows = {
+    "│  ↑ ↓ PgUp PgDn Home End  move the highlight                          │",
+    "│  letters, digits         find a member whose name starts with them   │",
+    "│  Tab                     find the next match of what was typed       │",
+    "│  Space                   mark or unmark, and move on                 │",
+    "│  +  →                    mark, and move on                           │",
+    "│  -  ←                    unmark, and move on                         │",
+    "│  Ctrl-→  Ctrl-←          mark all, unmark all                        │",
+    "│  F6  Alt-K               the Mark menu                               │",
+    "│  Enter                   view the highlighted member                 │",
+    "│  F7  Alt-R               run it (.EXE .COM .BAT, in DOSBox)          │",
+    "│  F10 Alt-X               extract the marked, the highlighted or all  │",
+    "│  F2  Alt-D               delete the marked or the highlighted        │",
+    "│  F8  Alt-P               print the list                              │",
+    "│  F9  Alt-C  Alt-H        last column: directory or CRC               │",
+    "│  F1                      these keys                                  │",
+    "│  Esc                     leave                                       │",
+    "│                                                                      │",
+    "│  Mouse: click            a row to highlight it, again to mark it     │",
+    "│  right button            view the member clicked                     │",
+    "│  key line, scroll bar    click a command, an arrow or the track      │",
+    "│  wheel                   move the highlight                          │",
+};
+
+constexpr int kLeft = 4, kRight = 75;  // the box; its shadow takes 76 and 77
+
+void openScreen(int rows) {
+    useHeadlessTerminal(rows, 3);
+    hitTestReset();
+    colours = ColourScheme{};
+    defaultColours();
+    fillPattern();
+    captureScreens();
+}
+
+// The box in shot `i`: its rows from the top frame to the bottom one.
+std::vector<std::string> boxRows(int i, int top, int bottom) {
+    std::vector<std::string> rows;
+    for (int row = top; row <= bottom; ++row) rows.push_back(shotRowText(i, row, kLeft, kRight));
+    return rows;
+}
+
+std::vector<std::string> framed(const std::string& top, size_t first, size_t count, const std::string& bottom) {
+    std::vector<std::string> rows = {top};
+    rows.insert(rows.end(), kHelpRows.begin() + static_cast<long>(first),
+                kHelpRows.begin() + static_cast<long>(first + count));
+    rows.push_back(bottom);
+    return rows;
+}
+
+const std::string kTop = "┌──────────────────────────────── Keys ────────────────────────────────┐";
+const std::string kBottom = "└──────────────────────────────────────────────────────────────────────┘";
+
+// On 25 rows every line fits: the box from row 2 to row 24, each line inside
+// its frame, the shadow on the last row and the two columns at the right;
+// any key closes it and gives the screen back.
+TEST(KeyHelp, On25RowsEveryLineStandsInsideTheBox) {
+    openScreen(25);
+    const CellCopy before = copyCells();
+    scriptKey('x');
+    showKeys();
+    ASSERT_EQ(shotCount(), 1);
+    EXPECT_EQ(boxRows(0, 2, 24), framed(kTop, 0, 21, kBottom));
+    const std::map<uint8_t, char> legend = {{colours.hotKeyAttr, 'f'}, {colours.barAttr, 'i'}, {0x08, 's'}};
+    EXPECT_EQ(shotAttrRow(0, 2, legend, kLeft, kRight + 2), "f" + std::string(70, 'f') + "f??");
+    for (int row = 3; row <= 23; ++row)
+        EXPECT_EQ(shotAttrRow(0, row, legend, kLeft, kRight + 2), "f" + std::string(70, 'i') + "fss") << row;
+    EXPECT_EQ(shotAttrRow(0, 24, legend, kLeft, kRight + 2), std::string(72, 'f') + "ss");
+    EXPECT_EQ(shotAttrRow(0, 25, legend, kLeft + 2, kRight + 2), std::string(72, 's'));
+    EXPECT_TRUE(sameCells(copyCells(), before));
+    EXPECT_TRUE(headless.script.empty());
+}
+
+// On 18 rows (the least the browser runs on) the box shows 14 lines and
+// says on its frame that more follows; the page keys and the arrows scroll
+// it, other keys close it.
+TEST(KeyHelp, On18RowsItScrollsAndSaysThatMoreFollows) {
+    openScreen(18);
+    const CellCopy before = copyCells();
+    scriptKeys({Key::Down, Key::PgDn, Key::PgDn, Key::Up, Key::Home, Key::End, Key::PgUp, Key::Esc});
+    showKeys();
+    ASSERT_EQ(shotCount(), 8);
+    const std::string topMore = "┌──────────────────────────────── Keys ───────────────── ↑ PgUp: more ─┐";
+    const std::string bottomMore = "└─ Esc: close ────────────────────────────────────────── ↓ PgDn: more ─┘";
+    const std::string bottomEnd = "└─ Esc: close ─────────────────────────────────────────────────────────┘";
+    struct Step {
+        const char* after;
+        size_t first;
+        const std::string& top;
+        const std::string& bottom;
+    } steps[] = {
+        {"F1", 0, kTop, bottomMore},     {"Down", 1, topMore, bottomMore}, {"PgDn", 7, topMore, bottomEnd},
+        {"PgDn", 7, topMore, bottomEnd}, {"Up", 6, topMore, bottomMore},   {"Home", 0, kTop, bottomMore},
+        {"End", 7, topMore, bottomEnd},  {"PgUp", 0, kTop, bottomMore},
+    };
+    for (int i = 0; i < 8; ++i) {
+        const Step& step = steps[i];
+        EXPECT_EQ(boxRows(i, 2, 17), framed(step.top, step.first, 14, step.bottom)) << "after " << step.after;
+    }
+    EXPECT_TRUE(sameCells(copyCells(), before));
+}
+
+// A help that shows whole has nothing to scroll: a page key closes it too.
+TEST(KeyHelp, OnATallScreenAnyKeyClosesIt) {
+    for (uint8_t key : {Key::PgDn, Key::Down, Key::Enter}) {
+        openScreen(50);
+        scriptKeys({key, 'y'});
+        showKeys();
+        EXPECT_EQ(shotCount(), 1) << int(key);
+        EXPECT_EQ(headless.script.size(), 1u) << int(key);
+        EXPECT_EQ(boxRows(0, 2, 24), framed(kTop, 0, 21, kBottom));
+    }
+}
+
+// A click anywhere closes the help, inside the box or out of it; the key
+// after it is the list's.
+TEST(KeyHelp, AClickClosesIt) {
+    for (int column : {40, 2}) {
+        openScreen(25);
+        headless.hasMouse = true;
+        ASSERT_EQ(initMouse(), 1);
+        mouse.mousePresent = true;
+        scriptClick(column, 10);
+        scriptKey('q');
+        showKeys();
+        EXPECT_EQ(shotCount(), 1) << column;
+        EXPECT_EQ(headless.readsPastEnd, 0) << column;
+        EXPECT_EQ(readKey(), 'q') << column;
+    }
+}
+
+// Every line of the help fits inside its box, and the box with its shadow
+// inside 80 columns.
+TEST(KeyHelp, TheLayoutFitsEightyColumns) {
+    for (int rows : {18, 25, 50}) {
+        useHeadlessTerminal(rows, 3);
+        const HelpLayout layout = helpLayout(kBrowserHelp);
+        EXPECT_EQ(layout.left, kLeft);
+        EXPECT_EQ(layout.right, kRight);
+        EXPECT_LE(layout.right + 2, 80);
+        EXPECT_LE(layout.bottom + 1, rows);
+        EXPECT_EQ(layout.shownLines, std::min(21, rows - 4)) << rows;
+    }
+}
+
+}  // namespace
