@@ -24,7 +24,7 @@ PackedMember packedMemberOf(const MemberHeader& member);
 // Takes each decoded chunk; false (errno set) when it could not be kept.
 using DecodedChunk = std::function<bool(const uint8_t* bytes, size_t count)>;
 
-// Best: our decoder for -lh4- to -lh7- and -lk7-, our copy of the
+// Best: our decoder for -lh2- to -lh7- and -lk7-, our copy of the
 // stored methods (-lh0-, -lz4-, -pm0-), liblhasa's decoder for the rest;
 // Lhasa: liblhasa's for every method, to compare the two.
 enum class PackedDecoder { Best, Lhasa };

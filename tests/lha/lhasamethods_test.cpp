@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include <lha_input_stream.h>
@@ -58,21 +57,6 @@ LhScheme lhxInLh5Codes() {
     return scheme;
 }
 
-// jLHA's encoder of `method` on `original`; nothing where java or jLHA is
-// missing.
-std::optional<std::string> jlhaPacked(const char* method, const std::string& original) {
-    static const std::string jar = "/usr/share/java/jlha.jar";
-    const char* source = std::getenv("LZH_SOURCE");
-    const std::string tool = std::string(source && *source ? source : LHA_TEST_SOURCE) + "/tests/support/JlhaPack.java";
-    if (!exists(jar) || !exists(tool) || !haveProgram("java")) return std::nullopt;
-    TempDir dir;
-    writeFile(dir / "in", original);
-    LhaRun run = runProgram({"env", "HOME=" + dir.path, "java", "-XX:-UsePerfData", "-cp", jar, tool, "pack", method,
-                             dir / "in", dir / "out"});
-    if (run.status != 0) return std::nullopt;
-    return readFile(dir / "out");
-}
-
 // What liblhasa's own reader makes of the archive's first member.
 std::optional<std::string> lhasaReads(const std::string& archive) {
     FILE* file = std::fopen(archive.c_str(), "rb");
@@ -107,7 +91,7 @@ std::vector<MethodCase> methodCases() {
         {"stored", "-lz4-", text},
     };
     for (const char* method : {"-lh1-", "-lz5-", "-lzs-"})
-        if (std::optional<std::string> packed = jlhaPacked(method, text)) cases.push_back({"jLHA", method, *packed});
+        if (std::optional<std::string> packed = jlhaPack(method, text)) cases.push_back({"jLHA", method, *packed});
     return cases;
 }
 
