@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "macbinary.h"
 #include "memberwalk.h"
 
 enum class Decoded { Good, UnknownMethod, Unreadable, NoMemory, OutputFailed, Damaged, CrcError };
@@ -18,6 +20,9 @@ struct PackedMember {
     uint64_t packedSize;
     uint64_t originalSize;
     uint16_t crc;
+    // MacLHA's member, which may be MacBinary (macbinary.h): its name and
+    // time, to tell.
+    std::optional<MacBinaryMember> macLha;
 };
 PackedMember packedMemberOf(const MemberHeader& member);
 
@@ -31,7 +36,9 @@ enum class PackedDecoder { Best, Lhasa };
 
 // Reads the archive's descriptor with pread, at the member's own position,
 // so that any number of threads can decode members of one archive at once;
-// both decoders keep all their state in the decoding call.
+// both decoders keep all their state in the decoding call. A MacLHA member
+// that is MacBinary hands over its kept fork alone; the length and CRC
+// checked are the whole stream's, which the header's are.
 Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take,
                      PackedDecoder choice = PackedDecoder::Best);
 
