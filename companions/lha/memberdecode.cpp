@@ -257,6 +257,20 @@ Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChu
     return outcome;
 }
 
+std::optional<MacBinaryFork> macBinaryForkOf(int archiveFd, const PackedMember& member) {
+    if (!member.macLha || member.originalSize < kMacBinaryHeader) return std::nullopt;
+    uint8_t head[kMacBinaryHeader];
+    size_t held = 0;
+    decodeWith(archiveFd, member, [&](const uint8_t* bytes, size_t count) {
+        const size_t n = std::min(count, kMacBinaryHeader - held);
+        std::memcpy(head + held, bytes, n);
+        held += n;
+        return held < kMacBinaryHeader;
+    }, PackedDecoder::Best);
+    if (held < kMacBinaryHeader) return std::nullopt;
+    return macBinaryFork(head, *member.macLha);
+}
+
 std::string decodedWhy(Decoded outcome, const PackedMember& member) {
     switch (outcome) {
         case Decoded::Good: return {};

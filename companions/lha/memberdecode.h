@@ -42,6 +42,10 @@ enum class PackedDecoder { Best, Lhasa };
 Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take,
                      PackedDecoder choice = PackedDecoder::Best);
 
+// The fork a MacLHA member that is MacBinary lands as, from the start of
+// its decoded stream; none for any other member.
+std::optional<MacBinaryFork> macBinaryForkOf(int archiveFd, const PackedMember& member);
+
 // Why a member did not come out, as the per-member lines say it; errno
 // still that of the failure for Unreadable and OutputFailed.
 std::string decodedWhy(Decoded outcome, const PackedMember& member);

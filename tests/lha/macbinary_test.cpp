@@ -1,9 +1,10 @@
-// MacLHA's members (OS type 'm') that are MacBinary: x, e and t through the
-// built LHA; the file is the data fork (the resource fork where there is
-// no data fork), as lhasa and unar write it, and a header that does not
-// fit the member in every field leaves the member whole.
+// MacLHA's members (OS type 'm') that are MacBinary: x, e, t, l and v
+// through the built LHA; the file is the data fork (the resource fork
+// where there is no data fork), as lhasa and unar write it, and a header
+// that does not fit the member in every field leaves the member whole.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,6 +147,13 @@ TEST(LhaMacBinary, MacLhaMembersLandAsTheirDataFork) {
         ASSERT_TRUE(writeBytes(archive, lzhArchive({c.member, after})));
         LhaRun t = runLhaProgram({"t", archive});
         EXPECT_EQ(t.status, 0) << t.output;
+        // Listed by what lands.
+        char row[32];
+        std::snprintf(row, sizeof row, "\n%10zu ", c.lands.size());
+        for (const char* list : {"l", "v"}) {
+            LhaRun l = runLhaProgram({list, archive});
+            EXPECT_NE(l.output.find(row), std::string::npos) << list << "\n" << l.output;
+        }
         for (const char* command : {"x", "e"}) {
             const std::string out = dir / (std::string(command) + "/");
             LhaRun run = runLhaProgram({command, archive, out});
