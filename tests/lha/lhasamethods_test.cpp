@@ -3,9 +3,10 @@
 // x, e (by a member list, as the browser's View asks) and t give the
 // member's bytes, as liblhasa's own reader gives them. The streams come
 // from the tests' encoders (LArc's -lz5- and -lzs-, -lhx- in -lh5-'s
-// codes) and from jLHA's encoders where java and jLHA are installed
-// (-lh1-, and -lz5- and -lzs- a second way); the stored methods, which we
-// copy ourselves, go the same way.
+// codes, PMarc's -pm2- of literals alone) and from jLHA's encoders where
+// java and jLHA are installed (-lh1-, and -lz5- and -lzs- a second way);
+// the stored methods, which we copy ourselves, go the same way. No tool
+// here writes -pm1-.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "support/larcencoder.h"
 #include "support/lhencoder.h"
 #include "support/lzhwriter.h"
+#include "support/pmarcencoder.h"
 
 namespace {
 
@@ -87,6 +89,7 @@ std::vector<MethodCase> methodCases() {
         {"ours", "-lz5-", lz5Pack(lhCommandsOf(text, 3, 18, 4096))},
         {"ours", "-lzs-", lzsPack(lhCommandsOf(text, 2, 17, 2048))},
         {"ours", "-lhx-", lhPack(lhxInLh5Codes(), lhCommandsOf(text, 3, 256, 8192))},
+        {"ours", "-pm2-", pm2PackLiterals(text)},
         {"stored", "-lh0-", text},
         {"stored", "-lz4-", text},
     };
@@ -137,7 +140,7 @@ TEST(LhaLiblhasaMethods, BigMembersComeOutWholeByEveryCommand) {
         EXPECT_EQ(e.status, 0) << e.output;
         EXPECT_TRUE(readFile(dir / "view/BIG.TXT") == original) << e.output;
     }
-    if (cases.size() < 8) std::printf("jLHA's encoders not run (java or jLHA missing): -lh1- untried\n");
+    if (cases.size() < 9) std::printf("jLHA's encoders not run (java or jLHA missing): -lh1- untried\n");
 }
 
 // LHarc 1.13's -lh1- member of 1.2 MB, its packed data over two buffers.
