@@ -134,8 +134,13 @@ TEST(LhDecoderLharc2, Lh3HandMadeStreamsEndAsTheFormatSays) {
         {"a literal symbol past 285", lh3SingleCodes(4, 286, 0), 4, LhStatus::BadTable, ""},
         {"three lengths of 1 in the distances' code, then a symbol", lh3SingleCodes(2, 256, 127), 6,
          LhStatus::Complete, std::string(6, ' ')},
-        {"an over-full literal code", BitWriter().put(4, 16).put(1, 1).put(0, 4).put(1, 1).put(0, 4).put(1, 1).put(1, 4)
-                                          .put(0, 283).put(0, 1).bytes(),
+        {"an over-full literal code",
+         [] {
+             BitWriter w;
+             w.put(4, 16).put(1, 1).put(0, 4).put(1, 1).put(0, 4).put(1, 1).put(1, 4);
+             for (int i = 3; i < 286; ++i) w.put(0, 1);
+             return w.put(0, 1).bytes();
+         }(),
          4, LhStatus::BadTable, ""},
         {"cut inside the literals' lengths", lh3SingleCodes(4, 'A', 0).substr(0, 3), 4, LhStatus::Cut, ""},
         {"cut halfway", cutEveryCode.substr(0, cutEveryCode.size() / 2), lhUnpack(lhEveryCode(kLh3Scheme)).size(),
