@@ -3,10 +3,9 @@
 // x, e (by a member list, as the browser's View asks) and t give the
 // member's bytes, as liblhasa's own reader gives them. The streams come
 // from the tests' encoders (LArc's -lz5- and -lzs-, -lhx- in -lh5-'s
-// codes, PMarc's -pm2- of literals alone) and from jLHA's encoders where
-// java and jLHA are installed (-lh1-, and -lz5- and -lzs- a second way);
-// the stored methods, which we copy ourselves, go the same way. No tool
-// here writes -pm1-.
+// codes, PMarc's -pm1- and -pm2- of literals alone) and from jLHA's
+// encoders where java and jLHA are installed (-lh1-, and -lz5- and -lzs- a
+// second way); the stored methods, which we copy ourselves, go the same way.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,9 +23,10 @@
 
 namespace {
 
-// A little over 3 MiB: with the matches these words find, about a MiB of
-// packed data for the packed methods.
-constexpr size_t kMemberSize = 3 * 1024 * 1024 + 4321;
+// A little over 3 MiB (a multiple of -pm1-'s longest block of literals,
+// 216 bytes): with the matches these words find, about a MiB of packed
+// data for the packed methods.
+constexpr size_t kMemberSize = 14583 * 216;
 
 // Words and numbers in lines, from a fixed seed: text that packs as text does.
 std::string sampleText(size_t size) {
@@ -90,6 +90,7 @@ std::vector<MethodCase> methodCases() {
         {"ours", "-lzs-", lzsPack(lhCommandsOf(text, 2, 17, 2048))},
         {"ours", "-lhx-", lhPack(lhxInLh5Codes(), lhCommandsOf(text, 3, 256, 8192))},
         {"ours", "-pm2-", pm2PackLiterals(text)},
+        {"ours", "-pm1-", pm1PackLiterals(text)},
         {"stored", "-lh0-", text},
         {"stored", "-lz4-", text},
     };
@@ -140,7 +141,7 @@ TEST(LhaLiblhasaMethods, BigMembersComeOutWholeByEveryCommand) {
         EXPECT_EQ(e.status, 0) << e.output;
         EXPECT_TRUE(readFile(dir / "view/BIG.TXT") == original) << e.output;
     }
-    if (cases.size() < 9) std::printf("jLHA's encoders not run (java or jLHA missing): -lh1- untried\n");
+    if (cases.size() < 10) std::printf("jLHA's encoders not run (java or jLHA missing): -lh1- untried\n");
 }
 
 // LHarc 1.13's -lh1- member of 1.2 MB, its packed data over two buffers.

@@ -1,6 +1,7 @@
 #include "pmarcencoder.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace {
 
@@ -65,6 +66,14 @@ struct Range {
 };
 constexpr Range kRanges[] = {{0, 3}, {8, 3}, {16, 4}, {32, 5}, {64, 5}, {96, 5}, {128, 6}, {192, 6}};
 
+// -pm1-'s ranges, and their codes in its first fixed tree, ((((a b) c) d) (e f)).
+struct CodedRange {
+    unsigned base, bits, code, codeBits;
+};
+constexpr CodedRange kPm1Ranges[] = {{0, 4, 0b0000, 4},  {16, 4, 0b0001, 4},  {32, 5, 0b001, 3},
+                                     {64, 6, 0b01, 2},   {128, 6, 0b10, 2},   {192, 6, 0b11, 2}};
+constexpr unsigned kPm1LongestBlock = 216;
+
 }  // namespace
 
 std::string pm2PackLiterals(const std::string& data) {
@@ -82,6 +91,25 @@ std::string pm2PackLiterals(const std::string& data) {
         recent.write(byte);
         const size_t written = i + 1;
         if (written >= 4096 && written % 4096 == 0) w.put(0, 1);
+    }
+    return w.bytes();
+}
+
+std::string pm1PackLiterals(const std::string& data) {
+    if (data.size() % kPm1LongestBlock != 0) throw std::invalid_argument("-pm1- literals come in blocks of 216");
+    BitWriter w;
+    w.put(0, 5);  // the first fixed tree of range codes
+    RecentBytes recent;
+    for (size_t i = 0; i < data.size(); ++i) {
+        // A block of bytes: its length 216 as 3, 7 and 15, then 216 - 89 in seven bits.
+        if (i % kPm1LongestBlock == 0) w.put(1, 1).put(3, 2).put(7, 3).put(15, 4).put(kPm1LongestBlock - 89, 7);
+        const uint8_t byte = uint8_t(data[i]);
+        const unsigned back = recent.distanceOf(byte);
+        unsigned range = 5;
+        while (kPm1Ranges[range].base > back) --range;
+        const CodedRange& r = kPm1Ranges[range];
+        w.put(r.code, r.codeBits).put(back - r.base, r.bits);
+        recent.write(byte);
     }
     return w.bytes();
 }

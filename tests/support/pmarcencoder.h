@@ -10,3 +10,10 @@
 #include <string>
 
 std::string pm2PackLiterals(const std::string& data);
+
+// PMarc's -pm1- of literals alone: the same list of recent bytes, six
+// ranges (0-15, 16-31, 32-63, 64-127, 128-191, 192-255) in the first of
+// -pm1-'s fixed range codes, in blocks of 216 literals, the longest, which
+// need no match after them; so the data must be a multiple of 216 bytes
+// long (std::invalid_argument otherwise).
+std::string pm1PackLiterals(const std::string& data);
