@@ -1,5 +1,6 @@
 // Our -lh4-/-lh5-/-lh6-/-lh7- decoder against liblhasa's on arbitrary streams,
-// and LHark's -lk7-, which liblhasa does not know, on its own: there only
+// and LHark's -lk7- and LHarc 2's -lh2- and -lh3-, which liblhasa does not
+// know, on their own: there only
 // the sanitizers and the size of what came out are watched. The first byte
 // picks the method, the next two the size to decode (up to 64 KiB, so that
 // matches reach far back); the rest is the packed stream.
@@ -34,7 +35,7 @@ struct FuzzedMethod {
     bool lhasaKnowsIt;
 };
 constexpr FuzzedMethod kMethods[] = {{"-lh4-", true}, {"-lh5-", true}, {"-lh6-", true}, {"-lh7-", true},
-                                     {"-lk7-", false}};
+                                     {"-lk7-", false}, {"-lh2-", false}, {"-lh3-", false}};
 
 struct Memory {
     const uint8_t* data;

@@ -7,6 +7,7 @@
 
 #include "catalogue/dosdate.h"
 #include "lhastate.h"
+#include "memberdecode.h"
 #include "memberwalk.h"
 #include "safepath.h"
 #include "selection.h"
@@ -20,11 +21,19 @@ std::string ratio(uint64_t packed, uint64_t original) {
     return text;
 }
 
-void printRow(const MemberHeader& m, const ArchiveWalk& walk, bool verbose) {
+// What x makes of the member: a MacLHA member that is MacBinary is its
+// fork, known from the start of its data.
+uint64_t extractedSize(const MemberHeader& m, const ArchiveWalk& walk) {
+    if (std::optional<MacBinaryFork> fork = macBinaryForkOf(walk.headers.fd(), packedMemberOf(m)))
+        return fork->length;
+    return m.originalSize;
+}
+
+void printRow(const MemberHeader& m, uint64_t size, const ArchiveWalk& walk, bool verbose) {
     const DosDateTime t = unpackDosDateTime(m.dosDate, m.dosTime);
-    std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %04u-%02u-%02u %02u:%02u:%02u %-5.5s %04X ",
-                 m.originalSize, m.packedSize, ratio(m.packedSize, m.originalSize).c_str(), t.year, t.month, t.day,
-                 t.hour, t.minute, t.second, m.method, unsigned(m.crc));
+    std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %04u-%02u-%02u %02u:%02u:%02u %-5.5s %04X ", size,
+                 m.packedSize, ratio(m.packedSize, size).c_str(), t.year, t.month, t.day, t.hour, t.minute, t.second,
+                 m.method, unsigned(m.crc));
     if (verbose) std::fprintf(lha.out, "%u %3u ", unsigned(m.level), unsigned(m.osId));
     std::fprintf(lha.out, "%s\n", shownName(memberTextOf(m, walk)).c_str());
     // What an Amiga archiver stored after the name's NUL.
@@ -47,8 +56,9 @@ int listMembers(const LhaCommand& cmd) {
     uint64_t original = 0, packed = 0;
     size_t count = 0;
     forEachChosen(walk, choice, [&](const MemberHeader& member) {
-        printRow(member, walk, verbose);
-        original += member.originalSize;
+        const uint64_t size = extractedSize(member, walk);
+        printRow(member, size, walk, verbose);
+        original += size;
         packed += member.packedSize;
         ++count;
         return true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -11,6 +13,7 @@
 
 #include <lha_decoder.h>
 
+#include "catalogue/dosdate.h"
 #include "crc16.h"
 #include "lhdecoder.h"
 #include "safepath.h"
@@ -89,6 +92,27 @@ struct DecoderFree {
 
 }  // namespace
 
+namespace {
+
+constexpr uint8_t kMacLhaOs = 'm';
+
+// The member's time as the MacBinary check compares it: the Unix time,
+// else the DOS stamp read as UTC.
+int64_t memberTime(const MemberHeader& member) {
+    if (member.hasUnixTime) return member.unixTime;
+    const DosDateTime t = unpackDosDateTime(member.dosDate, member.dosTime);
+    struct tm parts{};
+    parts.tm_year = int(t.year) - 1900;
+    parts.tm_mon = int(t.month) - 1;
+    parts.tm_mday = int(t.day);
+    parts.tm_hour = int(t.hour);
+    parts.tm_min = int(t.minute);
+    parts.tm_sec = int(t.second);
+    return int64_t(timegm(&parts));
+}
+
+}  // namespace
+
 PackedMember packedMemberOf(const MemberHeader& member) {
     PackedMember packed{};
     std::memcpy(packed.method, member.method, 5);
@@ -97,6 +121,8 @@ PackedMember packedMemberOf(const MemberHeader& member) {
     packed.packedSize = member.packedSize;
     packed.originalSize = member.originalSize;
     packed.crc = member.crc;
+    if (member.osId == kMacLhaOs && !member.isDirectory)
+        packed.macLha = MacBinaryMember{member.name, member.originalSize, memberTime(member)};
     return packed;
 }
 
@@ -170,15 +196,79 @@ Decoded decodeWithLhasa(int archiveFd, const PackedMember& member, const Decoded
     return Decoded::Good;
 }
 
-}  // namespace
-
-Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take, PackedDecoder choice) {
+Decoded decodeWith(int archiveFd, const PackedMember& member, const DecodedChunk& take, PackedDecoder choice) {
     if (choice == PackedDecoder::Best) {
         if (std::optional<LhMethod> method = lhMethodNamed(member.method))
             return decodeOurs(archiveFd, *method, member, take);
         if (isStored(member.method)) return copyStored(archiveFd, member, take);
     }
     return decodeWithLhasa(archiveFd, member, take);
+}
+
+// Holds the stream's first 128 bytes until they tell whether it is
+// MacBinary, then hands over the kept fork, or everything.
+class MacBinaryFilter {
+public:
+    MacBinaryFilter(const MacBinaryMember& member, const DecodedChunk& take) : member_(member), take_(take) {}
+    bool operator()(const uint8_t* bytes, size_t count) {
+        if (!decided_) {
+            const size_t n = std::min(count, kMacBinaryHeader - held_);
+            std::memcpy(head_ + held_, bytes, n);
+            held_ += n;
+            bytes += n;
+            count -= n;
+            if (held_ < kMacBinaryHeader) return true;
+            decided_ = true;
+            if (std::optional<MacBinaryFork> fork = macBinaryFork(head_, member_)) {
+                skip_ = fork->start - kMacBinaryHeader;
+                left_ = fork->length;
+            } else if (!take_(head_, held_)) {
+                return false;
+            }
+        }
+        const size_t skipped = size_t(std::min<uint64_t>(skip_, count));
+        skip_ -= skipped;
+        bytes += skipped;
+        count -= skipped;
+        const size_t kept = size_t(std::min<uint64_t>(left_, count));
+        if (left_ != kEverything) left_ -= kept;
+        return kept == 0 || take_(bytes, kept);
+    }
+    // A stream shorter than a header is handed over as it is.
+    bool finish() { return decided_ || held_ == 0 || take_(head_, held_); }
+
+private:
+    static constexpr uint64_t kEverything = UINT64_MAX;
+    const MacBinaryMember& member_;
+    const DecodedChunk& take_;
+    uint8_t head_[kMacBinaryHeader];
+    size_t held_ = 0;
+    bool decided_ = false;
+    uint64_t skip_ = 0, left_ = kEverything;
+};
+
+}  // namespace
+
+Decoded decodePacked(int archiveFd, const PackedMember& member, const DecodedChunk& take, PackedDecoder choice) {
+    if (!member.macLha) return decodeWith(archiveFd, member, take, choice);
+    MacBinaryFilter filter(*member.macLha, take);
+    Decoded outcome = decodeWith(archiveFd, member, std::ref(filter), choice);
+    if (outcome == Decoded::Good && !filter.finish()) return Decoded::OutputFailed;
+    return outcome;
+}
+
+std::optional<MacBinaryFork> macBinaryForkOf(int archiveFd, const PackedMember& member) {
+    if (!member.macLha || member.originalSize < kMacBinaryHeader) return std::nullopt;
+    uint8_t head[kMacBinaryHeader];
+    size_t held = 0;
+    decodeWith(archiveFd, member, [&](const uint8_t* bytes, size_t count) {
+        const size_t n = std::min(count, kMacBinaryHeader - held);
+        std::memcpy(head + held, bytes, n);
+        held += n;
+        return held < kMacBinaryHeader;
+    }, PackedDecoder::Best);
+    if (held < kMacBinaryHeader) return std::nullopt;
+    return macBinaryFork(head, *member.macLha);
 }
 
 std::string decodedWhy(Decoded outcome, const PackedMember& member) {

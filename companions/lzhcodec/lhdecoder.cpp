@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "adaptivehuffman.h"
 #include "huffmantable.h"
 
 namespace {
@@ -62,6 +63,22 @@ constexpr auto kLharkDistances = [] {
     return values;
 }();
 
+// LHarc 2's -lh2- and -lh3-: codes 256 to 284 are matches of 3 to 31
+// bytes, 285 and eight more bits 32 to 287; a distance's code is its top
+// seven bits (less one), the low six follow it.
+constexpr unsigned kLharc2LiteralCodes = 286;
+constexpr auto kLharc2Lengths = [] {
+    std::array<LhCodeValue, kLharc2LiteralCodes - 256> values{};
+    for (unsigned i = 0; i < values.size(); ++i) values[i] = {i + kMinMatch, 0};
+    values.back().extraBits = 8;
+    return values;
+}();
+constexpr auto kLharc2Distances = [] {
+    std::array<LhCodeValue, 128> values{};
+    for (unsigned c = 0; c < values.size(); ++c) values[c] = {c << 6, 6};
+    return values;
+}();
+
 struct NamedMethod {
     const char* name;
     LhMethod method;
@@ -76,11 +93,15 @@ constexpr NamedMethod kMethods[] = {
     {"-lh6-", {15, kStandardLiteralCodes, kStandardLengths.data(), 16, kStandardDistances.data(), 5}},
     {"-lh7-", {16, kStandardLiteralCodes, kStandardLengths.data(), 17, kStandardDistances.data(), 5}},
     {"-lk7-", {16, kLharkLiteralCodes, kLharkLengths.data(), 32, kLharkDistances.data(), 6}},
+    {"-lh2-", {13, kLharc2LiteralCodes, kLharc2Lengths.data(), 128, kLharc2Distances.data(), 0,
+               LhCoding::AdaptiveLh2}},
+    {"-lh3-", {13, kLharc2LiteralCodes, kLharc2Lengths.data(), 128, kLharc2Distances.data(), 0,
+               LhCoding::StaticLh3}},
 };
 
 // The arrays of code lengths are sized for the largest.
 constexpr unsigned kMostLiteralCodes = kStandardLiteralCodes;
-constexpr unsigned kMostDistanceCodes = 32;
+constexpr unsigned kMostDistanceCodes = 128;
 // The output buffer's room past its end: a match may start just before the
 // end and writes in steps of 8 bytes.
 constexpr size_t kSlack = 1024;
@@ -169,6 +190,8 @@ private:
     LhStatus readLiteralCodes();
     LhStatus readDistanceCodes();
     LhStatus readLengths(unsigned countBits, unsigned limit, int zeroRunAfter, uint8_t* lengths);
+    LhStatus readLh3LiteralCodes();
+    LhStatus readLh3DistanceCodes();
     int readLength();
     LhStatus decodeCommands(Window& window);
 
@@ -250,11 +273,65 @@ LhStatus Decoder::readLiteralCodes() {
     return literals_.build(lengths, limit) ? LhStatus::Complete : LhStatus::BadTable;
 }
 
-// A block: its count of commands, then its three codes. A count of 0 is
-// followed by another block.
+// -lh3-'s lengths come in a fixed layout, each used one a 1 bit and four
+// bits of its length less one; three lengths of 1 (no code has them) mean
+// a code of one symbol, whose nine bits follow.
+LhStatus Decoder::readLh3LiteralCodes() {
+    const unsigned limit = method_.literalCodes;
+    uint8_t lengths[kMostLiteralCodes] = {};
+    for (unsigned i = 0; i < limit; ++i) {
+        lengths[i] = bits_.take(1) ? uint8_t(bits_.take(4) + 1) : 0;
+        if (i == 2 && lengths[0] == 1 && lengths[1] == 1 && lengths[2] == 1) {
+            unsigned symbol = bits_.take(9);
+            if (bits_.overrun()) return LhStatus::Cut;
+            if (symbol >= limit) return LhStatus::BadTable;
+            literals_.single(symbol);
+            return LhStatus::Complete;
+        }
+    }
+    if (bits_.overrun()) return LhStatus::Cut;
+    return literals_.build(lengths, limit) ? LhStatus::Complete : LhStatus::BadTable;
+}
+
+// The distances' code: a 0 bit for the fixed one below, or four bits of
+// length for each code, three of 1 again meaning one symbol (seven bits).
+// The fixed code gives code 0 two bits, and lengths that grow from there
+// as the distances grow rarer.
+LhStatus Decoder::readLh3DistanceCodes() {
+    struct From {
+        unsigned code, length;
+    };
+    static constexpr From kFixed[] = {{0, 2}, {1, 4}, {3, 5}, {6, 6}, {13, 7}, {31, 8}, {78, 9}};
+    const unsigned limit = method_.distanceCodes;
+    uint8_t lengths[kMostDistanceCodes] = {};
+    const bool stored = bits_.take(1);
+    if (bits_.overrun()) return LhStatus::Cut;
+    if (!stored) {
+        for (const From& from : kFixed) std::fill(lengths + from.code, lengths + limit, uint8_t(from.length));
+        return small_.build(lengths, limit) ? LhStatus::Complete : LhStatus::BadTable;
+    }
+    for (unsigned i = 0; i < limit; ++i) {
+        lengths[i] = uint8_t(bits_.take(4));
+        if (i == 2 && lengths[0] == 1 && lengths[1] == 1 && lengths[2] == 1) {
+            unsigned symbol = bits_.take(7);
+            if (bits_.overrun()) return LhStatus::Cut;
+            small_.single(symbol);
+            return LhStatus::Complete;
+        }
+    }
+    if (bits_.overrun()) return LhStatus::Cut;
+    return small_.build(lengths, limit) ? LhStatus::Complete : LhStatus::BadTable;
+}
+
+// A block: its count of commands, then its three codes (-lh3-: two). A
+// count of 0 is followed by another block.
 LhStatus Decoder::readBlockHeader() {
     commandsLeft_ = bits_.take(16);
     if (bits_.overrun()) return LhStatus::Cut;
+    if (method_.coding == LhCoding::StaticLh3) {
+        LhStatus status = readLh3LiteralCodes();
+        return status == LhStatus::Complete ? readLh3DistanceCodes() : status;
+    }
     LhStatus status = readLengthCodes();
     if (status == LhStatus::Complete) status = readLiteralCodes();
     if (status == LhStatus::Complete) status = readDistanceCodes();
@@ -325,6 +402,91 @@ LhStatus Decoder::run(Window& window, const LhOutput& take) {
     return LhStatus::Complete;
 }
 
+// -lh2-: each command's symbol in the adaptive code of the literals and
+// lengths; a match's distance in the adaptive code of the distances' top
+// bits, which gains a symbol each time the output has grown by 64 bytes,
+// until it reaches across the window.
+class AdaptiveDecoder {
+public:
+    AdaptiveDecoder(const LhMethod& method, const PackedRead& read)
+        : method_(method),
+          bits_(read),
+          literals_(AdaptiveHuffman::complete(method.literalCodes)),
+          distances_(AdaptiveHuffman::growing(method.distanceCodes)) {}
+    LhStatus run(Window& window, const LhOutput& take);
+
+private:
+    static constexpr uint64_t kGrowthStep = 64;
+    int next(AdaptiveHuffman& code);
+    LhStatus decodeCommands(Window& window);
+
+    const LhMethod method_;
+    BitReader bits_;
+    AdaptiveHuffman literals_, distances_;
+    uint64_t written_ = 0;
+    uint64_t nextGrowth_ = kGrowthStep;
+};
+
+// The next symbol of `code`, counted; -1 past the stream's end.
+int AdaptiveDecoder::next(AdaptiveHuffman& code) {
+    bits_.refill();
+    unsigned used = 0;
+    int symbol = code.decode(bits_.peek(), used);
+    bits_.consume(used);
+    if (symbol < 0 || bits_.overrun()) return -1;
+    code.count(unsigned(symbol));
+    return symbol;
+}
+
+LhStatus AdaptiveDecoder::decodeCommands(Window& window) {
+    uint8_t* at = window.at();
+    const uint8_t* stop = window.stop();
+    const uint64_t reach = uint64_t{method_.distanceCodes} * kGrowthStep;
+    LhStatus status = LhStatus::Complete;
+    while (at < stop) {
+        const int symbol = next(literals_);
+        if (symbol < 0) {
+            status = LhStatus::Cut;
+            break;
+        }
+        if (symbol < 256) {
+            *at++ = uint8_t(symbol);
+            ++written_;
+            continue;
+        }
+        const LhCodeValue& lengthValue = method_.lengths[symbol - 256];
+        const size_t length = lengthValue.base + bits_.take(lengthValue.extraBits);
+        for (; written_ > nextGrowth_ && nextGrowth_ < reach; nextGrowth_ += kGrowthStep)
+            distances_.add(unsigned(nextGrowth_ / kGrowthStep));
+        const int code = next(distances_);
+        if (code < 0) {
+            status = LhStatus::Cut;
+            break;
+        }
+        const LhCodeValue& distanceValue = method_.distances[code];
+        const size_t distance = distanceValue.base + bits_.take(distanceValue.extraBits) + 1;
+        if (bits_.overrun()) {
+            status = LhStatus::Cut;
+            break;
+        }
+        const uint8_t* from = at - distance;
+        for (size_t i = 0; i < length; ++i) at[i] = from[i];
+        at += length;
+        written_ += length;
+    }
+    window.advanceTo(at);
+    return status;
+}
+
+LhStatus AdaptiveDecoder::run(Window& window, const LhOutput& take) {
+    while (!window.done()) {
+        LhStatus status = decodeCommands(window);
+        if (status != LhStatus::Complete) return window.handOverAll(take) ? status : LhStatus::OutputRefused;
+        if (!window.handOver(take)) return LhStatus::OutputRefused;
+    }
+    return LhStatus::Complete;
+}
+
 }  // namespace
 
 std::optional<LhMethod> lhMethodNamed(const char* method) {
@@ -335,6 +497,10 @@ std::optional<LhMethod> lhMethodNamed(const char* method) {
 
 LhStatus lhDecode(const LhMethod& method, const PackedRead& read, uint64_t originalSize, const LhOutput& take) {
     Window window(method.windowBits, originalSize);
+    if (method.coding == LhCoding::AdaptiveLh2) {
+        AdaptiveDecoder decoder(method, read);
+        return decoder.run(window, take);
+    }
     Decoder decoder(method, read);
     return decoder.run(window, take);
 }

@@ -3,7 +3,9 @@
 // window of 8, 32 or 64 KiB, its literals, lengths and distances in blocks of
 // static Huffman codes. The methods differ only in their parameters: the
 // window, how many codes there are, and what each length and distance code
-// stands for.
+// stands for. LHarc 2's experimental -lh2- and -lh3- (8 KiB) code the same
+// commands another way: -lh3- in blocks of static codes whose lengths are
+// laid out otherwise, -lh2- in adaptive Huffman codes with no blocks.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,15 +20,20 @@ struct LhCodeValue {
     uint32_t extraBits;
 };
 
+// How the commands are coded: -lh4- to -lh7-'s blocks, -lh3-'s, or -lh2-'s
+// adaptive codes.
+enum class LhCoding : uint8_t { Blocks, StaticLh3, AdaptiveLh2 };
+
 struct LhMethod {
     unsigned windowBits;            // the window is 2^windowBits bytes
     unsigned literalCodes;          // 256 literals, then the lengths' codes
     const LhCodeValue* lengths;     // of codes 256 to literalCodes - 1
     unsigned distanceCodes;         // the distances' codes, 0 to distanceCodes - 1
     const LhCodeValue* distances;   // a distance of base + extra + 1 back
-    unsigned distanceCountBits;     // bits of the number of distance code lengths
+    unsigned distanceCountBits;     // bits of the number of distance code lengths (Blocks only)
+    LhCoding coding = LhCoding::Blocks;
 };
-// The parameters of -lh4- to -lh7- and -lk7-; nothing for any other
+// The parameters of -lh2- to -lh7- and -lk7-; nothing for any other
 // method.
 std::optional<LhMethod> lhMethodNamed(const char* method);
 

@@ -3,13 +3,12 @@
 // x, e (by a member list, as the browser's View asks) and t give the
 // member's bytes, as liblhasa's own reader gives them. The streams come
 // from the tests' encoders (LArc's -lz5- and -lzs-, -lhx- in -lh5-'s
-// codes) and from jLHA's encoders where java and jLHA are installed
-// (-lh1-, and -lz5- and -lzs- a second way); the stored methods, which we
-// copy ourselves, go the same way.
+// codes, PMarc's -pm1- and -pm2- of literals alone) and from jLHA's
+// encoders where java and jLHA are installed (-lh1-, and -lz5- and -lzs- a
+// second way); the stored methods, which we copy ourselves, go the same way.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include <lha_input_stream.h>
@@ -20,12 +19,14 @@
 #include "support/larcencoder.h"
 #include "support/lhencoder.h"
 #include "support/lzhwriter.h"
+#include "support/pmarcencoder.h"
 
 namespace {
 
-// A little over 3 MiB: with the matches these words find, about a MiB of
-// packed data for the packed methods.
-constexpr size_t kMemberSize = 3 * 1024 * 1024 + 4321;
+// A little over 3 MiB (a multiple of -pm1-'s longest block of literals,
+// 216 bytes): with the matches these words find, about a MiB of packed
+// data for the packed methods.
+constexpr size_t kMemberSize = 14583 * 216;
 
 // Words and numbers in lines, from a fixed seed: text that packs as text does.
 std::string sampleText(size_t size) {
@@ -58,21 +59,6 @@ LhScheme lhxInLh5Codes() {
     return scheme;
 }
 
-// jLHA's encoder of `method` on `original`; nothing where java or jLHA is
-// missing.
-std::optional<std::string> jlhaPacked(const char* method, const std::string& original) {
-    static const std::string jar = "/usr/share/java/jlha.jar";
-    const char* source = std::getenv("LZH_SOURCE");
-    const std::string tool = std::string(source && *source ? source : LHA_TEST_SOURCE) + "/tests/support/JlhaPack.java";
-    if (!exists(jar) || !exists(tool) || !haveProgram("java")) return std::nullopt;
-    TempDir dir;
-    writeFile(dir / "in", original);
-    LhaRun run = runProgram({"env", "HOME=" + dir.path, "java", "-XX:-UsePerfData", "-cp", jar, tool, "pack", method,
-                             dir / "in", dir / "out"});
-    if (run.status != 0) return std::nullopt;
-    return readFile(dir / "out");
-}
-
 // What liblhasa's own reader makes of the archive's first member.
 std::optional<std::string> lhasaReads(const std::string& archive) {
     FILE* file = std::fopen(archive.c_str(), "rb");
@@ -103,11 +89,13 @@ std::vector<MethodCase> methodCases() {
         {"ours", "-lz5-", lz5Pack(lhCommandsOf(text, 3, 18, 4096))},
         {"ours", "-lzs-", lzsPack(lhCommandsOf(text, 2, 17, 2048))},
         {"ours", "-lhx-", lhPack(lhxInLh5Codes(), lhCommandsOf(text, 3, 256, 8192))},
+        {"ours", "-pm2-", pm2PackLiterals(text)},
+        {"ours", "-pm1-", pm1PackLiterals(text)},
         {"stored", "-lh0-", text},
         {"stored", "-lz4-", text},
     };
     for (const char* method : {"-lh1-", "-lz5-", "-lzs-"})
-        if (std::optional<std::string> packed = jlhaPacked(method, text)) cases.push_back({"jLHA", method, *packed});
+        if (std::optional<std::string> packed = jlhaPack(method, text)) cases.push_back({"jLHA", method, *packed});
     return cases;
 }
 
@@ -153,7 +141,7 @@ TEST(LhaLiblhasaMethods, BigMembersComeOutWholeByEveryCommand) {
         EXPECT_EQ(e.status, 0) << e.output;
         EXPECT_TRUE(readFile(dir / "view/BIG.TXT") == original) << e.output;
     }
-    if (cases.size() < 8) std::printf("jLHA's encoders not run (java or jLHA missing): -lh1- untried\n");
+    if (cases.size() < 10) std::printf("jLHA's encoders not run (java or jLHA missing): -lh1- untried\n");
 }
 
 // LHarc 1.13's -lh1- member of 1.2 MB, its packed data over two buffers.

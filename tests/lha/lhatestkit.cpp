@@ -156,6 +156,32 @@ bool haveProgram(const char* name) {
     return runProgram({"sh", "-c", std::string("command -v ") + name}).status == 0;
 }
 
+namespace {
+
+std::optional<std::string> runJlha(const std::vector<std::string>& words, const std::string& input) {
+    static const std::string jar = "/usr/share/java/jlha.jar";
+    const char* source = std::getenv("LZH_SOURCE");
+    const std::string tool = std::string(source && *source ? source : LHA_TEST_SOURCE) + "/tests/support/JlhaPack.java";
+    if (!exists(jar) || !exists(tool) || !haveProgram("java")) return std::nullopt;
+    TempDir dir;
+    writeFile(dir / "in", input);
+    std::vector<std::string> argv = {"env", "HOME=" + dir.path, "java", "-XX:-UsePerfData", "-cp", jar, tool};
+    argv.insert(argv.end(), words.begin(), words.end());
+    argv.insert(argv.end(), {dir / "in", dir / "out"});
+    if (runProgram(argv).status != 0) return std::nullopt;
+    return readFile(dir / "out");
+}
+
+}  // namespace
+
+std::optional<std::string> jlhaPack(const char* method, const std::string& original) {
+    return runJlha({"pack", method}, original);
+}
+
+std::optional<std::string> jlhaUnpack(const char* method, const std::string& packed, uint64_t size) {
+    return runJlha({"unpack", method, std::to_string(size)}, packed);
+}
+
 std::string corpusDir() {
     const char* shared = std::getenv("LZH_SHARED");
     if (!shared) shared = LHA_TEST_SHARED;

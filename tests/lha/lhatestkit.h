@@ -2,6 +2,7 @@
 // Running LHA in-process and as the built program, fresh directories, and
 // reading back what landed on disk.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ bool haveProgram(const char* name);
 // An openAt hook for LHA: the file system of a test without unnamed files
 // (O_TMPFILE), so that the named work file is used.
 int noUnnamedFiles(int dirFd, const char* name, int flags, mode_t mode);
+
+// jLHA's own encoder of `method` on `original`, or its decoder of
+// `packed` to `size` bytes (tests/support/JlhaPack.java); nothing where
+// java or jLHA is missing, or jLHA failed.
+std::optional<std::string> jlhaPack(const char* method, const std::string& original);
+std::optional<std::string> jlhaUnpack(const char* method, const std::string& packed, uint64_t size);
 
 // The corpus folder from LZH_SHARED, empty when it is absent.
 std::string corpusDir();

@@ -113,7 +113,8 @@ TEST(LhDecoder, HandMadeStreamsEndAsTheFormatSays) {
         }
 }
 
-// Every -lh4- to -lh7- member of every corpus archive.
+// Every member of every corpus archive whose method both we and liblhasa
+// decode (-lh4- to -lh7-; not LHark's -lk7-, nor LHarc 2's -lh2- and -lh3-).
 struct CorpusMember {
     std::string archive;
     PackedMember packed;
@@ -138,7 +139,8 @@ std::vector<CorpusMember> corpusMembers(const std::string& corpus) {
             std::string whole = readFile(path);
             walkMembers(walk, [&](const MemberHeader& header) {
                 PackedMember packed = packedMemberOf(header);
-                if (!header.isDirectory && lhMethodNamed(packed.method) && packed.dataPosition <= whole.size())
+                if (!header.isDirectory && lhMethodNamed(packed.method) &&
+                    lha_decoder_for_name(const_cast<char*>(packed.method)) && packed.dataPosition <= whole.size())
                     out.push_back({path, packed, whole.substr(size_t(packed.dataPosition), size_t(packed.packedSize))});
                 return true;
             });
@@ -156,8 +158,6 @@ TEST(LhDecoder, CorpusMembersComeOutAsLiblhasasDo) {
     ASSERT_FALSE(members.empty());
     for (const CorpusMember& m : members) {
         SCOPED_TRACE(m.archive);
-        // LHark's -lk7- has no peer to hold it against; its own tests follow.
-        if (!lha_decoder_for_name(const_cast<char*>(m.packed.method))) continue;
         Decoding ours = decodeOurs(m.packed.method, m.data, m.packed.originalSize);
         std::string theirs = decodeLhasa(m.packed.method, m.data, m.packed.originalSize);
         if (theirs.size() == m.packed.originalSize && crc16Of(theirs) == m.packed.crc) {

@@ -2,7 +2,7 @@
 // the methods no other tool here writes (-lh1- to -lh3-, -lzs-, -lz5-):
 //
 //   java -cp jlha.jar JlhaPack.java pack METHOD IN OUT
-//   java -cp jlha.jar JlhaPack.java unpack METHOD IN OUT ORIGINAL_SIZE
+//   java -cp jlha.jar JlhaPack.java unpack METHOD ORIGINAL_SIZE IN OUT
 import java.io.*;
 import java.nio.file.*;
 import java.util.Properties;
@@ -11,19 +11,19 @@ import jp.gr.java_conf.dangan.util.lha.CompressMethod;
 public class JlhaPack {
     public static void main(String[] args) throws IOException {
         String method = args[1];
-        byte[] in = Files.readAllBytes(Paths.get(args[2]));
+        byte[] in = Files.readAllBytes(Paths.get(args[args.length - 2]));
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         if (args[0].equals("pack")) {
             try (OutputStream encoder = CompressMethod.connectEncoder(out, method, new Properties())) {
                 encoder.write(in);
             }
         } else {
-            long size = Long.parseLong(args[4]);
+            long size = Long.parseLong(args[2]);
             try (InputStream decoder =
                      CompressMethod.connectDecoder(new ByteArrayInputStream(in), method, new Properties(), size)) {
                 decoder.transferTo(out);
             }
         }
-        Files.write(Paths.get(args[3]), out.toByteArray());
+        Files.write(Paths.get(args[args.length - 1]), out.toByteArray());
     }
 }

@@ -1,5 +1,7 @@
 #include "lhencoder.h"
 
+#include "adaptivehuffman.h"
+
 #include <algorithm>
 #include <queue>
 #include <stdexcept>
@@ -12,12 +14,13 @@ constexpr unsigned kMaxCodeLength = 16;
 // Bits most significant first, as the decoder takes them.
 class BitWriter {
 public:
-    void put(unsigned value, unsigned count) {
+    BitWriter& put(unsigned value, unsigned count) {
         for (unsigned i = count; i-- > 0;) {
             if (bit_ == 0) bytes_.push_back('\0');
             if (value >> i & 1) bytes_.back() = char(bytes_.back() | (0x80 >> bit_));
             bit_ = (bit_ + 1) % 8;
         }
+        return *this;
     }
     const std::string& bytes() const { return bytes_; }
 
@@ -29,7 +32,7 @@ private:
 // Huffman code lengths for the counts (0: unused). Should a code come out
 // longer than the decoder takes, every used symbol gets the same few bits
 // instead, one fewer for some where their number is no power of two.
-std::vector<uint8_t> codeLengths(const std::vector<size_t>& counts) {
+std::vector<uint8_t> codeLengths(const std::vector<size_t>& counts, unsigned longest = kMaxCodeLength) {
     using Node = std::pair<size_t, std::vector<unsigned>>;  // weight, its symbols
     auto heavier = [](const Node& a, const Node& b) { return a.first > b.first; };
     std::priority_queue<Node, std::vector<Node>, decltype(heavier)> nodes(heavier);
@@ -47,7 +50,7 @@ std::vector<uint8_t> codeLengths(const std::vector<size_t>& counts) {
         a.second.insert(a.second.end(), b.second.begin(), b.second.end());
         nodes.push({a.first + b.first, std::move(a.second)});
     }
-    if (*std::max_element(lengths.begin(), lengths.end()) <= kMaxCodeLength) return lengths;
+    if (*std::max_element(lengths.begin(), lengths.end()) <= longest) return lengths;
     unsigned bits = 0;
     while ((size_t{1} << bits) < used) ++bits;
     size_t shorter = (size_t{1} << bits) - used;
@@ -78,16 +81,17 @@ struct Code {
     std::vector<unsigned> codes;
     int single = -1;
 
-    explicit Code(const std::vector<size_t>& counts) {
+    explicit Code(const std::vector<size_t>& counts, unsigned longest = kMaxCodeLength) {
         size_t used = size_t(std::count_if(counts.begin(), counts.end(), [](size_t n) { return n > 0; }));
         if (used <= 1) {
             auto at = std::find_if(counts.begin(), counts.end(), [](size_t n) { return n > 0; });
             single = at == counts.end() ? 0 : int(at - counts.begin());
             return;
         }
-        lengths = codeLengths(counts);
+        lengths = codeLengths(counts, longest);
         codes = codesOf(lengths);
     }
+    explicit Code(std::vector<uint8_t> given) : lengths(std::move(given)), codes(codesOf(lengths)) {}
     void put(BitWriter& w, unsigned symbol) const {
         if (single < 0) w.put(codes[symbol], lengths[symbol]);
     }
@@ -264,6 +268,94 @@ LhCode lh4DistanceCode(unsigned distance) {
     return {bits, bits - 1, offset - (1u << (bits - 1))};
 }
 
+// LHarc 2's -lh3-: codes 256 to 284 are 3 to 31 bytes, 285 and eight
+// bits 32 to 287; a distance's offset (distance - 1) in its top seven bits'
+// code and six bits after it.
+LhCode lh3LengthCode(unsigned length) {
+    if (length < 3 || length > 287) throw std::invalid_argument("no -lh3- length code");
+    if (length < 32) return {length + 253, 0, 0};
+    return {285, 8, length - 32};
+}
+
+LhCode lh3DistanceCode(unsigned distance) {
+    if (distance < 1 || distance > 8192) throw std::invalid_argument("no -lh3- distance code");
+    return {(distance - 1) >> 6, 6, (distance - 1) & 63};
+}
+
+constexpr unsigned kLh3CodeLengthBits = 4;
+
+// The fixed distance code: 2 bits for code 0, then longer codes from
+// these codes on.
+std::vector<uint8_t> lh3FixedDistanceLengths() {
+    const std::pair<unsigned, uint8_t> from[] = {{0, 2}, {1, 4}, {3, 5}, {6, 6}, {13, 7}, {31, 8}, {78, 9}};
+    std::vector<uint8_t> lengths(128, 0);
+    for (auto [code, length] : from) std::fill(lengths.begin() + code, lengths.end(), length);
+    return lengths;
+}
+
+// A code of one symbol is three lengths of 1 (which no code has), then the symbol.
+void putLh3LiteralCode(BitWriter& w, const Code& literals) {
+    if (literals.single >= 0) {
+        for (int i = 0; i < 3; ++i) w.put(1, 1).put(0, kLh3CodeLengthBits);
+        w.put(unsigned(literals.single), 9);
+        return;
+    }
+    for (uint8_t length : literals.lengths) {
+        w.put(length ? 1 : 0, 1);
+        if (length) w.put(length - 1u, kLh3CodeLengthBits);
+    }
+}
+
+void putLh3DistanceCode(BitWriter& w, const Code& distances, bool fixed) {
+    w.put(fixed ? 0 : 1, 1);
+    if (fixed) return;
+    if (distances.single >= 0) {
+        for (int i = 0; i < 3; ++i) w.put(1, kLh3CodeLengthBits);
+        w.put(unsigned(distances.single), 7);
+        return;
+    }
+    for (uint8_t length : distances.lengths) w.put(length, kLh3CodeLengthBits);
+}
+
+void putLh3Block(BitWriter& w, const LhCommand* commands, size_t count, bool fixedDistances);
+
+}  // namespace
+
+const LhScheme kLh3Scheme = {286, 128, 0, 287, 8192, lh3LengthCode, lh3DistanceCode};
+
+namespace {
+
+void putLh3Block(BitWriter& w, const LhCommand* commands, size_t count, bool fixedDistances) {
+    const LhScheme& scheme = kLh3Scheme;
+    std::vector<size_t> literalCounts(scheme.literalCodes, 0), distanceCounts(scheme.distanceCodes, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const LhCommand& c = commands[i];
+        if (c.length == 0) {
+            ++literalCounts[c.literal];
+            continue;
+        }
+        ++literalCounts[scheme.lengthCode(c.length).symbol];
+        ++distanceCounts[scheme.distanceCode(c.distance).symbol];
+    }
+    const Code literals(literalCounts);
+    const Code distances = fixedDistances ? Code(lh3FixedDistanceLengths()) : Code(distanceCounts, 15);
+    w.put(unsigned(count), 16);
+    putLh3LiteralCode(w, literals);
+    putLh3DistanceCode(w, distances, fixedDistances);
+    for (size_t i = 0; i < count; ++i) {
+        const LhCommand& c = commands[i];
+        if (c.length == 0) {
+            literals.put(w, c.literal);
+            continue;
+        }
+        LhCode length = scheme.lengthCode(c.length), distance = scheme.distanceCode(c.distance);
+        literals.put(w, length.symbol);
+        w.put(length.extra, length.extraBits);
+        distances.put(w, distance.symbol);
+        w.put(distance.extra, distance.extraBits);
+    }
+}
+
 }  // namespace
 
 const LhScheme kLk7Scheme = {289, 32, 6, 514, 65536, lk7LengthCode, lk7DistanceCode};
@@ -274,6 +366,46 @@ std::string lhPack(const LhScheme& scheme, const std::vector<LhCommand>& command
     BitWriter w;
     for (size_t at = 0; at < commands.size(); at += commandsPerBlock)
         putBlock(w, scheme, commands.data() + at, std::min(commandsPerBlock, commands.size() - at));
+    return w.bytes();
+}
+
+std::string lh3Pack(const std::vector<LhCommand>& commands, size_t commandsPerBlock, bool fixedDistances) {
+    if (commandsPerBlock == 0 || commandsPerBlock > 0xFFFF) throw std::invalid_argument("block size");
+    BitWriter w;
+    for (size_t at = 0; at < commands.size(); at += commandsPerBlock)
+        putLh3Block(w, commands.data() + at, std::min(commandsPerBlock, commands.size() - at), fixedDistances);
+    return w.bytes();
+}
+
+std::string lh2Pack(const std::vector<LhCommand>& commands) {
+    constexpr uint64_t kGrowthStep = 64, kReach = 8192;
+    AdaptiveHuffman literals = AdaptiveHuffman::complete(kLh3Scheme.literalCodes);
+    AdaptiveHuffman distances = AdaptiveHuffman::growing(kLh3Scheme.distanceCodes);
+    BitWriter w;
+    auto put = [&w](AdaptiveHuffman& code, unsigned symbol) {
+        unsigned length = 0;
+        uint64_t bits = code.codeOf(symbol, length);
+        for (unsigned i = 0; i < length; ++i) w.put(unsigned(bits >> (63 - i)) & 1, 1);
+        code.count(symbol);
+    };
+    uint64_t written = 0, nextGrowth = kGrowthStep;
+    for (const LhCommand& c : commands) {
+        if (c.length == 0) {
+            put(literals, c.literal);
+            ++written;
+            continue;
+        }
+        const LhCode length = lh3LengthCode(c.length), distance = lh3DistanceCode(c.distance);
+        put(literals, length.symbol);
+        w.put(length.extra, length.extraBits);
+        for (; written > nextGrowth && nextGrowth < kReach; nextGrowth += kGrowthStep)
+            distances.add(unsigned(nextGrowth / kGrowthStep));
+        if (distance.symbol >= std::min(nextGrowth, kReach) / kGrowthStep)
+            throw std::invalid_argument("no -lh2- distance code that far yet");
+        put(distances, distance.symbol);
+        w.put(distance.extra, distance.extraBits);
+        written += c.length;
+    }
     return w.bytes();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A small encoder of the -lh5- family's block format for tests, in two of
-// its schemes: LHark's -lk7- and -lh4-. The commands are chosen by the test
+// its schemes: LHark's -lk7- and -lh4-; and of LHarc 2's -lh3- blocks and
+// -lh2- adaptive codes. The commands are chosen by the test
 // (so that it reaches exactly the length and distance codes it means to),
 // and each block gets Huffman codes from its own symbol counts.
 //
@@ -45,6 +46,11 @@ extern const LhScheme kLk7Scheme;
 // encoders stay within 4096, but code 13 reaches 8192 and decoders take it).
 extern const LhScheme kLh4Scheme;
 
+// LHarc 2's -lh3- (and -lh2-): lengths 3 to 287 (32 and above as code 285
+// and eight bits), distances 1 to 8192 (the offset's top seven bits as
+// the code, six bits after it).
+extern const LhScheme kLh3Scheme;
+
 LhCode lk7LengthCode(unsigned length);
 LhCode lk7DistanceCode(unsigned distance);
 
@@ -52,6 +58,15 @@ LhCode lk7DistanceCode(unsigned distance);
 std::string lhPack(const LhScheme& scheme, const std::vector<LhCommand>& commands,
                    size_t commandsPerBlock = 0xFFFF);
 std::string lk7Pack(const std::vector<LhCommand>& commands, size_t commandsPerBlock = 0xFFFF);
+// -lh2-'s stream: each symbol in the adaptive codes of the codec
+// (adaptivehuffman.h), counted as it is written. The distances' code has
+// a symbol for each 64 bytes written so far, and no farther match.
+std::string lh2Pack(const std::vector<LhCommand>& commands);
+// -lh3-'s blocks: the count, the literals' code lengths as a flag bit and
+// four bits each, then the distances' code (a 0 bit for the fixed code
+// where `fixedDistances`, else four bits a length), then the commands.
+std::string lh3Pack(const std::vector<LhCommand>& commands, size_t commandsPerBlock = 0xFFFF,
+                    bool fixedDistances = false);
 // What the commands stand for, a byte at a time; before the start the
 // window holds spaces.
 std::string lhUnpack(const std::vector<LhCommand>& commands);
