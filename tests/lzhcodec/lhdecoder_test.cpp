@@ -26,26 +26,9 @@
 #include "memberwalk.h"
 #include "support/lhencoder.h"
 #include "support/lzhwriter.h"
+#include "support/bitwriter.h"
 
 namespace {
-
-// Bits most significant first, as the streams hold them.
-class BitWriter {
-public:
-    BitWriter& put(unsigned value, unsigned count) {
-        for (unsigned i = count; i-- > 0;) {
-            if (bit_ == 0) bytes_.push_back('\0');
-            if (value >> i & 1) bytes_.back() = char(bytes_.back() | (0x80 >> bit_));
-            bit_ = (bit_ + 1) % 8;
-        }
-        return *this;
-    }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-    unsigned bit_ = 0;
-};
 
 // A -lh5- block whose three codes are each one symbol taking no bits.
 BitWriter& singleCodeBlock(BitWriter& w, unsigned commands, unsigned literal, unsigned distance = 0) {
