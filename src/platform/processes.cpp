@@ -561,16 +561,17 @@ bool groupThere(pid_t group) { return ::kill(-group, 0) == 0 || errno == EPERM; 
 
 // What the child started may outlive it: one caught between its fork and
 // its exec when the signal came loses the signal with the exec. The group
-// gets the signal again until it is empty, and SIGKILL when the grace is
-// over (a zombie no one reaps counts as there: the wait is bounded). A
-// process that is ending on the signal is given a moment between them.
+// gets the signal again until it is empty, a moment apart, and SIGKILL when
+// the grace is over; after that only zombies can be left, which count as
+// there until someone reaps them.
 void endGroup(pid_t group, int ending) {
     constexpr int kStepMs = 10, kRepeatMs = 200;
-    for (int waited = 0; groupThere(group) && waited < 2 * kGraceMs; waited += kStepMs) {
-        if (waited >= kGraceMs)
+    for (int waited = 0; groupThere(group); waited += kStepMs) {
+        if (waited >= kGraceMs) {
             ::kill(-group, SIGKILL);
-        else if (waited % kRepeatMs == 0)
-            ::kill(-group, ending);
+            return;
+        }
+        if (waited % kRepeatMs == 0) ::kill(-group, ending);
         ::kill(-group, SIGCONT);
         const timespec step = {0, kStepMs * 1000000L};
         ::nanosleep(&step, nullptr);

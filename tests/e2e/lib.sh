@@ -7,19 +7,35 @@
 # Environment (ctest sets it): LZH_BIN the programs, LZH_TEST_BIN the test
 # programs, LZH_SHARED the shared corpus, LZH_SOURCE the source tree.
 
+# A skipped test ends with the status ctest reads as skipped (the
+# SKIP_RETURN_CODE of every end-to-end test), not as passed.
+E2E_SKIP_CODE=77
+
 e2e_skip() {
     echo "skipped: $*"
-    exit 0
+    exit "$E2E_SKIP_CODE"
 }
 
+# Inside a command substitution (x=$(e2e_child_of ...)) an exit would end
+# only the subshell: there the message goes to standard error, and the test
+# itself is ended (its trap cleans up and exits non-zero).
 e2e_fail() {
+    if [ "$(exec sh -c 'echo $PPID')" != "$$" ]; then
+        e2e_report_failure "$@" >&2
+        kill -s TERM $$
+        exit 1
+    fi
+    e2e_report_failure "$@"
+    exit 1
+}
+
+e2e_report_failure() {
     echo "FAIL: $*"
     if [ -n "${E2E_SOCKET:-}" ]; then
         echo "--- screen ---"
         e2e_capture 2>/dev/null
         echo "--------------"
     fi
-    exit 1
 }
 
 e2e_tmux() {
