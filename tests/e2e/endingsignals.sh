@@ -1,7 +1,8 @@
 # Every signal that ends a program from outside ends the browser as it
 # would, at the list and with a member in the viewer: the terminal is left
 # in the modes it was found in (stty -a before and after), the viewer is
-# gone, and so is the work directory.
+# gone, and so is the work directory. The arguments choose the places
+# (default both): ctest runs one test a place, side by side.
 . "$(dirname "$0")/lib.sh"
 e2e_init
 
@@ -40,7 +41,11 @@ reach_view() {
 # While a child runs, SIGINT and SIGQUIT are the child's, as with system().
 from_outside="USR1 USR2 ALRM PIPE VTALRM PROF XCPU XFSZ IO PWR RTMIN RTMAX TERM HUP"
 tried=0
-for where in list view; do
+for where in ${*:-list view}; do
+    case $where in
+    list | view) ;;
+    *) e2e_fail "no place $where (list or view)" ;;
+    esac
     names=$from_outside
     [ "$where" = list ] && names="$names INT QUIT"
     for how in $names; do
