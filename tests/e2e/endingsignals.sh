@@ -38,6 +38,23 @@ reach_view() {
     viewer=$(e2e_child_of "$(e2e_watched_pid)" kopran)
 }
 
+# SIGKILL cannot be caught: the viewer ends with the browser all the same
+# (it is told to), and gives the terminal back in the modes it found. The
+# work directory stays: the test removes it.
+killed_outright() {
+    e2e_start_watched "$browser" SAMPLE.LZH
+    reach_view
+    kill -s KILL "$(e2e_watched_pid)" || e2e_fail "killed: the browser is not there"
+    status=$(e2e_wait_exit)
+    [ "$status" = 137 ] || e2e_fail "killed: status $status, not 137"
+    e2e_wait_process_gone "$viewer"
+    diff "$E2E_WATCH/before" "$E2E_WATCH/after" >"$E2E_TMP/modes.diff" ||
+        e2e_fail "killed: the terminal's modes changed: $(cat "$E2E_TMP/modes.diff")"
+    e2e_wait_pane '#{alternate_on}#{mouse_any_flag}' 00
+    rm -rf "$E2E_WATCH/tmp"/lzhbrowse.*
+    e2e_stop
+}
+
 # While a child runs, SIGINT and SIGQUIT are the child's, as with system().
 from_outside="USR1 USR2 ALRM PIPE VTALRM PROF XCPU XFSZ IO PWR RTMIN RTMAX TERM HUP"
 tried=0
@@ -65,6 +82,7 @@ for where in ${*:-list view}; do
         e2e_stop
         tried=$((tried + 1))
     done
+    [ "$where" != view ] || killed_outright
 done
 [ "$tried" -gt 0 ] || e2e_skip "this shell can send none of the signals"
 echo "ok ($tried cases)"

@@ -232,7 +232,7 @@ e2e_process_ended() {
 
 # e2e_start_watched PROGRAM [ARG...]: e2e_start through a wrapper that reads
 # the terminal's modes before and after the program ($E2E_WATCH/before and
-# after), runs it with TMPDIR=$E2E_WATCH/tmp (and `ulimit -v
+# after: once what it left as the terminal's foreground has ended), runs it with TMPDIR=$E2E_WATCH/tmp (and `ulimit -v
 # $E2E_WATCH_LIMIT` when that is set), writes its process id to
 # $E2E_WATCH/pid, and afterwards whether its process group has the
 # terminal's foreground ($E2E_WATCH/foreground).
@@ -248,6 +248,17 @@ TMPDIR="$E2E_WATCH/tmp" sh -c '
     echo $$ >"$E2E_WATCH/pid.new"; mv "$E2E_WATCH/pid.new" "$E2E_WATCH/pid"
     exec "$@"' program "$@"
 status=$?
+# A child the program could not end (it was killed outright) may still be the
+# terminal's foreground: it is given a moment to end and restore the
+# terminal before the modes are read. Fields 3 and 6 after the command name:
+# process group, terminal's foreground.
+# shellcheck disable=SC2046
+set -- $(sed 's/.*) //' /proc/$$/stat)
+tries=50
+while [ "$3" != "$6" ] && [ "$6" -gt 0 ] && kill -s 0 -- "-$6" 2>/dev/null && [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+done
 stty -a >"$E2E_WATCH/after"
 # Fields 3 and 6 after the command name: process group, terminal's foreground.
 # shellcheck disable=SC2046
