@@ -83,6 +83,7 @@ const char* printerProblem();
 // running now, if any, and what it started get SIGHUP for `signal` SIGHUP,
 // SIGTERM for any other, and a short while to end before they are killed;
 // its process group is gone afterwards, and the terminal's foreground comes
-// back from them. Every child also gets SIGTERM when the program ends
+// back from them. A spooler taking a print job is ended first, so that the
+// job cut short is not printed. Every child also gets SIGTERM when the program ends
 // without ending it (killed by SIGKILL).
 void endRunningChild(int signal);

@@ -376,8 +376,8 @@ int realShell(const std::string& line) {
 // ---- the printer -----------------------------------------------------------
 
 struct PrinterState {
-    pid_t pid;
-    int fd;  // the spooler's standard input
+    volatile sig_atomic_t pid;  // the spooler, for the handlers of ending signals too
+    int fd;                     // the spooler's standard input
 };
 
 PrinterState printer = {-1, -1};
@@ -578,11 +578,25 @@ void endGroup(pid_t group, int ending) {
     }
 }
 
+// A job cut short is not printed: the spooler ends before the program's end
+// closes its input, which it would take for the job's end.
+void endSpooler() {
+    const pid_t pid = printer.pid;
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    if (!endsWithin(pid, kGraceMs)) {
+        ::kill(pid, SIGKILL);
+        endsWithin(pid, kGraceMs);
+    }
+    printer.pid = -1;
+}
+
 }  // namespace
 
 // Two seconds for the child to end on the signal before it is killed: the
 // program's own ending waits for it, but not for ever.
 void endRunningChild(int signal) {
+    endSpooler();
     const pid_t pid = running.pid;
     if (pid <= 0) return;
     const pid_t target = running.ownGroup ? -pid : pid;
@@ -597,3 +611,4 @@ void endRunningChild(int signal) {
     takeTerminalBack(running.terminal, pid);
     running.pid = 0;
 }
+

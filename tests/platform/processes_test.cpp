@@ -608,6 +608,47 @@ TEST_F(Printer, AnEndingSignalEndsTheSpoolerQuery) {
     if (!processGone(query)) kill(query, SIGKILL);
 }
 
+// A job cut short by an ending signal is not printed: the spooler is ended
+// before the program's end closes its input, which it would take for the
+// job's end and print what it got.
+TEST_F(Printer, AJobCutShortByAnEndingSignalIsNotPrinted) {
+    spoolers("echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; "
+             "trap 'echo cut >\"$RECORD.end\"; exit 1' TERM; "
+             "exec 3<&0; cat <&3 >/dev/null & wait $!; echo printed >\"$RECORD.end\"",
+             nullptr, nullptr);
+    setenv("PATH", (dir + "/bin:" + oldPath).c_str(), 1);  // for mv and cat
+    setenv("PRINTER", "office", 1);
+    int marks[2];
+    ASSERT_EQ(::pipe2(marks, O_CLOEXEC), 0);
+    std::fflush(nullptr);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        ::close(marks[0]);
+        cleanupFd = marks[1];
+        const std::string pidPath = dir + "/record";
+        childPidPath = pidPath.c_str();
+        installSignalHandlers(noteChildAtCleanup);
+        if (!host.printerOpen()) _exit(100);
+        host.printerWrite("the first page\f", 15);
+        for (;;) pause();
+    }
+    ::close(marks[1]);
+    ASSERT_TRUE(eventually([&] { return ::access((dir + "/record").c_str(), F_OK) == 0; }));
+    const pid_t spooler = std::stoi(record());
+    kill(runner, SIGTERM);
+    EXPECT_EQ(exitCode(runner), 128 + SIGTERM);
+    char mark[32] = {};
+    EXPECT_GT(::read(marks[0], mark, sizeof mark - 1), 0);
+    ::close(marks[0]);
+    EXPECT_STREQ(mark, "child gone");  // before the program's clean-up
+    ASSERT_TRUE(eventually([&] { return ::access((dir + "/record.end").c_str(), F_OK) == 0; }));
+    std::ifstream end(dir + "/record.end");
+    std::string how;
+    std::getline(end, how);
+    EXPECT_EQ(how, "cut");
+    EXPECT_TRUE(eventually([&] { return processGone(spooler); }));
+}
+
 TEST_F(Printer, BytesReachTheSpoolerUnchanged) {
     spoolers("/bin/cat >\"$RECORD\"; echo 'request id is office-1'", nullptr, nullptr);
     std::string bytes("line 1\r\n\x0c\0\xff\x1b", 12);
