@@ -1,6 +1,6 @@
 // Times readArchive alone on an archive of many small stored members, two
 // thirds of them in directories.
-//   bench_reader [--members N] [--runs R] [--write PATH]
+//   bench_reader [--members N] [--runs R] [--level L] [--write PATH]
 // With --write the archive is only written (for list-vs-lhasa.sh).
 #include <unistd.h>
 
@@ -26,13 +26,15 @@ void quiet(const char* text) { std::fprintf(stderr, "reader: %s\n", text); }
 int main(int argc, char** argv) {
     int count = 100000;
     int runs = 30;
+    int level = 1;
     const char* writeOnly = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--members")) count = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--write")) writeOnly = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--level")) level = std::atoi(argv[i + 1]);
     }
-    std::string archive = manyMembersArchive(count);
+    std::string archive = manyMembersArchive(count, level);
     std::string path = writeOnly ? writeOnly : tempArchivePath("bench.lzh");
     if (!writeBytes(path, archive)) {
         std::perror(path.c_str());
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     }
     unlink(path.c_str());
     std::sort(times.begin(), times.end());
-    std::printf("readArchive, %d members, %zu bytes, %d runs: best %.2f ms, median %.2f ms, worst %.2f ms\n", count,
-                archive.size(), runs, times.front(), times[times.size() / 2], times.back());
+    std::printf("readArchive, %d level-%d members, %zu bytes, %d runs: best %.2f ms, median %.2f ms, worst %.2f ms\n", count,
+                level, archive.size(), runs, times.front(), times[times.size() / 2], times.back());
     return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "support/lzhwriter.h"
 
-std::string manyMembersArchive(int count) {
+std::string manyMembersArchive(int count, int level) {
     std::vector<LzhMember> members(static_cast<size_t>(count));
     char text[32];
     for (int i = 0; i < count; ++i) {
@@ -19,6 +19,10 @@ std::string manyMembersArchive(int count) {
         m.data.assign(static_cast<size_t>(16 + (i * 37) % 200), static_cast<char>('a' + i % 26));
         m.dosDate = dosDate(1990 + i % 30, 1 + i % 12, 1 + i % 28);
         m.dosTime = dosTime(i % 24, i % 60, (i * 2) % 60);
+        m.level = level;
+        // Spread over 30 years, as the DOS stamps are: many hours of the
+        // clock, changes of summer time among them.
+        m.unixTime = 631152000u + static_cast<uint32_t>(i) * 947u;
     }
     return lzhArchive(members);
 }

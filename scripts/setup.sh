@@ -10,9 +10,10 @@ packages=(
   libgtest-dev tmux               # unit and end-to-end tests
   clang                           # the fuzz targets (libFuzzer)
   lhasa jlha-utils                # interoperability tests
+  openjdk-17-jdk-headless         # jLHA's encoders for the tests (java runs their source)
   dosbox                          # Run of DOS programs, and its test
   groff-base man-db python3       # the man pages and their test; the screenshots
-  dpkg-dev file                   # the Debian package (dpkg-shlibdeps)
+  dpkg-dev file lintian           # the Debian package (dpkg-shlibdeps) and its check
 )
 
 missing=()

@@ -103,11 +103,15 @@ uint8_t keyForClick(int column, int row) {
                 return pieces[i].key;
         return 0;
     }
-    if (column != kScreenCols || row < 2 || row > screenRows() - 1) return 0;
-    if (row == 2) return Key::Up;
-    if (row == screenRows() - 1) return Key::Down;
-    if (row == viewer.thumbRow) return 0;
-    return row < viewer.thumbRow ? Key::PgUp : Key::PgDn;
+    switch (viewer.scrollBar.partAt(column, row)) {
+        case ScrollBar::Part::UpArrow: return Key::Up;
+        case ScrollBar::Part::DownArrow: return Key::Down;
+        case ScrollBar::Part::TrackAbove: return Key::PgUp;
+        case ScrollBar::Part::TrackBelow: return Key::PgDn;
+        case ScrollBar::Part::Thumb:
+        case ScrollBar::Part::None: return 0;
+    }
+    return 0;
 }
 
 static void rememberPageEnd(uint64_t offset) {
@@ -184,8 +188,6 @@ void drawStatusLine() {
 }
 
 void drawScrollBar() {
-    const int rows = screenRows();
-    const int lastTrack = rows - 2;
     uint64_t position = 0, last = 0;
     if (viewer.mode == ViewMode::Hex) {
         const uint64_t total = (viewer.file.size + kHexBytesPerRow - 1) / kHexBytesPerRow;
@@ -197,14 +199,8 @@ void drawScrollBar() {
         // is, and finding that can take a pass over one huge line.
         last = position == 0 ? 0 : lastTextTop();
     }
-    const int thumb = thumbRowFor(static_cast<int64_t>(position), static_cast<int64_t>(last), lastTrack);
-    viewer.thumbRow = thumb;
-    for (int y = 2; y <= rows - 1; ++y) {
-        uint8_t cell[2] = {0xB0, viewer.barAttr};
-        if (y == 2 || y == rows - 1) cell[0] = y == 2 ? 0x1E : 0x1F;
-        if (y == 2 || y == rows - 1 || y == thumb) cell[1] = alertAttr();
-        restoreRect(kScreenCols, y, kScreenCols, y, cell);
-    }
+    viewer.scrollBar.layOut(screenRows() - 1);
+    viewer.scrollBar.draw(static_cast<int64_t>(position), static_cast<int64_t>(last), alertAttr(), viewer.barAttr);
 }
 
 namespace {

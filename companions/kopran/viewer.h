@@ -9,6 +9,7 @@
 
 #include "kopran/lines.h"
 #include "kopran/mappedfile.h"
+#include "platform/scrollbar.h"
 #include "platform/textcodec.h"
 
 enum class ViewMode : uint8_t { Text, Hex };
@@ -39,7 +40,7 @@ struct ViewerState {
     uint64_t pageEndTop;
     int pageEndRows;
     uint64_t pageEnd;        // text view: the start of the line after the page
-    int thumbRow;            // where the scroll bar's thumb was drawn
+    ScrollBar scrollBar;     // in column 80, laid out at each drawing
     std::string pattern;     // the text last searched for
     bool matchShown;         // [matchStart, matchEnd) is shown highlighted
     uint64_t matchStart, matchEnd;

@@ -41,6 +41,7 @@ public:
 
     // At most this many entries wait to be collected, so that memory stays
     // bounded however many members there are.
+    unsigned threads() const { return threads_; }
     size_t window() const { return threads_ ? 2 * size_t(threads_) : 1; }
     size_t waiting() const { return order_.size(); }
     bool full() const { return waiting() >= window(); }

@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "memberdecode.h"
 #include "memberwalk.h"
 #include "platform/filehandle.h"
+#include "platform/localclock.h"
 #include "safepath.h"
 #include "selection.h"
 #include "workfile.h"
@@ -34,23 +37,36 @@ struct MemberJob {
     bool keepDirectories;
 };
 
+// What became of a member, for the run's summary.
+enum class Outcome { None, Written, Failed, Skipped };
+
 // One member's lines, printed once the members before it are done; a
 // member being decoded also keeps what putting it in place needs.
 struct Landing {
     std::string said;
+    Outcome outcome = Outcome::None;
     bool decoding = false;
     std::unique_ptr<WorkFile> work;
     std::shared_ptr<FileHandle> dir;  // the work file's directory, open until it is placed
     std::string leaf;
     std::string key;  // the path below the target, while it is being decoded
     bool replace = false;
+    bool retried = false;  // tried again alone after running out of space
     std::string shown;
     PackedMember packed{};
     mode_t mode = 0;
     time_t when = 0;
 };
 
+Outcome outcomeOf(std::string_view what) {
+    if (what == "Melting") return Outcome::Written;
+    if (what == "Failed" || what == "Refused") return Outcome::Failed;
+    if (what == "Skipped") return Outcome::Skipped;
+    return Outcome::None;
+}
+
 void say(Landing& landing, const char* what, const std::string& shown, const char* why = nullptr) {
+    if (Outcome outcome = outcomeOf(what); outcome != Outcome::None) landing.outcome = outcome;
     char head[16];
     std::snprintf(head, sizeof head, "%-9s", what);
     landing.said += head;
@@ -118,8 +134,10 @@ std::string pathKey(const std::vector<std::string>& names, size_t count, const s
 enum class Existing { Absent, Replace, Keep };
 
 // The time the catalogue shows: the Unix time where the header has one,
-// else the DOS date and time, which are local times. Converted through
-// localtime_r, as mktime looks at the zone file again for every member.
+// else the DOS date and time, which are local times. The zone's offset comes
+// from the local clock, as mktime looks at the zone file again for every
+// member: taken at the stamp read as UTC, then again at the guess it gives,
+// which lands on the right side of a change of summer time.
 time_t modificationTime(const MemberHeader& m) {
     if (m.hasUnixTime) return time_t(m.unixTime);
     const DosDateTime stamp = unpackDosDateTime(m.dosDate, m.dosTime);
@@ -130,12 +148,10 @@ time_t modificationTime(const MemberHeader& m) {
     t.tm_hour = int(stamp.hour);
     t.tm_min = int(stamp.minute);
     t.tm_sec = int(stamp.second);
-    time_t asUtc = timegm(&t);
-    struct tm local;
-    if (!localtime_r(&asUtc, &local)) return asUtc;
-    time_t guess = asUtc - local.tm_gmtoff;
-    if (!localtime_r(&guess, &local)) return guess;
-    return asUtc - local.tm_gmtoff;
+    const time_t asUtc = timegm(&t);
+    thread_local LocalClock clock;
+    const time_t guess = asUtc - time_t(clock.utcOffsetAt(asUtc));
+    return asUtc - time_t(clock.utcOffsetAt(guess));
 }
 
 // Permissions from a Unix header, never set-id or sticky bits.
@@ -161,6 +177,8 @@ public:
     size_t tried() const { return tried_; }
     bool allDone() const { return allDone_; }
     bool targetFailed() const { return targetFailed_; }
+    // "LHA: 7,014 files written to out/, 1 failed, 2 skipped".
+    void saySummary(size_t missing) const;
 
 private:
     bool openTheTarget();
@@ -169,27 +187,41 @@ private:
     bool extractRegular(const MemberJob& job, Landing& landing);
     bool extractFile(const SharedDirectory& dir, const std::string& leaf, const std::string& key,
                      const MemberJob& job, Landing& landing);
-    Existing existingFile(int dirFd, const std::string& leaf, const MemberJob& job, Landing& landing,
-                          std::string& why);
+    Existing existingFile(int dirFd, const std::string& leaf, const std::string& key, const MemberJob& job,
+                          Landing& landing, std::string& why);
+    std::string onDisk(const std::string& key) const;
+    void sayNow(Landing& landing);
     SharedDirectory openDirectories(const std::vector<std::string>& names, std::string& why);
     DecodePool::Task decodeTask(const Landing& landing) const;
     void hand(Landing landing);
-    void land(Landing& landing, DecodePool::Outcome outcome);
+    bool land(Landing& landing, DecodePool::Outcome outcome);
     void decodeHere(Landing& landing);
     void finishOldest();
+    void finishPool();
+    void retryAlone();
 
     const LhaCommand& cmd_;
     ArchiveWalk& walk_;
     FileHandle target_;
     DirectoryCache cache_{-1, {}};
     size_t tried_ = 0;
+    size_t written_ = 0, failed_ = 0, skipped_ = 0;
+    // The members of this run that wrote each file, by its key: "A" and /m
+    // replace files that were there before the run, not one another.
+    std::unordered_map<std::string, std::string> writtenBy_;
     bool allDone_ = true;
     bool targetFailed_ = false;
     bool namedWorkFiles_ = false;  // the file system has no unnamed files
     // The pool's entries in its order; the pool goes first, so that no
     // thread writes to a work file that is gone.
     std::deque<Landing> waiting_;
-    std::unordered_set<std::string> decoding_;  // keys of the members being decoded
+    std::unordered_set<std::string> decoding_;  // keys of the members being decoded, or waiting to be again
+    // Members whose work file found the disk full while others were being
+    // written beside it: tried again one at a time once those are done, so
+    // that what fits alone comes out. Still in decoding_, so that a later
+    // member of the same path waits for them.
+    std::vector<Landing> outOfSpace_;
+    static constexpr size_t kOutOfSpaceBatch = 64;
     DecodePool pool_;
 };
 
@@ -215,23 +247,45 @@ SharedDirectory Extraction::openDirectories(const std::vector<std::string>& name
     return cache_.open.emplace(names, std::make_shared<FileHandle>(std::move(dir))).first->second;
 }
 
+// The file of `key` as the user named the target.
+std::string Extraction::onDisk(const std::string& key) const {
+    std::string path = cmd_.target;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return shownName(path + key);
+}
+
+// The lines said so far, and the member's outcome counted.
+void Extraction::sayNow(Landing& landing) {
+    if (landing.outcome == Outcome::Written) ++written_;
+    if (landing.outcome == Outcome::Failed) ++failed_;
+    if (landing.outcome == Outcome::Skipped) ++skipped_;
+    landing.outcome = Outcome::None;
+    std::fputs(landing.said.c_str(), lha.out);
+    landing.said.clear();
+}
+
 // Whether a file of that name is there, and may go. The question comes
 // after the lines of the members before it.
-Existing Extraction::existingFile(int dirFd, const std::string& leaf, const MemberJob& job, Landing& landing,
-                                  std::string& why) {
+Existing Extraction::existingFile(int dirFd, const std::string& leaf, const std::string& key, const MemberJob& job,
+                                  Landing& landing, std::string& why) {
     struct stat info;
     if (fstatat(dirFd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Existing::Absent;
     if (S_ISDIR(info.st_mode)) {
         why = "a directory of that name exists";
         return Existing::Keep;
     }
-    if (lha.overwriteAll) return Existing::Replace;
+    const auto earlier = writtenBy_.find(key);
+    const bool ours = earlier != writtenBy_.end();
+    if (lha.overwriteAll && !ours) return Existing::Replace;
     finishAll();
-    std::fputs(landing.said.c_str(), lha.out);
-    landing.said.clear();
-    OverwriteAnswer answer = lha.hooks.askOverwrite(job.shown.c_str());
+    sayNow(landing);
+    const std::string path = onDisk(key);
+    OverwriteAnswer answer =
+        lha.hooks.askOverwrite(OverwriteQuestion{job.shown.c_str(), path.c_str(), ours ? earlier->second.c_str() : nullptr});
     if (answer == OverwriteAnswer::All) lha.overwriteAll = true;
-    if (answer == OverwriteAnswer::No) why = "file exists, kept";
+    if (answer == OverwriteAnswer::No)
+        why = ours ? shownName(key) + " was written by " + earlier->second + " earlier in this run, kept"
+                   : "file exists, kept";
     return answer == OverwriteAnswer::No ? Existing::Keep : Existing::Replace;
 }
 
@@ -271,44 +325,87 @@ void Extraction::decodeHere(Landing& landing) {
     DecodePool::Task task = decodeTask(landing);
     errno = 0;
     Decoded decoded = task();
+    landing.retried = true;  // nothing else was being written
     land(landing, DecodePool::Outcome{decoded, errno});
 }
 
-// The decoded member linked or renamed under its name, and its line.
-void Extraction::land(Landing& landing, DecodePool::Outcome outcome) {
+bool isOutOfSpace(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// The decoded member linked or renamed under its name, and its line; false
+// when it is to be tried again alone, nothing of it left on the disk.
+bool Extraction::land(Landing& landing, DecodePool::Outcome outcome) {
     // No unnamed file to be had (the file system, /proc): a named one.
     if (landing.work->fd() < 0) {
         decodeHere(landing);
-        return;
+        return true;
     }
-    errno = outcome.error;
+    int error = outcome.error;
+    errno = error;
     std::string why = decodedWhy(outcome.decoded, landing.packed);
-    if (why.empty() && landing.work->place(landing.leaf, landing.replace) != 0)
-        why = std::string("cannot put the file in place: ") + std::strerror(errno);
-    if (why.empty()) say(landing, "Melting", landing.shown);
-    else say(landing, "Failed", landing.shown, (why + ", nothing written").c_str());
+    if (why.empty() && landing.work->place(landing.leaf, landing.replace) != 0) {
+        error = errno;
+        why = std::string("cannot put the file in place: ") + std::strerror(error);
+    }
+    landing.work.reset();
+    // Several members written side by side fill a disk that each would fit
+    // alone; decoded here, nothing else was being written.
+    const bool besideOthers = pool_.threads() > 0 && !landing.retried;
+    const bool writeFailed = outcome.decoded == Decoded::OutputFailed || outcome.decoded == Decoded::Good;
+    if (!why.empty() && besideOthers && writeFailed && isOutOfSpace(error)) {
+        landing.retried = true;
+        landing.decoding = false;
+        return false;
+    }
+    if (why.empty()) {
+        say(landing, "Melting", landing.shown);
+        writtenBy_[landing.key] = landing.shown;
+    } else {
+        say(landing, "Failed", landing.shown, (why + ", nothing written").c_str());
+    }
     if (!why.empty()) allDone_ = false;
     decoding_.erase(landing.key);
-    landing.work.reset();
     landing.decoding = false;
+    return true;
 }
 
 void Extraction::finishOldest() {
     Landing landing = std::move(waiting_.front());
     waiting_.pop_front();
     DecodePool::Outcome outcome = pool_.collect();
-    if (landing.decoding) land(landing, outcome);
-    std::fputs(landing.said.c_str(), lha.out);
+    if (landing.decoding && !land(landing, outcome)) {
+        outOfSpace_.push_back(std::move(landing));
+        return;
+    }
+    sayNow(landing);
 }
 
-void Extraction::finishAll() {
+void Extraction::finishPool() {
     while (!waiting_.empty()) finishOldest();
+}
+
+// One at a time, in archive order, with nothing else being written; its
+// lines come now, after those of the members that were written.
+void Extraction::retryAlone() {
+    std::vector<Landing> again = std::move(outOfSpace_);
+    outOfSpace_.clear();
+    for (Landing& landing : again) {
+        landing.decoding = true;
+        landing.work = std::make_unique<WorkFile>();
+        decodeHere(landing);
+        sayNow(landing);
+    }
+}
+
+// Every member handed over is placed or has failed, and its lines are out.
+void Extraction::finishAll() {
+    finishPool();
+    retryAlone();
 }
 
 // Said at once when nothing waits before it, else queued in its place.
 void Extraction::hand(Landing landing) {
     if (!landing.decoding && waiting_.empty()) {
-        std::fputs(landing.said.c_str(), lha.out);
+        sayNow(landing);
         return;
     }
     waiting_.push_back(std::move(landing));
@@ -320,7 +417,7 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
                              const MemberJob& job, Landing& landing) {
     if (decoding_.count(key)) finishAll();
     std::string why;
-    Existing existing = existingFile(dir->get(), leaf, job, landing, why);
+    Existing existing = existingFile(dir->get(), leaf, key, job, landing, why);
     if (existing == Existing::Keep) {
         say(landing, "Skipped", job.shown, why.c_str());
         return false;
@@ -347,7 +444,11 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
 bool Extraction::extractDirectory(const MemberJob& job, Landing& landing) {
     SafePath path;
     std::string whole = memberTextOf(*job.member, walk_);
-    if (safeMemberPath(whole, "", job.keepDirectories, path) == PathVerdict::Refused) {
+    const PathVerdict verdict = safeMemberPath(whole, "", job.keepDirectories, path);
+    // jlha's entry for the directory it was given ("."), an OS-9/68k
+    // directory header without a name: the target is already there.
+    if (verdict == PathVerdict::NamesTarget) return true;
+    if (verdict == PathVerdict::Refused) {
         say(landing, "Refused", job.shown, "unsafe path");
         return false;
     }
@@ -367,6 +468,9 @@ bool Extraction::extractRegular(const MemberJob& job, Landing& landing) {
     // control only where the stored bytes do, so the same checks hold.
     PathVerdict verdict = safeMemberPath(nameTextOf(job.member->dirPath, walk_), nameTextOf(job.member->name, walk_),
                                          job.keepDirectories, path);
+    // An empty member named "." stands for the directory, as a directory
+    // entry would.
+    if (verdict == PathVerdict::NamesTarget && job.member->originalSize == 0) return true;
     if (verdict == PathVerdict::Refused || path.leaf.empty()) {
         say(landing, "Refused", job.shown, "unsafe path");
         return false;
@@ -402,12 +506,31 @@ bool Extraction::extractOne(const MemberJob& job, Landing& landing) {
 bool Extraction::extract(const MemberHeader& member) {
     if (!target_ && !openTheTarget()) return false;
     ++tried_;
+    // Each member waiting to be tried again holds its directory open: on a
+    // disk that stays full they are tried before the descriptors run out.
+    if (outOfSpace_.size() >= kOutOfSpaceBatch) finishAll();
     if (pool_.full()) finishOldest();
     MemberJob job{&member, shownName(memberTextOf(member, walk_)), cmd_.verb == LhaVerb::ExtractPaths};
     Landing landing;
     if (!extractOne(job, landing)) allDone_ = false;
     hand(std::move(landing));
     return true;
+}
+
+// 7014 as "7,014".
+std::string grouped(size_t count) {
+    std::string digits = std::to_string(count);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+void Extraction::saySummary(size_t missing) const {
+    std::string line = "LHA: " + grouped(written_) + (written_ == 1 ? " file" : " files") + " written to " +
+                       shownName(cmd_.target.empty() ? std::string(".") : cmd_.target);
+    if (failed_) line += ", " + grouped(failed_) + " failed";
+    if (skipped_) line += ", " + grouped(skipped_) + " skipped";
+    if (missing) line += ", " + grouped(missing) + " missing";
+    std::fprintf(lha.out, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -422,10 +545,12 @@ int extractMembers(const LhaCommand& cmd) {
     run.finishAll();
     if (run.targetFailed()) return kStatusSomeFailed;
     if (run.tried() == 0) {
+        if (choice.missing) run.saySummary(choice.missing);
         reportDamage(cmd, walk);
         if (choice.missing == 0) std::fprintf(lha.out, "LHA: no member to extract\n");
         return choice.missing ? kStatusSomeFailed : kStatusUsage;
     }
+    run.saySummary(choice.missing);
     reportDamage(cmd, walk);
     return run.allDone() && choice.missing == 0 && !walk.damaged ? kStatusDone : kStatusSomeFailed;
 }

@@ -7,6 +7,13 @@
 
 enum class OverwriteAnswer { Yes, No, All };
 
+// What the question before replacing a file names.
+struct OverwriteQuestion {
+    const char* member;     // the member as its line shows it
+    const char* onDisk;     // the file it would replace, below the target as typed
+    const char* writtenBy;  // the earlier member of this run that wrote that file, or null
+};
+
 // Called on the main thread, but for two: extract and test decode members
 // on worker threads, which make their unnamed work files through openAt
 // (O_TMPFILE) and write the decoded bytes through writeBytes, several at a
@@ -23,8 +30,10 @@ struct LhaHooks {
     int (*openAt)(int dirFd, const char* name, int flags, mode_t mode);
     // Puts a finished work file in place of the old file.
     int (*renameAt)(int fromDir, const char* from, int toDir, const char* to);
-    // Asked before an existing file is replaced, unless /m was given.
-    OverwriteAnswer (*askOverwrite)(const char* shownName);
+    // Asked before an existing file is replaced, unless /m or an earlier
+    // "A" answer says to; a file an earlier member of the run wrote is
+    // asked about all the same.
+    OverwriteAnswer (*askOverwrite)(const OverwriteQuestion& question);
 };
 
 struct LhaState {

@@ -65,13 +65,21 @@ struct PackedData {
     }
 };
 
+// liblhasa's decoders take a read shorter than asked for the end of the
+// data, so each request is filled whole while the data lasts, across the
+// buffer's refills.
 size_t readPacked(void* buf, size_t length, void* user) {
     auto* packed = static_cast<PackedData*>(user);
-    if (packed->start == packed->end && !packed->refill()) return 0;
-    size_t n = std::min(length, packed->end - packed->start);
-    std::memcpy(buf, packed->buffer.data() + packed->start, n);
-    packed->start += n;
-    return n;
+    auto* into = static_cast<uint8_t*>(buf);
+    size_t done = 0;
+    while (done < length) {
+        if (packed->start == packed->end && !packed->refill()) break;
+        size_t n = std::min(length - done, packed->end - packed->start);
+        std::memcpy(into + done, packed->buffer.data() + packed->start, n);
+        packed->start += n;
+        done += n;
+    }
+    return done;
 }
 
 struct DecoderFree {

@@ -2,14 +2,15 @@
 
 #include <cstdint>
 
+#include "platform/textcodec.h"
 #include "platform/utf8.h"
 
 namespace {
 
 // Length of the valid UTF-8 sequence at `at`, 0 when there is none or it
-// encodes a C1 control (U+0080 to U+009F).
-size_t utf8Length(std::string_view s, size_t at) {
-    char32_t code = 0;
+// encodes a C1 control (U+0080 to U+009F); `code` its character.
+size_t utf8Length(std::string_view s, size_t at, char32_t& code) {
+    code = 0;
     const size_t length = decodeUtf8(reinterpret_cast<const unsigned char*>(s.data()) + at, s.size() - at, code);
     return length != 0 && code > 0x9F ? length : 0;
 }
@@ -46,8 +47,11 @@ std::string shownName(std::string_view bytes) {
         if (c >= 0x20 && c < 0x7F) {
             out += char(c);
             ++i;
-        } else if (size_t n = c >= 0x80 ? utf8Length(bytes, i) : 0) {
-            out.append(bytes.substr(i, n));
+        } else if (char32_t code; size_t n = c >= 0x80 ? utf8Length(bytes, i, code) : 0) {
+            // A character that would hide itself or turn the line around
+            // is spelled out.
+            if (isInvisibleCharacter(code)) out += invisibleCharacterLabel(code);
+            else out.append(bytes.substr(i, n));
             i += n;
         } else {
             out += '?';
@@ -69,7 +73,7 @@ PathVerdict safeMemberPath(std::string_view dirPath, std::string_view name, bool
     bool nameRooted = false;
     splitInto(name, parts, nameRooted);
     if (directoryCount == 0) rooted = rooted || nameRooted;
-    if (parts.empty()) return PathVerdict::Refused;
+    if (parts.empty()) return rooted ? PathVerdict::Refused : PathVerdict::NamesTarget;
     if (parts.size() > directoryCount) {
         out.leaf = parts.back();
         parts.pop_back();

@@ -7,13 +7,15 @@
 #include <vector>
 
 // Control bytes, DEL, C1 controls and bytes that are no UTF-8 become '?', so
-// that a hostile name cannot send escape sequences to the terminal.
+// that a hostile name cannot send escape sequences to the terminal; an
+// invisible or reordering character is spelled as its label ("<U+202E>").
 std::string shownName(std::string_view bytes);
 
 enum class PathVerdict {
     Ok,
     MadeRelative,  // a leading '/', '\' or drive letter was dropped
-    Refused,       // a ".." component, a NUL byte, or nothing left to name
+    Refused,       // a ".." component, a NUL byte, or a root with nothing below it
+    NamesTarget,   // only "." and separators: the target directory itself
 };
 
 struct SafePath {

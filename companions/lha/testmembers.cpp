@@ -70,6 +70,16 @@ void Testing::finishAll() {
     while (!waiting_.empty()) finishOldest();
 }
 
+// Entries of a member list that name no member were not tested: such a run
+// is not "all good" however the others went.
+std::string summaryOf(size_t tested, size_t bad, size_t missing) {
+    std::string summary = "LHA: " + std::to_string(tested) + (tested == 1 ? " member" : " members") + " tested";
+    if (bad) summary += ", " + std::to_string(bad) + " bad";
+    if (missing) summary += ", " + std::to_string(missing) + " missing";
+    if (!bad && !missing) summary += ", all good";
+    return summary;
+}
+
 }  // namespace
 
 int testMembers(const LhaCommand& cmd) {
@@ -84,9 +94,8 @@ int testMembers(const LhaCommand& cmd) {
     });
     run.finishAll();
     const size_t tested = run.tested(), bad = run.bad();
-    const char* plural = tested == 1 ? "" : "s";
-    if (bad == 0) std::fprintf(lha.out, "LHA: %zu member%s tested, all good\n", tested, plural);
-    else std::fprintf(lha.out, "LHA: %zu member%s tested, %zu bad\n", tested, plural, bad);
+    const bool noneChosen = tested == 0 && choice.missing == 0 && !cmd.selectsAll;
+    std::fprintf(lha.out, "%s\n", noneChosen ? "LHA: no member to test" : summaryOf(tested, bad, choice.missing).c_str());
     reportDamage(cmd, walk);
     if (tested == 0 && choice.missing == 0 && !cmd.selectsAll) return kStatusUsage;
     return bad || walk.damaged || choice.missing ? kStatusSomeFailed : kStatusDone;

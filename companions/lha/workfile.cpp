@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lhastate.h"
+#include "overwritequestion.h"
 #include "platform/endingsignals.h"
 
 int writeAll(int fd, const void* bytes, size_t count) {
@@ -207,6 +208,7 @@ namespace {
 // SIGKILL cannot be caught, which is why the work file has no name for as
 // long as it can.
 void removePendingAndDie(int signal) {
+    restoreTerminalMode();  // the overwrite question's
     if (pending.active.load(std::memory_order_acquire)) unlinkat(pending.dirFd, pending.name, 0);
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;

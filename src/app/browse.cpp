@@ -30,7 +30,7 @@ void layOutAgain(int rows) {
     if (top > lastTop) top = lastTop;
     if (top > listScreen.currentIndex) top = listScreen.currentIndex;
     listScreen.topIndex = top < 0 ? 0 : top;
-    listScreen.thumbRow = 3;
+    listScreen.scrollBar.layOut(listScreen.pageRows + 2);
     drawScreen();
 }
 

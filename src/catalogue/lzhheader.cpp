@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/localclock.h"
 #include "platform/textcodec.h"
 
 namespace {
@@ -75,10 +76,12 @@ uint16_t dosTimeOf(const std::tm& t) {
 }
 
 // DOS dates hold 1980 to 2107; times outside are pinned to the nearer end.
+// The clock is per thread, as LHA's workers may read headers too; it keeps
+// the zone's offsets of the hours met, which members of one archive share.
 void setDosTimeFromUnix(MemberHeader& out) {
-    std::time_t when = static_cast<std::time_t>(out.unixTime);
+    thread_local LocalClock clock;
     std::tm local{};
-    if (!localtime_r(&when, &local) || local.tm_year < 80) {
+    if (!clock.localTime(out.unixTime, local) || local.tm_year < 80) {
         out.dosDate = (1 << 5) | 1;
         out.dosTime = 0;
     } else if (local.tm_year > 207) {

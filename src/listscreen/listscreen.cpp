@@ -52,8 +52,8 @@ uint8_t keyLineKeyAt(int column) {
 
 void listScreenReset() {
     listScreen.topIndex = 0;
-    listScreen.thumbRow = 3;
     listScreen.pageRows = screenRows() - 3;
+    listScreen.scrollBar.layOut(listScreen.pageRows + 2);
     listScreen.showCrc = false;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/scrollbar.h"
 #include "platform/textcodec.h"
 
 constexpr int kRowBufferSize = 81;
@@ -14,7 +15,7 @@ struct ArchiveEntry;
 struct ListScreenState {
     int32_t currentIndex;  // the highlighted entry
     int32_t topIndex;  // entry on row 2
-    int thumbRow;      // row of the scroll-bar thumb, 3 .. screenRows - 2
+    ScrollBar scrollBar;  // in column 80, its down arrow on row screenRows - 1
     int pageRows;      // screenRows - 3: the page shows pageRows + 1 rows
     bool showCrc;      // last column: CRC instead of directory
     std::string pathLine;  // argument 1 as typed, for the last row
@@ -23,7 +24,7 @@ struct ListScreenState {
 extern ListScreenState listScreen;
 
 
-void listScreenReset();  // topIndex 0, thumbRow 3, showCrc off, pageRows from screenRows
+void listScreenReset();  // topIndex 0, the thumb at the top, showCrc off, pageRows from screenRows
 
 // The key a click on column `column` of the key line stands for; the
 // separators between the fields give none.
@@ -39,13 +40,16 @@ void drawRow(int32_t index, int rowOffset);
 // display width, so the columns stand where they do for a name that fits
 // and a wider one pushes them right. At most kRowColumns columns, no wide
 // character cut in half. `row` is reused, so drawing a page allocates once.
-void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row);
+// With `spelled`, an invisible character of a name is its label
+// ("<U+202E>") in the field, as text output shows it; else the character
+// itself, one cell that the screen marks.
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled = false);
 // The catalogue's entry `index` in the catalogue's encoding; moves the cursor there.
 void rowCharacters(int32_t index, std::u32string& row);
 // The row as text outside the screen (--list, the printer): UTF-8, at most
 // `maxColumns` columns of it, no trailing blanks, the mark a '>' or a blank
 // rather than the screen's 0x10 and 0xFF; no line end. The names are read
-// in `encoding`.
+// in `encoding`, invisible characters spelled.
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns);
 void drawCursorRow();
 void drawPlainRow();

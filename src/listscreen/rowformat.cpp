@@ -21,12 +21,29 @@ int appendAscii(std::u32string& out, const char* text) {
     return static_cast<int>(out.size() - from);
 }
 
+// The invisible characters from `from` on as their labels.
+void spellInvisible(std::u32string& text, size_t from) {
+    size_t at = from;
+    while (at < text.size() && !isInvisibleCharacter(text[at])) ++at;
+    if (at == text.size()) return;
+    std::u32string spelled(text, from, at - from);
+    for (; at < text.size(); ++at) {
+        if (!isInvisibleCharacter(text[at])) {
+            spelled += text[at];
+            continue;
+        }
+        for (char c : invisibleCharacterLabel(text[at])) spelled += static_cast<char32_t>(c);
+    }
+    text.replace(from, std::u32string::npos, spelled);
+}
+
 // Stored bytes read in `encoding`, then blanks up to `columns` columns; a
 // wider text keeps all of itself and pushes what follows to the right.
 // Gives the columns it took.
-int appendField(std::u32string& out, const char* bytes, TextEncoding encoding, int columns) {
+int appendField(std::u32string& out, const char* bytes, TextEncoding encoding, int columns, bool spelled) {
     const size_t from = out.size();
     decodeText(bytes, encoding, out);
+    if (spelled) spellInvisible(out, from);
     const int width = displayWidth(std::u32string_view(out).substr(from));
     if (width >= columns) return width;
     out.append(static_cast<size_t>(columns - width), U' ');
@@ -85,13 +102,13 @@ int appendStamp(std::u32string& out, const ArchiveEntry& entry) {
 
 }  // namespace
 
-void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row) {
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled) {
     row.clear();
     row += cp437ToUnicode(entry.markChar);
-    int columns = 1 + appendField(row, entry.name, encoding, kNameColumns);
+    int columns = 1 + appendField(row, entry.name, encoding, kNameColumns, spelled);
     columns += appendStamp(row, entry);
     if (!listScreen.showCrc) {
-        columns += appendField(row, entry.dirPath, encoding, kDirColumns) + 1;
+        columns += appendField(row, entry.dirPath, encoding, kDirColumns, spelled) + 1;
         row += U' ';
     }
     if (columns > kRowColumns) cutToColumns(row, kRowColumns);
@@ -104,7 +121,7 @@ void rowCharacters(int32_t index, std::u32string& row) {
 
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
     thread_local std::u32string row;
-    rowCharacters(entry, encoding, row);
+    rowCharacters(entry, encoding, row, true);
     if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));
     while (!row.empty() && row.back() == U' ') row.pop_back();
     std::string text;

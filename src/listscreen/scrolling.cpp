@@ -5,38 +5,21 @@
 #include "listscreen/listscreen.h"
 #include "platform/mousedriver.h"
 #include "platform/console.h"
-#include "platform/scrollbar.h"
 #include "platform/colours.h"
 
-namespace {
 
-constexpr uint8_t kUpArrow = 0x1E, kDownArrow = 0x1F, kTrack = 0xB0;
-
-// A row the screen does not have (a terminal of two or three rows) is
-// skipped: gotoXY would leave the cursor where it was.
-void putCell(int x, int y, uint8_t ch, uint8_t attr) {
-    if (y < 1 || y > screenRows()) return;
-    textAttr(attr);
-    gotoXY(x, y);
-    putChar(ch);
-}
-
-}  // namespace
+// The thumb stands for the top row, from 0 to the top of the last page.
+static int32_t lastTop() { return catalogue.lastIndex() - listScreen.pageRows; }
 
 void drawScrollBar() {
-    putCell(80, 2, kUpArrow, alertAttr());
-    putCell(80, screenRows() - 1, kDownArrow, alertAttr());
-    for (int row = 3; row <= screenRows() - 2; ++row) putCell(80, row, kTrack, colours.barAttr);
-    placeThumb();
+    mouseHide();
+    listScreen.scrollBar.draw(listScreen.topIndex, lastTop(), alertAttr(), colours.barAttr);
+    mouseShow();
 }
 
-// The last track row is pageRows + 1, the row above the down arrow.
 void placeThumb() {
-    const int32_t span = catalogue.lastIndex() - listScreen.pageRows;
     mouseHide();
-    putCell(80, listScreen.thumbRow, kTrack, colours.barAttr);
-    listScreen.thumbRow = thumbRowFor(listScreen.topIndex, span, listScreen.pageRows + 1);
-    putCell(80, listScreen.thumbRow, kTrack, alertAttr());
+    listScreen.scrollBar.placeThumb(listScreen.topIndex, lastTop(), alertAttr(), colours.barAttr);
     mouseShow();
 }
 

@@ -23,17 +23,21 @@ void mouseAfterChild() {
 
 namespace {
 
-uint8_t scrollBarHit(int row) {
-    if (row == 2) return Key::Up;
-    if (row == screenRows() - 1) return Key::Down;
-    if (row < listScreen.thumbRow) return Key::PgUp;
-    if (row > listScreen.thumbRow) return Key::PgDn;
-    dragThumb();
+uint8_t scrollBarHit(ScrollBar::Part part) {
+    switch (part) {
+        case ScrollBar::Part::UpArrow: return Key::Up;
+        case ScrollBar::Part::DownArrow: return Key::Down;
+        case ScrollBar::Part::TrackAbove: return Key::PgUp;
+        case ScrollBar::Part::TrackBelow: return Key::PgDn;
+        case ScrollBar::Part::Thumb: dragThumb(); return 0;
+        case ScrollBar::Part::None: return 0;
+    }
     return 0;
 }
 
 uint8_t barOrKeyLineHit(int column, int row) {
-    if (column == 80 && row >= 2 && row <= screenRows() - 1) return scrollBarHit(row);
+    const ScrollBar::Part part = listScreen.scrollBar.partAt(column, row);
+    if (part != ScrollBar::Part::None) return scrollBarHit(part);
     if (row == 1) return keyLineKeyAt(column);
     return 0;
 }

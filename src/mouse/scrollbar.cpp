@@ -11,10 +11,8 @@
 
 namespace {
 
-constexpr int kBarColumn = 80;
 constexpr int kHoldStepMs = 40;
 constexpr int kStepsBeforeRepeat = 9;
-constexpr uint8_t kTrackChar = 0xB0;
 
 // Held long enough, the button starts repeating; once it repeats, every
 // poll costs one step.
@@ -32,28 +30,14 @@ void repeatOnBar(bool& held) {
     held = hits.mouseButtons != 0;
 }
 
-void drawTrackCell(int row, uint8_t attr) {
-    gotoXY(kBarColumn, row);
-    textAttr(attr);
-    putChar(kTrackChar);
-}
-
 void moveThumbTo(int row) {
     mouseHide();
-    drawTrackCell(listScreen.thumbRow, colours.barAttr);
-    drawTrackCell(row, alertAttr());
-    listScreen.thumbRow = row;
+    listScreen.scrollBar.moveThumbTo(row, alertAttr(), colours.barAttr);
     mouseShow();
 }
 
-bool onTrack(int row) { return row >= 3 && row <= screenRows() - 2; }
-
-int32_t topForThumb(int32_t span) {
-    return static_cast<int32_t>(positionForThumb(listScreen.thumbRow, span, listScreen.pageRows + 1));
-}
-
 void scrollToThumb(int32_t span) {
-    const int32_t top = topForThumb(span);
+    const int32_t top = static_cast<int32_t>(listScreen.scrollBar.positionAtThumb(span));
     if (top == listScreen.topIndex) return;
     drawPlainRow();
     listScreen.topIndex = top;
@@ -75,7 +59,7 @@ void checkHold(bool& held) {
     for (;;) {
         const bool fresh = takeReport();
         if (hits.mouseButtons == 0) return;
-        if (pollColumn() == kBarColumn) {
+        if (pollColumn() == kScrollBarColumn) {
             repeatOnBar(held);
             return;
         }
@@ -89,8 +73,8 @@ void dragThumb() {
     for (;;) {
         const bool fresh = takeReport();
         const int row = pollRow();
-        if (row != listScreen.thumbRow && onTrack(row)) moveThumbTo(row);
-        if (hits.mouseButtons == 0 || pollColumn() != kBarColumn) break;
+        if (row != listScreen.scrollBar.thumbRow() && listScreen.scrollBar.onTrack(row)) moveThumbTo(row);
+        if (hits.mouseButtons == 0 || pollColumn() != kScrollBarColumn) break;
         if (!fresh && !awaitInput()) break;
     }
     scrollToThumb(span);

@@ -1,5 +1,7 @@
 #include "operations/memberargs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -119,7 +121,13 @@ static bool namesPass(const EntryRefs& members) {
 
 bool nameMembers(const EntryRefs& members) {
     if (members.empty() || !namesPass(members)) return false;
-    if (writeListFile(members) == -1) return false;
+    if (writeListFile(members) == -1) {
+        // A full or read-only work directory: without the box the dialog
+        // would just close, as if the operation had run.
+        const std::string why = std::strerror(errno);
+        showError("The list of members could not be written.", fitToColumns(why, 70).c_str());
+        return false;
+    }
     operations.fileArg = "@" + operations.listFilePath;
     return true;
 }
@@ -138,9 +146,15 @@ int writeListFile(const EntryRefs& members) {
     if (handle < 0) return -1;
     // One write: a list of a million members is one buffer, not a call each.
     const std::string text = listText(members);
-    const bool written = writeBytes(handle, text.data(), int64_t(text.size())) == int64_t(text.size());
+    errno = 0;
+    const int64_t wrote = writeBytes(handle, text.data(), int64_t(text.size()));
+    const int error = errno ? errno : ENOSPC;  // a write of nothing: the disk is full
     closeFile(handle);
-    return written ? handle : -1;
+    if (wrote == int64_t(text.size())) return handle;
+    // A cut list would name fewer members than were chosen.
+    deleteFile(operations.listFilePath.c_str());
+    errno = error;
+    return -1;
 }
 
 int writeListFile() { return writeListFile(markedEntries()); }

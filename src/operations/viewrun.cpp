@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "catalogue/entries.h"
 #include "platform/textcodec.h"
@@ -223,6 +224,15 @@ void viewOrRun(ViewRunMode mode) {
     if (!reason.empty()) showError(failureMessage(mode, name, reason).c_str());
 }
 
+// "LHA: 3 files written to DIR, 1 failed": what the run did, said last.
+static bool isLhaSummary(const std::string& line) {
+    if (line.rfind("LHA: ", 0) != 0) return false;
+    const size_t digits = line.find_first_not_of("0123456789,", 5);
+    if (digits == 5 || digits == std::string::npos) return false;
+    const std::string_view rest = std::string_view(line).substr(digits);
+    return rest.rfind(" files written to ", 0) == 0 || rest.rfind(" file written to ", 0) == 0;
+}
+
 std::string firstErrorLine(const std::string& output) {
     size_t start = 0;
     while (start < output.size()) {
@@ -231,8 +241,8 @@ std::string firstErrorLine(const std::string& output) {
         std::string line = output.substr(start, end - start);
         start = end + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        // Our LHA's progress lines; its errors follow "NAME: ".
-        if (line.empty() || line.rfind("Melting ", 0) == 0) continue;
+        // Our LHA's progress lines and its summary; its errors follow "NAME: ".
+        if (line.empty() || line.rfind("Melting ", 0) == 0 || isLhaSummary(line)) continue;
         const size_t colon = line.rfind(": ");
         return colon == std::string::npos ? line : line.substr(colon + 2);
     }

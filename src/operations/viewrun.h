@@ -16,7 +16,8 @@ bool isRunnable(const char* name);
 // 2 to 6 up to the first one missing or empty.
 std::vector<std::string> viewerVector(const std::string& viewerPath, const char* name);
 // The first line of a child's output that says what went wrong, without the
-// names before its last ": "; progress lines ("Melting ...") are passed over.
+// names before its last ": "; progress lines ("Melting ...") and LHA's
+// summary ("LHA: 3 files written to DIR") are passed over.
 std::string firstErrorLine(const std::string& output);
 // A DOS program is run in DOSBox with the work directory as drive C.
 constexpr const char* kDosboxName = "dosbox";

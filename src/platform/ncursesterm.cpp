@@ -30,6 +30,7 @@
 #include "platform/input.h"
 #include "platform/keydecoder.h"
 #include "platform/termcolours.h"
+#include "platform/textcodec.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -162,6 +163,10 @@ bool showable(char32_t c) {
     return std::wcrtomb(bytes, static_cast<wchar_t>(c), &state) != static_cast<size_t>(-1);
 }
 
+// The glyph that stands for an invisible character, in reverse video, so
+// that it is seen and not taken for a character of the text.
+constexpr char32_t kInvisibleGlyph = 0xFFFD;
+
 void drawCell(int x, int y, char32_t c, uint8_t attr) {
     const CursesLook look = cursesLook(attr, term.colours, term.pairs);
     attr_t attrs = A_NORMAL;
@@ -169,6 +174,10 @@ void drawCell(int x, int y, char32_t c, uint8_t attr) {
     if (look.blink) attrs |= A_BLINK;
     if (look.reverse) attrs |= A_REVERSE;
     if (look.underline) attrs |= A_UNDERLINE;
+    if (isInvisibleCharacter(c)) {
+        c = kInvisibleGlyph;
+        attrs ^= A_REVERSE;
+    }
     const wchar_t glyph[2] = {static_cast<wchar_t>(showable(c) ? c : U'?'), 0};
     cchar_t cell;
     // The pair goes through setcchar itself: COLOR_PAIR() holds 8 bits only.

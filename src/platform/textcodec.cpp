@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -153,6 +154,18 @@ void decodeUtf8Text(std::string_view bytes, std::u32string& out) {
     }
 }
 
+// Unicode's Cf, Zl and Zp code points, as ranges.
+struct CodeRange {
+    char32_t first, last;
+};
+constexpr CodeRange kInvisibleRanges[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
 // wcwidth answers for the thread's locale; the widths must not depend on
 // whether the user's locale is UTF-8, so they are asked under C.UTF-8.
 class WidthTable {
@@ -175,6 +188,7 @@ public:
 
 private:
     static int8_t measure(char32_t c) {
+        if (isInvisibleCharacter(c)) return 1;
         const int w = wcwidth(static_cast<wchar_t>(c));
         if (w >= 0) return static_cast<int8_t>(w);
         // Unassigned and private-use characters: one cell, as terminals draw them.
@@ -215,6 +229,21 @@ bool appendIn(char32_t c, TextEncoding encoding, std::string& out) {
 }
 
 }  // namespace
+
+bool isInvisibleCharacter(char32_t c) {
+    if (c < kInvisibleRanges[0].first) return false;
+    for (const CodeRange& range : kInvisibleRanges) {
+        if (c < range.first) return false;
+        if (c <= range.last) return true;
+    }
+    return false;
+}
+
+std::string invisibleCharacterLabel(char32_t c) {
+    char label[16];
+    std::snprintf(label, sizeof label, "<U+%04X>", static_cast<unsigned>(c));
+    return label;
+}
 
 char32_t shownCharacter(char32_t c) {
     if (!isControlCharacter(c)) return c;

@@ -37,6 +37,16 @@ inline bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c 
 // is the PC's glyph of its byte, a C1 control U+FFFD.
 char32_t shownCharacter(char32_t c);
 
+// Format characters (Unicode category Cf: zero-width spaces and joiners,
+// the bidirectional marks, embeddings, overrides and isolates, the byte
+// order mark) and the line and paragraph separators (Zl, Zp): they take no
+// cell, or reorder or break the text around them, so that a name holding
+// one reads as another. Every place that shows a name shows them visibly:
+// text output as their label, the screen as a marked glyph.
+bool isInvisibleCharacter(char32_t c);
+// "<U+202E>": how text output spells such a character.
+std::string invisibleCharacterLabel(char32_t c);
+
 // Appends the code points of `bytes` read in `encoding`. Control bytes
 // (and C1 controls) come out as the PC's glyphs of their bytes, as on the
 // DOS screen: nothing from an archive may reach the terminal as a control.
@@ -56,7 +66,8 @@ std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding);
 std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding);
 
 // Columns a character takes on a terminal: 2 for wide (CJK) characters,
-// 0 for combining marks, 1 otherwise; measured by wcwidth under a UTF-8
+// 0 for combining marks, 1 otherwise (an invisible character too: the
+// screen shows it as one marked cell); measured by wcwidth under a UTF-8
 // locale whatever the program's own locale is.
 int measuredWidth(char32_t codePoint);  // the table, for what lies past Latin
 // Below the combining marks every character is one cell: the PC's glyphs

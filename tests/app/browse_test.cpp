@@ -33,7 +33,7 @@ TEST(BrowsePageKeys, PgDnMovesThePageAndTheHighlightBySevenOnThirtyEntries) {
     EXPECT_EQ(listScreen.currentIndex, 7);
     EXPECT_EQ(rowText(2, 3, 14), "FILE0007.DAT");
     EXPECT_EQ(highlightedRow(), 2);
-    EXPECT_EQ(listScreen.thumbRow, 23);
+    EXPECT_EQ(listScreen.scrollBar.thumbRow(), 23);
 }
 
 TEST(BrowsePageKeys, PgDnWithTheLastEntryShownAndPgUpAtTheTopDoNothing) {
@@ -69,7 +69,7 @@ TEST(BrowsePageKeys, EndAndHomeOnALongList) {
     run({});
     EXPECT_EQ(listScreen.topIndex, 0);
     EXPECT_EQ(listScreen.currentIndex, 0);
-    EXPECT_EQ(listScreen.thumbRow, 3);
+    EXPECT_EQ(listScreen.scrollBar.thumbRow(), 3);
 }
 
 TEST(BrowseMoves, UpOnTheFirstAndDownOnTheLastDoNothing) {

@@ -84,4 +84,28 @@ TEST(ListArchive, TheFixedEncodingListsFromTheFirstRow) {
     EXPECT_EQ(nameColumn(rows[0]), " Übung.txt      ");
 }
 
+// A name that would hide a character or turn the row around spells it,
+// and the columns after it stand where its spelled width puts them.
+TEST(ListArchive, InvisibleCharactersAreSpelled) {
+    const std::string path = tempArchivePath("invisible.lzh");
+    LzhMember zeroWidth = named("A\u200B.TXT", "D\u2029IR");
+    LzhMember override = named("invoice\u202Etxt.exe");
+    for (LzhMember* m : {&zeroWidth, &override}) {
+        m->level = 2;
+        m->osId = 'U';
+    }
+    ASSERT_TRUE(writeBytes(path, lzhArchive({zeroWidth, override})));
+    fixedNameEncoding = TextEncoding::Utf8;
+    const std::vector<std::string> rows = listedRows(path);
+    fixedNameEncoding.reset();
+    unlink(path.c_str());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(nameColumn(rows[0]), " A<U+200B>.TXT  ");
+    EXPECT_NE(rows[0].find("  D<U+2029>IR"), std::string::npos) << rows[0];
+    EXPECT_EQ(nameColumn(rows[1]), " invoice<U+202E>txt.exe");
+    for (const std::string& row : rows) {
+        for (const char* raw : {"\u200B", "\u2029", "\u202E"}) EXPECT_EQ(row.find(raw), std::string::npos) << row;
+    }
+}
+
 }  // namespace

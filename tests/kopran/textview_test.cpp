@@ -254,7 +254,7 @@ namespace {
 TEST_F(ViewerTest, ClicksOnTheKeyLineAndTheScrollBarStandForKeys) {
     open(writeFile("lines.txt", numberedLines(3000)));
     for (int i = 0; i < 41; ++i) press(Key::PgDn);  // the thumb leaves the top row
-    ASSERT_EQ(viewer.thumbRow, 3 + 20 * 943 / 2977);
+    ASSERT_EQ(viewer.scrollBar.thumbRow(), 3 + 20 * 943 / 2977);
     struct Case {
         int column, row;
         uint8_t key;

@@ -261,12 +261,12 @@ TEST_F(LhaExtract, InterruptedRunLeavesNoWorkFile) {
     }
 }
 
-OverwriteAnswer answerYes(const char*) { return OverwriteAnswer::Yes; }
+OverwriteAnswer answerYes(const OverwriteQuestion&) { return OverwriteAnswer::Yes; }
 
 struct OverwriteCase {
     const char* name;
     std::vector<std::string> switches;
-    OverwriteAnswer (*answer)(const char*);  // null: the harness's No
+    OverwriteAnswer (*answer)(const OverwriteQuestion&);  // null: the harness's No
     bool replaced;
     int status;
 };
@@ -279,7 +279,7 @@ const OverwriteCase kOverwriteCases[] = {
 };
 
 TEST_F(LhaExtract, ExistingFileIsReplacedOnlyWhenAllowed) {
-    static OverwriteAnswer (*answer)(const char*) = nullptr;
+    static OverwriteAnswer (*answer)(const OverwriteQuestion&) = nullptr;
     for (const OverwriteCase& c : kOverwriteCases) {
         SCOPED_TRACE(c.name);
         TempDir out;
@@ -299,7 +299,7 @@ TEST_F(LhaExtract, ExistingFileIsReplacedOnlyWhenAllowed) {
 }
 
 int questionsAsked = 0;
-OverwriteAnswer answerAll(const char*) {
+OverwriteAnswer answerAll(const OverwriteQuestion&) {
     ++questionsAsked;
     return OverwriteAnswer::All;
 }
@@ -316,13 +316,15 @@ TEST_F(LhaExtract, AllAnswersEveryLaterQuestion) {
 }
 
 TEST_F(LhaExtract, AsksOnTheTerminal) {
-    const std::pair<const char*, bool> answers[] = {{"y\n", true}, {"n\n", false}, {"\n", false}, {"a\n", true}};
+    // One key answers; an Enter after it is not needed and changes nothing.
+    const std::pair<const char*, bool> answers[] = {{"y\n", true}, {"n\n", false}, {"\n", false}, {"a\n", true},
+                                                    {"Y", true},    {"N", false},    {"A", true}};
     for (const auto& [answer, replaced] : answers) {
         SCOPED_TRACE(answer);
         TempDir out;
         writeFile(out / "GPL-2", "mine");
         LhaRun run = runLhaOnTerminal({"e", archive("lha213/lh5.lzh"), out.path + "/"}, answer);
-        EXPECT_NE(run.output.find("Overwrite GPL-2? [Y/N/A]"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Overwrite " + out.path + "/GPL-2? [Y/N/A]"), std::string::npos) << run.output;
         EXPECT_EQ(run.status, replaced ? 0 : 1) << run.output;
         EXPECT_EQ(readFile(out / "GPL-2").size() == 18092, replaced);
     }

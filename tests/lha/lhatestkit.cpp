@@ -33,7 +33,7 @@ const bool kUtc = [] {
     return true;
 }();
 
-OverwriteAnswer answerNo(const char*) { return OverwriteAnswer::No; }
+OverwriteAnswer answerNo(const OverwriteQuestion&) { return OverwriteAnswer::No; }
 
 std::string slurp(FILE* f) {
     std::string out;

@@ -96,6 +96,35 @@ TEST(LhaNames, TheOptionOrTheVariableSaysHowFilesAreNamed) {
     }
 }
 
+// A name holding a character that would hide itself or turn the line
+// around: every line that shows it spells the character, the file keeps it.
+TEST(LhaNames, InvisibleCharactersAreSpelledWhereTheNameIsShown) {
+    struct Case {
+        std::string stored, shown;
+    } cases[] = {
+        {"invoice\u202Etxt.exe", "invoice<U+202E>txt.exe"},
+        {"A\u200B.TXT", "A<U+200B>.TXT"},
+        {"LINE\u2028TWO\u2029.TXT", "LINE<U+2028>TWO<U+2029>.TXT"},
+        {"\u2066ISO\u2069\u200E\u200F.TXT", "<U+2066>ISO<U+2069><U+200E><U+200F>.TXT"},
+    };
+    NamesVariable unset(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TempDir dir;
+        ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive({member(2, c.stored, "", 'U')})));
+        for (const char* verb : {"l", "v", "t", "x"}) {
+            SCOPED_TRACE(verb);
+            std::vector<std::string> args = {verb, dir / "a.lzh"};
+            if (*verb == 'x') args.push_back(dir / "out/");
+            LhaRun run = runLha(args);
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_NE(run.output.find(c.shown + "\n"), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find(c.stored), std::string::npos) << run.output;
+        }
+        EXPECT_EQ(filesBelow(dir / "out"), Paths{c.stored});
+    }
+}
+
 TEST(LhaNames, ABadEncodingIsAUsageError) {
     TempDir dir;
     const std::string archive = shiftJisArchive(dir);

@@ -21,7 +21,7 @@ using Paths = std::vector<std::string>;
 
 unsigned threadsForRun;
 bool namedForRun = false;
-OverwriteAnswer (*answerForRun)(const char*) = nullptr;
+OverwriteAnswer (*answerForRun)(const OverwriteQuestion&) = nullptr;
 
 LhaRun runWithThreads(unsigned threads, const std::vector<std::string>& args) {
     threadsForRun = threads;
@@ -49,6 +49,13 @@ std::vector<std::string> treeOf(const std::string& root) {
         out.push_back(line);
     }
     return out;
+}
+
+// The output with the target directory's path, which the summary names,
+// as TARGET.
+std::string withoutTarget(std::string output, const std::string& target) {
+    for (size_t at; (at = output.find(target)) != std::string::npos;) output.replace(at, target.size(), "TARGET");
+    return output;
 }
 
 // The archive of `count` stored members in a few directories, of sizes
@@ -109,7 +116,7 @@ TEST(LhaParallel, SameResultAsOneMemberAtATime) {
                 LhaRun many = runWithThreads(4, {verb, archive, parallel.path + "/"});
                 namedForRun = false;
                 EXPECT_EQ(many.status, one.status);
-                EXPECT_EQ(many.output, one.output);
+                EXPECT_EQ(withoutTarget(many.output, parallel.path), withoutTarget(one.output, serial.path));
                 EXPECT_EQ(treeOf(parallel.path), treeOf(serial.path));
                 for (const std::string& f : filesBelow(serial.path))
                     EXPECT_TRUE(readFile(parallel / f) == readFile(serial / f)) << f;
@@ -119,8 +126,8 @@ TEST(LhaParallel, SameResultAsOneMemberAtATime) {
 }
 
 std::vector<std::string> asked;
-OverwriteAnswer answerYesThenNo(const char* name) {
-    asked.push_back(name);
+OverwriteAnswer answerYesThenNo(const OverwriteQuestion& question) {
+    asked.push_back(question.member);
     return asked.size() % 2 ? OverwriteAnswer::Yes : OverwriteAnswer::No;
 }
 
@@ -144,7 +151,7 @@ TEST(LhaParallel, OverwriteQuestionsInArchiveOrder) {
         LhaRun run = runWithThreads(threads, {"x", made / "mix.lzh", out.path + "/"});
         answerForRun = nullptr;
         questions[threads ? 1 : 0] = asked;
-        outputs[threads ? 1 : 0] = run.output;
+        outputs[threads ? 1 : 0] = withoutTarget(run.output, out.path);
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_EQ(readFile(out / "ONE/M0010.BIN"), "mine");
         EXPECT_NE(readFile(out / "M0003.BIN"), "mine");

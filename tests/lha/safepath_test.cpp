@@ -34,7 +34,10 @@ const PathCase kPathCases[] = {
     {"", "..", true, PathVerdict::Refused, {}, ""},
     {"", "..", false, PathVerdict::Refused, {}, ""},
     {"..", "X", false, PathVerdict::Ok, {}, "X"},  // e keeps the bare name only
-    {"", "", true, PathVerdict::Refused, {}, ""},
+    {"", "", true, PathVerdict::NamesTarget, {}, ""},
+    {".", "", true, PathVerdict::NamesTarget, {}, ""},  // jlha's entry for the directory it was given
+    {".\\", ".", false, PathVerdict::NamesTarget, {}, ""},
+    {"\\", "", true, PathVerdict::Refused, {}, ""},
     {"DIR", "", true, PathVerdict::Ok, {"DIR"}, ""},  // a directory entry
 };
 

@@ -1,10 +1,12 @@
 // t: every member decoded and checked, nothing written, the bad ones named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "catalogue/memberlist.h"
 #include "lhacommand.h"
 #include "lhatestkit.h"
 #include "support/lzhwriter.h"
@@ -96,18 +98,36 @@ TEST(LhaTest, OneLineAMemberAndASummary) {
          {"Failed   C.TXT: Unknown method -xyz-", "LHA: 1 member tested, 1 bad"}, 1},
         {"OnlyTheNamedMember", {member("A.TXT", "-lh0-"), member("B.TXT", "-lh0-", wrong)}, {"a.txt"},
          {"Tested   A.TXT", "LHA: 1 member tested, all good"}, 0},
-        {"NothingMatched", {member("A.TXT", "-lh0-")}, {"none.txt"}, {}, 2},
+        {"NothingMatched", {member("A.TXT", "-lh0-")}, {"none.txt"}, {"LHA: no member to test"}, 2},
+        // "@LIST": a member list naming GONE.TXT, at an offset where no member starts.
+        {"ListEntryMatchingNothing", {member("A.TXT", "-lh0-")}, {"@LIST"},
+         {"LHA: no member GONE.TXT at offset 9999; the archive has changed", "LHA: 0 members tested, 1 missing"}, 1},
+        {"ListEntryMissingBesideAGoodOne", {member("A.TXT", "-lh0-")}, {"@LIST", "a.txt"},
+         {"Tested   A.TXT", "LHA: 1 member tested, 1 missing"}, 1},
     };
     for (const TestCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_TRUE(writeBytes(dir / "t.lzh", lzhArchive(c.members)));
         std::vector<std::string> args = {"t", dir / "t.lzh"};
-        args.insert(args.end(), c.files.begin(), c.files.end());
+        std::vector<std::string> made = {"t.lzh"};
+        for (const std::string& file : c.files) {
+            if (file != "@LIST") {
+                args.push_back(file);
+                continue;
+            }
+            writeFile(dir / "LIST", std::string(kMemberListMagic) + memberListLine(9999, "GONE.TXT"));
+            args.push_back("@" + (dir / "LIST"));
+            made.push_back("LIST");
+        }
         LhaRun run = runLha(args);
         EXPECT_EQ(run.status, c.status) << run.output;
         for (const std::string& line : c.lines) EXPECT_TRUE(says(run, line)) << line << "\n" << run.output;
-        EXPECT_EQ(entriesBelow(dir.path), std::vector<std::string>{"t.lzh"});
+        if (c.status != 0) {
+            EXPECT_EQ(run.output.find("all good"), std::string::npos) << run.output;
+        }
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(entriesBelow(dir.path), made);
     }
 }
 

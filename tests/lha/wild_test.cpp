@@ -94,6 +94,21 @@ std::string pmarcFrame() {
     return lzhMemberBytes(frame);
 }
 
+// The Unix time of a level-1 0x54 header and of a level-2 header, both
+// at an odd second (1993-06-02 05:46:41 UTC), which DOS stamps cannot
+// hold: the rows show the minute, the files get the second.
+std::string exactTimes() {
+    LzhMember one = stored("ONE.TXT", "level 1 with a Unix time\n", 1);
+    one.osId = 'U';
+    one.dosDate = dosDate(1993, 6, 2);
+    one.dosTime = dosTime(5, 46, 40);
+    one.extHeaders = {lzhUnixTimeExt(739000001)};
+    LzhMember two = stored("TWO.TXT", "level 2\n", 2);
+    two.osId = 'U';
+    two.unixTime = 739000001;
+    return lzhArchive({one, two});
+}
+
 std::vector<WildCase> wildCases() {
     return {
         {"Os9Level2HeaderSize",
@@ -117,6 +132,10 @@ std::vector<WildCase> wildCases() {
          selfExtractor(pmarcFrame(), "-pm0-"),
          {" SFX.TXT              20  6-15-93 12:15p -pm0-", " SFX2.TXT             13  6-02-93  5:46a -pm0-"},
          {{"SFX.TXT", "packed in a program\n"}, {"SFX2.TXT", "and one more\n"}}},
+        {"ExactUnixTimes",
+         exactTimes(),
+         {" ONE.TXT              25  6-02-93  5:46a -lh0-", " TWO.TXT               8  6-02-93  5:46a -lh0-"},
+         {{"ONE.TXT", "level 1 with a Unix time\n", 739000001}, {"TWO.TXT", "level 2\n", 739000001}}},
         {"AmigaComments",
          amigaComments(),
          {" README                8  6-15-93 12:15p -lh0-", " NOTES                 6  6-02-93  5:46a -lh0-"},
@@ -252,6 +271,92 @@ TEST(LhaWild, DamagedLharkMembersFailWithoutACrash) {
         EXPECT_EQ(extract.status, 1) << extract.output;
         EXPECT_FALSE(exists(dir / "out/LHARK.TXT"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Entries that name the directory the archive was made in: jlha's "." for
+// `jlha a x.lzh .` (an empty name and the directory "."), OS-9/68k's
+// directory header without a name. Extracting them is nothing to do.
+std::string jlhaDotDirectory() {
+    LzhMember dot = stored("", "", 2);
+    dot.method = "-lhd-";
+    dot.osId = 'J';
+    dot.unixTime = 739000000;
+    dot.autoExt = false;
+    dot.extHeaders = {lzhNameExt(""), lzhDirExt(".")};
+    LzhMember file = stored("B.TXT", "made in the dot\n", 2);
+    file.osId = 'J';
+    file.unixTime = 739000000;
+    file.autoExt = false;
+    file.extHeaders = {lzhNameExt("B.TXT"), lzhDirExt(".")};
+    return lzhArchive({dot, file});
+}
+
+std::string os9NamelessDirectory() {
+    LzhMember dir = stored("", "", 2);
+    dir.method = "-lhd-";
+    dir.osId = 'K';
+    dir.unixTime = 739000000;
+    dir.headerSize = uint32_t(lzhHeader(dir).size() - 2);
+    LzhMember file = stored("OS9.TXT", "beside the directory header\n", 2);
+    file.osId = 'K';
+    file.unixTime = 739000000;
+    file.headerSize = uint32_t(lzhHeader(file).size() - 2);
+    return lzhArchive({dir, file});
+}
+
+// An empty stored member named "." (no directory method at all).
+std::string emptyDotMember() {
+    LzhMember dot = stored(".", "", 0);
+    LzhMember file = stored("AFTER.TXT", "after the dot\n", 0);
+    return lzhArchive({dot, file});
+}
+
+TEST(LhaWild, EntriesNamingTheTargetItselfAreNothingToExtract) {
+    struct Case {
+        const char* name;
+        std::string archive;
+        std::string file, data;
+    };
+    const Case cases[] = {
+        {"jlha's dot", jlhaDotDirectory(), "B.TXT", "made in the dot\n"},
+        {"OS-9/68k's nameless directory", os9NamelessDirectory(), "OS9.TXT", "beside the directory header\n"},
+        {"an empty member named '.'", emptyDotMember(), "AFTER.TXT", "after the dot\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string archive = dir / "dot.lzh";
+        ASSERT_TRUE(writeBytes(archive, c.archive));
+        for (const char* command : {"x", "e"}) {
+            const std::string out = dir / (std::string(command) + "/");
+            LhaRun run = runLhaProgram({command, archive, out});
+            EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
+            EXPECT_EQ(run.output.find("Refused"), std::string::npos) << command << "\n" << run.output;
+            EXPECT_EQ(entriesBelow(out), std::vector<std::string>{c.file}) << command << "\n" << run.output;
+            EXPECT_EQ(readFile(out + c.file), c.data);
+        }
+        LhaRun test = runLhaProgram({"t", archive});
+        EXPECT_EQ(test.status, 0) << test.output;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With data under it, such a name has nowhere to go: still refused.
+TEST(LhaWild, MemberWithDataNamedDotIsStillRefused) {
+    TempDir dir;
+    const std::string archive = dir / "dot.lzh";
+    ASSERT_TRUE(writeBytes(archive, lzhArchive({stored(".", "data with no name\n", 0)})));
+    LhaRun run = runLhaProgram({"x", archive, dir / "out/"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Refused  .: unsafe path"), std::string::npos) << run.output;
+    EXPECT_EQ(entriesBelow(dir / "out"), std::vector<std::string>{});
 }
 
 }  // namespace

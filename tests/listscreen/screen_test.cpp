@@ -75,7 +75,7 @@ TEST_P(Thumb, FollowsTheTopOfThePage) {
     showNumberedList(c.count, c.rows);
     listScreen.topIndex = c.top;
     placeThumb();
-    EXPECT_EQ(listScreen.thumbRow, c.thumb);
+    EXPECT_EQ(listScreen.scrollBar.thumbRow(), c.thumb);
     EXPECT_EQ(cellAt(80, c.thumb).attr, alertAttr());
     if (c.thumb != 3) {
         EXPECT_EQ(cellAt(80, 3).attr, colours.barAttr);

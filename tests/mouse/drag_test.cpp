@@ -17,7 +17,7 @@ class ThumbDrag : public MouseTest {
 protected:
     // Presses on the thumb, drags it along column 80 to `row` and lets go.
     static void dragThumbTo(int row) {
-        const int from = listScreen.thumbRow;
+        const int from = listScreen.scrollBar.thumbRow();
         scriptPress(80, from);
         const int step = row > from ? 1 : -1;
         for (int r = from; r != row; r += step) scriptMotion(80, r + step, 1);
@@ -39,7 +39,7 @@ TEST_P(ThumbDropOnHundredEntries, GivesTheTopOfThePage) {
     openMouseList(101);
     dragThumbTo(c.row);
     EXPECT_EQ(listScreen.topIndex, c.topIndex);
-    EXPECT_EQ(listScreen.thumbRow, c.row);  // the thumb stays where it was let go
+    EXPECT_EQ(listScreen.scrollBar.thumbRow(), c.row);  // the thumb stays where it was let go
     EXPECT_EQ(listScreen.currentIndex, c.topIndex);
     EXPECT_EQ(highlightedRow(), 2);
 }
@@ -56,7 +56,7 @@ TEST_F(ThumbDrag, TheThumbFollowsThePointerOnTheTrack) {
     scriptMotion(80, 24, 1);  // the down arrow is no track row
     scriptRelease(80, 24);
     EXPECT_EQ(pollScripted(List), 0);
-    EXPECT_EQ(listScreen.thumbRow, 9);
+    EXPECT_EQ(listScreen.scrollBar.thumbRow(), 9);
     for (int row = 3; row <= 23; ++row) {
         EXPECT_EQ(cellByte(80, row), 0xB0);
         EXPECT_EQ(cellAt(80, row).attr, row == 9 ? alertAttr() : colours.barAttr) << "row " << row;
@@ -72,7 +72,7 @@ TEST_F(ThumbDrag, LeavingColumn80EndsTheDrag) {
     scriptMotion(79, 20, 1);
     scriptRelease(79, 20);
     pollScripted(List);
-    EXPECT_EQ(listScreen.thumbRow, 13);
+    EXPECT_EQ(listScreen.scrollBar.thumbRow(), 13);
     EXPECT_EQ(listScreen.topIndex, 36);
 }
 
@@ -82,7 +82,7 @@ TEST_F(ThumbDrag, TheHighlightStaysWhenItIsStillOnThePage) {
     listScreen.currentIndex = 40;
     drawPage();
     placeThumb();
-    ASSERT_EQ(listScreen.thumbRow, 10);
+    ASSERT_EQ(listScreen.scrollBar.thumbRow(), 10);
     dragThumbTo(13);
     EXPECT_EQ(listScreen.topIndex, 36);
     EXPECT_EQ(listScreen.currentIndex, 40);

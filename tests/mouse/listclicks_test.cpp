@@ -95,7 +95,7 @@ TEST_F(ListClicks, ScrollBarArrowsAndTrackAroundTheThumb) {
     listScreen.currentIndex = 39;
     drawPage();
     placeThumb();
-    ASSERT_EQ(listScreen.thumbRow, 13);
+    ASSERT_EQ(listScreen.scrollBar.thumbRow(), 13);
     struct Case {
         int row;
         uint8_t result;
@@ -109,7 +109,7 @@ TEST_F(ListClicks, ShortListThumbDoesNothingArrowsStillWork) {
     openMouseList(5);
     EXPECT_EQ(clickOn(List, 80, 3), 0);
     EXPECT_EQ(listScreen.topIndex, 0);
-    EXPECT_EQ(listScreen.thumbRow, 3);
+    EXPECT_EQ(listScreen.scrollBar.thumbRow(), 3);
     EXPECT_EQ(clickOn(List, 80, 2), Key::Up);
     EXPECT_EQ(clickOn(List, 80, 24), Key::Down);
 }

@@ -195,15 +195,12 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
     EXPECT_EQ(currentDir(), home);
 }
 
-TEST_F(DeleteTest, ListFileThatCannotBeCreatedRunsNothing) {
-    mark(0);
-    const std::vector<Cell> before = screenCells();
-    runPaths.homeDir = home + "/missing";
-    scriptKey(Key::Enter);
-    deleteFiles();
-    EXPECT_TRUE(children.runs.empty());
-    EXPECT_EQ(screenCells(), before);
-    EXPECT_TRUE(headless.script.empty());
+// Nothing runs, and a message box says why, until a key.
+TEST_F(DeleteTest, ListFileThatCannotBeWrittenRunsNothingAndSaysSo) {
+    expectListFileFaultsSaid([this] {
+        mark(0);
+        scriptKeys({Key::Enter, ' '});  // the question, then the message box
+    }, [] { deleteFiles(); });
 }
 
 // The member's name comes from the archive: its bytes are shown as glyphs,

@@ -93,6 +93,12 @@ TEST_F(ExtractTest, MarkedMembersGoThroughTheListFile) {
     EXPECT_FALSE(fileThere(listFile()));
 }
 
+// The dialog closes on Enter; a message box says why nothing runs.
+TEST_F(ExtractTest, ListFileThatCannotBeWrittenRunsNothingAndSaysSo) {
+    expectListFileFaultsSaid([] { scriptKeys({Key::Enter, ' '}); },  // the dialog, then the message box
+                             [] { extractFiles('M'); });
+}
+
 TEST_F(ExtractTest, TargetDirectoryAsTyped) {
     struct Case {
         std::string typed;  // replaces the preset; "" clears it

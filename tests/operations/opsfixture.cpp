@@ -1,8 +1,11 @@
 #include "operations/opsfixture.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +14,7 @@
 #include "operations/archiver.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "support/headless.h"
 #include "support/listfixture.h"
 #include "operations/runpaths.h"
 
@@ -172,3 +176,71 @@ void OperationsTest::useRealChildren() {
 }
 
 std::string OperationsTest::listFile() const { return home + "/" + kListFileName; }
+
+void OperationsTest::expectListFileFaultsSaid(const std::function<void()>& prepare,
+                                              const std::function<void()>& operate) {
+    for (const ListFileFault& fault : kListFileFaults) {
+        SCOPED_TRACE(fault.what);
+        prepare();
+        const std::vector<Cell> before = screenCells();
+        if (!fault.make(home)) {  // not on this machine
+            headless.script.clear();
+            continue;
+        }
+        children.runs.clear();
+        headless.recordScreens = true;
+        headless.screensAtWaits.clear();
+        operate();
+        fault.undo(home);
+        headless.recordScreens = false;
+        EXPECT_TRUE(children.runs.empty());
+        EXPECT_EQ(screenCells(), before);
+        EXPECT_TRUE(headless.script.empty());
+        ASSERT_FALSE(headless.screensAtWaits.empty());
+        const std::string& box = headless.screensAtWaits.back();
+        EXPECT_NE(box.find("The list of members could not be written."), std::string::npos) << box;
+        EXPECT_NE(box.find(fault.reason), std::string::npos) << box;
+        EXPECT_FALSE(fileThere(listFile()));
+    }
+}
+
+namespace {
+
+rlimit sizeLimitBefore;
+
+// The list file is a twin of /dev/full (character device 1, 7): every
+// write finds the disk full, as on a full TMPDIR.
+bool fullDiskAtListFile(const std::string& home) {
+    return ::mknod((home + "/" + kListFileName).c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+}
+
+// A file size limit cuts the list after a few bytes (the write fails with
+// EFBIG once SIGXFSZ is ignored).
+bool sizeLimitAtListFile(const std::string&) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (::getrlimit(RLIMIT_FSIZE, &sizeLimitBefore) != 0) return false;
+    rlimit small = sizeLimitBefore;
+    small.rlim_cur = 8;
+    return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+void liftSizeLimit(const std::string&) {
+    ::setrlimit(RLIMIT_FSIZE, &sizeLimitBefore);
+    ::signal(SIGXFSZ, SIG_DFL);
+}
+
+bool missingWorkDirectory(const std::string& home) {
+    runPaths.homeDir = home + "/missing";
+    return true;
+}
+
+void restoreWorkDirectory(const std::string& home) { runPaths.homeDir = home; }
+void nothingToUndo(const std::string&) {}
+
+}  // namespace
+
+const std::vector<ListFileFault> kListFileFaults = {
+    {"work directory gone", missingWorkDirectory, restoreWorkDirectory, "No such file or directory"},
+    {"disk full", fullDiskAtListFile, nothingToUndo, "No space left on device"},
+    {"file size limit", sizeLimitAtListFile, liftSizeLimit, "File too large"},
+};

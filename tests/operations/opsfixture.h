@@ -49,6 +49,17 @@ void installRecorder(const std::string& path);
 // The runs logged by the recording program, in order.
 std::vector<ChildRun> loggedRuns(const std::string& logPath);
 
+// Ways the list file of the marked members cannot be written in the work
+// directory `home`. `make` sets the fault up, false where this machine
+// cannot (the case is then passed over); `undo` takes it away again.
+struct ListFileFault {
+    const char* what;
+    bool (*make)(const std::string& home);
+    void (*undo)(const std::string& home);
+    const char* reason;  // the second line of the message box
+};
+extern const std::vector<ListFileFault> kListFileFaults;
+
 class OperationsTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -64,6 +75,10 @@ protected:
     // The real process services, for runs of the recording program.
     void useRealChildren();
     std::string listFile() const;
+    // For each of kListFileFaults: `prepare` (marks, the keys up to and
+    // including the one for the message box), then `operate`: nothing runs,
+    // the box names the fault, the screen is as before, no list file is left.
+    void expectListFileFaultsSaid(const std::function<void()>& prepare, const std::function<void()>& operate);
 
     std::string original;  // the current directory before the test
     std::string home, start, programs, arcDir, archive;

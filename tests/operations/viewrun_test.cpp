@@ -239,6 +239,10 @@ TEST_F(ViewRunTest, AFailedExtractionSaysWhyOnTheListScreen) {
          "Could not view READ.ME: data damaged or cut off, nothing written"},
         {"Melting  DOCS\\READ.ME\nLHA: X.LZH: damaged header at offset 1000, after 2 members\n", 1,
          "Could not view READ.ME: damaged header at offset 1000, after 2 members"},
+        // LHA's summary line counts; it is no reason.
+        {"Melting  DOCS\\READ.ME\nLHA: 1 file written to /w/\nLHA: X.LZH: damaged header at offset 1000, after 2 members\n",
+         1, "Could not view READ.ME: damaged header at offset 1000, after 2 members"},
+        {"Melting  DOCS\\READ.ME\nLHA: 1 file written to /w/\n", 0, "Could not view READ.ME: LHA did not extract it"},
         {"", 2, "Could not view READ.ME: LHA ended with status 2"},
         {"", -1, "Could not view READ.ME: LHA could not be started"},
     };

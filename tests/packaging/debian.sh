@@ -39,12 +39,24 @@ cat >"$scratch/expected" <<'FILES'
 -rwxr-xr-x root/root ./usr/bin/lzhbrowse
 -rwxr-xr-x root/root ./usr/libexec/lzhbrowse/LHA
 -rwxr-xr-x root/root ./usr/libexec/lzhbrowse/kopran
+-rw-r--r-- root/root ./usr/share/doc/lzhbrowse/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/lzhbrowse/copyright
 -rw-r--r-- root/root ./usr/share/man/man1/LHA.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/kopran.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/lzhbrowse.1.gz
 FILES
 diff "$scratch/expected" "$scratch/files" >"$scratch/diff" || e2e_fail "the package holds other files: $(cat "$scratch/diff")"
+
+# Debian's own checker finds no error in the package (its warnings are
+# for the maintainer to weigh; an error would keep it out of an archive).
+if command -v lintian >/dev/null 2>&1; then
+    lintian --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
+    grep '^E: ' "$scratch/lintian" >"$scratch/errors" && e2e_fail "lintian: $(cat "$scratch/errors")"
+fi
+[ "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lzhbrowse/changelog.gz | gzip -dc | head -n 1)" = \
+    "lzhbrowse ($LZH_VERSION) unstable; urgency=medium" ] || e2e_fail "the changelog does not start with this version"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lzhbrowse/copyright | grep -q '^License: Expat$' ||
+    e2e_fail "the copyright file names no MIT (Expat) licence"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root" || e2e_fail "dpkg -x failed"

@@ -22,6 +22,7 @@ cat >"$scratch/expected" <<'FILES'
 ./bin/lzhbrowse
 ./libexec/lzhbrowse/LHA
 ./libexec/lzhbrowse/kopran
+./share/doc/lzhbrowse/changelog.gz
 ./share/doc/lzhbrowse/copyright
 ./share/man/man1/LHA.1.gz
 ./share/man/man1/kopran.1.gz

@@ -99,7 +99,7 @@ TEST_F(FilesTest, ReadSeekAndLength) {
 TEST_F(FilesTest, FindFileSeesRegularFilesOnly) {
     write("FILE.TXT", "x");
     mkdir("DIR", 0700);
-    symlink("FILE.TXT", "LINK.TXT");
+    ASSERT_EQ(symlink("FILE.TXT", "LINK.TXT"), 0);
     EXPECT_TRUE(findFile("FILE.TXT"));
     EXPECT_FALSE(findFile("DIR"));
     EXPECT_FALSE(findFile("LINK.TXT"));
@@ -119,7 +119,7 @@ TEST_F(FilesTest, RemoveTreeDoesNotFollowLinksOutOfTheTree) {
     write(outside + "/precious", "x");
     const std::string tree = dir + "/tree";
     mkdir(tree.c_str(), 0700);
-    symlink(outside.c_str(), (tree + "/into-outside").c_str());
+    ASSERT_EQ(symlink(outside.c_str(), (tree + "/into-outside").c_str()), 0);
     write(tree + "/own", "y");
     removeTree(tree);
     struct stat st;

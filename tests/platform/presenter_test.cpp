@@ -214,6 +214,28 @@ TEST_F(Presenter, PointerCellIsDrawnThroughTheMasks) {
 
 // Under UTF-8 a wide character goes out once, in UTF-8, and curses holds
 // it over its two cells; a change of either half sends it again.
+// A character that would hide itself or turn the row around never reaches
+// the terminal: a replacement glyph in reverse video stands in its cell.
+TEST_F(Presenter, AnInvisibleCharacterIsAMarkedGlyph) {
+    presentNow();
+    written();
+    textAttr(0x1E);
+    gotoXY(10, 4);
+    putCodePoints(U"A\u200BB\u202EC\u2028D\u2066E");
+    presentNow();
+    const std::string bytes = written();
+    for (const char* raw : {"\u200B", "\u202E", "\u2028", "\u2066"}) EXPECT_EQ(bytes.find(raw), std::string::npos);
+    const attr_t plain = shownAt(10, 4).attrs;
+    for (int x = 10; x <= 18; ++x) {
+        SCOPED_TRACE(x);
+        const bool stand = x % 2 == 1;
+        const Shown shown = shownAt(x, 4);
+        EXPECT_EQ(shown.glyph, stand ? U'\uFFFD' : char32_t(U'A' + (x - 10) / 2));
+        EXPECT_EQ(shown.attrs, stand ? plain ^ A_REVERSE : plain);
+        EXPECT_EQ(shown.pair, cursesLook(0x1E, COLORS, COLOR_PAIRS).pair);
+    }
+}
+
 TEST_F(Presenter, AWideCharacterGoesOutWholeInUtf8) {
     presentNow();
     written();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+
+#include "platform/console.h"
 
 namespace {
 
@@ -30,6 +33,42 @@ TEST(ThumbRow, ADraggedThumbGivesThePositionOfItsRow) {
     };
     for (const ThumbCase& c : cases)
         EXPECT_EQ(positionForThumb(c.row, c.last, c.lastTrackRow), c.position) << "row " << c.row;
+}
+
+// The bar as drawn in column 80: '^' '#' 'v' for arrows, thumb and track
+// cells by their attribute, '.' for a cell it left alone.
+std::string barColumn(int rows) {
+    std::string out;
+    for (int row = 1; row <= rows; ++row) {
+        const Cell& c = cellAt(kScrollBarColumn, row);
+        if (c.attr == 0x07) out += '.';
+        else if (c.ch == U'\u25B2') out += '^';
+        else if (c.ch == U'\u25BC') out += 'v';
+        else out += c.attr == 0x4F ? '#' : '-';
+    }
+    return out;
+}
+
+TEST(ScrollBar, DrawsArrowsTrackAndThumbAndSaysWhichPartACellIs) {
+    consoleReset(8, 3);
+    ScrollBar bar;
+    bar.layOut(7);
+    bar.draw(50, 100, 0x4F, 0x30);
+    EXPECT_EQ(barColumn(8), ".^-#--v.");  // half way: row 4 of the track, rows 3 to 6
+    using Part = ScrollBar::Part;
+    const struct {
+        int column, row;
+        Part part;
+    } cases[] = {{80, 1, Part::None},       {80, 2, Part::UpArrow},    {80, 3, Part::TrackAbove},
+                 {80, 4, Part::Thumb},      {80, 6, Part::TrackBelow}, {80, 7, Part::DownArrow},
+                 {80, 8, Part::None},       {79, 4, Part::None}};
+    for (const auto& c : cases) EXPECT_EQ(bar.partAt(c.column, c.row), c.part) << c.column << "," << c.row;
+
+    bar.moveThumbTo(6, 0x4F, 0x30);  // a drag: the old thumb is track again
+    EXPECT_EQ(barColumn(8), ".^---#v.");
+    EXPECT_EQ(bar.positionAtThumb(100), 100);
+    bar.placeThumb(0, 100, 0x4F, 0x30);
+    EXPECT_EQ(barColumn(8), ".^#---v.");
 }
 
 }  // namespace

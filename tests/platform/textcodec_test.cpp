@@ -50,6 +50,49 @@ TEST(DisplayWidth, WideCharactersTakeTwoColumnsInAnyLocale) {
     EXPECT_EQ(displayWidth(U"\U00020B9F"), 2);  // a CJK extension B character
 }
 
+// The characters that would hide themselves or turn a name around, and
+// their neighbours that are seen as they are.
+TEST(InvisibleCharacters, FormatAndSeparatorCharactersAreToldAndLabelled) {
+    struct Case {
+        char32_t c;
+        bool invisible;
+        const char* label;  // when invisible
+    } cases[] = {
+        {U'\u202E', true, "<U+202E>"},   // right-to-left override
+        {U'\u202A', true, "<U+202A>"},   // left-to-right embedding
+        {U'\u200B', true, "<U+200B>"},   // zero-width space
+        {U'\u200D', true, "<U+200D>"},   // zero-width joiner
+        {U'\u200E', true, "<U+200E>"},   // left-to-right mark
+        {U'\u200F', true, "<U+200F>"},   // right-to-left mark
+        {U'\u2028', true, "<U+2028>"},   // line separator
+        {U'\u2029', true, "<U+2029>"},   // paragraph separator
+        {U'\u2066', true, "<U+2066>"},   // left-to-right isolate
+        {U'\u2069', true, "<U+2069>"},   // pop directional isolate
+        {U'\u061C', true, "<U+061C>"},   // Arabic letter mark
+        {U'\uFEFF', true, "<U+FEFF>"},   // byte order mark
+        {U'\u00AD', true, "<U+00AD>"},   // soft hyphen
+        {U'\U000E0041', true, "<U+E0041>"},  // tag latin capital letter A
+        {U'A', false, ""},
+        {U'\u00A0', false, ""},   // no-break space: a blank that is seen
+        {U'\u3000', false, ""},   // ideographic space, common in Japanese names
+        {U'\u200A', false, ""},   // hair space
+        {U'\u2030', false, ""},   // per mille sign, just past the overrides
+        {U'\uFE0F', false, ""},   // variation selector: part of the character before
+        {U'\u0301', false, ""},   // combining acute accent
+        {U'\u6F22', false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.c));
+        EXPECT_EQ(isInvisibleCharacter(c.c), c.invisible);
+        if (!c.invisible) continue;
+        EXPECT_EQ(invisibleCharacterLabel(c.c), c.label);
+        // One cell: the screen's mark for it.
+        EXPECT_EQ(displayWidth(c.c), 1);
+    }
+    // Decoding keeps them, so that the file LHA writes has the name stored.
+    EXPECT_EQ(decodeText("a\xE2\x80\xAE" "b", TextEncoding::Utf8), U"a\u202Eb");
+}
+
 TEST(EncodingKeywords, RoundTrip) {
     for (auto e : {TextEncoding::Cp437, TextEncoding::ShiftJis, TextEncoding::Latin1, TextEncoding::Utf8})
         EXPECT_EQ(encodingFromKeyword(encodingKeyword(e)), e);

@@ -325,3 +325,35 @@ std::vector<LhCommand> lhEveryCode(const LhScheme& scheme) {
 }
 
 std::vector<LhCommand> lk7EveryCode() { return lhEveryCode(kLk7Scheme); }
+
+std::vector<LhCommand> lhCommandsOf(const std::string& data, unsigned shortest, unsigned longest,
+                                    unsigned farthest) {
+    std::vector<LhCommand> commands;
+    std::vector<int64_t> lastSeen(1 << 16, -1);
+    auto hashAt = [&data](size_t at) {
+        return (uint8_t(data[at]) * 506832829u ^ uint8_t(data[at + 1]) * 2654435761u ^ uint8_t(data[at + 2])) &
+               0xFFFF;
+    };
+    for (size_t at = 0; at < data.size();) {
+        size_t length = 0, distance = 0;
+        if (at + 3 <= data.size()) {
+            const unsigned h = hashAt(at);
+            const int64_t seen = lastSeen[h];
+            lastSeen[h] = int64_t(at);
+            if (seen >= 0 && at - size_t(seen) <= farthest) {
+                while (length < longest && at + length < data.size() && data[size_t(seen) + length] == data[at + length])
+                    ++length;
+                distance = at - size_t(seen);
+            }
+        }
+        if (length >= shortest) {
+            commands.push_back(lhMatch(unsigned(length), unsigned(distance)));
+            for (size_t i = 1; i < length && at + i + 3 <= data.size(); ++i) lastSeen[hashAt(at + i)] = int64_t(at + i);
+            at += length;
+        } else {
+            commands.push_back(lhLiteral(uint8_t(data[at])));
+            ++at;
+        }
+    }
+    return commands;
+}

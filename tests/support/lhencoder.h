@@ -62,3 +62,10 @@ std::string lhUnpack(const std::vector<LhCommand>& commands);
 // overlap themselves.
 std::vector<LhCommand> lhEveryCode(const LhScheme& scheme);
 std::vector<LhCommand> lk7EveryCode();
+
+// Commands that stand for `data`, matched greedily (the last place each
+// three bytes were seen) within the limits of a method: matches of
+// `shortest` to `longest` bytes, at most `farthest` back, never before the
+// start. Enough for fixtures of any size that compress as real files do.
+std::vector<LhCommand> lhCommandsOf(const std::string& data, unsigned shortest, unsigned longest,
+                                    unsigned farthest);

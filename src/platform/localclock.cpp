@@ -1,0 +1,143 @@
+#include "platform/localclock.h"
+
+#include <time.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+// How far one search for a stretch looks either way: an archive whose
+// times lie years apart costs a search a year or so, not one a member.
+constexpr int64_t kSearchDays = 400;
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+struct Offset {
+    bool ok;
+    long offset;
+    int isDst;
+    const char* zone;
+    bool operator==(const Offset& o) const {
+        return ok && o.ok && offset == o.offset && isDst == o.isDst && zone == o.zone;
+    }
+};
+
+Offset offsetAt(int64_t when) {
+    std::tm t{};
+    const time_t at = static_cast<time_t>(when);
+    if (!localtime_r(&at, &t)) return {false, 0, 0, nullptr};
+    return {true, t.tm_gmtoff, t.tm_isdst, t.tm_zone};
+}
+
+// The first second after `same` (whose offset is `o`) and up to `other`
+// (whose offset is not) at which the offset is no longer `o`.
+int64_t firstChange(int64_t same, int64_t other, const Offset& o) {
+    while (other - same > 1) {
+        const int64_t middle = same + (other - same) / 2;
+        if (offsetAt(middle) == o)
+            same = middle;
+        else
+            other = middle;
+    }
+    return other;
+}
+
+// The civil date of a day counted from 1970-01-01 (H. Hinnant's algorithm:
+// eras of 400 years, March-based years so that the leap day comes last).
+void civilFromDays(int64_t days, std::tm& out) {
+    const int64_t z = days + 719468;
+    const int64_t era = floorDiv(z, 146097);
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2);
+    out.tm_year = static_cast<int>(year - 1900);
+    out.tm_mon = static_cast<int>(month - 1);
+    out.tm_mday = static_cast<int>(day);
+    out.tm_wday = static_cast<int>(days + 4 - floorDiv(days + 4, 7) * 7);  // 1970-01-01 was a Thursday
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    out.tm_yday = kDaysBefore[month - 1] + static_cast<int>(day) - 1 + (leap && month > 2);
+}
+
+}  // namespace
+
+bool LocalClock::zoneChanged() {
+    if (zoneOffset_ == ::timezone && zoneNames_[0] == ::tzname[0] && zoneNames_[1] == ::tzname[1]) return false;
+    zoneOffset_ = ::timezone;
+    zoneNames_[0] = ::tzname[0];
+    zoneNames_[1] = ::tzname[1];
+    return true;
+}
+
+// A stretch is grown a day at a time while the offset a day on is the same,
+// then the change is found to the second: no zone changes its offset twice
+// within a day, so a day whose two ends agree has one offset throughout.
+const LocalClock::Stretch* LocalClock::stretchOf(int64_t when) {
+    if (zoneChanged()) stretches_.clear();
+    auto after = std::upper_bound(stretches_.begin(), stretches_.end(), when,
+                                  [](int64_t t, const Stretch& s) { return t < s.from; });
+    if (after != stretches_.begin() && when < std::prev(after)->to) return &*std::prev(after);
+
+    const Offset o = offsetAt(when);
+    if (!o.ok) return nullptr;
+    // The first localtime_r of the program reads TZ: the stretches are kept
+    // for what it made of it.
+    if (zoneChanged()) {
+        stretches_.clear();
+        after = stretches_.end();
+    }
+    const int64_t floor = after != stretches_.begin() ? std::prev(after)->to : INT64_MIN;
+    const int64_t ceiling = after != stretches_.end() ? after->from : INT64_MAX;
+    int64_t to = when, from = when;
+    for (int day = 0; day < kSearchDays && to < ceiling - kSecondsPerDay; ++day) {
+        if (!(offsetAt(to + kSecondsPerDay) == o)) {
+            to = firstChange(to, to + kSecondsPerDay, o) - 1;
+            break;
+        }
+        to += kSecondsPerDay;
+    }
+    for (int day = 0; day < kSearchDays && from > floor + kSecondsPerDay; ++day) {
+        if (!(offsetAt(from - kSecondsPerDay) == o)) {
+            // The last second before `from` with another offset, plus one.
+            int64_t same = from, other = from - kSecondsPerDay;
+            while (same - other > 1) {
+                const int64_t middle = other + (same - other) / 2;
+                if (offsetAt(middle) == o)
+                    same = middle;
+                else
+                    other = middle;
+            }
+            from = same;
+            break;
+        }
+        from -= kSecondsPerDay;
+    }
+    const Stretch stretch{from, to + 1, o.offset, o.isDst, o.zone};
+    return &*stretches_.insert(after, stretch);
+}
+
+bool LocalClock::localTime(int64_t when, std::tm& out) {
+    const Stretch* s = stretchOf(when);
+    if (!s) return false;
+    const int64_t local = when + s->offset;
+    const int64_t days = floorDiv(local, kSecondsPerDay);
+    const int64_t second = local - days * kSecondsPerDay;
+    civilFromDays(days, out);
+    out.tm_hour = static_cast<int>(second / 3600);
+    out.tm_min = static_cast<int>(second / 60 % 60);
+    out.tm_sec = static_cast<int>(second % 60);
+    out.tm_isdst = s->isDst;
+    out.tm_gmtoff = s->offset;
+    out.tm_zone = s->zone;
+    return true;
+}
+
+int64_t LocalClock::utcOffsetAt(int64_t when) {
+    const Stretch* s = stretchOf(when);
+    return s ? s->offset : 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Unix times as the local wall clock, for a million member headers. The C
+// library's localtime_r takes the zone's lock and searches its transitions
+// on every call (a fifth of the first screen of a level-2 archive of a
+// million members). Here the stretches of time over which the zone's offset
+// from UTC stays the same are found once, with localtime_r itself, and the
+// calendar is worked out by arithmetic: the answers are localtime_r's, across
+// every change of the offset, at a few thousand of its calls for an archive
+// of any size.
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+class LocalClock {
+public:
+    // The local time at `when`, as localtime_r gives it; false where it
+    // fails.
+    bool localTime(int64_t when, std::tm& out);
+    // Seconds east of UTC at `when` (tm_gmtoff); 0 where localtime_r fails.
+    int64_t utcOffsetAt(int64_t when);
+
+private:
+    // [from, to): one offset, one summer-time flag, one zone name.
+    struct Stretch {
+        int64_t from, to;
+        long offset;
+        int isDst;
+        const char* zone;
+    };
+    const Stretch* stretchOf(int64_t when);
+    bool zoneChanged();
+
+    std::vector<Stretch> stretches_;  // sorted, apart
+    // What tzset last made of TZ: a program (or a test) that changes the
+    // zone calls tzset, and the stretches of the old zone are dropped.
+    long zoneOffset_ = 0;
+    const char* zoneNames_[2] = {nullptr, nullptr};
+};
