@@ -107,13 +107,13 @@ void becomeStream(int fd, int stream) {
 
 // In the forked child, where only async-signal-safe calls are made. Every
 // signal is blocked from before the fork: a handler of the program must not
-// run in the child, so each one is set back to the default action first,
-// and so are the interrupts the program ignores while a child runs (and the
-// job-control signals, as a shell's child has them). The child ends with
-// the program (SIGTERM), also when the program was killed outright; one that
-// was already gone before the request took hold leaves the child with no
-// one to end it, so the child does not go on. Why its program could not be
-// started goes up the report pipe.
+// run in the child, so each one is set back to the default action before
+// the signals are let through, and so are the interrupts the program
+// ignores while a child runs and the job-control signals, as a shell's
+// child has them. The child gets SIGTERM when the program ends, also when
+// it was killed outright; if the program was gone before that was asked
+// for, nothing would ever end the child, and it does not go on. Why its
+// program could not be started goes up the report pipe.
 [[noreturn]] void becomeChild(const char* path, char* const* argv, const ChildSetup& setup, pid_t parent,
                               int report) {
     if (setup.ownGroup) ::setpgid(0, 0);
