@@ -82,5 +82,8 @@ const char* printerProblem();
 // For the handlers of ending signals (async-signal-safe): the child program
 // running now, if any, and what it started get SIGHUP for `signal` SIGHUP,
 // SIGTERM for any other, and a short while to end before they are killed;
-// the terminal's foreground comes back from them.
+// its process group is gone afterwards, and the terminal's foreground comes
+// back from them. A spooler taking a print job is ended first, so that the
+// job cut short is not printed. Every child also gets SIGTERM when the program ends
+// without ending it (killed by SIGKILL).
 void endRunningChild(int signal);

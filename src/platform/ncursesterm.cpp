@@ -27,6 +27,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/cursesterm.h"
+#include "platform/endingsignals.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/keydecoder.h"
@@ -620,12 +621,18 @@ void restoreOnFatalSignal(int signal) {
 // the first one's default action ends the program when it returns. SIGTTOU
 // waits too: the modes are restored even from a process group that is not
 // the terminal's foreground at that moment.
-void handle(int signal, void (*handler)(int), int flags) {
+struct sigaction handling(void (*handler)(int), int flags) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    for (int held : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTTOU}) sigaddset(&action.sa_mask, held);
+    addEndingSignals(action.sa_mask);
+    for (int held : {SIGWINCH, SIGTTOU}) sigaddset(&action.sa_mask, held);
     action.sa_flags = flags;
+    return action;
+}
+
+void handle(int signal, void (*handler)(int), int flags) {
+    const struct sigaction action = handling(handler, flags);
     sigaction(signal, &action, nullptr);
 }
 
@@ -738,7 +745,8 @@ void stopTerminal() {
 void installSignalHandlers(void (*onExit)()) {
     term.onExit = onExit;
     makeWinchPipe();
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) handle(signal, leaveOnSignal, SA_RESETHAND);
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(signal, restoreOnFatalSignal, SA_RESETHAND);
+    catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
+        handle(signal, restoreOnFatalSignal, SA_RESETHAND);
     handle(SIGWINCH, winchHandler, SA_RESTART);
 }

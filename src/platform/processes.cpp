@@ -3,7 +3,7 @@
 // command interpreter, with the line it was given.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/endingsignals.h"
 #include "platform/filehandle.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
@@ -54,36 +55,36 @@ std::string locate(const std::string& program, bool searchPath) {
     return findOnPath(program);
 }
 
-// The child starts with the default action for every signal we handle or
-// ignore, and nothing blocked. With ownGroup it leads a process group of its
-// own.
-struct SpawnAttributes {
-    posix_spawnattr_t attr;
-    explicit SpawnAttributes(bool ownGroup) {
-        posix_spawnattr_init(&attr);
-        sigset_t defaults, none;
-        sigemptyset(&defaults);
-        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU})
-            sigaddset(&defaults, s);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setsigmask(&attr, &none);
-        short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-        if (ownGroup) {
-            posix_spawnattr_setpgroup(&attr, 0);
-            flags |= POSIX_SPAWN_SETPGROUP;
-        }
-        posix_spawnattr_setflags(&attr, flags);
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+// The child running now, for the handlers of ending signals.
+struct RunningChild {
+    volatile sig_atomic_t pid;  // 0: none
+    volatile sig_atomic_t ownGroup;
+    volatile sig_atomic_t terminal;
 };
 
-struct SpawnActions {
-    posix_spawn_file_actions_t actions;
-    SpawnActions() { posix_spawn_file_actions_init(&actions); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
+RunningChild running = {0, 0, -1};
+
+// The ending signals wait while a child is started and put on record, and
+// while it is taken off again, so that no handler finds it half recorded.
+struct HoldEndingSignals {
+    sigset_t old;
+    HoldEndingSignals() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        addEndingSignals(ending);
+        pthread_sigmask(SIG_BLOCK, &ending, &old);
+    }
+    ~HoldEndingSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// How a child starts. A stream of -1 is the program's own.
+struct ChildSetup {
+    int input = -1;
+    int output = -1;
+    int errors = -1;
+    bool ownGroup = false;  // it leads a process group of its own
+    int terminal = -1;      // the terminal its group is given before its program starts
+    bool recorded = true;   // the running child, which an ending signal ends
 };
 
 std::vector<char*> argumentPointers(const std::string& path, const std::vector<std::string>& argv) {
@@ -94,14 +95,101 @@ std::vector<char*> argumentPointers(const std::string& path, const std::vector<s
     return pointers;
 }
 
-// Starts the child; -1 when it could not be.
-pid_t startChild(const std::string& path, const std::vector<std::string>& argv,
-                 const posix_spawn_file_actions_t* actions, bool ownGroup = false) {
-    SpawnAttributes attributes(ownGroup);
+void giveTerminal(int fd, pid_t group);
+
+void becomeStream(int fd, int stream) {
+    if (fd < 0) return;
+    if (fd == stream)
+        ::fcntl(stream, F_SETFD, 0);
+    else
+        ::dup2(fd, stream);
+}
+
+// In the forked child, where only async-signal-safe calls are made. Every
+// signal is blocked from before the fork: a handler of the program must not
+// run in the child, so each one is set back to the default action before
+// the signals are let through, and so are the interrupts the program
+// ignores while a child runs and the job-control signals, as a shell's
+// child has them. The child gets SIGTERM when the program ends, also when
+// it was killed outright; if the program was gone before that was asked
+// for, nothing would ever end the child, and it does not go on. Why its
+// program could not be started goes up the report pipe.
+[[noreturn]] void becomeChild(const char* path, char* const* argv, const ChildSetup& setup, pid_t parent,
+                              int report) {
+    if (setup.ownGroup) ::setpgid(0, 0);
+    if (setup.terminal >= 0) ::tcsetpgrp(setup.terminal, ::getpgrp());
+    becomeStream(setup.input, STDIN_FILENO);
+    becomeStream(setup.output, STDOUT_FILENO);
+    becomeStream(setup.errors, STDERR_FILENO);
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction now{};
+        if (signal == SIGKILL || signal == SIGSTOP || ::sigaction(signal, nullptr, &now) != 0) continue;
+        const bool caught = (now.sa_flags & SA_SIGINFO) || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
+        const bool reset = caught || signal == SIGINT || signal == SIGQUIT || signal == SIGPIPE ||
+                           signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU || signal == SIGWINCH;
+        if (reset) ::sigaction(signal, &byDefault, nullptr);
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(path, argv, environ);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t n = ::write(report, &error, sizeof error);
+    ::_exit(127);
+}
+
+// True when the started child reported that its program could not start.
+bool startFailed(int reportFd) {
+    int error = 0;
+    ssize_t n;
+    do n = ::read(reportFd, &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    return n > 0;
+}
+
+void reap(pid_t pid) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Starts the child; -1 when it could not be. A recorded child is on record
+// before any ending signal can come; its group has the terminal (given by
+// the parent too, as shells do, for whichever of the two comes first).
+pid_t startChild(const std::string& path, const std::vector<std::string>& argv, const ChildSetup& setup) {
     std::vector<char*> pointers = argumentPointers(path, argv);
-    pid_t pid;
-    if (posix_spawn(&pid, path.c_str(), actions, &attributes.attr, pointers.data(), environ) != 0) return -1;
-    return pid;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+    FileHandle reportRead(report[0]), reportWrite(report[1]);
+    const pid_t parent = ::getpid();
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t pid = ::fork();
+    if (pid == 0) becomeChild(path.c_str(), pointers.data(), setup, parent, reportWrite.get());
+    if (pid > 0) {
+        if (setup.ownGroup) ::setpgid(pid, pid);
+        if (setup.recorded) {
+            running.ownGroup = setup.ownGroup;
+            running.terminal = setup.terminal;
+            running.pid = pid;
+        }
+        giveTerminal(setup.terminal, pid);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (pid < 0) return -1;
+    reportWrite.reset();
+    if (!startFailed(reportRead.get())) return pid;
+    reap(pid);
+    HoldEndingSignals hold;
+    if (setup.terminal >= 0 && ::tcgetpgrp(setup.terminal) == pid) giveTerminal(setup.terminal, ::getpgrp());
+    if (setup.recorded) running.pid = 0;
+    return -1;
 }
 
 // The exit status; a child ended by signal N gives 128 + N, as shells say.
@@ -155,28 +243,6 @@ Placement placeChild() {
     return {false, -1};
 }
 
-// The child running now, for the handlers of ending signals.
-struct RunningChild {
-    volatile sig_atomic_t pid;  // 0: none
-    volatile sig_atomic_t ownGroup;
-    volatile sig_atomic_t terminal;
-};
-
-RunningChild running = {0, 0, -1};
-
-// The ending signals wait while a child is started and put on record, and
-// while it is taken off again, so that no handler finds it half recorded.
-struct HoldEndingSignals {
-    sigset_t old;
-    HoldEndingSignals() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
-        pthread_sigmask(SIG_BLOCK, &ending, &old);
-    }
-    ~HoldEndingSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-};
-
 // A process group that asks for the terminal's foreground when it no longer
 // has it gets SIGTTOU, whose default action would stop the program: it is
 // held back meanwhile. Safe in a signal handler.
@@ -196,22 +262,11 @@ void takeTerminalBack(int fd, pid_t child) {
     if (fd >= 0 && ::tcgetpgrp(fd) == child) giveTerminal(fd, ::getpgrp());
 }
 
-// The child takes the terminal's foreground itself before its program
-// starts, where the library can do that; the parent gives it all the same
-// (as shells do both), for libraries that cannot.
 pid_t startOnTerminal(const std::string& path, const std::vector<std::string>& argv, const Placement& place) {
-    SpawnActions actions;
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
-    if (place.terminal >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions.actions, place.terminal);
-#endif
-    HoldEndingSignals hold;
-    const pid_t pid = startChild(path, argv, &actions.actions, place.ownGroup);
-    if (pid < 0) return -1;
-    running.ownGroup = place.ownGroup;
-    running.terminal = place.terminal;
-    running.pid = pid;
-    giveTerminal(place.terminal, pid);
-    return pid;
+    ChildSetup setup;
+    setup.ownGroup = place.ownGroup;
+    setup.terminal = place.terminal;
+    return startChild(path, argv, setup);
 }
 
 // Ctrl-Z stops the child's group alone; the program then stops its own
@@ -287,33 +342,25 @@ void readAll(int fd, std::string& output) {
     }
 }
 
+// Standard input from /dev/null, standard output and error into `output`;
+// in a group of its own, as children on the terminal are, and on record, so
+// that an ending signal ends it and what it started.
 int realCapture(const char* program, const std::vector<std::string>& argv, bool searchPath, std::string& output) {
     const std::string path = locate(program ? program : "", searchPath);
     if (path.empty()) return -1;
+    FileHandle nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    if (!nothing || ::pipe2(fds, O_CLOEXEC) != 0) return -1;
     FileHandle readEnd(fds[0]), writeEnd(fds[1]);
-    pid_t pid;
-    {
-        SpawnActions spawn;
-        posix_spawn_file_actions_t* actions = &spawn.actions;
-        posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(actions, writeEnd.get(), 1);
-        posix_spawn_file_actions_adddup2(actions, writeEnd.get(), 2);
-        // In a group of its own, as children on the terminal are, so that an
-        // ending signal ends it and what it started.
-        HoldEndingSignals hold;
-        pid = startChild(path, argv, actions, true);
-        if (pid > 0) {
-            running.ownGroup = 1;
-            running.terminal = -1;
-            running.pid = pid;
-        }
-    }
+    ChildSetup setup;
+    setup.input = nothing.get();
+    setup.output = setup.errors = writeEnd.get();
+    setup.ownGroup = true;
+    const pid_t pid = startChild(path, argv, setup);
     writeEnd.reset();
+    if (pid < 0) return -1;
     readAll(readEnd.get(), output);
     readEnd.reset();
-    if (pid < 0) return -1;
     const int status = waitChild(pid);
     HoldEndingSignals hold;
     running.pid = 0;
@@ -329,8 +376,8 @@ int realShell(const std::string& line) {
 // ---- the printer -----------------------------------------------------------
 
 struct PrinterState {
-    pid_t pid;
-    int fd;  // the spooler's standard input
+    volatile sig_atomic_t pid;  // the spooler, for the handlers of ending signals too
+    int fd;                     // the spooler's standard input
 };
 
 PrinterState printer = {-1, -1};
@@ -346,35 +393,12 @@ bool isSet(const char* variable) {
     return value && *value;
 }
 
-// Runs a program with its standard output into `output` and its standard
-// error discarded; the exit status, -1 when it could not be run.
-int capture(const std::string& path, const std::vector<std::string>& argv, std::string& output) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    FileHandle readEnd(fds[0]), writeEnd(fds[1]);
-    pid_t pid;
-    {
-        SpawnActions spawn;
-        posix_spawn_file_actions_t* actions = &spawn.actions;
-        posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(actions, writeEnd.get(), 1);
-        posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(actions, readEnd.get());
-        posix_spawn_file_actions_addclose(actions, writeEnd.get());
-        pid = startChild(path, argv, actions);
-    }
-    writeEnd.reset();
-    readAll(readEnd.get(), output);
-    readEnd.reset();
-    return pid < 0 ? -1 : waitChild(pid);
-}
-
 // `lpstat -d` says "system default destination: NAME" when there is one.
 bool spoolerHasDefault() {
     const std::string lpstat = findOnPath("lpstat");
     if (lpstat.empty()) return false;
     std::string output;
-    if (capture(lpstat, {"lpstat", "-d"}, output) != 0) return false;
+    if (realCapture(lpstat.c_str(), {"lpstat", "-d"}, false, output) != 0) return false;
     const std::string marker = "default destination:";
     const size_t at = output.find(marker);
     if (at == std::string::npos) return false;
@@ -408,21 +432,16 @@ bool realPrinterOpen() {
     if (printer.fd >= 0) return true;
     const std::string spooler = spoolerCommand();
     if (spooler.empty()) return false;
+    FileHandle nothing(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     int fds[2];
-    if (::pipe(fds) != 0) return false;
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    if (!nothing || ::pipe2(fds, O_CLOEXEC) != 0) return false;
+    FileHandle readEnd(fds[0]);
     const std::string name = spooler.substr(spooler.rfind('/') + 1);
-    pid_t pid;
-    {
-        SpawnActions spawn;
-        posix_spawn_file_actions_t* actions = &spawn.actions;
-        posix_spawn_file_actions_adddup2(actions, fds[0], 0);
-        posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(actions, fds[0]);
-        pid = startChild(spooler, {name}, actions);
-    }
-    ::close(fds[0]);
+    ChildSetup setup;
+    setup.input = readEnd.get();
+    setup.output = setup.errors = nothing.get();
+    setup.recorded = false;
+    const pid_t pid = startChild(spooler, {name}, setup);
     if (pid < 0) {
         ::close(fds[1]);
         return false;
@@ -534,19 +553,62 @@ uint8_t printerStatus() { return host.printerStatus(); }
 
 std::string programOnPath(const std::string& name) { return findOnPath(name); }
 
+namespace {
+
+constexpr int kGraceMs = 2000;
+
+bool groupThere(pid_t group) { return ::kill(-group, 0) == 0 || errno == EPERM; }
+
+// What the child started may outlive it: one caught between its fork and
+// its exec when the signal came loses the signal with the exec. The group
+// gets the signal again until it is empty, a moment apart, and SIGKILL when
+// the grace is over; after that only zombies can be left, which count as
+// there until someone reaps them.
+void endGroup(pid_t group, int ending) {
+    constexpr int kStepMs = 10, kRepeatMs = 200;
+    for (int waited = 0; groupThere(group); waited += kStepMs) {
+        if (waited >= kGraceMs) {
+            ::kill(-group, SIGKILL);
+            return;
+        }
+        if (waited % kRepeatMs == 0) ::kill(-group, ending);
+        ::kill(-group, SIGCONT);
+        const timespec step = {0, kStepMs * 1000000L};
+        ::nanosleep(&step, nullptr);
+    }
+}
+
+// A job cut short is not printed: the spooler ends before the program's end
+// closes its input, which it would take for the job's end.
+void endSpooler() {
+    const pid_t pid = printer.pid;
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    if (!endsWithin(pid, kGraceMs)) {
+        ::kill(pid, SIGKILL);
+        endsWithin(pid, kGraceMs);
+    }
+    printer.pid = -1;
+}
+
+}  // namespace
+
 // Two seconds for the child to end on the signal before it is killed: the
 // program's own ending waits for it, but not for ever.
 void endRunningChild(int signal) {
-    constexpr int kGraceMs = 2000;
+    endSpooler();
     const pid_t pid = running.pid;
     if (pid <= 0) return;
     const pid_t target = running.ownGroup ? -pid : pid;
-    ::kill(target, signal == SIGHUP ? SIGHUP : SIGTERM);
+    const int ending = signal == SIGHUP ? SIGHUP : SIGTERM;
+    ::kill(target, ending);
     ::kill(target, SIGCONT);  // a stopped child would not see the signal
     if (!endsWithin(pid, kGraceMs)) {
         ::kill(target, SIGKILL);
         endsWithin(pid, kGraceMs);
     }
+    if (running.ownGroup) endGroup(pid, ending);
     takeTerminalBack(running.terminal, pid);
     running.pid = 0;
 }
+

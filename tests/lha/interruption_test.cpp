@@ -95,7 +95,7 @@ TEST(LhaKilled, DeleteKilledAtAnyMomentLeavesTheArchiveWhole) {
         pid_t pid = startLhaProgram({"d", arc, "M0000.BIN"}, endAfterAMinute);
         ASSERT_GT(pid, 0);
         if (waitUntilWritten(pid, dir.path, arc, bytes)) {
-            ++whileWriting;
+            if (bytes > 0) ++whileWriting;
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
@@ -104,6 +104,9 @@ TEST(LhaKilled, DeleteKilledAtAnyMomentLeavesTheArchiveWhole) {
         EXPECT_TRUE(now == original || now == deleted) << now.size() << " bytes";
     }
     RecordProperty("killedWhileWriting", whileWriting);
+    // Not every moment is caught before the delete ends, but some must be:
+    // else the kill never met a half-written archive.
+    EXPECT_GT(whileWriting, 0);
 }
 
 
