@@ -11,6 +11,7 @@
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/operations.h"
+#include "platform/box.h"
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -95,6 +96,24 @@ bool waitUntilItFits() {
     return true;
 }
 
+// A resize while a dialog waits: the list screen under the dialog's boxes
+// is laid out for the new size and the boxes come back over it. On a
+// terminal too small for them only the notice shows, until it fits again;
+// the keys typed meanwhile are passed over, as on the list screen.
+bool layOutUnderDialogs() {
+    int rows;
+    if (!takeResize(rows)) return false;
+    layOutUnderBoxes([rows] {
+        layOutAgain(rows);
+        if (terminalFits()) return;
+        drawTooSmall();
+        TooSmallWait wait;
+        while (!terminalFits()) nextKey(wait);
+        drawScreen();
+    });
+    return true;
+}
+
 // The list screen's wait lays the screen out again for every resize on the
 // way, one left pending by a dialog first of all.
 class ListWait final : public ScreenWait {
@@ -112,6 +131,7 @@ public:
 
 void browseLoop() {
     mouse.mousePresent = initMouse() != 0;
+    followResizesInDialogs(layOutUnderDialogs);
     ListWait wait;
     for (;;) {
         handleResize();

@@ -82,7 +82,7 @@ void waitKeyOrClick() {
     }
     mouseShow();
     if (!mouse.mousePresent) {
-        readKey();
+        nextKey(MouseScreen::None);
         return;
     }
     for (;;) {
@@ -102,6 +102,6 @@ void waitKeyOrClick() {
             readKey();
             return;
         }
-        waitForEvent();
+        if (!layOutDialogsForResize()) waitForEvent();
     }
 }

@@ -32,21 +32,28 @@ const char* const kKeyLines[] = {
     "the wheel moves the highlight.",
 };
 
-constexpr int kLeft = 9, kRight = 72;
+constexpr int kLeft = 9, kRight = 72, kTop = 2;
 constexpr int kLineCount = static_cast<int>(std::size(kKeyLines));
+
+// Below the key line, as high as the screen allows.
+int helpBottom() { return std::min(kTop + kLineCount + 3, screenRows() - 1); }
+
+void drawKeyLines(const Box& box) {
+    for (int i = 0; i < kLineCount && i + 2 <= box.bottom - box.top - 1; ++i) {
+        gotoXY(3, i + 2);
+        putGlyphs(kKeyLines[i], static_cast<int>(std::strlen(kKeyLines[i])));
+    }
+}
 
 }  // namespace
 
 void showKeys() {
-    // Below the key line, as high as the screen allows.
-    const int top = 2;
-    const int bottom = std::min(top + kLineCount + 3, screenRows() - 1);
-    Box box(kLeft, top, kRight, bottom, true);
+    Box box(kLeft, kTop, kRight, helpBottom(), true);
+    // A resize fits the box to the new height.
+    box.fit = [](Box& fitted) { fitted.bottom = helpBottom(); };
+    box.drawContents = [&box] { drawKeyLines(box); };
     openBox(box);
-    for (int i = 0; i < kLineCount && i + 2 <= bottom - top - 1; ++i) {
-        gotoXY(3, i + 2);
-        putGlyphs(kKeyLines[i], static_cast<int>(std::strlen(kKeyLines[i])));
-    }
+    drawKeyLines(box);
     mouseShow();
     waitKeyOrClick();
     closeBox(box);

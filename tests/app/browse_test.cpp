@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
 #include "app/browse.h"
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "support/fixtures.h"
 #include "support/headless.h"
@@ -255,6 +261,126 @@ TEST(BrowseTooSmall, TheListComesBackWhenTheTerminalFitsAgain) {
     EXPECT_EQ(listScreen.currentIndex, 1);
     EXPECT_EQ(screenRows(), 25);
     EXPECT_EQ(rowText(3, 3, 14), "FILE0001.DAT");
+}
+
+}  // namespace
+
+namespace {
+
+// The screen text the program showed at its waits, row `row` (1-based).
+std::string rowOf(const std::string& screen, int row) {
+    size_t at = 0;
+    for (int i = 1; i < row && at != std::string::npos; ++i) {
+        at = screen.find('\n', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos) return std::string();
+    return screen.substr(at, screen.find('\n', at) - at);
+}
+
+struct OpenBoxCase {
+    const char* what;
+    std::vector<uint8_t> opening;  // the keys that open the box
+    int row;                       // a row of the box
+    const char* text;              // and a text it shows there
+};
+
+// Every box and menu over the list, each a table row: what opens it, and a
+// text of it that must stand where it stood.
+const OpenBoxCase kOpenBoxes[] = {
+    {"the extract menu", {Key::F10}, 3, "Marked files"},
+    {"the Mark menu", {Key::F6}, 3, "Mark"},
+    {"the extract dialog", {Key::F10, 'a'}, 6, "Enter directory to extract files to."},
+    {"the arguments box over the dialog", {Key::F10, 'a', Key::Tab}, 14, "Enter Command Line Arguments"},
+    {"the delete confirmation", {Key::F2}, 11, "Escape to CANCEL"},
+    {"the printer's message box", {Key::F8}, 7, "Unable to print."},
+    {"the help", {Key::F1}, 4, "move the highlight"},
+    {"the quick search", {'f'}, 6, "Press Non Alpha Key To Cancel"},
+};
+
+uint8_t printerOff() { return 0; }
+
+class BrowseResizeUnderBoxes : public ::testing::Test {
+protected:
+    void SetUp() override { host.printerStatus = printerOff; }
+    void TearDown() override { useRealHost(); }
+    // Opens the box over a 100-entry list, then the resizes; Esc closes
+    // everything after. The screens at the waits are recorded.
+    void runWith(const OpenBoxCase& c, const std::vector<std::pair<int, int>>& sizes) {
+        showNumberedList(100);
+        run({Key::PgDn, Key::PgDn});
+        headless.recordScreens = true;
+        headless.screensAtWaits.clear();
+        for (uint8_t key : c.opening) scriptKey(key);
+        for (auto [rows, columns] : sizes) scriptResize(rows, columns);
+        scriptKeys({Key::Esc, Key::Esc});
+        browseLoop();
+    }
+};
+
+// A resize while a box is open lays the list under it out for the new
+// height at once: the path on the new last row, the scroll bar's down arrow
+// above it, the box where it stood, as it was; closed, it leaves the list
+// of the new height whole.
+TEST_F(BrowseResizeUnderBoxes, TheListUnderTheBoxTakesTheNewHeight) {
+    for (const OpenBoxCase& c : kOpenBoxes) {
+        for (int rows : {20, 40}) {
+            runWith(c, {{rows, 80}});
+            const std::vector<std::string>& screens = headless.screensAtWaits;
+            const size_t opened = c.opening.size();
+            ASSERT_GT(screens.size(), opened + 1) << c.what;
+            const std::string& underBox = screens[opened + 1];  // the wait after the resize
+            EXPECT_EQ(std::count(underBox.begin(), underBox.end(), '\n') + 1, rows) << c.what;
+            EXPECT_EQ(rowOf(underBox, rows), "C:\\ARC\\X.LZH") << c.what << " " << rows;
+            EXPECT_NE(rowOf(underBox, rows - 1).find("▼"), std::string::npos) << c.what << " " << rows;
+            EXPECT_NE(rowOf(underBox, c.row).find(c.text), std::string::npos) << c.what << "\n" << underBox;
+            // The box is the same as before the resize, cell for cell.
+            EXPECT_EQ(rowOf(underBox, c.row), rowOf(screens[opened], c.row)) << c.what;
+            // Closed: the list of the new height, the highlight kept.
+            EXPECT_EQ(screenRows(), rows) << c.what;
+            EXPECT_EQ(listScreen.pageRows, rows - 3) << c.what;
+            EXPECT_EQ(screenText(rows, rows), "C:\\ARC\\X.LZH") << c.what;
+            EXPECT_EQ(rowText(rows - 1, 80, 80), "▼") << c.what;
+            char highlighted[16];
+            std::snprintf(highlighted, sizeof highlighted, "FILE%04d.DAT", static_cast<int>(listScreen.currentIndex));
+            EXPECT_EQ(rowText(highlightedRow(), 3, 14), highlighted) << c.what << " " << rows;
+            EXPECT_EQ(screenText(1, rows).find("Enter directory"), std::string::npos) << c.what;
+            EXPECT_TRUE(headless.script.empty()) << c.what;
+        }
+    }
+}
+
+// Shrunk below the minimum with a box open, the screen shows the notice
+// only, whatever is typed; back at a size that fits, the box is there again
+// as it was.
+TEST_F(BrowseResizeUnderBoxes, TooSmallShowsTheNoticeAndTheBoxComesBack) {
+    for (const OpenBoxCase& c : kOpenBoxes) {
+        showNumberedList(100);
+        headless.recordScreens = true;
+        headless.screensAtWaits.clear();
+        for (uint8_t key : c.opening) scriptKey(key);
+        scriptResize(10, 80);
+        scriptKeys({Key::Enter, 'x'});  // passed over
+        scriptResize(25, 60);
+        scriptResize(30, 80);
+        scriptKeys({Key::Esc, Key::Esc});
+        browseLoop();
+        const std::vector<std::string>& screens = headless.screensAtWaits;
+        const size_t opened = c.opening.size();
+        ASSERT_GE(screens.size(), opened + 6) << c.what;
+        for (size_t i = opened + 1; i <= opened + 4; ++i)
+            EXPECT_EQ(rowOf(screens[i], 1).rfind("Terminal too small: needs at least 80 x 18", 0), 0u)
+                << c.what << "\n" << screens[i];
+        EXPECT_NE(rowOf(screens[opened + 4], 1).find("it is 60 x 25"), std::string::npos) << c.what;
+        const std::string& back = screens[opened + 5];
+        EXPECT_EQ(rowOf(back, c.row), rowOf(screens[opened], c.row)) << c.what << "\n" << back;
+        EXPECT_EQ(rowOf(back, 30), "C:\\ARC\\X.LZH") << c.what;
+        EXPECT_EQ(screenRows(), 30);
+        if (c.opening[0] != 'f') {
+            EXPECT_EQ(listScreen.currentIndex, 0) << c.what;  // the Enter and the x did nothing
+        }
+        EXPECT_TRUE(headless.script.empty()) << c.what;
+    }
 }
 
 }  // namespace
