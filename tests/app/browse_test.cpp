@@ -267,6 +267,30 @@ TEST(BrowseTooSmall, TheListComesBackWhenTheTerminalFitsAgain) {
 
 namespace {
 
+// Ctrl-Z at the list stops the program as a shell job: the terminal is given
+// back and taken again around the stop, and on its return the whole screen
+// goes out again, as it was, before the next key is taken.
+TEST(BrowseStop, CtrlZStopsForTheShellAndRepaintsTheListOnReturn) {
+    showNumberedList(30);
+    run({Key::Down, Key::Space});
+    const std::string before = screenText(1, 25);
+    run({Key::CtrlZ});
+    EXPECT_EQ(headless.stops, 1);
+    EXPECT_EQ(headless.suspends, headless.resumes);
+    EXPECT_EQ(headless.handOvers, 0);
+    // The wait after the return presents every row, not only what changed.
+    ASSERT_FALSE(headless.changedRows.empty());
+    EXPECT_EQ(headless.changedRows.back(), 25);
+    EXPECT_EQ(screenText(1, 25), before);
+    run({Key::Down});  // the list goes on from where it was
+    EXPECT_EQ(listScreen.currentIndex, 3);
+    EXPECT_TRUE(isMarked(entryAt(1)));
+}
+
+}  // namespace
+
+namespace {
+
 // The screen text the program showed at its waits, row `row` (1-based).
 std::string rowOf(const std::string& screen, int row) {
     size_t at = 0;
