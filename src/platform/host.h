@@ -51,7 +51,9 @@ struct HostOps {
     // Sends bytes to the spooler, unchanged; false on failure.
     bool (*printerOpen)();
     void (*printerWrite)(const void* bytes, size_t count);
-    void (*printerClose)();
+    // Ends the job: the spooler's exit status (-1 when none ran) and what it
+    // said on its standard output and error (lp names the request there).
+    int (*printerClose)(std::string& said);
     uint64_t (*monotonicMs)();
     void (*sleepMs)(int ms);
 };
@@ -76,6 +78,9 @@ std::string programOnPath(const std::string& name);
 uint8_t printerStatus();
 // Why the spooler cannot take a job, in one sentence for the user.
 const char* printerProblem();
+// The destination a job goes to when it names none: $PRINTER, lp's
+// $LPDEST, or the spooler's default; "" when none is known.
+std::string printerDestination();
 
 // For the handlers of ending signals (async-signal-safe): the child program
 // running now, if any, and what it started get SIGHUP for `signal` SIGHUP,
