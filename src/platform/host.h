@@ -26,6 +26,11 @@ void changeDrive(int drive);  // no drives on this host: does nothing
 std::string currentDir();
 // The directory of the running executable (from /proc/self/exe or argv[0]).
 std::string programDir(const char* argv0);
+// The names of the directories in `path` (links to directories too), "."
+// and ".." left out, in no order; none when it cannot be read.
+std::vector<std::string> subdirectories(const std::string& path);
+// The user's home directory: $HOME, else the password entry's.
+std::string userHome();
 // A private work directory (mode 0700) under $TMPDIR or /tmp; "" on failure.
 std::string makeWorkDir();
 // Removes a directory and everything in it (no symbolic link is followed).
