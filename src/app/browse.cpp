@@ -12,6 +12,7 @@
 #include "mouse/mouse.h"
 #include "operations/operations.h"
 #include "platform/box.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -25,6 +26,15 @@ void layOutAgain(int rows) {
     if (settings.rowsFromArgs || rows == screenRows()) return;
     setScreenRows(rows);
     listScreen.pageRows = screenRows() - 3;
+    if (catalogue.lastIndex() < 0) {
+        // The archive went with its last member (a message box says so over
+        // the screen): the key line and the path over no rows.
+        setWindow(1, 1, kScreenCols, screenRows());
+        textAttr(colours.listAttr);
+        clearWindow();
+        drawStatusBar();
+        return;
+    }
     int32_t top = listScreen.topIndex;
     if (listScreen.currentIndex - top > listScreen.pageRows) top = listScreen.currentIndex - listScreen.pageRows;
     const int32_t lastTop = catalogue.lastIndex() - listScreen.pageRows;

@@ -408,3 +408,30 @@ TEST_F(BrowseResizeUnderBoxes, TooSmallShowsTheNoticeAndTheBoxComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+int archiverGone(const char*, const std::vector<std::string>&, bool) { return 0; }
+
+// The last member deleted, the archive is gone and a message says so over
+// an empty list screen: a resize then lays out the key line and the path
+// for the new height, with no rows, and the message comes back over them.
+TEST_F(BrowseResizeUnderBoxes, AResizeOverTheEmptyListAfterTheLastDeletion) {
+    host.spawn = archiverGone;
+    showList({{"A.TXT"}});
+    headless.recordScreens = true;
+    scriptKeys({Key::F2, Key::Enter, ' '});  // delete, confirm, the pause's key
+    scriptResize(20);
+    scriptKey(' ');  // closes the message
+    browseLoop();
+    const std::vector<std::string>& screens = headless.screensAtWaits;
+    ASSERT_GE(screens.size(), 5u);
+    const std::string& resized = screens[4];
+    EXPECT_EQ(std::count(resized.begin(), resized.end(), '\n') + 1, 20) << resized;
+    EXPECT_EQ(rowOf(resized, 20), "C:\\ARC\\X.LZH") << resized;
+    EXPECT_NE(resized.find("The archive is empty now and was removed."), std::string::npos) << resized;
+    EXPECT_EQ(resized.find("A.TXT"), std::string::npos) << resized;
+    EXPECT_TRUE(headless.script.empty());
+}
+
+}  // namespace
