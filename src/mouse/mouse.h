@@ -44,6 +44,7 @@ protected:
 void followResizesInDialogs(bool (*layOut)());
 // The dialogs' layout for a resize taken aside; false when none was pending.
 bool layOutDialogsForResize();
+bool dialogsFollowResizes();
 
 // The next key on `screen`, or what a click there stands for.
 uint8_t nextKey(uint8_t screen);

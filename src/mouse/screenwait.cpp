@@ -11,7 +11,9 @@ void followResizesInDialogs(bool (*layOut)()) { dialogLayout = layOut; }
 
 bool layOutDialogsForResize() { return dialogLayout && dialogLayout(); }
 
-bool ScreenWait::followsResizes() const { return dialogLayout != nullptr; }
+bool dialogsFollowResizes() { return dialogLayout != nullptr; }
+
+bool ScreenWait::followsResizes() const { return dialogsFollowResizes(); }
 
 bool ScreenWait::layOutForResize() { return layOutDialogsForResize(); }
 

@@ -324,21 +324,45 @@ const OpenBoxCase kOpenBoxes[] = {
 
 uint8_t printerOff() { return 0; }
 
+int lineCount(const std::string& screen) { return static_cast<int>(std::count(screen.begin(), screen.end(), '\n')) + 1; }
+
+// The first screen from `from` on that `fits` says yes to; -1 when none.
+template <typename Test>
+int firstScreen(const std::vector<std::string>& screens, int from, Test fits) {
+    for (int i = std::max(from, 0); i < static_cast<int>(screens.size()); ++i)
+        if (fits(screens[i])) return i;
+    return -1;
+}
+
 class BrowseResizeUnderBoxes : public ::testing::Test {
 protected:
     void SetUp() override { host.printerStatus = printerOff; }
     void TearDown() override { useRealHost(); }
-    // Opens the box over a 100-entry list, then the resizes; Esc closes
-    // everything after. The screens at the waits are recorded.
-    void runWith(const OpenBoxCase& c, const std::vector<std::pair<int, int>>& sizes) {
+    // Opens the box over a 100-entry list, then the resize; the Esc keys
+    // the headless terminal answers once the script has run out close
+    // everything. The screens as presented are the shots.
+    void runWith(const OpenBoxCase& c, int rows, bool mouse) {
         showNumberedList(100);
         run({Key::PgDn, Key::PgDn});
-        headless.recordScreens = true;
-        headless.screensAtWaits.clear();
+        headless.hasMouse = mouse;
+        captureScreens();
         for (uint8_t key : c.opening) scriptKey(key);
-        for (auto [rows, columns] : sizes) scriptResize(rows, columns);
-        scriptKeys({Key::Esc, Key::Esc});
+        scriptResize(rows, 80);
         browseLoop();
+    }
+    // The shots as screen text, rows joined by '\n', trailing blanks removed.
+    static std::vector<std::string> shotScreens() {
+        std::vector<std::string> screens;
+        for (int i = 0; i < shotCount(); ++i) {
+            std::string text;
+            for (int row = 1; row <= shot(i).screenRows; ++row) {
+                std::string line = shotRowText(i, row);
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                text += (row > 1 ? "\n" : "") + line;
+            }
+            screens.push_back(text);
+        }
+        return screens;
     }
 };
 
@@ -349,17 +373,25 @@ protected:
 TEST_F(BrowseResizeUnderBoxes, TheListUnderTheBoxTakesTheNewHeight) {
     for (const OpenBoxCase& c : kOpenBoxes) {
         for (int rows : {20, 40}) {
-            runWith(c, {{rows, 80}});
-            const std::vector<std::string>& screens = headless.screensAtWaits;
-            const size_t opened = c.opening.size();
-            ASSERT_GT(screens.size(), opened + 1) << c.what;
-            const std::string& underBox = screens[opened + 1];  // the wait after the resize
-            EXPECT_EQ(std::count(underBox.begin(), underBox.end(), '\n') + 1, rows) << c.what;
+            // With the mouse the dialogs wait in the mouse's poll.
+            runWith(c, rows, rows == 40);
+            const std::vector<std::string> screens = shotScreens();
+            const auto showsTheBox = [&c](const std::string& screen) {
+                return rowOf(screen, c.row).find(c.text) != std::string::npos;
+            };
+            const int opened = firstScreen(screens, 0, showsTheBox);
+            ASSERT_GE(opened, 0) << c.what;
+            ASSERT_EQ(lineCount(screens[opened]), 25) << c.what;
+            // The first wait on the new height: the box still open over it.
+            const int resized = firstScreen(screens, opened, [rows](const std::string& screen) {
+                return lineCount(screen) == rows;
+            });
+            ASSERT_GE(resized, 0) << c.what;
+            const std::string& underBox = screens[resized];
             EXPECT_EQ(rowOf(underBox, rows), "C:\\ARC\\X.LZH") << c.what << " " << rows;
             EXPECT_NE(rowOf(underBox, rows - 1).find("▼"), std::string::npos) << c.what << " " << rows;
-            EXPECT_NE(rowOf(underBox, c.row).find(c.text), std::string::npos) << c.what << "\n" << underBox;
             // The box is the same as before the resize, cell for cell.
-            EXPECT_EQ(rowOf(underBox, c.row), rowOf(screens[opened], c.row)) << c.what;
+            EXPECT_EQ(rowOf(underBox, c.row), rowOf(screens[opened], c.row)) << c.what << "\n" << underBox;
             // Closed: the list of the new height, the highlight kept.
             EXPECT_EQ(screenRows(), rows) << c.what;
             EXPECT_EQ(listScreen.pageRows, rows - 3) << c.what;
@@ -378,33 +410,45 @@ TEST_F(BrowseResizeUnderBoxes, TheListUnderTheBoxTakesTheNewHeight) {
 // only, whatever is typed; back at a size that fits, the box is there again
 // as it was.
 TEST_F(BrowseResizeUnderBoxes, TooSmallShowsTheNoticeAndTheBoxComesBack) {
-    for (const OpenBoxCase& c : kOpenBoxes) {
-        showNumberedList(100);
-        headless.recordScreens = true;
-        headless.screensAtWaits.clear();
-        for (uint8_t key : c.opening) scriptKey(key);
-        scriptResize(10, 80);
-        scriptKeys({Key::Enter, 'x'});  // passed over
-        scriptResize(25, 60);
-        scriptResize(30, 80);
-        scriptKeys({Key::Esc, Key::Esc});
-        browseLoop();
-        const std::vector<std::string>& screens = headless.screensAtWaits;
-        const size_t opened = c.opening.size();
-        ASSERT_GE(screens.size(), opened + 6) << c.what;
-        for (size_t i = opened + 1; i <= opened + 4; ++i)
-            EXPECT_EQ(rowOf(screens[i], 1).rfind("Terminal too small: needs at least 80 x 18", 0), 0u)
-                << c.what << "\n" << screens[i];
-        EXPECT_NE(rowOf(screens[opened + 4], 1).find("it is 60 x 25"), std::string::npos) << c.what;
-        const std::string& back = screens[opened + 5];
-        EXPECT_EQ(rowOf(back, c.row), rowOf(screens[opened], c.row)) << c.what << "\n" << back;
-        EXPECT_EQ(rowOf(back, 30), "C:\\ARC\\X.LZH") << c.what;
-        EXPECT_EQ(screenRows(), 30);
-        if (c.opening[0] != 'f') {
-            EXPECT_EQ(listScreen.currentIndex, 0) << c.what;  // the Enter and the x did nothing
+    for (const OpenBoxCase& c : kOpenBoxes)
+        for (bool withMouse : {false, true}) {
+            showNumberedList(100);
+            headless.hasMouse = withMouse;
+            headless.recordScreens = true;
+            headless.screensAtWaits.clear();
+            for (uint8_t key : c.opening) scriptKey(key);
+            scriptResize(10, 80);
+            scriptKeys({Key::Enter, 'x'});  // passed over
+            scriptResize(25, 60);
+            scriptResize(30, 80);
+            scriptKeys({Key::Esc, Key::Esc});
+            browseLoop();
+            const std::vector<std::string>& screens = headless.screensAtWaits;
+            const auto notice = [](const std::string& screen) {
+                return rowOf(screen, 1).rfind("Terminal too small: needs at least 80 x 18", 0) == 0;
+            };
+            const int opened = firstScreen(screens, 0, [&c](const std::string& screen) {
+                return rowOf(screen, c.row).find(c.text) != std::string::npos;
+            });
+            ASSERT_GE(opened, 0) << c.what;
+            const int small = firstScreen(screens, opened, notice);
+            const int narrow = firstScreen(screens, opened, [](const std::string& screen) {
+                return rowOf(screen, 1).find("it is 60 x 25") != std::string::npos;
+            });
+            const int back = firstScreen(screens, opened, [](const std::string& screen) { return lineCount(screen) == 30; });
+            ASSERT_GE(small, 0) << c.what << " " << withMouse;
+            ASSERT_GT(narrow, small) << c.what << " " << withMouse;
+            ASSERT_GT(back, narrow) << c.what << " " << withMouse;
+            // Between the shrink and the size that fits, only the notice.
+            for (int i = small; i < back; ++i) EXPECT_TRUE(notice(screens[i])) << c.what << "\n" << screens[i];
+            EXPECT_EQ(rowOf(screens[back], c.row), rowOf(screens[opened], c.row)) << c.what << "\n" << screens[back];
+            EXPECT_EQ(rowOf(screens[back], 30), "C:\\ARC\\X.LZH") << c.what;
+            EXPECT_EQ(screenRows(), 30);
+            if (c.opening[0] != 'f') {
+                EXPECT_EQ(listScreen.currentIndex, 0) << c.what;  // the Enter and the x did nothing
+            }
+            EXPECT_TRUE(headless.script.empty()) << c.what;
         }
-        EXPECT_TRUE(headless.script.empty()) << c.what;
-    }
 }
 
 }  // namespace
