@@ -11,10 +11,12 @@ namespace {
 
 bool within(int value, int low, int high) { return value >= low && value <= high; }
 
-// The boxes open now, in the order they were opened.
+// The boxes open now, in the order they were opened. Never destroyed: a
+// box of static storage (a dialog's) forgets itself at the program's end,
+// after the other statics may have gone.
 std::vector<Box*>& openBoxes() {
-    static std::vector<Box*> boxes;
-    return boxes;
+    static auto* const boxes = new std::vector<Box*>;
+    return *boxes;
 }
 
 void forget(const Box* box) {
