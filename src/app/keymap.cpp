@@ -9,6 +9,7 @@
 #include "operations/marking.h"
 #include "operations/operations.h"
 #include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ constexpr KeyAction kKeyMap[] = {
     {Key::PgDn, pageDown},
     {Key::CtrlLeft, unmarkAll},
     {Key::CtrlRight, markAll},
+    {Key::CtrlZ, [] { terminal.stopForShell(); }},
 };
 
 }  // namespace
