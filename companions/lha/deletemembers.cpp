@@ -122,10 +122,9 @@ int deleteMembers(const LhaCommand& cmd) {
     std::string archiveName = shownName(cmd.archive);
     const char* shownArchive = archiveName.c_str();
     ArchiveWalk walk;
-    if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
     auto checkWalk = [&](const ArchiveWalk& walked) { return refuseDamaged(cmd, walked); };
-    if (int status = selectMembers(cmd, walk, choice, checkWalk)) return status;
+    if (int status = openAndChoose(cmd, walk, choice, checkWalk)) return status;
     if (choice.members.empty() || choice.missing) return refuseSelection(cmd, choice);
     NewArchive out;
     int result = kStatusDone;

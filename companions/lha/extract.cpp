@@ -537,9 +537,8 @@ void Extraction::saySummary(size_t missing) const {
 
 int extractMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) return status;
+    if (int status = openAndChoose(cmd, walk, choice)) return status;
     Extraction run(cmd, walk);
     forEachChosen(walk, choice, [&](const MemberHeader& member) { return run.extract(member); });
     run.finishAll();

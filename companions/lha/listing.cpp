@@ -45,9 +45,8 @@ void printRow(const MemberHeader& m, uint64_t size, const ArchiveWalk& walk, boo
 
 int listMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) return status;
+    if (int status = openAndChoose(cmd, walk, choice)) return status;
     bool verbose = cmd.verb == LhaVerb::ListVerbose;
     std::fprintf(lha.out, "  Original     Packed  Ratio    Date     Time    Method CRC  %sName\n",
                  verbose ? "L  OS " : "");
