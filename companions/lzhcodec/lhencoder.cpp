@@ -54,9 +54,7 @@ struct LhEncoder::State {
           sink(std::move(sink)),
           window(size_t{1} << format.windowBits),
           segment(effort == LhEncodeEffort::Best ? kBestSegment : kSegment),
-          segmentsAtOnce(effort == LhEncodeEffort::Best ? threadsToUse() : 1) {
-        buffer.reserve(window + segment * segmentsAtOnce);
-    }
+          segmentsAtOnce(effort == LhEncodeEffort::Best ? threadsToUse() : 1) {}
     bool write(const uint8_t* data, size_t size);
     bool finish();
     void parsePending();
@@ -85,7 +83,13 @@ bool LhEncoder::State::finish() {
     if (failed) return false;
     parsePending();
     writeBlocks(true);
-    bits.flush();
+    // Seven zero bits past the last code, then to the byte, as LHa's
+    // encoders end: some decoders (unar's) read that far ahead of the
+    // last code and fail on a stream that stops right after it.
+    if (packed > 0 || !bits.bytes().empty() || bits.pending()) {
+        bits.put(0, 7);
+        bits.flush();
+    }
     return handOver();
 }
 

@@ -3,17 +3,22 @@
 // liblhasa's, over the inputs where encoders go wrong: nothing and a byte
 // or two, incompressible data, runs of one byte, every byte value, text
 // whose matches reach across the window, and sizes on either side of the
-// windows, the blocks and the segments the encoder works in. The stream
+// windows, the blocks and the segments the encoder works in. unar, which
+// reads ahead of a stream's last code, tests them good too. The stream
 // does not depend on how the bytes were handed over, and a sink that
 // refuses stops it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "lhdecodings.h"
 #include "lhencoder.h"
+#include "support/lzhwriter.h"
 
 namespace {
 
@@ -116,6 +121,30 @@ TEST(LhEncoder, EveryStreamDecodesWholeInOursAndLiblhasa) {
                 EXPECT_EQ(ours.status, LhStatus::Complete);
                 EXPECT_TRUE(ours.bytes == input.bytes);
                 EXPECT_TRUE(decodeLhasa(name, packed, input.bytes.size()) == input.bytes);
+            }
+}
+
+// unar's decoder reads past the last code and fails a stream that ends
+// right after it; the ends of these streams fall at every bit of a byte.
+TEST(LhEncoder, UnarTestsTheStreamsGoodWhereverTheyEnd) {
+    if (std::system("command -v lsar >/dev/null 2>&1") != 0) GTEST_SKIP() << "lsar (unar) is missing";
+    for (LhEncodeMethod method : kMethods)
+        for (LhEncodeEffort effort : kEfforts)
+            for (size_t size = 1000; size < 1024; ++size) {
+                SCOPED_TRACE(std::string(lhEncodeMethodName(method)) + ", " + effortName(effort) + ", " +
+                             std::to_string(size) + " bytes");
+                const std::string bytes = wordyText(size, size);
+                LzhMember member;
+                member.level = 2;
+                member.method = lhEncodeMethodName(method);
+                member.name = "TEXT.TXT";
+                member.data = encoded(bytes, method, effort);
+                member.originalSize = uint32_t(size);
+                member.crc = lzhCrc16(bytes);
+                const std::string path = tempArchivePath("unar.lzh");
+                ASSERT_TRUE(writeBytes(path, lzhArchive({member})));
+                EXPECT_EQ(std::system(("lsar -t '" + path + "' >/dev/null 2>&1").c_str()), 0);
+                unlink(path.c_str());
             }
 }
 
