@@ -43,7 +43,9 @@ size_t readMemory(void* into, size_t room, void* user) {
 
 std::string decodeLhasa(const char* method, const std::string& packed, uint64_t size) {
     MemoryStream stream{&packed, 0};
-    LHADecoder* decoder = lha_decoder_new(lha_decoder_for_name(const_cast<char*>(method)), readMemory, &stream, size);
+    LHADecoderType* type = lha_decoder_for_name(const_cast<char*>(method));
+    if (!type) return {};
+    LHADecoder* decoder = lha_decoder_new(type, readMemory, &stream, size);
     std::string out;
     std::vector<uint8_t> buffer(4096);
     while (size_t n = lha_decoder_read(decoder, buffer.data(), buffer.size()))
