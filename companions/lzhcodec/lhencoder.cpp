@@ -24,11 +24,11 @@ constexpr size_t kBlockPiece = 4096;
 constexpr size_t kSegment = size_t{1} << 20;
 // The best effort's segments are parsed in parallel, as many at once as
 // there are threads (the output does not depend on how many).
-constexpr size_t kBestSegment = size_t{256} << 10;
+constexpr size_t kBestSegment = size_t{512} << 10;
 
 size_t threadsToUse() {
     const unsigned n = std::thread::hardware_concurrency();
-    return std::clamp<size_t>(n, 1, 16);
+    return std::clamp<size_t>(n, 1, 8);
 }
 
 }  // namespace
@@ -124,10 +124,12 @@ void LhEncoder::State::parseBest() {
     for (std::thread& t : threads) t.join();
     for (const LhSegmentPlan& plan : plans) {
         size_t at = 0;
-        for (size_t count : plan.blockSizes) {
-            lhWriteBlock(bits, format, plan.tokens.data() + at, count);
-            at += count;
-        }
+        for (size_t count : plan.blockSizes)
+            for (size_t end = at + count; at < end;) {
+                const size_t n = std::min(kLhMaxBlockCommands, end - at);
+                lhWriteBlock(bits, format, plan.tokens.data() + at, n);
+                at += n;
+            }
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "lhdecodings.h"
 #include "lhencoder.h"
+#include "lhoptimalparser.h"
 #include "support/lzhwriter.h"
 
 namespace {
@@ -146,6 +147,24 @@ TEST(LhEncoder, UnarTestsTheStreamsGoodWhereverTheyEnd) {
                 EXPECT_EQ(std::system(("lsar -t '" + path + "' >/dev/null 2>&1").c_str()), 0);
                 unlink(path.c_str());
             }
+}
+
+// A block's count of commands takes 16 bits: however the cuts fall, no
+// block holds more, and together they hold every command.
+TEST(LhEncoder, BlockCutsKeepEachBlockWithinItsCount) {
+    const LhFormat lh5{13, 14, 4};
+    for (size_t count : {size_t{65535}, size_t{65536}, size_t{130816}, size_t{131070}, size_t{200000}}) {
+        SCOPED_TRACE(std::to_string(count) + " commands");
+        std::vector<LhToken> tokens(count, lhLiteralToken('a'));
+        const std::vector<size_t> sizes = lhSplitBlocks(lh5, tokens.data(), tokens.size());
+        size_t total = 0;
+        for (size_t size : sizes) {
+            EXPECT_GT(size, 0u);
+            EXPECT_LE(size, kLhMaxBlockCommands);
+            total += size;
+        }
+        EXPECT_EQ(total, count);
+    }
 }
 
 TEST(LhEncoder, CompressibleInputComesOutSmallerAndRandomDoesNot) {
