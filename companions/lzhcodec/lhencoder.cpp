@@ -47,6 +47,7 @@ struct LhEncoder::State {
     LhBitWriter bits;
     uint64_t packed = 0;
     bool failed = false;
+    LhLazyPrices lazyPrices;  // from the segment before
 
     State(LhEncodeMethod method, LhEncodeEffort effort, Sink sink)
         : format(formatOf(method)),
@@ -97,7 +98,13 @@ bool LhEncoder::State::finish() {
 void LhEncoder::State::parsePending() {
     if (buffer.size() == history) return;
     if (effort == LhEncodeEffort::Best) parseBest();
-    else lhParseLazy(buffer.data(), history, buffer.size(), format.windowBits, tokens);
+    else {
+        const size_t before = tokens.size();
+        lhParseLazy(buffer.data(), history, buffer.size(), format.windowBits, lazyPrices, tokens);
+        LhCounts counts;
+        counts.add(tokens.data() + before, tokens.size() - before);
+        lazyPrices = LhLazyPrices(counts);
+    }
     const size_t keep = std::min(window, buffer.size());
     buffer.erase(buffer.begin(), buffer.end() - std::ptrdiff_t(keep));
     history = keep;

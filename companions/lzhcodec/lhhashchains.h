@@ -46,10 +46,11 @@ public:
             last3_[hash3(load3(at))] = int32_t(at);
         }
     }
-    // The longest match at `at` of at most `most` bytes and longer than
-    // `atLeast`, over at most `chain` candidates, stopping at `enough`
-    // bytes; among equally long ones the nearest. None: length 0.
-    LhMatch longest(size_t at, unsigned most, unsigned chain, unsigned enough, unsigned atLeast) const;
+    // The match that saves the most against literals of `literal` bits,
+    // a match of length n at distance d costing length[n] + distance[code
+    // of d] bits (tenths of bits alike); none when none saves anything.
+    LhMatch thriftiest(size_t at, unsigned most, unsigned chain, unsigned enough, int literal, const int* length,
+                       const int* distance, int& saving) const;
 
 private:
     static constexpr unsigned kHash3Bits = 14, kHash4Bits = 16;
