@@ -68,7 +68,6 @@ public:
     }
     // The whole bytes so far, handed over and forgotten.
     std::vector<uint8_t>& bytes() { return bytes_; }
-    bool pending() const { return count_ > 0; }
     // Pads the last byte with zeros.
     void flush() {
         if (count_ > 0) put(0, 8 - count_);

@@ -44,6 +44,7 @@ struct LhEncoder::State {
     std::vector<uint8_t> buffer;
     size_t history = 0;
     std::vector<LhToken> tokens;  // parsed, not yet in a block
+    std::vector<size_t> planned;  // the best effort's cuts of them
     LhBitWriter bits;
     uint64_t packed = 0;
     bool failed = false;
@@ -61,6 +62,9 @@ struct LhEncoder::State {
     void parsePending();
     void parseBest();
     void writeBlocks(bool all);
+    size_t writePlanned(bool all);
+    size_t writeJoined(bool all);
+    void writeLast(size_t from, size_t to);
     bool handOver();
 };
 
@@ -84,13 +88,7 @@ bool LhEncoder::State::finish() {
     if (failed) return false;
     parsePending();
     writeBlocks(true);
-    // Seven zero bits past the last code, then to the byte, as LHa's
-    // encoders end: some decoders (unar's) read that far ahead of the
-    // last code and fail on a stream that stops right after it.
-    if (packed > 0 || !bits.bytes().empty() || bits.pending()) {
-        bits.put(0, 7);
-        bits.flush();
-    }
+    bits.flush();
     return handOver();
 }
 
@@ -110,12 +108,8 @@ void LhEncoder::State::parsePending() {
     history = keep;
 }
 
-// The default's blocks: the commands are taken a piece at a time, and a
-// piece joins the block before it unless it codes smaller under a table of
-// its own, tables counted. The last block stays open for the next segment's
-// commands until the end.
 // Each segment is parsed with the window before it as history, on a thread
-// of its own; the blocks go out in order.
+// of its own; their blocks follow one another.
 void LhEncoder::State::parseBest() {
     std::vector<size_t> starts;
     for (size_t at = history; at < buffer.size(); at += segment) starts.push_back(at);
@@ -130,17 +124,34 @@ void LhEncoder::State::parseBest() {
     parse(0);
     for (std::thread& t : threads) t.join();
     for (const LhSegmentPlan& plan : plans) {
-        size_t at = 0;
+        tokens.insert(tokens.end(), plan.tokens.begin(), plan.tokens.end());
         for (size_t count : plan.blockSizes)
-            for (size_t end = at + count; at < end;) {
-                const size_t n = std::min(kLhMaxBlockCommands, end - at);
-                lhWriteBlock(bits, format, plan.tokens.data() + at, n);
-                at += n;
-            }
+            for (size_t n; count > 0; count -= n) planned.push_back(n = std::min(kLhMaxBlockCommands, count));
     }
 }
 
 void LhEncoder::State::writeBlocks(bool all) {
+    const size_t written = effort == LhEncodeEffort::Best ? writePlanned(all) : writeJoined(all);
+    tokens.erase(tokens.begin(), tokens.begin() + std::ptrdiff_t(written));
+}
+
+// The best effort's blocks, as the parse cut them.
+size_t LhEncoder::State::writePlanned(bool all) {
+    size_t at = 0;
+    for (size_t i = 0; i < planned.size(); ++i) {
+        if (all && i + 1 == planned.size()) writeLast(at, at + planned[i]);
+        else lhWriteBlock(bits, format, tokens.data() + at, planned[i]);
+        at += planned[i];
+    }
+    planned.clear();
+    return at;
+}
+
+// The default's blocks: the commands are taken a piece at a time, and a
+// piece joins the block before it unless it codes smaller under a table of
+// its own, tables counted. The last block stays open for the next segment's
+// commands until the end.
+size_t LhEncoder::State::writeJoined(bool all) {
     size_t start = 0, end = 0;
     LhCounts open;
     uint64_t openBits = 0;
@@ -166,10 +177,21 @@ void LhEncoder::State::writeBlocks(bool all) {
         end += n;
     }
     if (all && end > start) {
-        lhWriteBlock(bits, format, tokens.data() + start, end - start);
+        writeLast(start, end);
         start = end;
     }
-    tokens.erase(tokens.begin(), tokens.begin() + std::ptrdiff_t(start));
+    return start;
+}
+
+// The member's last command goes in a block of its own, whose codes are
+// one symbol each and take no bits: the stream then ends in the fixed-width
+// fields of a block header. unar's decoder reads ahead of each code by as
+// much as its table looks up, and fails a stream that ends within that of
+// a code's start (LHa for UNIX's own output included); 7-Zip's wants no
+// byte past the last code's, so the reading ahead cannot be padded for.
+void LhEncoder::State::writeLast(size_t from, size_t to) {
+    if (to - from > 1) lhWriteBlock(bits, format, tokens.data() + from, to - from - 1);
+    lhWriteBlock(bits, format, tokens.data() + to - 1, 1);
 }
 
 bool LhEncoder::State::handOver() {

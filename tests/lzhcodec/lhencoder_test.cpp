@@ -4,7 +4,8 @@
 // or two, incompressible data, runs of one byte, every byte value, text
 // whose matches reach across the window, and sizes on either side of the
 // windows, the blocks and the segments the encoder works in. unar, which
-// reads ahead of a stream's last code, tests them good too. The stream
+// reads ahead of a stream's last code, and 7-Zip, which wants nothing past
+// it, test them good too. The stream
 // does not depend on how the bytes were handed over, and a sink that
 // refuses stops it.
 #include <gtest/gtest.h>
@@ -125,10 +126,15 @@ TEST(LhEncoder, EveryStreamDecodesWholeInOursAndLiblhasa) {
             }
 }
 
-// unar's decoder reads past the last code and fails a stream that ends
-// right after it; the ends of these streams fall at every bit of a byte.
-TEST(LhEncoder, UnarTestsTheStreamsGoodWhereverTheyEnd) {
-    if (std::system("command -v lsar >/dev/null 2>&1") != 0) GTEST_SKIP() << "lsar (unar) is missing";
+// unar's decoder reads ahead of each code by as much as its table looks
+// up and fails a stream that ends within that; 7-Zip's fails one with a
+// byte past the last code's. The ends of these streams fall at every bit
+// of a byte, after codes of every length.
+TEST(LhEncoder, UnarAnd7ZipTestTheStreamsGoodWhereverTheyEnd) {
+    std::vector<std::string> testers;
+    if (std::system("command -v lsar >/dev/null 2>&1") == 0) testers.push_back("lsar -t");
+    if (std::system("command -v 7z >/dev/null 2>&1") == 0) testers.push_back("7z t");
+    if (testers.empty()) GTEST_SKIP() << "neither lsar (unar) nor 7z is here";
     for (LhEncodeMethod method : kMethods)
         for (LhEncodeEffort effort : kEfforts)
             for (size_t size = 1000; size < 1024; ++size) {
@@ -142,9 +148,10 @@ TEST(LhEncoder, UnarTestsTheStreamsGoodWhereverTheyEnd) {
                 member.data = encoded(bytes, method, effort);
                 member.originalSize = uint32_t(size);
                 member.crc = lzhCrc16(bytes);
-                const std::string path = tempArchivePath("unar.lzh");
+                const std::string path = tempArchivePath("ends.lzh");
                 ASSERT_TRUE(writeBytes(path, lzhArchive({member})));
-                EXPECT_EQ(std::system(("lsar -t '" + path + "' >/dev/null 2>&1").c_str()), 0);
+                for (const std::string& tester : testers)
+                    EXPECT_EQ(std::system((tester + " '" + path + "' >/dev/null 2>&1").c_str()), 0) << tester;
                 unlink(path.c_str());
             }
 }
