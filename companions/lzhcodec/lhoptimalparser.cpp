@@ -14,7 +14,9 @@ constexpr unsigned kTakeOutright = 256;
 constexpr int kRounds = 4;
 constexpr uint32_t kScale = 16;  // prices in sixteenths of a bit
 // Block cuts are looked for between pieces of this many commands.
-constexpr size_t kPiece = 256;
+constexpr size_t kPiece = 128;
+// Cuts tried across a run of pieces before the search narrows.
+constexpr size_t kCoarseCuts = 32;
 
 // What each code costs in bits, a distance code with its extra bits.
 struct Prices {
@@ -179,11 +181,20 @@ void splitPieces(const LhFormat& format, const PieceCounts& counts, size_t a, si
     const bool bothShort = mustCut && b - a <= 2 * kMostPieces;
     uint64_t best = std::numeric_limits<uint64_t>::max(), bestLeft = 0, bestRight = 0;
     size_t bestAt = 0;
-    for (size_t m = a + 1; m < b; ++m) {
-        if (bothShort && (m - a > kMostPieces || b - m > kMostPieces)) continue;
+    auto tryCut = [&](size_t m) {
+        if (bothShort && (m - a > kMostPieces || b - m > kMostPieces)) return;
         const uint64_t left = lhBlockBits(format, counts.between(a, m)), right = lhBlockBits(format, counts.between(m, b));
         if (left + right < best) best = left + right, bestAt = m, bestLeft = left, bestRight = right;
+    };
+    // Every stride-th cut first, then every cut around the best of those.
+    const size_t stride = std::max<size_t>(1, (b - a) / kCoarseCuts);
+    for (size_t m = a + stride; m < b; m += stride) tryCut(m);
+    if (stride > 1) {
+        const size_t around = bestAt ? bestAt : a + (b - a) / 2;
+        for (size_t m = std::max(a + 1, around - std::min(around, stride) + 1); m < std::min(b, around + stride); ++m)
+            if (m != bestAt) tryCut(m);
     }
+    if (mustCut && bestAt == 0) tryCut(a + kMostPieces);
     if (bestAt == 0 || (!mustCut && best >= whole)) return;
     splitPieces(format, counts, a, bestAt, bestLeft, cuts);
     cuts.push_back(bestAt);
