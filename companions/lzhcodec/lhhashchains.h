@@ -25,10 +25,12 @@ inline unsigned lhMatchLength(const uint8_t* a, const uint8_t* b, unsigned most)
     return n;
 }
 
+// Four bytes, as the best effort keeps every position's matches.
 struct LhMatch {
-    unsigned length = 0;
-    unsigned distance = 0;
+    uint32_t length : 9 = 0;     // up to 256
+    uint32_t distance : 23 = 0;  // up to 65536
 };
+static_assert(sizeof(LhMatch) == 4);
 
 class LhHashChains {
 public:
