@@ -20,7 +20,7 @@ LhFormat formatOf(LhEncodeMethod method) {
 }
 
 // The default's blocks are made of pieces of this many commands.
-constexpr size_t kBlockPiece = 4096;
+constexpr size_t kBlockPiece = 1024;
 constexpr size_t kSegment = size_t{1} << 20;
 // The best effort's segments are parsed in parallel, as many at once as
 // there are threads (the output does not depend on how many).
