@@ -117,27 +117,6 @@ std::string pathKey(const std::vector<std::string>& names, size_t count, const s
 
 enum class Existing { Absent, Replace, Keep };
 
-// The time the catalogue shows: the Unix time where the header has one,
-// else the DOS date and time, which are local times. Converted through
-// localtime_r, as mktime looks at the zone file again for every member.
-time_t modificationTime(const MemberHeader& m) {
-    if (m.hasUnixTime) return time_t(m.unixTime);
-    const DosDateTime stamp = unpackDosDateTime(m.dosDate, m.dosTime);
-    struct tm t{};
-    t.tm_year = int(stamp.year) - 1900;
-    t.tm_mon = int(stamp.month) - 1;
-    t.tm_mday = int(stamp.day);
-    t.tm_hour = int(stamp.hour);
-    t.tm_min = int(stamp.minute);
-    t.tm_sec = int(stamp.second);
-    time_t asUtc = timegm(&t);
-    struct tm local;
-    if (!localtime_r(&asUtc, &local)) return asUtc;
-    time_t guess = asUtc - local.tm_gmtoff;
-    if (!localtime_r(&guess, &local)) return guess;
-    return asUtc - local.tm_gmtoff;
-}
-
 // Permissions from a Unix header, never set-id or sticky bits.
 mode_t modeFor(const MemberHeader& member) {
     mode_t mode = member.hasUnixMode ? mode_t(member.unixMode & 0777) : 0666;
@@ -334,7 +313,7 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
     landing.shown = job.shown;
     landing.packed = packedMemberOf(*job.member);
     landing.mode = modeFor(*job.member);
-    landing.when = modificationTime(*job.member);
+    landing.when = memberModificationTime(*job.member);
     decoding_.insert(key);
     // Unnamed files are made by the thread that fills them.
     if (!namedWorkFiles_) return true;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "catalogue/dosdate.h"
 #include "catalogue/memberpath.h"
 #include "platform/textcodec.h"
 
@@ -89,4 +90,24 @@ std::string nameTextOf(std::string_view bytes, const ArchiveWalk& walk) {
 
 std::string memberTextOf(const MemberHeader& member, const ArchiveWalk& walk) {
     return nameTextOf(memberPathOf(member), walk);
+}
+
+// Converted through localtime_r, as mktime looks at the zone file again for
+// every member.
+time_t memberModificationTime(const MemberHeader& m) {
+    if (m.hasUnixTime) return time_t(m.unixTime);
+    const DosDateTime stamp = unpackDosDateTime(m.dosDate, m.dosTime);
+    struct tm t{};
+    t.tm_year = int(stamp.year) - 1900;
+    t.tm_mon = int(stamp.month) - 1;
+    t.tm_mday = int(stamp.day);
+    t.tm_hour = int(stamp.hour);
+    t.tm_min = int(stamp.minute);
+    t.tm_sec = int(stamp.second);
+    time_t asUtc = timegm(&t);
+    struct tm local;
+    if (!localtime_r(&asUtc, &local)) return asUtc;
+    time_t guess = asUtc - local.tm_gmtoff;
+    if (!localtime_r(&guess, &local)) return guess;
+    return asUtc - local.tm_gmtoff;
 }

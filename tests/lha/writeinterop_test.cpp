@@ -1,0 +1,204 @@
+// Every archive LHA writes reads back in every LZH reader on the machine:
+// each tree through a, u, f and m, at each method and header level, with
+// names in UTF-8, Shift-JIS and Latin-1, is tested clean and extracts the
+// same files in lhasa, 7z, bsdtar, unar, jlha and LHA itself. Readers
+// that are not installed are left out.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lhatestkit.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;  // relative path ('/') -> content
+
+std::string text(size_t size, unsigned seed) {
+    static const char* words[] = {"archive ", "member ", "header ", "level ", "\n", "0123 ", "lzh "};
+    std::mt19937 next(seed);
+    std::string out;
+    while (out.size() < size) out += words[next() % 7];
+    out.resize(size);
+    return out;
+}
+
+std::string noise(size_t size, unsigned seed) {
+    std::mt19937 next(seed);
+    std::string out(size, '\0');
+    for (char& c : out) c = char(next());
+    return out;
+}
+
+// The sizes that cross the encoder's and the readers' buffers.
+Files sizedFiles(bool large) {
+    Files files = {
+        {"empty.txt", ""},
+        {"one.txt", "1"},
+        {"deep/er/still/below.txt", text(65535, 1)},
+        {"deep/64k.txt", text(65536, 2)},
+        {"deep/64k1.txt", text(65537, 3)},
+        {"noise.bin", noise(70000, 4)},
+    };
+    if (large) {
+        files["large/text.txt"] = text(size_t(3) << 20, 5);
+        files["large/noise.bin"] = noise(size_t(1) << 20, 6);
+    }
+    return files;
+}
+
+// Names as the file system has them (UTF-8), chosen so that each encoding
+// holds them all; Shift-JIS's include 表 and ソ, whose second byte is '\'.
+Files namedFiles(const std::string& names) {
+    if (names == "sjis")
+        return {{"\xE6\x97\xA5\xE6\x9C\xAC/\xE8\xA1\xA8.txt", text(3000, 7)},
+                {"\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.txt", text(100, 8)}};
+    if (names == "latin1")
+        return {{"M\xC3\xBCller.txt", text(3000, 9)}, {"fa\xC3\xA7" "ade/\xC3\xB8.txt", text(100, 10)}};
+    return {{"na\xC3\xAFve.txt", text(3000, 11)}, {"\xE6\x97\xA5\xE6\x9C\xAC/\xE8\xAA\x9E.txt", text(100, 12)}};
+}
+
+void writeTree(const std::string& root, const Files& files) {
+    for (const auto& [path, content] : files) {
+        for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            mkdir((root + "/" + path.substr(0, slash)).c_str(), 0755);
+        writeFile(root + "/" + path, content);
+    }
+}
+
+std::vector<std::string> contentsOf(const Files& files) {
+    std::vector<std::string> out;
+    for (const auto& entry : files) out.push_back(entry.second);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Files readTree(const std::string& root) {
+    Files files;
+    for (const std::string& path : filesBelow(root)) files[path] = readFile(root + "/" + path);
+    return files;
+}
+
+struct Reader {
+    const char* name;
+    const char* program;
+    // Shell lines run in the extraction directory, ARC standing for the archive.
+    const char* test;
+    const char* extract;
+    bool exactNames;  // takes UTF-8 names as UTF-8 (others may rename non-ASCII)
+};
+
+const Reader kReaders[] = {
+    {"lhasa", "lhasa", "lhasa t \"$ARC\"", "lhasa xq \"$ARC\"", true},
+    {"7z", "7z", "7z t \"$ARC\"", "7z x -y \"$ARC\" >/dev/null", false},
+    {"bsdtar", "bsdtar", "bsdtar -tf \"$ARC\" >/dev/null", "bsdtar -xf \"$ARC\"", false},
+    {"unar", "unar", "lsar -t \"$ARC\"", "unar -q -f -D \"$ARC\"", false},
+    {"jlha", "jlha", "jlha t \"$ARC\"", "jlha xq \"$ARC\"", false},
+};
+
+void checkReaders(const std::string& arc, const Files& expected, const std::string& names,
+                  const std::vector<std::string>& emptyDirs) {
+    for (const Reader& r : kReaders) {
+        if (!haveProgram(r.program)) continue;
+        SCOPED_TRACE(r.name);
+        TempDir out;
+        const std::string prefix = "cd '" + out.path + "' && ARC='" + arc + "' && ";
+        LhaRun test = runProgram({"sh", "-c", prefix + r.test});
+        EXPECT_EQ(test.status, 0) << test.output;
+        LhaRun x = runProgram({"sh", "-c", prefix + r.extract});
+        EXPECT_EQ(x.status, 0) << x.output;
+        const Files got = readTree(out.path);
+        if (r.exactNames && names == "utf8") EXPECT_TRUE(got == expected) << x.output;
+        else EXPECT_EQ(contentsOf(got), contentsOf(expected)) << x.output;
+        if (names == "utf8")
+            for (const std::string& dir : emptyDirs) {
+                struct stat info;
+                EXPECT_TRUE(stat((out.path + "/" + dir).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << dir;
+            }
+    }
+}
+
+void checkOurs(const std::string& arc, const Files& expected, const std::string& names,
+               const std::vector<std::string>& emptyDirs) {
+    SCOPED_TRACE("LHA");
+    TempDir out;
+    const std::string namesSwitch = "--names=" + names;
+    LhaRun test = runLha({"t", namesSwitch, arc});
+    EXPECT_EQ(test.status, 0) << test.output;
+    LhaRun x = runLha({"x", "/m", namesSwitch, arc, out.path + "/"});
+    EXPECT_EQ(x.status, 0) << x.output;
+    EXPECT_TRUE(readTree(out.path) == expected) << x.output;
+    for (const std::string& dir : emptyDirs) {
+        struct stat info;
+        EXPECT_TRUE(stat((out.path + "/" + dir).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << dir;
+    }
+}
+
+struct Row {
+    const char* method;
+    const char* level;
+    const char* names;
+    bool large;
+};
+
+const Row kRows[] = {
+    {"/o5", "/h2", "utf8", true},  {"/o6", "/h2", "utf8", true},    {"/o7", "/h2", "utf8", true},
+    {"/o0", "/h2", "utf8", true},  {"/o5", "/h1", "utf8", false},   {"/o7", "/h0", "utf8", false},
+    {"/o5", "/h1", "sjis", false}, {"/o6", "/h2", "sjis", false},   {"/o5", "/h2", "latin1", false},
+    {"/o7", "/h1", "latin1", false},
+};
+
+// Half the tree with a, the rest with u, one file made newer for f, and
+// one more moved in with m: the result is the whole tree.
+TEST(LhaWriteInterop, EveryReaderAgrees) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(std::string(row.method) + " " + row.level + " " + row.names);
+        TempDir work;
+        const std::string tree = work / "tree";
+        mkdir(tree.c_str(), 0755);
+        Files files = sizedFiles(row.large);
+        for (auto& entry : namedFiles(row.names)) files.insert(entry);
+        writeTree(tree, files);
+        mkdir((tree + "/hollow").c_str(), 0755);
+        mkdir((tree + "/deep/er/vacant").c_str(), 0755);
+        const std::vector<std::string> emptyDirs = row.level == std::string("/h0") ? std::vector<std::string>{}
+                                                                                    : std::vector<std::string>{"hollow", "deep/er/vacant"};
+        if (row.level == std::string("/h0")) {
+            rmdir((tree + "/hollow").c_str());
+            rmdir((tree + "/deep/er/vacant").c_str());
+        }
+        const std::string arc = work / "w.lzh";
+        const std::string base = tree + "/";
+        const std::string namesSwitch = std::string("--names=") + row.names;
+        auto lha = [&](const std::string& verb, std::vector<std::string> more) {
+            std::vector<std::string> args{verb, row.method, row.level, namesSwitch, arc, base};
+            args.insert(args.end(), more.begin(), more.end());
+            LhaRun run = runLha(args);
+            EXPECT_EQ(run.status, 0) << verb << "\n" << run.output;
+        };
+        lha("a", {"deep", "one.txt"});
+        // The mover's file is not in the tree until m takes it in and away.
+        lha("u", {"."});
+        writeFile(tree + "/one.txt", "ONE");
+        struct timespec later[2] = {{2000000000, 0}, {2000000000, 0}};
+        utimensat(AT_FDCWD, (tree + "/one.txt").c_str(), later, 0);
+        files["one.txt"] = "ONE";
+        lha("f", {"one.txt", "empty.txt"});
+        writeFile(work / "moved.txt", "moved in");
+        {
+            std::vector<std::string> args{"m", row.method, row.level, namesSwitch, arc, work.path + "/", "moved.txt"};
+            LhaRun run = runLha(args);
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_FALSE(exists(work / "moved.txt"));
+        }
+        files["moved.txt"] = "moved in";
+        checkOurs(arc, files, row.names, emptyDirs);
+        checkReaders(arc, files, row.names, emptyDirs);
+    }
+}
+
+}  // namespace
