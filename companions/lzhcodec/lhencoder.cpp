@@ -1,0 +1,158 @@
+#include "lhencoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "lhblockwriter.h"
+#include "lhlazyparser.h"
+
+namespace {
+
+LhFormat formatOf(LhEncodeMethod method) {
+    switch (method) {
+        case LhEncodeMethod::Lh5: return {13, 14, 4};
+        case LhEncodeMethod::Lh6: return {15, 16, 5};
+        case LhEncodeMethod::Lh7: break;
+    }
+    return {16, 17, 5};
+}
+
+// The default's blocks are made of pieces of this many commands.
+constexpr size_t kBlockPiece = 4096;
+constexpr size_t kSegment = size_t{1} << 20;
+
+}  // namespace
+
+struct LhEncoder::State {
+    LhFormat format;
+    LhEncodeEffort effort;
+    Sink sink;
+    size_t window;
+    size_t segment = kSegment;
+    size_t segmentsAtOnce = 1;
+    // The window's history, then the bytes not yet parsed.
+    std::vector<uint8_t> buffer;
+    size_t history = 0;
+    std::vector<LhToken> tokens;  // parsed, not yet in a block
+    LhBitWriter bits;
+    uint64_t packed = 0;
+    bool failed = false;
+
+    State(LhEncodeMethod method, LhEncodeEffort effort, Sink sink)
+        : format(formatOf(method)), effort(effort), sink(std::move(sink)), window(size_t{1} << format.windowBits) {
+        buffer.reserve(window + segment * segmentsAtOnce);
+    }
+    bool write(const uint8_t* data, size_t size);
+    bool finish();
+    void parsePending();
+    void writeBlocks(bool all);
+    bool handOver();
+};
+
+bool LhEncoder::State::write(const uint8_t* data, size_t size) {
+    while (size > 0 && !failed) {
+        const size_t room = history + segment * segmentsAtOnce - buffer.size();
+        const size_t n = std::min(room, size);
+        buffer.insert(buffer.end(), data, data + n);
+        data += n;
+        size -= n;
+        if (buffer.size() == history + segment * segmentsAtOnce) {
+            parsePending();
+            writeBlocks(false);
+            handOver();
+        }
+    }
+    return !failed;
+}
+
+bool LhEncoder::State::finish() {
+    if (failed) return false;
+    parsePending();
+    writeBlocks(true);
+    bits.flush();
+    return handOver();
+}
+
+// Parses what is pending, then keeps the window's last bytes as history.
+void LhEncoder::State::parsePending() {
+    if (buffer.size() == history) return;
+    lhParseLazy(buffer.data(), history, buffer.size(), format.windowBits, tokens);
+    const size_t keep = std::min(window, buffer.size());
+    buffer.erase(buffer.begin(), buffer.end() - std::ptrdiff_t(keep));
+    history = keep;
+}
+
+// The default's blocks: the commands are taken a piece at a time, and a
+// piece joins the block before it unless it codes smaller under a table of
+// its own, tables counted. The last block stays open for the next segment's
+// commands until the end.
+void LhEncoder::State::writeBlocks(bool all) {
+    size_t start = 0, end = 0;
+    LhCounts open;
+    uint64_t openBits = 0;
+    while (end < tokens.size()) {
+        const size_t n = std::min(kBlockPiece, tokens.size() - end);
+        LhCounts piece;
+        piece.add(tokens.data() + end, n);
+        if (end > start) {
+            LhCounts joined = open;
+            joined.add(piece);
+            const uint64_t pieceBits = lhBlockBits(format, piece), joinedBits = lhBlockBits(format, joined);
+            if (end - start + n <= kLhMaxBlockCommands && joinedBits <= openBits + pieceBits) {
+                open = joined;
+                openBits = joinedBits;
+                end += n;
+                continue;
+            }
+            lhWriteBlock(bits, format, tokens.data() + start, end - start);
+            start = end;
+        }
+        open = piece;
+        openBits = lhBlockBits(format, piece);
+        end += n;
+    }
+    if (all && end > start) {
+        lhWriteBlock(bits, format, tokens.data() + start, end - start);
+        start = end;
+    }
+    tokens.erase(tokens.begin(), tokens.begin() + std::ptrdiff_t(start));
+}
+
+bool LhEncoder::State::handOver() {
+    std::vector<uint8_t>& bytes = bits.bytes();
+    if (!failed && !bytes.empty()) {
+        if (!sink(bytes.data(), bytes.size())) failed = true;
+        packed += bytes.size();
+    }
+    bytes.clear();
+    return !failed;
+}
+
+LhEncoder::LhEncoder(LhEncodeMethod method, LhEncodeEffort effort, Sink sink)
+    : state_(std::make_unique<State>(method, effort, std::move(sink))) {}
+LhEncoder::~LhEncoder() = default;
+
+bool LhEncoder::write(const uint8_t* data, size_t size) { return state_->write(data, size); }
+bool LhEncoder::finish() { return state_->finish(); }
+uint64_t LhEncoder::packedSize() const { return state_->packed; }
+
+std::vector<uint8_t> encodeLh(const uint8_t* data, size_t size, LhEncodeMethod method, LhEncodeEffort effort) {
+    std::vector<uint8_t> out;
+    LhEncoder encoder(method, effort, [&](const uint8_t* bytes, size_t n) {
+        out.insert(out.end(), bytes, bytes + n);
+        return true;
+    });
+    encoder.write(data, size);
+    encoder.finish();
+    return out;
+}
+
+const char* lhEncodeMethodName(LhEncodeMethod method) {
+    switch (method) {
+        case LhEncodeMethod::Lh5: return "-lh5-";
+        case LhEncodeMethod::Lh6: return "-lh6-";
+        case LhEncodeMethod::Lh7: break;
+    }
+    return "-lh7-";
+}
