@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "crc16.h"
+#include "lhencoder.h"
 #include "lhastate.h"
 
 namespace {
@@ -51,19 +52,6 @@ private:
 
     PackedFile& out_;
     int dirFd_;
-};
-
-// Until our encoder is in: the bytes as they are, which the check after
-// packing then stores.
-class Packer {
-public:
-    using Sink = std::function<bool(const uint8_t*, size_t)>;
-    Packer(PackMethod, bool, Sink sink) : sink_(std::move(sink)) {}
-    bool write(const uint8_t* data, size_t size) { return sink_(data, size); }
-    bool finish() { return true; }
-
-private:
-    Sink sink_;
 };
 
 void resetOutput(PackedFile& out) {
@@ -164,7 +152,11 @@ void packFile(const std::string& hostPath, const struct stat& walked, PackMethod
     }
     std::memcpy(out.method, methodName(method), 6);
     PackedOutput sink(out, dirFd);
-    Packer packer(method, best, [&](const uint8_t* b, size_t n) { return sink.write(b, n); });
+    const LhEncodeMethod encoding = method == PackMethod::Lh6   ? LhEncodeMethod::Lh6
+                                    : method == PackMethod::Lh7 ? LhEncodeMethod::Lh7
+                                                                : LhEncodeMethod::Lh5;
+    LhEncoder packer(encoding, best ? LhEncodeEffort::Best : LhEncodeEffort::Default,
+                     [&](const uint8_t* b, size_t n) { return sink.write(b, n); });
     uint64_t length;
     uint16_t crc;
     if (!readAll(file.get(), length, crc, [&](const uint8_t* b, size_t n) { return packer.write(b, n); }, out.why))

@@ -1,5 +1,6 @@
 // a, u, f and m: what goes in, where, and how the archive is rewritten.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -75,7 +76,9 @@ TEST(LhaAdd, MakesAnArchiveOfTheTreeInSortedOrder) {
     for (const char* line : {"Freezing a.txt\n", "Freezing src\\main.c\n", "4 added, 0 replaced"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     std::vector<Member> members = membersOf(t.arc());
-    EXPECT_EQ(members[0].method, "-lh0-") << "nothing packs smaller yet, or a.txt: " << members[0].method;
+    // /o5 is the default; two bytes would not get smaller and are stored.
+    EXPECT_EQ(members[0].method, "-lh5-");
+    EXPECT_EQ(members[1].method, "-lh0-");
     EXPECT_EQ(members[2].method, "-lhd-");
     LhaRun test = runLha({"t", t.arc()});
     EXPECT_EQ(test.status, 0) << test.output;
@@ -138,7 +141,9 @@ TEST(LhaAdd, SpecialFilesAreSkippedWithALineEach) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Skipped  fifo: a FIFO, not added"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Skipped  link: a symbolic link"), std::string::npos) << run.output;
-    if (haveSocket) EXPECT_NE(run.output.find("Skipped  sock: a socket"), std::string::npos) << run.output;
+    if (haveSocket) {
+        EXPECT_NE(run.output.find("Skipped  sock: a socket"), std::string::npos) << run.output;
+    }
     EXPECT_EQ(pathsOf(membersOf(t.arc())), (Paths{"a.txt", "b.txt", "docs\\empty", "src\\main.c"}));
 
     // With /l the link is a -lhd- member "link|a.txt", which x refuses to follow.

@@ -1,6 +1,7 @@
 // The headers LHA writes read back, field for field, through the header
 // decoder every reader of ours uses.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/stat.h>
 
 #include <string>
@@ -72,7 +73,9 @@ TEST(LhaHeaderWriter, EveryLevelReadsBackAsWritten) {
         EXPECT_TRUE(m.hasUnixMode);
         EXPECT_EQ(m.unixMode, c.mode);
         EXPECT_TRUE(m.checksumOk || c.level == 2);
-        if (S_ISLNK(c.mode)) EXPECT_EQ(m.linkTarget, "busybox");
+        if (S_ISLNK(c.mode)) {
+            EXPECT_EQ(m.linkTarget, "busybox");
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // same files in lhasa, 7z, bsdtar, unar, jlha and LHA itself. Readers
 // that are not installed are left out.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
