@@ -200,6 +200,8 @@ public:
     ArchiveWriter(const LhaCommand& cmd, OldArchive& old, const SourceWalk& sources, int dirFd, int outFd)
         : cmd_(cmd), old_(old), sources_(sources), dirFd_(dirFd), copier_(startCopier(outFd)),
           pool_(lha.decodeThreads) {}
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
     // 0, or -1 with errno when the new archive could not be written.
     int write(const std::vector<Piece>& pieces, Counts& counts, std::vector<size_t>& wentIn);
@@ -214,8 +216,9 @@ private:
     const SourceWalk& sources_;
     int dirFd_;
     FileCopier copier_;
-    DecodePool pool_;
     std::vector<std::unique_ptr<PackedFile>> packed_;  // one per submitted file, in order
+    // Last, so that it goes first: its threads may still be filling packed_.
+    DecodePool pool_;
 };
 
 // Copies between the files do not stop the look ahead: only the window does.

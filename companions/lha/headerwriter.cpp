@@ -48,9 +48,11 @@ std::string directoryField(const std::vector<std::string>& directories) {
     return out;
 }
 
-// A directory has its whole path in the directory field; a link (-lhd-
-// too) has a name, "name|target".
-uint8_t dosAttribute(const NewMemberHeader& m) { return std::string_view(m.method) == "-lhd-" ? 0x10 : 0x20; }
+// At levels 1 and 2 the byte is 0x20 whatever the member is, as LHa for
+// Unix writes it: libarchive takes no other for a header of those levels.
+uint8_t dosAttribute(const NewMemberHeader& m, int level) {
+    return level == 0 && std::string_view(m.method) == "-lhd-" ? 0x10 : 0x20;
+}
 
 // The extended headers of levels 1 and 2 after the name: directory, time,
 // mode, then the owner.
@@ -107,7 +109,7 @@ std::string dosBase(const NewMemberHeader& m, uint64_t packedSize, int level, co
     put32(out, packedSize);
     put32(out, m.originalSize);
     putDosStamp(out, m.unixTime);
-    out += char(dosAttribute(m));
+    out += char(dosAttribute(m, level));
     out += char(level);
     out += char(name.size());
     out += name;

@@ -39,7 +39,7 @@ struct LhaCommand {
     NamesSetting names{};
     // a, u, f, m: the FILE arguments as typed, host paths below the base
     // directory; `listWords` may add more, or name members to replace.
-    std::vector<std::string> sources;
+    std::vector<std::string> sources{};
     AddSwitches add{};
 };
 

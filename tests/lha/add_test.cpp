@@ -271,11 +271,17 @@ TEST(LhaAdd, AnyWriteFailureLeavesTheOldArchiveAndNoDebris) {
         EXPECT_NE(run.output.find("the archive is unchanged"), std::string::npos) << run.output;
         EXPECT_EQ(readFile(t.arc()), old);
         EXPECT_EQ(entriesBelow(t.dir.path), before);
-        // A new archive that could not be completed is not there at all.
+        // A new archive that could not be completed is not there at all. (A
+        // new one is linked in under its name, so a failing rename does not
+        // touch it: it is then there whole.)
         const std::string fresh = t.dir / "fresh.lzh";
         LhaRun made = runLha({"a", fresh, t.base, "."}, c.inject);
-        EXPECT_EQ(made.status, 1) << made.output;
-        EXPECT_FALSE(exists(fresh));
+        if (made.status == 0) {
+            EXPECT_EQ(std::string(c.name), "RenameFails");
+            EXPECT_EQ(runLha({"t", fresh}).status, 0);
+            unlink(fresh.c_str());
+        }
+        EXPECT_NE(made.status == 1, exists(fresh)) << made.output;
         EXPECT_EQ(entriesBelow(t.dir.path), before);
     }
 }

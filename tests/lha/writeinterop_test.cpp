@@ -71,6 +71,17 @@ void writeTree(const std::string& root, const Files& files) {
     }
 }
 
+// Contents as their length and CRC, so that a failure says which file.
+std::string digest(const std::string& content) {
+    return std::to_string(content.size()) + ":" + std::to_string(crc16Of(content));
+}
+
+Files digests(const Files& files) {
+    Files out;
+    for (const auto& [path, content] : files) out[path] = digest(content);
+    return out;
+}
+
 std::vector<std::string> contentsOf(const Files& files) {
     std::vector<std::string> out;
     for (const auto& entry : files) out.push_back(entry.second);
@@ -78,16 +89,19 @@ std::vector<std::string> contentsOf(const Files& files) {
     return out;
 }
 
+// Each file's digest by its path.
 Files readTree(const std::string& root) {
     Files files;
-    for (const std::string& path : filesBelow(root)) files[path] = readFile(root + "/" + path);
+    for (const std::string& path : filesBelow(root)) files[path] = digest(readFile(root + "/" + path));
     return files;
 }
 
 struct Reader {
     const char* name;
     const char* program;
-    // Shell lines run in the extraction directory, ARC standing for the archive.
+    // Shell lines run in the extraction directory, ARC standing for the
+    // archive and CHARSET for the names' encoding, which the format does not
+    // record: a reader that cannot tell it is told.
     const char* test;
     const char* extract;
     bool exactNames;  // takes UTF-8 names as UTF-8 (others may rename non-ASCII)
@@ -96,7 +110,8 @@ struct Reader {
 const Reader kReaders[] = {
     {"lhasa", "lhasa", "lhasa t \"$ARC\"", "lhasa xq \"$ARC\"", true},
     {"7z", "7z", "7z t \"$ARC\"", "7z x -y \"$ARC\" >/dev/null", false},
-    {"bsdtar", "bsdtar", "bsdtar -tf \"$ARC\" >/dev/null", "bsdtar -xf \"$ARC\"", false},
+    {"bsdtar", "bsdtar", "bsdtar --options hdrcharset=$CHARSET -tf \"$ARC\" >/dev/null",
+     "bsdtar --options hdrcharset=$CHARSET -xf \"$ARC\"", false},
     {"unar", "unar", "lsar -t \"$ARC\"", "unar -q -f -D \"$ARC\"", false},
     {"jlha", "jlha", "jlha t \"$ARC\"", "jlha xq \"$ARC\"", false},
 };
@@ -107,14 +122,15 @@ void checkReaders(const std::string& arc, const Files& expected, const std::stri
         if (!haveProgram(r.program)) continue;
         SCOPED_TRACE(r.name);
         TempDir out;
-        const std::string prefix = "cd '" + out.path + "' && ARC='" + arc + "' && ";
+        const char* charset = names == "sjis" ? "CP932" : names == "latin1" ? "ISO-8859-1" : "UTF-8";
+        const std::string prefix = "cd '" + out.path + "' && ARC='" + arc + "' && CHARSET=" + charset + " && ";
         LhaRun test = runProgram({"sh", "-c", prefix + r.test});
         EXPECT_EQ(test.status, 0) << test.output;
         LhaRun x = runProgram({"sh", "-c", prefix + r.extract});
         EXPECT_EQ(x.status, 0) << x.output;
         const Files got = readTree(out.path);
-        if (r.exactNames && names == "utf8") EXPECT_TRUE(got == expected) << x.output;
-        else EXPECT_EQ(contentsOf(got), contentsOf(expected)) << x.output;
+        if (r.exactNames && names == "utf8") EXPECT_EQ(got, digests(expected)) << x.output;
+        else EXPECT_EQ(contentsOf(got), contentsOf(digests(expected))) << x.output;
         if (names == "utf8")
             for (const std::string& dir : emptyDirs) {
                 struct stat info;
@@ -132,7 +148,7 @@ void checkOurs(const std::string& arc, const Files& expected, const std::string&
     EXPECT_EQ(test.status, 0) << test.output;
     LhaRun x = runLha({"x", "/m", namesSwitch, arc, out.path + "/"});
     EXPECT_EQ(x.status, 0) << x.output;
-    EXPECT_TRUE(readTree(out.path) == expected) << x.output;
+    EXPECT_EQ(readTree(out.path), digests(expected)) << x.output;
     for (const std::string& dir : emptyDirs) {
         struct stat info;
         EXPECT_TRUE(stat((out.path + "/" + dir).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << dir;
