@@ -6,6 +6,7 @@
 
 #include "lhblockwriter.h"
 #include "lhlazyparser.h"
+#include "lhoptimalparser.h"
 
 namespace {
 
@@ -21,6 +22,14 @@ LhFormat formatOf(LhEncodeMethod method) {
 // The default's blocks are made of pieces of this many commands.
 constexpr size_t kBlockPiece = 4096;
 constexpr size_t kSegment = size_t{1} << 20;
+// The best effort's segments are parsed in parallel, as many at once as
+// there are threads (the output does not depend on how many).
+constexpr size_t kBestSegment = size_t{256} << 10;
+
+size_t threadsToUse() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp<size_t>(n, 1, 16);
+}
 
 }  // namespace
 
@@ -29,8 +38,8 @@ struct LhEncoder::State {
     LhEncodeEffort effort;
     Sink sink;
     size_t window;
-    size_t segment = kSegment;
-    size_t segmentsAtOnce = 1;
+    size_t segment;
+    size_t segmentsAtOnce;
     // The window's history, then the bytes not yet parsed.
     std::vector<uint8_t> buffer;
     size_t history = 0;
@@ -40,12 +49,18 @@ struct LhEncoder::State {
     bool failed = false;
 
     State(LhEncodeMethod method, LhEncodeEffort effort, Sink sink)
-        : format(formatOf(method)), effort(effort), sink(std::move(sink)), window(size_t{1} << format.windowBits) {
+        : format(formatOf(method)),
+          effort(effort),
+          sink(std::move(sink)),
+          window(size_t{1} << format.windowBits),
+          segment(effort == LhEncodeEffort::Best ? kBestSegment : kSegment),
+          segmentsAtOnce(effort == LhEncodeEffort::Best ? threadsToUse() : 1) {
         buffer.reserve(window + segment * segmentsAtOnce);
     }
     bool write(const uint8_t* data, size_t size);
     bool finish();
     void parsePending();
+    void parseBest();
     void writeBlocks(bool all);
     bool handOver();
 };
@@ -77,7 +92,8 @@ bool LhEncoder::State::finish() {
 // Parses what is pending, then keeps the window's last bytes as history.
 void LhEncoder::State::parsePending() {
     if (buffer.size() == history) return;
-    lhParseLazy(buffer.data(), history, buffer.size(), format.windowBits, tokens);
+    if (effort == LhEncodeEffort::Best) parseBest();
+    else lhParseLazy(buffer.data(), history, buffer.size(), format.windowBits, tokens);
     const size_t keep = std::min(window, buffer.size());
     buffer.erase(buffer.begin(), buffer.end() - std::ptrdiff_t(keep));
     history = keep;
@@ -87,6 +103,30 @@ void LhEncoder::State::parsePending() {
 // piece joins the block before it unless it codes smaller under a table of
 // its own, tables counted. The last block stays open for the next segment's
 // commands until the end.
+// Each segment is parsed with the window before it as history, on a thread
+// of its own; the blocks go out in order.
+void LhEncoder::State::parseBest() {
+    std::vector<size_t> starts;
+    for (size_t at = history; at < buffer.size(); at += segment) starts.push_back(at);
+    std::vector<LhSegmentPlan> plans(starts.size());
+    auto parse = [&](size_t i) {
+        const size_t from = starts[i] - std::min(starts[i], window);
+        const size_t to = std::min(buffer.size(), starts[i] + segment);
+        plans[i] = lhParseBest(format, buffer.data() + from, starts[i] - from, to - from);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < starts.size(); ++i) threads.emplace_back(parse, i);
+    parse(0);
+    for (std::thread& t : threads) t.join();
+    for (const LhSegmentPlan& plan : plans) {
+        size_t at = 0;
+        for (size_t count : plan.blockSizes) {
+            lhWriteBlock(bits, format, plan.tokens.data() + at, count);
+            at += count;
+        }
+    }
+}
+
 void LhEncoder::State::writeBlocks(bool all) {
     size_t start = 0, end = 0;
     LhCounts open;

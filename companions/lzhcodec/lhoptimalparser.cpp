@@ -1,0 +1,219 @@
+#include "lhoptimalparser.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "lhbinarytree.h"
+
+namespace {
+
+// A match at least this long is taken without weighing the paths through
+// the bytes it covers; they are not searched either.
+constexpr unsigned kTakeOutright = 256;
+constexpr int kRounds = 3;
+// Block cuts are looked for between pieces of this many commands.
+constexpr size_t kPiece = 256;
+
+// What each code costs in bits, a distance code with its extra bits.
+struct Prices {
+    uint32_t code[kLhLiteralCodes];
+    uint32_t distance[kLhMaxDistanceCodes];
+
+    uint32_t match(unsigned length, unsigned distance) const {
+        return code[length - kLhMinMatch + 256] + this->distance[lhDistanceCode(distance - 1)];
+    }
+};
+
+// Before there are counts: literals 8 bits, lengths dearer the longer,
+// distances their extra bits and a few more.
+Prices firstPrices() {
+    Prices p;
+    for (unsigned s = 0; s < 256; ++s) p.code[s] = 8;
+    for (unsigned s = 256; s < kLhLiteralCodes; ++s) p.code[s] = s < 256 + 8 ? 6 + (s - 256) / 2 : 11 + (s - 256) / 64;
+    for (unsigned c = 0; c < kLhMaxDistanceCodes; ++c) p.distance[c] = 4 + lhDistanceExtraBits(c);
+    return p;
+}
+
+// The code lengths of the counts, an unused code priced as if seen half
+// a time, so that a parse can still choose it when it pays.
+void priceCodes(const uint32_t* counts, unsigned symbols, uint32_t* prices, uint32_t (*extra)(unsigned)) {
+    uint32_t smoothed[kLhLiteralCodes];
+    for (unsigned s = 0; s < symbols; ++s) smoothed[s] = counts[s] ? counts[s] * 2 : 1;
+    uint8_t lengths[kLhLiteralCodes];
+    lhCodeLengths(smoothed, symbols, kLhMaxCodeLength, lengths);
+    for (unsigned s = 0; s < symbols; ++s) prices[s] = lengths[s] + extra(s);
+}
+
+Prices pricesOf(const LhFormat& format, const LhCounts& counts) {
+    Prices p;
+    priceCodes(counts.literals, kLhLiteralCodes, p.code, [](unsigned) { return 0u; });
+    priceCodes(counts.distances, format.distanceCodes, p.distance, [](unsigned c) { return lhDistanceExtraBits(c); });
+    for (unsigned c = format.distanceCodes; c < kLhMaxDistanceCodes; ++c) p.distance[c] = 1u << 20;
+    return p;
+}
+
+// Every position's matches, found once for all rounds.
+struct MatchTable {
+    std::vector<uint32_t> first;  // position - start: its matches are all[first[i], first[i + 1])
+    std::vector<LhMatch> all;
+};
+
+MatchTable findMatches(const LhFormat& format, const uint8_t* data, size_t history, size_t size) {
+    const size_t window = size_t{1} << format.windowBits;
+    LhBinaryTree tree(data, size, format.windowBits);
+    auto most = [&](size_t at) { return unsigned(std::min<size_t>(kLhMaxMatch, size - at)); };
+    for (size_t at = history > window ? history - window : 0; at < history; ++at) tree.skip(at, most(at));
+    MatchTable table;
+    table.first.reserve(size - history + 1);
+    table.all.reserve((size - history) * 2);
+    size_t skipTo = 0;
+    for (size_t at = history; at < size; ++at) {
+        table.first.push_back(uint32_t(table.all.size()));
+        if (at < skipTo) {
+            tree.skip(at, most(at));
+            continue;
+        }
+        if (tree.matches(at, most(at), table.all) && table.all.back().length >= kTakeOutright)
+            skipTo = at + table.all.back().length;
+    }
+    table.first.push_back(uint32_t(table.all.size()));
+    return table;
+}
+
+// The cheapest commands for data[from, to) (offsets from the segment's
+// start `base`) under the prices, appended to `out`.
+void cheapestPath(const uint8_t* base, const MatchTable& matches, size_t from, size_t to, const Prices& prices,
+                  std::vector<LhToken>& out) {
+    const size_t n = to - from;
+    struct Step {
+        uint32_t cost;
+        uint16_t length;  // of the command that ends here: 1 a literal
+        uint32_t distance;
+    };
+    std::vector<Step> steps(n + 1, {std::numeric_limits<uint32_t>::max(), 0, 0});
+    steps[0].cost = 0;
+    for (size_t i = 0; i < n;) {
+        const uint32_t here = steps[i].cost;
+        const size_t at = from + i;
+        if (uint32_t c = here + prices.code[base[at]]; c < steps[i + 1].cost) steps[i + 1] = {c, 1, 0};
+        const LhMatch* m = matches.all.data() + matches.first[at];
+        const LhMatch* end = matches.all.data() + matches.first[at + 1];
+        const unsigned room = unsigned(std::min<size_t>(kLhMaxMatch, n - i));
+        if (m != end && end[-1].length >= kTakeOutright && end[-1].length <= room) {
+            const unsigned length = end[-1].length;
+            if (uint32_t c = here + prices.match(length, end[-1].distance); c < steps[i + length].cost)
+                steps[i + length] = {c, uint16_t(length), end[-1].distance};
+            i += length;
+            continue;
+        }
+        unsigned length = kLhMinMatch;
+        for (; m != end && length <= room; ++m) {
+            const uint32_t distancePrice = prices.distance[lhDistanceCode(m->distance - 1)];
+            const unsigned last = std::min(m->length, room);
+            for (; length <= last; ++length)
+                if (uint32_t c = here + prices.code[length - kLhMinMatch + 256] + distancePrice;
+                    c < steps[i + length].cost)
+                    steps[i + length] = {c, uint16_t(length), m->distance};
+        }
+        ++i;
+    }
+    const size_t mark = out.size();
+    for (size_t i = n; i > 0;) {
+        const Step& s = steps[i];
+        out.push_back(s.length == 1 ? lhLiteralToken(base[from + i - 1]) : lhMatchToken(s.length, s.distance));
+        i -= s.length;
+    }
+    std::reverse(out.begin() + std::ptrdiff_t(mark), out.end());
+}
+
+size_t bytesOf(LhToken t) {
+    const unsigned code = lhTokenCode(t);
+    return code < 256 ? 1 : code - 256 + kLhMinMatch;
+}
+
+// Counts of pieces of commands, summed from the start, so that any run of
+// pieces is a difference.
+struct PieceCounts {
+    std::vector<LhCounts> sums;  // sums[p]: pieces 0 to p - 1
+    size_t pieces;
+    PieceCounts(const LhToken* tokens, size_t count) : pieces((count + kPiece - 1) / kPiece) {
+        sums.resize(pieces + 1);
+        for (size_t p = 0; p < pieces; ++p) {
+            sums[p + 1] = sums[p];
+            sums[p + 1].add(tokens + p * kPiece, std::min(kPiece, count - p * kPiece));
+        }
+    }
+    LhCounts between(size_t a, size_t b) const {
+        LhCounts c;
+        for (unsigned s = 0; s < kLhLiteralCodes; ++s) c.literals[s] = sums[b].literals[s] - sums[a].literals[s];
+        for (unsigned s = 0; s < kLhMaxDistanceCodes; ++s) c.distances[s] = sums[b].distances[s] - sums[a].distances[s];
+        c.extraBits = sums[b].extraBits - sums[a].extraBits;
+        return c;
+    }
+};
+
+// Splits pieces [a, b) in two where that saves the most, again in each
+// half, until no cut saves anything; a run too long for one block is cut
+// wherever is cheapest.
+void splitPieces(const LhFormat& format, const PieceCounts& counts, size_t a, size_t b, uint64_t whole,
+                 std::vector<size_t>& cuts) {
+    if (b - a < 2) return;
+    const bool mustCut = (b - a) * kPiece > kLhMaxBlockCommands;
+    uint64_t best = std::numeric_limits<uint64_t>::max(), bestLeft = 0, bestRight = 0;
+    size_t bestAt = 0;
+    for (size_t m = a + 1; m < b; ++m) {
+        if (mustCut && ((m - a) * kPiece > kLhMaxBlockCommands || (b - m) * kPiece > kLhMaxBlockCommands) &&
+            (b - a) * kPiece <= 2 * kLhMaxBlockCommands)
+            continue;
+        const uint64_t left = lhBlockBits(format, counts.between(a, m)), right = lhBlockBits(format, counts.between(m, b));
+        if (left + right < best) best = left + right, bestAt = m, bestLeft = left, bestRight = right;
+    }
+    if (bestAt == 0 || (!mustCut && best >= whole)) return;
+    splitPieces(format, counts, a, bestAt, bestLeft, cuts);
+    cuts.push_back(bestAt);
+    splitPieces(format, counts, bestAt, b, bestRight, cuts);
+}
+
+}  // namespace
+
+std::vector<size_t> lhSplitBlocks(const LhFormat& format, const LhToken* tokens, size_t count) {
+    if (count == 0) return {};
+    const PieceCounts counts(tokens, count);
+    std::vector<size_t> cuts;
+    splitPieces(format, counts, 0, counts.pieces, lhBlockBits(format, counts.between(0, counts.pieces)), cuts);
+    std::vector<size_t> sizes;
+    size_t last = 0;
+    for (size_t cut : cuts) {
+        sizes.push_back((cut - last) * kPiece);
+        last = cut;
+    }
+    sizes.push_back(count - last * kPiece);
+    return sizes;
+}
+
+LhSegmentPlan lhParseBest(const LhFormat& format, const uint8_t* data, size_t history, size_t size) {
+    LhSegmentPlan plan;
+    if (size == history) return plan;
+    const MatchTable matches = findMatches(format, data, history, size);
+    const uint8_t* base = data + history;
+    const size_t n = size - history;
+    cheapestPath(base, matches, 0, n, firstPrices(), plan.tokens);
+    for (int round = 0; round < kRounds; ++round) {
+        const std::vector<size_t> sizes = lhSplitBlocks(format, plan.tokens.data(), plan.tokens.size());
+        std::vector<LhToken> next;
+        next.reserve(plan.tokens.size());
+        size_t token = 0, byte = 0;
+        for (size_t count : sizes) {
+            LhCounts counts;
+            counts.add(plan.tokens.data() + token, count);
+            size_t bytes = 0;
+            for (size_t i = 0; i < count; ++i) bytes += bytesOf(plan.tokens[token + i]);
+            cheapestPath(base, matches, byte, byte + bytes, pricesOf(format, counts), next);
+            token += count;
+            byte += bytes;
+        }
+        plan.tokens.swap(next);
+    }
+    plan.blockSizes = lhSplitBlocks(format, plan.tokens.data(), plan.tokens.size());
+    return plan;
+}
