@@ -276,12 +276,14 @@ TEST(LhaAdd, AnyWriteFailureLeavesTheOldArchiveAndNoDebris) {
         // touch it: it is then there whole.)
         const std::string fresh = t.dir / "fresh.lzh";
         LhaRun made = runLha({"a", fresh, t.base, "."}, c.inject);
+        EXPECT_EQ(made.status == 0, exists(fresh)) << made.output;
         if (made.status == 0) {
             EXPECT_EQ(std::string(c.name), "RenameFails");
             EXPECT_EQ(runLha({"t", fresh}).status, 0);
             unlink(fresh.c_str());
+        } else {
+            EXPECT_EQ(made.status, 1) << made.output;
         }
-        EXPECT_NE(made.status == 1, exists(fresh)) << made.output;
         EXPECT_EQ(entriesBelow(t.dir.path), before);
     }
 }
