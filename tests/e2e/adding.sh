@@ -39,17 +39,19 @@ e2e_wait_for "Press any key to continue."
 e2e_shows "Freezing MANUAL.TXT" || e2e_fail "LHA did not say it froze MANUAL.TXT"
 e2e_send Space
 e2e_wait_gone "Press any key to continue."
-e2e_wait_for "NOTES.TXT"
+e2e_wait_for "MANUAL.TXT           26"
 now=$("$browser" --list SAMPLE.LZH | wc -l)
 [ "$now" -eq $((members + 1)) ] || e2e_fail "the archive holds $now members, not $((members + 1))"
 "$browser" --list SAMPLE.LZH | sed -n 2p | grep -q "MANUAL.TXT  *26 " ||
     e2e_fail "MANUAL.TXT was not replaced in its place: $("$browser" --list SAMPLE.LZH | sed -n 2p)"
+"$browser" --list SAMPLE.LZH | tail -n 1 | grep -q "NOTES.TXT .* new$" ||
+    e2e_fail "new/NOTES.TXT is not the last member: $("$browser" --list SAMPLE.LZH | tail -n 1)"
 
 # The highlight is on the first member added: Enter views the new manual.
 e2e_send Enter
 e2e_wait_for "The manual, written anew."
 e2e_send Escape
-e2e_wait_for "NOTES.TXT"
+e2e_wait_for "MANUAL.TXT           26"
 
 # Del asks as F2 does; Esc keeps the member.
 e2e_send DC
