@@ -129,9 +129,14 @@ std::vector<std::string> memberWords(OldArchive& old) {
     return words;
 }
 
-std::optional<TextEncoding> storedEncoding(const LhaCommand& cmd) {
+// New names go in the encoding asked; without one, in the encoding the
+// archive's own names are read in when some are not ASCII (so that a reader
+// choosing one encoding for the archive reads them all), else in UTF-8.
+std::optional<TextEncoding> storedEncoding(const LhaCommand& cmd, const OldArchive& old) {
     if (cmd.rawNames) return std::nullopt;
-    return cmd.names.fixed.value_or(TextEncoding::Utf8);
+    if (cmd.names.fixed) return cmd.names.fixed;
+    if (old.exists && old.walk.sawNonAscii && old.walk.nameEncoding) return old.walk.nameEncoding;
+    return TextEncoding::Utf8;
 }
 
 // Seconds: a member without a Unix time has the DOS time's two-second steps.
@@ -382,7 +387,7 @@ int addMembers(const LhaCommand& cmd) {
     std::vector<std::string> words = cmd.sources;
     words.insert(words.end(), lists.words.begin(), lists.words.end());
     if (words.empty() && lists.memberListWords.empty()) words = memberWords(old);
-    SourceOptions options{cmd.target, storedEncoding(cmd), cmd.add.links, old.exists, old.info.st_dev,
+    SourceOptions options{cmd.target, storedEncoding(cmd, old), cmd.add.links, old.exists, old.info.st_dev,
                           old.info.st_ino};
     SourceWalk sources;
     collectSources(words, options, sources);

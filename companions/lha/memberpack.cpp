@@ -27,31 +27,41 @@ public:
     PackedOutput(PackedFile& out, int dirFd) : out_(out), dirFd_(dirFd) {}
     bool write(const uint8_t* bytes, size_t count) {
         out_.packedSize += count;
-        if (!out_.spill) {
+        if (writeFd_ < 0) {
             if (out_.bytes.size() + count <= kInMemory) {
                 out_.bytes.append(reinterpret_cast<const char*>(bytes), count);
                 return true;
             }
             if (!startSpill()) return false;
         }
-        return writeAll(out_.spill->fd(), bytes, count) == 0;
+        return writeAll(writeFd_, bytes, count) == 0;
     }
 
 private:
+    // An unnamed file beside the archive; where the file system has none,
+    // an anonymous one in memory (which the system may swap), never a
+    // named file that a signal could leave behind.
     bool startSpill() {
-        out_.spill = std::make_unique<WorkFile>();
-        if (out_.spill->createUnnamed(dirFd_, ".lha-pack", 0600) != 0) return false;
-        char self[64];
-        std::snprintf(self, sizeof self, "/proc/self/fd/%d", out_.spill->fd());
-        out_.spillReader.reset(open(self, O_RDONLY | O_CLOEXEC));
+        auto work = std::make_unique<WorkFile>();
+        if (work->createUnnamed(dirFd_, ".lha-pack", 0600) == 0) {
+            char self[64];
+            std::snprintf(self, sizeof self, "/proc/self/fd/%d", work->fd());
+            out_.spillReader.reset(open(self, O_RDONLY | O_CLOEXEC));
+            writeFd_ = work->fd();
+            out_.spill = std::move(work);
+        } else {
+            out_.spillReader.reset(memfd_create("lha-pack", MFD_CLOEXEC));
+            writeFd_ = out_.spillReader.get();
+        }
         if (!out_.spillReader) return false;
-        if (writeAll(out_.spill->fd(), out_.bytes.data(), out_.bytes.size()) != 0) return false;
+        if (writeAll(writeFd_, out_.bytes.data(), out_.bytes.size()) != 0) return false;
         std::string().swap(out_.bytes);
         return true;
     }
 
     PackedFile& out_;
     int dirFd_;
+    int writeFd_ = -1;  // once the data has left memory
 };
 
 void resetOutput(PackedFile& out) {
@@ -175,6 +185,6 @@ void packFile(const std::string& hostPath, const struct stat& walked, PackMethod
 }
 
 int writePackedData(const PackedFile& packed, FileCopier& copier) {
-    if (!packed.spill) return writeAll(copier.outFd, packed.bytes.data(), packed.bytes.size());
+    if (!packed.spillReader) return writeAll(copier.outFd, packed.bytes.data(), packed.bytes.size());
     return copyRange(copier, packed.spillReader.get(), 0, packed.packedSize);
 }

@@ -21,8 +21,8 @@ struct PackedFile {
     uint64_t packedSize = 0;
     uint16_t crc = 0;
     std::string bytes;                // the packed data, when it stayed in memory
-    std::unique_ptr<WorkFile> spill;  // else the data is here, from its start
-    FileHandle spillReader;           // a descriptor that reads it
+    std::unique_ptr<WorkFile> spill;  // else the data is in an unnamed file beside the archive,
+    FileHandle spillReader;           // which this reads from its start (or a file in memory)
     struct stat read{};               // the file as it was opened
     std::string why;                  // empty when the data is good
 };

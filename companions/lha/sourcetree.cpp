@@ -35,7 +35,9 @@ std::optional<std::string> storedBytes(const std::string& component, const Sourc
     }
     if (*options.encoding == TextEncoding::Utf8) return component;
     std::optional<std::string> bytes = encodeText(utf8Text(component), *options.encoding);
-    if (!bytes) why = "the name cannot be written in " + std::string(encodingTitle(*options.encoding));
+    if (!bytes)
+        why = "the name cannot be written in " + std::string(encodingTitle(*options.encoding)) +
+              " (--names chooses the encoding)";
     return bytes;
 }
 

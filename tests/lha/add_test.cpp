@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -18,6 +19,7 @@
 #include "lhatestkit.h"
 #include "memberwalk.h"
 #include "support/lzhwriter.h"
+#include "support/shiftjisnames.h"
 
 namespace {
 
@@ -319,6 +321,53 @@ TEST(LhaAdd, NamesAreStoredInTheEncodingAsked) {
         }
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(pathsOf(membersOf(arc)), Paths{c.stored});
+    }
+}
+
+// Without --names, new names follow the archive's own when those are not
+// ASCII: a reader that picks one encoding for the archive reads them all.
+TEST(LhaAdd, NewNamesFollowTheArchivesEncoding) {
+    TempDir dir;
+    const std::string arc = dir / "jp.lzh";
+    LzhMember old = namedMember(1, kNihon + ".TXT");
+    old.data = "old";
+    writeFile(arc, lzhArchive({old}));
+    writeFile(dir / "\xE6\x97\xA5\xE6\x9C\xAC" "2.txt", "new");  // 日本2.txt
+    LhaRun run = runLha({"a", arc, dir.path + "/", "\xE6\x97\xA5\xE6\x9C\xAC" "2.txt"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pathsOf(membersOf(arc)), (Paths{kNihon + ".TXT", kNihon + "2.txt"}));
+}
+
+// A member larger than what is kept in memory goes through a file of its
+// own, unnamed, or in memory where the file system has no unnamed files.
+TEST(LhaAdd, LargeMembersLeaveNothingBehind) {
+    for (bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "no unnamed files");
+        Tree t;
+        std::string big;
+        for (int i = 0; big.size() < (size_t(6) << 20); ++i) big += "row " + std::to_string(i) + "\n";
+        std::mt19937 next(1);
+        std::string noise(size_t(5) << 20, '\0');
+        for (char& c : noise) c = char(next());
+        writeFile(t.base + "big.txt", big);
+        writeFile(t.base + "noise.bin", noise);
+        const Paths before = entriesBelow(t.dir.path);
+        LhaRun run = unnamedFiles ? runLha({"a", t.arc(), t.base, "big.txt", "noise.bin"})
+                                  : runLha({"a", t.arc(), t.base, "big.txt", "noise.bin"},
+                                           [] { lha.hooks.openAt = noUnnamedFiles; });
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::vector<Member> members = membersOf(t.arc());
+        ASSERT_EQ(members.size(), 2u);
+        EXPECT_EQ(members[0].method, "-lh5-");
+        EXPECT_EQ(members[1].method, "-lh0-");
+        Paths after = before;
+        after.push_back("out.lzh");
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(entriesBelow(t.dir.path), after);
+        LhaRun x = runLha({"x", t.arc(), t.dir / "x/"});
+        EXPECT_EQ(x.status, 0) << x.output;
+        EXPECT_TRUE(readFile(t.dir / "x/big.txt") == big);
+        EXPECT_TRUE(readFile(t.dir / "x/noise.bin") == noise);
     }
 }
 
