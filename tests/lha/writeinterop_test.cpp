@@ -96,6 +96,11 @@ Files readTree(const std::string& root) {
     return files;
 }
 
+// How a reader names the files it extracts: as stored, in UTF-8 when it is
+// told the names' encoding, only when they are UTF-8 already (lhasa writes
+// the stored bytes, 7z cannot be told), or in its own way (jlha).
+enum class Names { Told, WhenUtf8, Own };
+
 struct Reader {
     const char* name;
     const char* program;
@@ -104,16 +109,16 @@ struct Reader {
     // record: a reader that cannot tell it is told.
     const char* test;
     const char* extract;
-    bool exactNames;  // takes UTF-8 names as UTF-8 (others may rename non-ASCII)
+    Names names;
 };
 
 const Reader kReaders[] = {
-    {"lhasa", "lhasa", "lhasa t \"$ARC\"", "lhasa xq \"$ARC\"", true},
-    {"7z", "7z", "7z t \"$ARC\"", "7z x -y \"$ARC\" >/dev/null", false},
+    {"lhasa", "lhasa", "lhasa t \"$ARC\"", "lhasa xq \"$ARC\"", Names::WhenUtf8},
+    {"7z", "7z", "7z t \"$ARC\"", "7z x -y \"$ARC\" >/dev/null", Names::WhenUtf8},
     {"bsdtar", "bsdtar", "bsdtar --options hdrcharset=$CHARSET -tf \"$ARC\" >/dev/null",
-     "bsdtar --options hdrcharset=$CHARSET -xf \"$ARC\"", false},
-    {"unar", "unar", "lsar -t \"$ARC\"", "unar -q -f -D \"$ARC\"", false},
-    {"jlha", "jlha", "jlha t \"$ARC\"", "jlha xq \"$ARC\"", false},
+     "bsdtar --options hdrcharset=$CHARSET -xf \"$ARC\"", Names::Told},
+    {"unar", "unar", "lsar -t \"$ARC\"", "unar -q -f -D -e $CHARSET \"$ARC\"", Names::Told},
+    {"jlha", "jlha", "jlha t \"$ARC\"", "jlha xq \"$ARC\"", Names::Own},
 };
 
 void checkReaders(const std::string& arc, const Files& expected, const std::string& names,
@@ -129,13 +134,13 @@ void checkReaders(const std::string& arc, const Files& expected, const std::stri
         LhaRun x = runProgram({"sh", "-c", prefix + r.extract});
         EXPECT_EQ(x.status, 0) << x.output;
         const Files got = readTree(out.path);
-        if (r.exactNames && names == "utf8") EXPECT_EQ(got, digests(expected)) << x.output;
+        if (r.names == Names::Told || (r.names == Names::WhenUtf8 && names == "utf8"))
+            EXPECT_EQ(got, digests(expected)) << x.output;
         else EXPECT_EQ(contentsOf(got), contentsOf(digests(expected))) << x.output;
-        if (names == "utf8")
-            for (const std::string& dir : emptyDirs) {
-                struct stat info;
-                EXPECT_TRUE(stat((out.path + "/" + dir).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << dir;
-            }
+        for (const std::string& dir : emptyDirs) {
+            struct stat info;
+            EXPECT_TRUE(stat((out.path + "/" + dir).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << dir;
+        }
     }
 }
 
@@ -182,12 +187,7 @@ TEST(LhaWriteInterop, EveryReaderAgrees) {
         writeTree(tree, files);
         mkdir((tree + "/hollow").c_str(), 0755);
         mkdir((tree + "/deep/er/vacant").c_str(), 0755);
-        const std::vector<std::string> emptyDirs = row.level == std::string("/h0") ? std::vector<std::string>{}
-                                                                                    : std::vector<std::string>{"hollow", "deep/er/vacant"};
-        if (row.level == std::string("/h0")) {
-            rmdir((tree + "/hollow").c_str());
-            rmdir((tree + "/deep/er/vacant").c_str());
-        }
+        const std::vector<std::string> emptyDirs{"hollow", "deep/er/vacant"};
         const std::string arc = work / "w.lzh";
         const std::string base = tree + "/";
         const std::string namesSwitch = std::string("--names=") + row.names;
