@@ -86,6 +86,26 @@ TEST(LhaAdd, MakesAnArchiveOfTheTreeInSortedOrder) {
     EXPECT_EQ(test.status, 0) << test.output;
 }
 
+// /z packs harder: never larger, and it reads back.
+TEST(LhaAdd, BestEffortIsNeverLarger) {
+    Tree t;
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i) text += "entry " + std::to_string(i * 7919 % 10007) + " of the list\n";
+    writeFile(t.base + "list.txt", text);
+    const std::string best = t.dir / "best.lzh";
+    for (const char* method : {"/o5", "/o6", "/o7"}) {
+        SCOPED_TRACE(method);
+        unlink(t.arc().c_str());
+        unlink(best.c_str());
+        ASSERT_EQ(runLha({"a", method, t.arc(), t.base, "list.txt"}).status, 0);
+        ASSERT_EQ(runLha({"a", method, "/z", best, t.base, "list.txt"}).status, 0);
+        EXPECT_LE(readFile(best).size(), readFile(t.arc()).size());
+        EXPECT_EQ(runLha({"x", best, t.dir / "x/"}).status, 0);
+        EXPECT_TRUE(readFile(t.dir / "x/list.txt") == text);
+        unlink((t.dir / "x/list.txt").c_str());
+    }
+}
+
 TEST(LhaAdd, SameFilesAndSwitchesGiveTheSameBytes) {
     Tree t;
     for (const char* level : {"/h0", "/h1", "/h2"}) {
