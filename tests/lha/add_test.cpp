@@ -181,6 +181,10 @@ TEST(LhaAdd, SpecialFilesAreSkippedWithALineEach) {
     EXPECT_EQ(members[0].name, "link");
     EXPECT_EQ(members[0].linkTarget, "a.txt");
     EXPECT_EQ(std::string(members[0].method), "-lhd-");
+    LhaRun x = runLha({"x", withLinks, t.dir / "x/"});
+    EXPECT_NE(x.output.find("symbolic link to a.txt not extracted"), std::string::npos) << x.output;
+    struct stat info;
+    EXPECT_NE(lstat((t.dir / "x/link").c_str(), &info), 0);
 }
 
 TEST(LhaAdd, TheArchiveIsNeverAddedToItself) {
@@ -324,17 +328,22 @@ TEST(LhaAdd, NamesAreStoredInTheEncodingAsked) {
         {"--names=cp437", "caf\xC3\xA9.txt", "caf\x82.txt"},
         {"--names=sjis", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "\x93\xFA\x96\x7B.txt"},
         {"--names=latin1", "\xE6\x97\xA5\xE6\x9C\xAC.txt", ""},
+        {"--names=latin1", "\xC3\xBF/x.txt", ""},  // 0xFF separates the directories
         {"--names=auto", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.names) + " " + c.file);
         TempDir dir;
+        if (std::string(c.file).find('/') != std::string::npos)
+            makeDir(dir / std::string(c.file).substr(0, std::string(c.file).find('/')));
         writeFile(dir / c.file, "x");
         const std::string arc = dir / "names.lzh";
         LhaRun run = runLha({"a", c.names, arc, dir.path + "/", c.file});
         if (c.stored.empty()) {
             EXPECT_EQ(run.status, 1) << run.output;
-            EXPECT_NE(run.output.find(std::string(c.file) + ": the name cannot be written in"), std::string::npos)
+            EXPECT_NE(run.output.find(std::string(c.file).substr(0, 6)), std::string::npos) << run.output;
+            EXPECT_TRUE(run.output.find(": the name cannot be written in") != std::string::npos ||
+                        run.output.find("0xFF cannot be stored") != std::string::npos)
                 << run.output;
             EXPECT_FALSE(exists(arc));
             continue;
