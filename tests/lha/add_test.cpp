@@ -341,7 +341,8 @@ TEST(LhaAdd, NamesAreStoredInTheEncodingAsked) {
         LhaRun run = runLha({"a", c.names, arc, dir.path + "/", c.file});
         if (c.stored.empty()) {
             EXPECT_EQ(run.status, 1) << run.output;
-            EXPECT_NE(run.output.find(std::string(c.file).substr(0, 6)), std::string::npos) << run.output;
+            const std::string file = c.file;
+            EXPECT_NE(run.output.find("LHA: " + file.substr(0, file.find('/'))), std::string::npos) << run.output;
             EXPECT_TRUE(run.output.find(": the name cannot be written in") != std::string::npos ||
                         run.output.find("0xFF cannot be stored") != std::string::npos)
                 << run.output;
