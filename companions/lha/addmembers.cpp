@@ -57,6 +57,13 @@ struct MemberLists {
     std::vector<std::string> words;            // paths read from plain list files
 };
 
+// A member's path as a FILE argument: '/' between its components.
+std::string hostWordOf(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
 // The list words: member lists (checked against the archive) or plain
 // lists of files to add. kStatusUsage after a message for an unreadable one.
 int readListWords(const LhaCommand& cmd, MemberLists& out) {
@@ -94,9 +101,11 @@ int openOld(const LhaCommand& cmd, OldArchive& old) {
     return 0;
 }
 
-// The browser names the members that its run may replace: each must still
-// be where it saw it, or the archive is another one by now.
-int checkMemberLists(const LhaCommand& cmd, const MemberLists& lists, OldArchive& old) {
+// The browser names the members that its run replaces: each must still be
+// where it saw it, or the archive is another one by now. Each is replaced
+// by the file of its path below the base directory (`words`).
+int checkMemberLists(const LhaCommand& cmd, const MemberLists& lists, OldArchive& old,
+                     std::vector<std::string>& words) {
     if (lists.memberListWords.empty()) return 0;
     if (!old.exists) {
         std::fprintf(lha.out, "LHA: %s: the archive is gone, nothing added\n", shownName(cmd.archive).c_str());
@@ -109,7 +118,13 @@ int checkMemberLists(const LhaCommand& cmd, const MemberLists& lists, OldArchive
     listed.selectsAll = false;
     MemberChoice choice;
     if (int status = selectMembers(listed, old.walk, choice)) return status;
-    if (choice.missing == 0) return 0;
+    if (choice.missing == 0) {
+        forEachChosen(old.walk, choice, [&](const MemberHeader& member) {
+            words.push_back(hostWordOf(memberTextOf(member, old.walk)));
+            return true;
+        });
+        return 0;
+    }
     std::fprintf(lha.out, "LHA: %s: the archive changed since it was listed, nothing added\n",
                  shownName(cmd.archive).c_str());
     return kStatusUsage;
@@ -120,10 +135,7 @@ std::vector<std::string> memberWords(OldArchive& old) {
     std::vector<std::string> words;
     if (!old.exists) return words;
     walkMembers(old.walk, [&](const MemberHeader& member) {
-        std::string word = memberTextOf(member, old.walk);
-        for (char& c : word)
-            if (c == '\\') c = '/';
-        words.push_back(word);
+        words.push_back(hostWordOf(memberTextOf(member, old.walk)));
         return true;
     });
     return words;
@@ -382,10 +394,9 @@ int addMembers(const LhaCommand& cmd) {
             return kStatusUsage;
         }
     }
-    if (int status = checkMemberLists(cmd, lists, old)) return status;
-
     std::vector<std::string> words = cmd.sources;
     words.insert(words.end(), lists.words.begin(), lists.words.end());
+    if (int status = checkMemberLists(cmd, lists, old, words)) return status;
     if (words.empty() && lists.memberListWords.empty()) words = memberWords(old);
     SourceOptions options{cmd.target, storedEncoding(cmd, old), cmd.add.links, old.exists, old.info.st_dev,
                           old.info.st_ino};

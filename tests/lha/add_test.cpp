@@ -418,6 +418,18 @@ TEST(LhaAdd, AMemberListThatNoLongerFitsAddsNothing) {
     EXPECT_EQ(fits.status, 0) << fits.output;
     EXPECT_NE(fits.output.find("0 added, 1 replaced"), std::string::npos) << fits.output;
 
+    // The list alone: each member it names is replaced by the file of its path.
+    writeFile(t.base + "b.txt", "b once more");
+    ArchiveWalk again;
+    ASSERT_EQ(openArchive(t.arc().c_str(), again, error), 0);
+    members = walkedMembers(again);
+    writeFile(list, std::string(kMemberListMagic) + memberListLine(members[1].position, "b.txt"));
+    LhaRun alone = runLha({"a", t.arc(), t.base, "@" + list});
+    EXPECT_EQ(alone.status, 0) << alone.output;
+    EXPECT_NE(alone.output.find("Freezing b.txt"), std::string::npos) << alone.output;
+    EXPECT_EQ(runLha({"x", "/m", t.arc(), t.dir / "x/"}).status, 0);
+    EXPECT_EQ(readFile(t.dir / "x/b.txt"), "b once more");
+
     const std::string before = readFile(t.arc());
     writeFile(list, std::string(kMemberListMagic) + memberListLine(members[1].position + 1, "b.txt"));
     LhaRun stale = runLha({"a", t.arc(), t.base, "b.txt", "@" + list});
