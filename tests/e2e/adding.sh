@@ -17,9 +17,11 @@ cp "$sample" "$E2E_TMP/run/SAMPLE.LZH" || e2e_fail "cannot copy the sample"
 cd "$E2E_TMP/run" || e2e_fail "no run directory"
 printf 'The manual, written anew.\n' >MANUAL.TXT
 printf 'Notes added from the browser.\n' >new/NOTES.TXT
+mkdir "$E2E_TMP/home" || e2e_fail "no home directory"
+printf 'From home.\n' >"$E2E_TMP/home/EXTRA.TXT"
 members=$("$browser" --list SAMPLE.LZH | wc -l)
 
-e2e_start "$browser" SAMPLE.LZH
+e2e_start env HOME="$E2E_TMP/home" "$browser" SAMPLE.LZH
 e2e_wait_for "INSTALL.BAT"
 
 # Esc leaves the archive alone.
@@ -53,11 +55,26 @@ e2e_wait_for "The manual, written anew."
 e2e_send Escape
 e2e_wait_for "MANUAL.TXT           26"
 
-# Del asks as F2 does; Esc keeps the member.
+# ~ is the home directory; the path is stored without its leading /. The
+# member is the last, off the first page: the page with it is drawn.
+e2e_send IC
+e2e_wait_for "Add files:"
+e2e_type "~/EXTRA.TXT"
+e2e_send Enter
+e2e_wait_for "Press any key to continue."
+e2e_shows "home\\EXTRA.TXT" || e2e_fail "LHA did not freeze ~/EXTRA.TXT"
+e2e_send Space
+e2e_wait_gone "Press any key to continue."
+"$browser" --list SAMPLE.LZH | tail -n 1 | grep -q "EXTRA.TXT" ||
+    e2e_fail "~/EXTRA.TXT is not the last member: $("$browser" --list SAMPLE.LZH | tail -n 1)"
+
+e2e_wait_for "NOTES.TXT"
+
+# Del asks as F2 does, for the highlighted member; Esc keeps it.
 e2e_send DC
-e2e_wait_for "Deleting MANUAL.TXT From SAMPLE.LZH"
+e2e_wait_for "Deleting EXTRA.TXT From SAMPLE.LZH"
 e2e_send Escape
-e2e_wait_gone "Deleting MANUAL.TXT From SAMPLE.LZH"
+e2e_wait_gone "Deleting EXTRA.TXT From SAMPLE.LZH"
 
 e2e_send Escape
 status=$(e2e_wait_exit)
