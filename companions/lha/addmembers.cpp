@@ -1,5 +1,6 @@
 #include "addmembers.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -48,8 +49,12 @@ struct Counts {
 // The old archive, when there is one, and what the command says of it.
 struct OldArchive {
     bool exists = false;
+    // An empty file in the archive's place (made by mktemp, or truncated):
+    // an archive of no member, replaced like one, but with no walk.
+    bool emptyFile = false;
     ArchiveWalk walk;
     struct stat info{};
+    bool replaced() const { return exists || emptyFile; }
 };
 
 struct MemberLists {
@@ -93,6 +98,11 @@ int openOld(const LhaCommand& cmd, OldArchive& old) {
         if (cmd.verb != LhaVerb::Freshen) return 0;
         std::fprintf(lha.out, "LHA: %s: no such archive\n", shownName(cmd.archive).c_str());
         return kStatusUsage;
+    }
+    if (S_ISREG(info.st_mode) && info.st_size == 0 && cmd.verb != LhaVerb::Freshen) {
+        old.emptyFile = true;
+        old.info = info;
+        return 0;
     }
     if (int status = openCommandArchive(cmd, old.walk)) return status;
     old.exists = true;
@@ -352,24 +362,26 @@ void saySummary(const LhaCommand& cmd, const Counts& counts) {
 int replaceArchive(const LhaCommand& cmd, OldArchive& old, const SourceWalk& sources,
                    const std::vector<Piece>& pieces, Counts& counts, std::vector<size_t>& wentIn, std::string& why) {
     ArchivePlace place;
-    const bool located = old.exists ? locateArchive(cmd.archive, place) : locateNewArchive(cmd.archive, place);
+    const bool located = old.replaced() ? locateArchive(cmd.archive, place) : locateNewArchive(cmd.archive, place);
     if (!located) {
         why = std::strerror(errno);
         return -1;
     }
-    if (old.exists && isReadOnlyArchive(old.walk.headers.fd(), place)) {
+    FileHandle emptyFile(old.emptyFile ? open(cmd.archive.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
+    const int oldFd = old.exists ? old.walk.headers.fd() : emptyFile.get();
+    if (old.replaced() && isReadOnlyArchive(oldFd, place)) {
         why = "the archive is read-only";
         return -1;
     }
     WorkFile work;
-    if (createReplacement(place, old.exists ? &old.info : nullptr, work) != 0) {
+    if (createReplacement(place, old.replaced() ? &old.info : nullptr, work) != 0) {
         why = std::string("cannot create the new archive: ") + std::strerror(errno);
         return -1;
     }
     ArchiveWriter writer(cmd, old, sources, place.dir.get(), work.fd());
     int failed = writer.write(pieces, counts, wentIn);
     if (!failed) failed = lha.hooks.syncFile(work.fd());
-    if (!failed) failed = work.place(place.base, old.exists);
+    if (!failed) failed = work.place(place.base, old.replaced());
     if (failed) {
         why = std::string("cannot write the new archive: ") + std::strerror(errno);
         return -1;
@@ -398,7 +410,7 @@ int addMembers(const LhaCommand& cmd) {
     words.insert(words.end(), lists.words.begin(), lists.words.end());
     if (int status = checkMemberLists(cmd, lists, old, words)) return status;
     if (words.empty() && lists.memberListWords.empty()) words = memberWords(old);
-    SourceOptions options{cmd.target, storedEncoding(cmd, old), cmd.add.links, old.exists, old.info.st_dev,
+    SourceOptions options{cmd.target, storedEncoding(cmd, old), cmd.add.links, old.replaced(), old.info.st_dev,
                           old.info.st_ino};
     SourceWalk sources;
     collectSources(words, options, sources);
@@ -411,7 +423,7 @@ int addMembers(const LhaCommand& cmd) {
         std::string why;
         if (replaceArchive(cmd, old, sources, pieces, counts, wentIn, why) != 0) {
             std::fprintf(lha.out, "LHA: %s: %s; %s\n", shownName(cmd.archive).c_str(), why.c_str(),
-                         old.exists ? "the archive is unchanged" : "no archive made");
+                         old.replaced() ? "the archive is unchanged" : "no archive made");
             return kStatusSomeFailed;
         }
         if (cmd.verb == LhaVerb::Move) removeSources(sources, wentIn);

@@ -187,10 +187,30 @@ TEST(LhaAdd, SpecialFilesAreSkippedWithALineEach) {
     EXPECT_NE(lstat((t.dir / "x/link").c_str(), &info), 0);
 }
 
+// An empty file in the archive's place is an archive of no member; any
+// other file that is no archive is left alone.
+TEST(LhaAdd, AnEmptyFileBecomesTheArchiveAndAnythingElseIsRefused) {
+    Tree t;
+    writeFile(t.arc(), "");
+    ASSERT_EQ(chmod(t.arc().c_str(), 0640), 0);
+    LhaRun run = runLha({"a", t.arc(), t.base, "b.txt"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pathsOf(membersOf(t.arc())), Paths{"b.txt"});
+    struct stat info;
+    ASSERT_EQ(stat(t.arc().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    writeFile(t.arc(), "not an archive at all");
+    LhaRun refused = runLha({"a", t.arc(), t.base, "b.txt"});
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_EQ(readFile(t.arc()), "not an archive at all");
+}
+
 TEST(LhaAdd, TheArchiveIsNeverAddedToItself) {
     Tree t;
     const std::string inside = t.base + "self.lzh";
-    ASSERT_EQ(runLha({"a", inside, t.base, "b.txt"}).status, 0);
+    writeFile(inside, "");  // even while it is an empty file
+    ASSERT_EQ(runLha({"a", inside, t.base, "b.txt", "self.lzh"}).status, 0);
+    EXPECT_EQ(pathsOf(membersOf(inside)), Paths{"b.txt"});
     LhaRun run = runLha({"a", inside, t.base, "."});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Skipped  self.lzh: the archive itself"), std::string::npos) << run.output;
