@@ -254,22 +254,35 @@ TEST(LhaWriteInterop, EveryReaderAgrees) {
     }
 }
 
-// unar reads a byte past a packed stream that ends exactly on a byte
-// boundary, which LHa's encoder never writes (it pads 7 bits and more);
-// some of these texts end so in our encoder's -lh5- (which ones depends on
-// the encoder's version). Disabled until the encoder pads as LHa does: then
-// it passes, and the table above need not forgive unar.
-TEST(LhaWriteInterop, DISABLED_UnarReadsAStreamThatEndsOnAByteBoundary) {
-    if (!haveProgram("unar")) GTEST_SKIP() << "unar absent";
-    for (const auto& [size, seed] : {std::pair<size_t, unsigned>{3000, 9}, {1000, 16}, {3000, 19}, {65535, 1}}) {
+// How a packed stream ends: unar reads ahead of every code it decodes and
+// fails a stream whose last code starts near its end (LHa for UNIX's own
+// output included); 7-Zip fails a stream with a byte past the last; and
+// libarchive fails some final blocks. Each of these texts has ended one of
+// those ways in some version of our -lh5-; each must read in all three.
+// Disabled until the encoder's stream end pleases all three: then it
+// passes, and the table above need not forgive unar.
+TEST(LhaWriteInterop, DISABLED_StreamsEndAsUnarSevenZipAndLibarchiveRead) {
+    for (const auto& [size, seed] : {std::pair<size_t, unsigned>{3000, 9}, {1000, 16}, {3000, 19}, {65535, 1},
+                                     {100, 11}, {1000, 3}}) {
         SCOPED_TRACE(std::to_string(size) + " bytes, seed " + std::to_string(seed));
         TempDir work;
         writeFile(work / "m.txt", text(size, seed));
         const std::string arc = work / "m.lzh";
         ASSERT_EQ(runLha({"a", arc, work.path + "/", "m.txt"}).status, 0);
-        LhaRun x = runProgram({"sh", "-c", "cd '" + work.path + "' && mkdir u && unar -q -f -D -o u m.lzh"});
-        EXPECT_EQ(x.status, 0) << x.output;
-        EXPECT_EQ(readFile(work / "u/m.txt"), text(size, seed));
+        if (haveProgram("unar")) {
+            LhaRun x = runProgram({"sh", "-c", "cd '" + work.path + "' && mkdir u && unar -q -f -D -o u m.lzh"});
+            EXPECT_EQ(x.status, 0) << x.output;
+            EXPECT_TRUE(readFile(work / "u/m.txt") == text(size, seed));
+        }
+        if (haveProgram("7z")) {
+            LhaRun t = runProgram({"7z", "t", arc});
+            EXPECT_EQ(t.status, 0) << t.output;
+        }
+        if (haveProgram("bsdtar")) {
+            LhaRun x = runProgram({"sh", "-c", "cd '" + work.path + "' && mkdir b && bsdtar -xf m.lzh -C b"});
+            EXPECT_EQ(x.status, 0) << x.output;
+            EXPECT_TRUE(readFile(work / "b/m.txt") == text(size, seed));
+        }
     }
 }
 
