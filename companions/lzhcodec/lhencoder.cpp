@@ -183,13 +183,20 @@ size_t LhEncoder::State::writeJoined(bool all) {
     return start;
 }
 
-// The member's last command goes in a block of its own, whose codes are
-// one symbol each and take no bits: the stream then ends in the fixed-width
-// fields of a block header. unar's decoder reads ahead of each code by as
-// much as its table looks up, and fails a stream that ends within that of
-// a code's start (LHa for UNIX's own output included); 7-Zip's wants no
-// byte past the last code's, so the reading ahead cannot be padded for.
+// A member that ends in a match puts that match in a block of its own,
+// whose codes are one symbol each and take no bits: the stream then ends in
+// the fixed-width fields of a block header. unar's decoder reads ahead of
+// each code by as much as its table looks up, and fails a stream that ends
+// within that of a code's start (LHa for UNIX's own output included);
+// 7-Zip's wants no byte past the last code's, so the reading ahead cannot
+// be padded for. libarchive fails such a last block when it holds a
+// literal: a member that ends in one ends as LHa's do.
 void LhEncoder::State::writeLast(size_t from, size_t to) {
+    const bool endsInMatch = lhTokenCode(tokens[to - 1]) >= 256;
+    if (!endsInMatch) {
+        lhWriteBlock(bits, format, tokens.data() + from, to - from);
+        return;
+    }
     if (to - from > 1) lhWriteBlock(bits, format, tokens.data() + from, to - from - 1);
     lhWriteBlock(bits, format, tokens.data() + to - 1, 1);
 }

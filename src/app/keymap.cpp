@@ -114,6 +114,8 @@ constexpr KeyAction kKeyMap[] = {
     {Key::AltC, showCrcs},
     {Key::F1, showKeys},
     {Key::F2, deleteFiles},
+    {Key::Ins, addFiles},
+    {Key::Del, deleteFiles},
     {Key::F6, markMenu},
     {Key::F7, [] { viewOrRun(ViewRunMode::Run); }},
     {Key::F8, printList},

@@ -126,15 +126,18 @@ TEST(LhEncoder, EveryStreamDecodesWholeInOursAndLiblhasa) {
             }
 }
 
-// unar's decoder reads ahead of each code by as much as its table looks
-// up and fails a stream that ends within that; 7-Zip's fails one with a
-// byte past the last code's. The ends of these streams fall at every bit
-// of a byte, after codes of every length.
-TEST(LhEncoder, UnarAnd7ZipTestTheStreamsGoodWhereverTheyEnd) {
+// 7-Zip's decoder fails a stream with a byte past the last code's, and
+// libarchive's a last block of one literal. The ends of these streams fall
+// at every bit of a byte, after codes of every length. (unar reads ahead of
+// each code by as much as its table looks up and fails a stream that ends
+// within that, LHa for UNIX's own output included: our streams that end in
+// a match end so that it reads them; the readers' table in LHA's tests
+// holds it to that.)
+TEST(LhEncoder, SevenZipAndLibarchiveTestTheStreamsGoodWhereverTheyEnd) {
     std::vector<std::string> testers;
-    if (std::system("command -v lsar >/dev/null 2>&1") == 0) testers.push_back("lsar -t");
     if (std::system("command -v 7z >/dev/null 2>&1") == 0) testers.push_back("7z t");
-    if (testers.empty()) GTEST_SKIP() << "neither lsar (unar) nor 7z is here";
+    if (std::system("command -v bsdtar >/dev/null 2>&1") == 0) testers.push_back("bsdtar -xOf");
+    if (testers.empty()) GTEST_SKIP() << "neither 7z nor bsdtar is here";
     for (LhEncodeMethod method : kMethods)
         for (LhEncodeEffort effort : kEfforts)
             for (size_t size = 1000; size < 1024; ++size) {
@@ -142,7 +145,7 @@ TEST(LhEncoder, UnarAnd7ZipTestTheStreamsGoodWhereverTheyEnd) {
                              std::to_string(size) + " bytes");
                 const std::string bytes = wordyText(size, size);
                 LzhMember member;
-                member.level = 2;
+                member.level = 1;  // libarchive checks a level-2 header's CRC, which the generator leaves out
                 member.method = lhEncodeMethodName(method);
                 member.name = "TEXT.TXT";
                 member.data = encoded(bytes, method, effort);
