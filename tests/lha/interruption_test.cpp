@@ -119,7 +119,7 @@ TEST(LhaKilled, AddKilledAtAnyMomentLeavesTheOldArchiveWhole) {
     const std::string original = storedArchive(24, size_t(1) << 20, layout);
     const std::string arc = dir / "big.lzh";
     std::string text;
-    for (int i = 0; text.size() < (size_t(3) << 20); ++i) text += "line " + std::to_string(i * 7919 % 100003) + "\n";
+    for (int i = 0; text.size() < (size_t(3) << 20); ++i) text += "line " + std::to_string(static_cast<long long>(i) * 7919 % 100003) + "\n";
     for (const char* name : {"one.txt", "two.txt", "three.txt"}) writeFile(sources / name, text + name);
     const long long total = (long long)original.size() + 3 * (long long)text.size() / 4;
     const long long moments[] = {-1, 1, total / 4, total / 2, total * 3 / 4, total * 2};
