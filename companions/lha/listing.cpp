@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/memberpath.h"
 #include "lhastate.h"
 #include "listrow.h"
 #include "memberdecode.h"
@@ -21,10 +22,26 @@ uint64_t extractedSize(const MemberHeader& m, const ArchiveWalk& walk) {
     return m.originalSize;
 }
 
-void printRow(std::string& row, const MemberHeader& m, uint64_t size, const ArchiveWalk& walk, bool verbose) {
+// The member's path as shown. One of printable ASCII reads alike in every
+// encoding and is shown as it is: most archives' paths, taken without a
+// decoding and two copies a row.
+void appendShownPath(std::string& row, std::string& path, const MemberHeader& m, const ArchiveWalk& walk) {
+    joinMemberPathInto(path, m.dirPath, m.name);
+    for (const char c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+            row += shownName(nameTextOf(path, walk));
+            return;
+        }
+    }
+    row += path;
+}
+
+// `row` and `path` are reused from row to row.
+void printRow(std::string& row, std::string& path, const MemberHeader& m, uint64_t size, const ArchiveWalk& walk,
+              bool verbose) {
     row.clear();
     appendListRow(row, m, size, verbose);
-    row += shownName(memberTextOf(m, walk));
+    appendShownPath(row, path, m, walk);
     row += '\n';
     // What an Amiga archiver stored after the name's NUL.
     if (verbose && !m.comment.empty()) {
@@ -49,10 +66,10 @@ int listMembers(const LhaCommand& cmd) {
                  verbose ? "- --- " : "");
     uint64_t original = 0, packed = 0;
     size_t count = 0;
-    std::string row;
+    std::string row, path;
     forEachChosen(walk, choice, [&](const MemberHeader& member) {
         const uint64_t size = extractedSize(member, walk);
-        printRow(row, member, size, walk, verbose);
+        printRow(row, path, member, size, walk, verbose);
         original += size;
         packed += member.packedSize;
         ++count;
