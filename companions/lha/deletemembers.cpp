@@ -15,6 +15,7 @@
 #include "archiveplace.h"
 #include "lhastate.h"
 #include "memberwalk.h"
+#include "progress.h"
 #include "safepath.h"
 #include "selection.h"
 #include "workfile.h"
@@ -82,13 +83,22 @@ int refuseDamaged(const LhaCommand& cmd, const ArchiveWalk& walk) {
 }
 
 // Named from the old archive, still open: when every member went, its file
-// is gone.
-void reportDeleted(ArchiveWalk& walk, const MemberChoice& choice, bool done) {
+// is gone. A run that failed says why in one line after these, so that
+// "Kept" folds into the progress line as "Deleting" does.
+void reportDeleted(ArchiveWalk& walk, const MemberChoice& choice, bool done, Progress& progress) {
     forEachChosen(walk, choice, [&](const MemberHeader& member) {
-        std::string shown = shownName(memberTextOf(member, walk));
-        std::fprintf(lha.out, "%-9s%s%s\n", done ? "Deleting" : "Kept", shown.c_str(), done ? "" : ": archive unchanged");
+        if (!progress.wantsLines()) {
+            progress.member({}, spanOf(member));
+            return true;
+        }
+        std::string line = done ? "Deleting " : "Kept     ";
+        line += shownName(memberTextOf(member, walk));
+        if (!done) line += ": archive unchanged";
+        line += '\n';
+        progress.member(line, spanOf(member));
         return true;
     });
+    progress.finish();
 }
 
 }  // namespace
@@ -101,6 +111,7 @@ int deleteMembers(const LhaCommand& cmd) {
     auto checkWalk = [&](const ArchiveWalk& walked) { return refuseDamaged(cmd, walked); };
     if (int status = openAndChoose(cmd, walk, choice, checkWalk)) return status;
     if (choice.members.empty() || choice.missing) return refuseSelection(cmd, choice);
+    Progress progress(lha.out, totalsOf(walk, choice));
     NewArchive out;
     int result = kStatusDone;
     std::string why;
@@ -120,7 +131,7 @@ int deleteMembers(const LhaCommand& cmd) {
     } else if (replaceArchive(walk, choice.members, out, why) != 0) {
         result = kStatusSomeFailed;
     }
-    reportDeleted(walk, choice, result == kStatusDone);
+    reportDeleted(walk, choice, result == kStatusDone, progress);
     if (result != kStatusDone) std::fprintf(lha.out, "LHA: %s: %s\n", shownArchive, why.c_str());
     else if (removesAll) std::fprintf(lha.out, "LHA: %s: no member left, archive removed\n", shownArchive);
     return result;

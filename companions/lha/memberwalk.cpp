@@ -91,6 +91,7 @@ bool settleNames(ArchiveWalk& walk) {
         choice.take(member);
         return true;
     });
+    walk.settlingCount = walk.memberCount;
     // What the commands' own walks find is theirs to say.
     walk.memberCount = 0;
     walk.damaged = walk.stoppedAtDamage = false;

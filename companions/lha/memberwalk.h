@@ -37,6 +37,7 @@ struct ArchiveWalk {
     bool namesUnsettled = false;
     bool sawNonAscii = false;  // some walk met a path with a byte above 0x7F
     bool walkedToEnd = false;  // some walk met every member
+    size_t settlingCount = 0;  // the members the walk that chose the encoding met
 };
 
 // 0, or -1 with `error` set when the file cannot be opened or holds no

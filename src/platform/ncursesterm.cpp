@@ -693,6 +693,14 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     scrollok(stdscr, FALSE);
     setUpColours();
     prepareLeaveBytes();
+    // Until curses has once been left and resumed it sends its output at
+    // every move of the cursor: a first screen of 25 rows went out in 27
+    // writes, each one the terminal's to wake for. Left and resumed here,
+    // before anything is drawn, every update goes out in one write.
+    def_prog_mode();
+    endwin();
+    reset_prog_mode();
+    doupdate();
     term.outFd = fileno(out);
     term.inFd = fileno(in);
     term.started = true;

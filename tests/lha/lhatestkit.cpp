@@ -6,6 +6,7 @@
 #else
 #include <util.h>
 #endif
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,13 +122,16 @@ int startLhaProgram(const std::vector<std::string>& args, ChildSetup inChild) {
     return pid;
 }
 
-LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer) {
+LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer, unsigned short rows) {
     std::vector<std::string> words = lhaWords(args);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    struct winsize size{};
+    size.ws_row = rows;
+    size.ws_col = 80;
+    pid_t pid = forkpty(&master, nullptr, nullptr, rows ? &size : nullptr);
     if (pid == 0) {
         execv(argv[0], argv.data());
         _exit(127);

@@ -28,8 +28,9 @@ LhaRun runLhaProgram(const std::vector<std::string>& args, ChildSetup inChild = 
 // The process id, or -1.
 int startLhaProgram(const std::vector<std::string>& args, ChildSetup inChild = nullptr);
 // The built program on a pseudo-terminal: `answer` is typed once the
-// program asks whether to overwrite.
-LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer);
+// program asks whether to overwrite. `rows` 0 leaves the terminal's size
+// unset (the program takes 24 rows); otherwise it has `rows` x 80.
+LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer, unsigned short rows = 0);
 // Any program along PATH with its arguments; status 127 when it could not
 // run, 128 + N when signal N ended it.
 LhaRun runProgram(const std::vector<std::string>& argv, ChildSetup inChild = nullptr);

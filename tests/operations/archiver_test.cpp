@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
 #include "catalogue/entries.h"
+#include "catalogue/memberlist.h"
+#include "catalogue/memberpath.h"
 #include "dialogs/boxes.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
@@ -72,6 +74,38 @@ TEST_F(ArchiverTest, ListFileHoldsMarkedPathsEachFollowedByABlank) {
         EXPECT_EQ(currentDir(), home);
     }
     EXPECT_EQ(std::string("DOCS\\READ.ME A.TXT ").size(), 19u);
+}
+
+// A list of many members is written in pieces: whole and in order either
+// way, past the size of a piece.
+TEST_F(ArchiverTest, ListFileOfManyMembersIsWholeInEitherForm) {
+    constexpr int kMembers = 90000;  // some 1.5 MB of list in either form
+    std::vector<EntrySpec> specs;
+    for (int i = 0; i < kMembers; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%06d.TXT", i);
+        specs.push_back(member(name, i % 3 ? "DIR\\SUB" : "", i % 5 != 0));
+    }
+    showEntries(specs);
+    for (bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "ours" : "other");
+        if (ours) {
+            writeFileBytes(programs + "/LHA", "#!/bin/sh\n");
+            ::chmod((programs + "/LHA").c_str(), 0700);
+        }
+        chooseArchiver();
+        ASSERT_EQ(archiverTakesMemberList(), ours);
+        std::string expected = ours ? std::string(kMemberListMagic) : std::string();
+        for (int i = 0; i < kMembers; ++i) {
+            if (i % 5 == 0) continue;
+            const ArchiveEntry* entry = entryAt(i);
+            const std::string path = joinMemberPath(entry->dirPath, entry->name);
+            expected += ours ? memberListLine(entry->position, path) : path + " ";
+        }
+        ASSERT_GT(expected.size(), size_t(1) << 20);
+        EXPECT_GE(writeListFile(), 0);
+        EXPECT_TRUE(readFileBytes(listFile()) == expected);
+    }
 }
 
 TEST_F(ArchiverTest, ListFileThatCannotBeCreatedGivesMinusOne) {
