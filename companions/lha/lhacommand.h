@@ -24,6 +24,7 @@ struct LhaCommand {
     bool overwrite;                     // /m
     // --names or LZHBROWSE_NAMES: raw keeps the stored bytes as file names.
     bool rawNames = false;
+    bool json = false;                  // --json: l and v list in JSON lines
     NamesSetting names{};
 };
 

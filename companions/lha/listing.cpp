@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/dosdate.h"
+#include "catalogue/memberjson.h"
 #include "lhastate.h"
 #include "memberdecode.h"
 #include "memberwalk.h"
@@ -44,6 +45,7 @@ void printRow(const MemberHeader& m, uint64_t size, const ArchiveWalk& walk, boo
 }  // namespace
 
 int listMembers(const LhaCommand& cmd) {
+    if (cmd.json) return listMembersAsJson(cmd);
     ArchiveWalk walk;
     if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
@@ -69,5 +71,57 @@ int listMembers(const LhaCommand& cmd) {
                  ratio(packed, original).c_str(), count, count == 1 ? "" : "s");
     reportDamage(cmd, walk);
     if (count == 0 && choice.missing == 0 && !cmd.selectsAll) return kStatusUsage;
+    return walk.damaged || choice.missing ? kStatusSomeFailed : kStatusDone;
+}
+
+namespace {
+
+// lha.out carries the JSON lines alone, so that they parse: what LHA says
+// beside them (a FILE that matched nothing, the damage) goes to standard
+// error while this lives.
+class MessagesToStderr {
+public:
+    MessagesToStderr() : lines_(lha.out) { lha.out = stderr; }
+    ~MessagesToStderr() { lha.out = lines_; }
+    MessagesToStderr(const MessagesToStderr&) = delete;
+    MessagesToStderr& operator=(const MessagesToStderr&) = delete;
+
+private:
+    FILE* lines_;
+};
+
+std::vector<std::string> damageTexts(const ArchiveWalk& walk) {
+    std::vector<std::string> texts;
+    for (const auto& [offset, length] : walk.skipped) texts.push_back(skippedDamageText(offset, length));
+    if (walk.stoppedAtDamage)
+        texts.push_back("damaged header at offset " + std::to_string(walk.endPosition) + ", after " +
+                        std::to_string(walk.memberCount) + " members");
+    return texts;
+}
+
+}  // namespace
+
+int listMembersAsJson(const LhaCommand& cmd) {
+    ArchiveWalk walk;
+    MemberChoice choice;
+    {
+        MessagesToStderr messages;
+        if (int status = openCommandArchive(cmd, walk)) return status;
+        if (int status = selectMembers(cmd, walk, choice)) return status;
+    }
+    JsonTotals totals;
+    totals.names = walk.nameEncoding;
+    forEachChosen(walk, choice, [&](const MemberHeader& member) {
+        const uint64_t size = extractedSize(member, walk);
+        std::fputs(memberJsonLine(member, totals.names, size).c_str(), lha.out);
+        totals.add(size, member.packedSize);
+        return true;
+    });
+    totals.whole = !walk.damaged;
+    totals.damage = damageTexts(walk);
+    std::fputs(totalsJsonLine(totals).c_str(), lha.out);
+    MessagesToStderr messages;
+    reportDamage(cmd, walk);
+    if (totals.members == 0 && choice.missing == 0 && !cmd.selectsAll) return kStatusUsage;
     return walk.damaged || choice.missing ? kStatusSomeFailed : kStatusDone;
 }
