@@ -23,7 +23,7 @@ constexpr HelpLine kKeyLines[] = {
     {"F2  Alt-D", "delete the marked or the highlighted"},
     {"F8  Alt-P", "print the list"},
     {"F9  Alt-C  Alt-H", "last column: directory or CRC"},
-    {"F1", "these keys"},
+    {"F1  F3", "these keys, the member's details"},
     {"Esc", "leave"},
     {nullptr, ""},
     {"Mouse: click", "a row to highlight it, again to mark it"},

@@ -74,6 +74,7 @@ constexpr ScreenBox kScreenBoxes[] = {
     {MouseScreen::ExtractDialog, extractDialogBox},
     {MouseScreen::QuickSearch, quickSearchBox},
     {MouseScreen::KeyHelp, keyHelpBox},
+    {MouseScreen::Details, keyHelpBox},
 };
 
 }  // namespace
