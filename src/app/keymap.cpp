@@ -110,6 +110,7 @@ constexpr KeyAction kKeyMap[] = {
     {Key::Space, [] { toggleMark(true); }},
     {'+', [] { markCurrent(true); }},
     {'-', [] { unmarkCurrent(true); }},
+    {'*', markMatching},
     {Key::LeftClickOnCursor, [] { toggleMark(false); }},
     {Key::AltR, [] { viewOrRun(ViewRunMode::Run); }},
     {Key::AltP, printList},

@@ -15,7 +15,7 @@ constexpr HelpLine kKeyLines[] = {
     {"Space", "mark or unmark, and move on"},
     {"+  \u2192", "mark, and move on"},
     {"-  \u2190", "unmark, and move on"},
-    {"Ctrl-\u2192  Ctrl-\u2190", "mark all, unmark all"},
+    {"Ctrl-\u2192  Ctrl-\u2190  *", "mark all, unmark all, those matching"},
     {"F6  Alt-K", "the Mark menu"},
     {"Enter", "view the highlighted member"},
     {"F7  Alt-R", "run it (.EXE .COM .BAT, in DOSBox)"},

@@ -25,6 +25,8 @@ Box menuBox(const MenuPlace& place);
 Box deleteConfirmBox();
 Box extractDialogBox();
 Box argumentsBox();
+// "Mark files matching:" and the pattern's field.
+Box patternBox();
 // The rows the dialogs need: the arguments box reaches row 17, its shadow
 // row 18. The list screen is not shown on fewer.
 constexpr int kDialogRows = 18;

@@ -23,7 +23,7 @@ const std::vector<std::string> kHelpRows = {
     "│  Space                   mark or unmark, and move on                 │",
     "│  +  →                    mark, and move on                           │",
     "│  -  ←                    unmark, and move on                         │",
-    "│  Ctrl-→  Ctrl-←          mark all, unmark all                        │",
+    "│  Ctrl-→  Ctrl-←  *       mark all, unmark all, those matching        │",
     "│  F6  Alt-K               the Mark menu                               │",
     "│  Enter                   view the highlighted member                 │",
     "│  F7  Alt-R               run it (.EXE .COM .BAT, in DOSBox)          │",
