@@ -61,6 +61,16 @@ TEST(MarkMatching, DosPatternsCaseBlindOnBareNamesOrWholePaths) {
     }
 }
 
+// Every member of a long list is looked at, not the page's alone.
+TEST(MarkMatching, MarksAcrossTwentyThousandMembers) {
+    showNumberedList(20000);  // FILE0000.DAT ... FILE19999.DAT
+    EXPECT_EQ(markMembersMatching("file1???.dat"), 1000);
+    EXPECT_TRUE(isMarked(&catalogue[1000]));
+    EXPECT_TRUE(isMarked(&catalogue[1999]));
+    EXPECT_FALSE(isMarked(&catalogue[10000]));  // FILE10000.DAT has a digit more
+    EXPECT_FALSE(isMarked(&catalogue[999]));
+}
+
 // Through the key map: the box asks, Enter marks, the message counts;
 // marks already set stay, and Esc in the box marks nothing.
 TEST(MarkMatching, TheStarKeyAsksMarksAndSaysHowMany) {
