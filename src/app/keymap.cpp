@@ -4,10 +4,12 @@
 #include "app/browse.h"
 #include "catalogue/entries.h"
 #include "dialogs/keyhelp.h"
+#include "dialogs/memberdetails.h"
 #include "dialogs/menu.h"
 #include "listscreen/listscreen.h"
 #include "operations/marking.h"
 #include "operations/operations.h"
+#include "operations/runpaths.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
@@ -89,6 +91,11 @@ void flipLastColumn() {
     repaint();
 }
 
+void memberDetailsBox() {
+    seekEntry(listScreen.currentIndex);
+    if (const ArchiveEntry* entry = catalogue.currentEntry()) showMemberDetails(runPaths.archivePath.c_str(), *entry);
+}
+
 void extractMenu() {
     const uint8_t scope = extractScopeMenu();
     if (scope != 'z') extractFiles(scope);
@@ -104,6 +111,7 @@ constexpr KeyAction kKeyMap[] = {
     {Key::Space, [] { toggleMark(true); }},
     {'+', [] { markCurrent(true); }},
     {'-', [] { unmarkCurrent(true); }},
+    {'*', markMatching},
     {Key::LeftClickOnCursor, [] { toggleMark(false); }},
     {Key::AltR, [] { viewOrRun(ViewRunMode::Run); }},
     {Key::AltP, printList},
@@ -116,6 +124,7 @@ constexpr KeyAction kKeyMap[] = {
     {Key::F2, deleteFiles},
     {Key::Ins, addFiles},
     {Key::Del, deleteFiles},
+    {Key::F3, memberDetailsBox},
     {Key::F6, markMenu},
     {Key::F7, [] { viewOrRun(ViewRunMode::Run); }},
     {Key::F8, printList},
