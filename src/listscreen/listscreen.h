@@ -85,6 +85,9 @@ void movePage(PageMove move);
 void layOutRows();
 // After the archive was read again: the first member highlighted on top.
 void showFromFirst();
+// The highlight on entry `index`: moved there within the page, else the page
+// drawn with the entry on it.
+void highlightEntry(int32_t index);
 
 // What the mouse finds on the list: the entry a list row shows (past the
 // last entry on a short list too), the highlight moved to an entry of the

@@ -191,3 +191,11 @@ void drawMarkColumn() {
     }
     mouseShow();
 }
+
+void highlightEntry(int32_t index) {
+    const bool onPage = index >= listScreen.topIndex && index - listScreen.topIndex <= listScreen.pageRows;
+    if (onPage)
+        moveCursorTo(index);
+    else
+        jumpToIndex(index);
+}
