@@ -25,7 +25,6 @@
 #include "memberwalk.h"
 #include "progress.h"
 #include "platform/filehandle.h"
-#include "platform/localclock.h"
 #include "safepath.h"
 #include "selection.h"
 #include "workfile.h"
@@ -134,27 +133,6 @@ std::string pathKey(const std::vector<std::string>& names, size_t count, const s
 }
 
 enum class Existing { Absent, Replace, Keep };
-
-// The time the catalogue shows: the Unix time where the header has one,
-// else the DOS date and time, which are local times. The zone's offset comes
-// from the local clock, as mktime looks at the zone file again for every
-// member: taken at the stamp read as UTC, then again at the guess it gives,
-// which lands on the right side of a change of summer time.
-time_t modificationTime(const MemberHeader& m) {
-    if (m.hasUnixTime) return time_t(m.unixTime);
-    const DosDateTime stamp = unpackDosDateTime(m.dosDate, m.dosTime);
-    struct tm t{};
-    t.tm_year = int(stamp.year) - 1900;
-    t.tm_mon = int(stamp.month) - 1;
-    t.tm_mday = int(stamp.day);
-    t.tm_hour = int(stamp.hour);
-    t.tm_min = int(stamp.minute);
-    t.tm_sec = int(stamp.second);
-    const time_t asUtc = timegm(&t);
-    thread_local LocalClock clock;
-    const time_t guess = asUtc - time_t(clock.utcOffsetAt(asUtc));
-    return asUtc - time_t(clock.utcOffsetAt(guess));
-}
 
 // Permissions from a Unix header, never set-id or sticky bits.
 mode_t modeFor(const MemberHeader& member) {
@@ -439,7 +417,7 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
     landing.shown = job.shown;
     landing.packed = packedMemberOf(*job.member);
     landing.mode = modeFor(*job.member);
-    landing.when = modificationTime(*job.member);
+    landing.when = memberModificationTime(*job.member);
     decoding_.insert(key);
     // Unnamed files are made by the thread that fills them.
     if (!namedWorkFiles_) return true;
@@ -539,9 +517,8 @@ void Extraction::saySummary(size_t missing) const {
 
 int extractMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) return status;
+    if (int status = openAndChoose(cmd, walk, choice)) return status;
     Progress progress(lha.out, totalsOf(walk, choice));
     Extraction run(cmd, walk, progress);
     forEachChosen(walk, choice, [&](const MemberHeader& member) { return run.extract(member); });

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -70,3 +71,7 @@ bool settleNames(ArchiveWalk& walk);
 std::string nameTextOf(std::string_view bytes, const ArchiveWalk& walk);
 // memberPathOf as text: what lines show, and what files are named after.
 std::string memberTextOf(const MemberHeader& member, const ArchiveWalk& walk);
+
+// The time the catalogue shows: the Unix time where the header has one,
+// else the DOS date and time, which are local times.
+time_t memberModificationTime(const MemberHeader& member);

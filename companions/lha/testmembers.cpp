@@ -92,9 +92,8 @@ std::string summaryOf(size_t tested, size_t bad, size_t missing) {
 
 int testMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) return status;
+    if (int status = openAndChoose(cmd, walk, choice)) return status;
     Progress progress(lha.out, totalsOf(walk, choice));
     Testing run(walk, progress);
     forEachChosen(walk, choice, [&](const MemberHeader& member) {

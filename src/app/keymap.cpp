@@ -9,6 +9,7 @@
 #include "operations/marking.h"
 #include "operations/operations.h"
 #include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ constexpr KeyAction kKeyMap[] = {
     {Key::AltC, showCrcs},
     {Key::F1, showKeys},
     {Key::F2, deleteFiles},
+    {Key::Ins, addFiles},
+    {Key::Del, deleteFiles},
     {Key::F6, markMenu},
     {Key::F7, [] { viewOrRun(ViewRunMode::Run); }},
     {Key::F8, printList},
@@ -128,6 +131,7 @@ constexpr KeyAction kKeyMap[] = {
     {Key::PgDn, pageDown},
     {Key::CtrlLeft, unmarkAll},
     {Key::CtrlRight, markAll},
+    {Key::CtrlZ, [] { terminal.stopForShell(); }},
 };
 
 }  // namespace

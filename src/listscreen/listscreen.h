@@ -3,6 +3,7 @@
 // in column 80, the archive path on the last row.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/scrollbar.h"
 #include "platform/textcodec.h"
@@ -51,6 +52,12 @@ void rowCharacters(int32_t index, std::u32string& row);
 // rather than the screen's 0x10 and 0xFF; no line end. The names are read
 // in `encoding`, invisible characters spelled.
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns);
+// The row as the printer gets it: the text of rowText, never cut; where a
+// part (the name, the size to the method, the directory) would pass
+// `columns`, the row goes on with that part on a line of its own, indented
+// by kPrintIndent blanks, under the size column.
+constexpr int kPrintIndent = 16;
+std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding encoding, int columns);
 void drawCursorRow();
 void drawPlainRow();
 

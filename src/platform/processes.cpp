@@ -2,6 +2,7 @@
 // always started from an argument vector; only runShell goes through the
 // command interpreter, with the line it was given.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -378,9 +379,11 @@ int realShell(const std::string& line) {
 struct PrinterState {
     volatile sig_atomic_t pid;  // the spooler, for the handlers of ending signals too
     int fd;                     // the spooler's standard input
+    int outFd;                  // its standard output and error
+    std::string said;           // what came from outFd so far
 };
 
-PrinterState printer = {-1, -1};
+PrinterState printer = {-1, -1, -1, {}};
 
 std::string spoolerCommand() {
     std::string found = findOnPath("lp");
@@ -394,29 +397,40 @@ bool isSet(const char* variable) {
 }
 
 // `lpstat -d` says "system default destination: NAME" when there is one.
-bool spoolerHasDefault() {
+std::string spoolerDefault() {
     const std::string lpstat = findOnPath("lpstat");
-    if (lpstat.empty()) return false;
+    if (lpstat.empty()) return std::string();
     std::string output;
-    if (realCapture(lpstat.c_str(), {"lpstat", "-d"}, false, output) != 0) return false;
+    if (realCapture(lpstat.c_str(), {"lpstat", "-d"}, false, output) != 0) return std::string();
     const std::string marker = "default destination:";
     const size_t at = output.find(marker);
-    if (at == std::string::npos) return false;
+    if (at == std::string::npos) return std::string();
     const size_t name = output.find_first_not_of(" \t", at + marker.size());
-    return name != std::string::npos && output[name] != '\n';
+    if (name == std::string::npos) return std::string();
+    return output.substr(name, output.find_first_of(" \t\r\n", name) - name);
+}
+
+bool spoolerIsLp(const std::string& spooler) {
+    return spooler.size() >= 3 && spooler.compare(spooler.size() - 3, 3, "/lp") == 0;
 }
 
 // lp and lpr both honour PRINTER; lp also LPDEST.
+std::string destinationOf(const std::string& spooler) {
+    if (isSet("PRINTER")) return std::getenv("PRINTER");
+    if (spoolerIsLp(spooler) && isSet("LPDEST")) return std::getenv("LPDEST");
+    return spoolerDefault();
+}
+
 uint8_t realPrinterStatus() {
     constexpr uint8_t kReady = 0x90, kNotReady = 0x08;
     const std::string spooler = spoolerCommand();
-    if (spooler.empty()) return kNotReady;
-    const bool isLp = spooler.size() >= 3 && spooler.compare(spooler.size() - 3, 3, "/lp") == 0;
-    if (isSet("PRINTER") || (isLp && isSet("LPDEST")) || spoolerHasDefault()) return kReady;
-    return kNotReady;
+    if (spooler.empty() || destinationOf(spooler).empty()) return kNotReady;
+    return kReady;
 }
 
 }  // namespace
+
+std::string printerDestination() { return destinationOf(spoolerCommand()); }
 
 const char* printerProblem() {
     if (spoolerCommand().empty()) return "No spooler (lp or lpr) was found.";
@@ -427,27 +441,52 @@ const char* printerProblem() {
 namespace {
 
 // The spooler reads the bytes on its standard input; what it says about the
-// job would land on the program's screen, so it goes nowhere.
+// job (lp names the request, a refusal says why) comes back on a pipe of its
+// own, for the box after the job.
 bool realPrinterOpen() {
     if (printer.fd >= 0) return true;
     const std::string spooler = spoolerCommand();
     if (spooler.empty()) return false;
-    FileHandle nothing(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    int fds[2];
-    if (!nothing || ::pipe2(fds, O_CLOEXEC) != 0) return false;
-    FileHandle readEnd(fds[0]);
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return false;
+    FileHandle inRead(in[0]), inWrite(in[1]);
+    if (::pipe2(out, O_CLOEXEC) != 0) return false;
+    FileHandle outRead(out[0]), outWrite(out[1]);
     const std::string name = spooler.substr(spooler.rfind('/') + 1);
     ChildSetup setup;
-    setup.input = readEnd.get();
-    setup.output = setup.errors = nothing.get();
+    setup.input = inRead.get();
+    setup.output = setup.errors = outWrite.get();
     setup.recorded = false;
     const pid_t pid = startChild(spooler, {name}, setup);
-    if (pid < 0) {
-        ::close(fds[1]);
-        return false;
-    }
-    printer = {pid, fds[1]};
+    if (pid < 0) return false;
+    // Neither end blocks: a write takes what the pipe has room for, and the
+    // wait between writes reads what the spooler says.
+    ::fcntl(inWrite.get(), F_SETFL, ::fcntl(inWrite.get(), F_GETFL) | O_NONBLOCK);
+    ::fcntl(outRead.get(), F_SETFL, ::fcntl(outRead.get(), F_GETFL) | O_NONBLOCK);
+    printer = {pid, inWrite.release(), outRead.release(), {}};
     return true;
+}
+
+// What the spooler said so far; never blocks.
+void takeSpoolerWords() {
+    if (printer.outFd < 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(printer.outFd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        if (printer.said.size() < 65536) printer.said.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Waits until the spooler can take more bytes, reading what it says
+// meanwhile: one that talks before it reads all of its input must not
+// stop the job with both sides waiting on each other.
+void waitSpoolerWritable() {
+    pollfd fds[2] = {{printer.fd, POLLOUT, 0}, {printer.outFd, POLLIN, 0}};
+    while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP)) takeSpoolerWords();
 }
 
 // A spooler that went away must not take the program with it: SIGPIPE is
@@ -460,8 +499,9 @@ void realPrinterWrite(const void* bytes, size_t count) {
     pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
     const auto* p = static_cast<const char*>(bytes);
     while (count > 0) {
+        waitSpoolerWritable();
         const ssize_t n = ::write(printer.fd, p, count);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             if (errno == EPIPE) {
                 const timespec zero = {0, 0};
@@ -477,10 +517,18 @@ void realPrinterWrite(const void* bytes, size_t count) {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-void realPrinterClose() {
+int realPrinterClose(std::string& said) {
     if (printer.fd >= 0) ::close(printer.fd);
-    if (printer.pid > 0) waitChild(printer.pid);
-    printer = {-1, -1};
+    int status = -1;
+    if (printer.outFd >= 0) {
+        ::fcntl(printer.outFd, F_SETFL, ::fcntl(printer.outFd, F_GETFL) & ~O_NONBLOCK);
+        readAll(printer.outFd, printer.said);
+        ::close(printer.outFd);
+    }
+    if (printer.pid > 0) status = waitChild(printer.pid);
+    said = printer.said;
+    printer = {-1, -1, -1, {}};
+    return status;
 }
 
 // ---- the clock -------------------------------------------------------------

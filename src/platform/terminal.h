@@ -25,6 +25,13 @@ struct TerminalOps {
     // Writes text on the plain terminal while it is handed over (the pause
     // after a child's output); nothing otherwise.
     void (*showPlain)(const char* text);
+    // Clears the plain terminal while it is handed over, so that what a run
+    // prints stands on a screen of its own, not below the last run's lines.
+    void (*clearPlain)();
+    // Ctrl-Z as a shell's job control has it: the terminal given back in its
+    // normal state and the program stopped; when the shell continues it
+    // (`fg`), the terminal is taken back and the screen repainted.
+    void (*stopForShell)();
 };
 
 extern TerminalOps terminal;

@@ -303,3 +303,13 @@ e2e_extract() {
     e2e_send Space
     e2e_wait_gone "Press any key to continue."
 }
+
+# e2e_row_is ROW TEXT: screen row ROW (1-based) is TEXT, trailing blanks left out.
+e2e_row_is() {
+    [ "$(e2e_capture | sed -n "${1}p" | sed 's/ *$//')" = "$2" ]
+}
+
+# e2e_row_has ROW TEXT: screen row ROW holds TEXT.
+e2e_row_has() {
+    e2e_capture | sed -n "${1}p" | grep -F -q -- "$2"
+}

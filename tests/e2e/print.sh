@@ -20,6 +20,10 @@ e2e_wait_for "README.TXT"
 e2e_send F8
 e2e_poll 100 test -s job || :
 e2e_wait_gone "File List is being sent to printer."
+# What became of the job stays until a key.
+e2e_wait_for "Sent to test."
+e2e_send Space
+e2e_wait_gone "Sent to test."
 e2e_send Escape
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "lzhbrowse ended with status $status"

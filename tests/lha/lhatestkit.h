@@ -67,3 +67,12 @@ std::vector<std::string> entriesBelow(const std::string& root);
 
 // Every member LHA's header walk finds in the open archive, in order.
 std::vector<MemberHeader> walkedMembers(ArchiveWalk& walk);
+
+// The ways writing a new archive can fail: a full disk at once and after
+// 100 bytes, no file allowed in the directory, a failing sync, a failing
+// rename. Each installs its hooks after the reset (runLha's `prepare`).
+struct WriteFailureCase {
+    const char* name;
+    void (*inject)();
+};
+extern const std::vector<WriteFailureCase> kWriteFailureCases;

@@ -198,6 +198,22 @@ TEST(LhDecoder, Crc16MatchesTheBitwiseDefinitionAtEveryLength) {
     }
 }
 
+// Several steps of the folding loop, from every offset of a word, and a
+// CRC continued from any split: what the blocks of a member come to.
+TEST(LhDecoder, Crc16ContinuesAcrossSplitsAtAnyOffset) {
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += char((i * 151 + 7) ^ (i >> 3));
+    for (size_t offset = 0; offset < 8; ++offset) {
+        const std::string part = bytes.substr(offset);
+        const auto* data = reinterpret_cast<const uint8_t*>(part.data());
+        const uint16_t whole = crc16Of(part);
+        ASSERT_EQ(crc16Update(0, data, part.size()), whole) << offset;
+        for (size_t split = 0; split <= part.size(); ++split)
+            ASSERT_EQ(crc16Update(crc16Update(0, data, split), data + split, part.size() - split), whole)
+                << offset << " " << split;
+    }
+}
+
 // The lengths and distances of -lk7- as the LHark notes give them, worked
 // out by hand: the encoder the other tests pack with must agree.
 TEST(LhDecoder, LhCodesOfOurEncoderAreTheNotes) {

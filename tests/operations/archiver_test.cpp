@@ -183,8 +183,10 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     chooseArchiver();
     writeFileBytes(listFile(), "left over ");
     uint8_t attrDuringRun = 0;
+    std::string plainAtRun;
     children.act = [&](const ChildRun&) {
         attrDuringRun = cellAt(40, 12).attr;
+        plainAtRun = headless.plainText;
         // Whatever directory the child makes current is not kept.
         changeDir("/");
     };
@@ -206,7 +208,13 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     // line of its own instead of over the prompt.
     EXPECT_EQ(headless.suspends, 1);
     EXPECT_EQ(headless.resumes, 1);
-    EXPECT_EQ(headless.plainText, "\nPress any key to continue.\r\n");
+    EXPECT_EQ(headless.plainText, std::string(kPlainClear) + "\nPress any key to continue.\r\n");
+    // The run's output stands on a cleared screen of its own, and so does
+    // the next run's: a good extraction does not look like the one before.
+    EXPECT_EQ(plainAtRun, kPlainClear);
+    scriptKey('x');
+    runFrame([] { runArchiver({"LHA", "e", "X.LZH"}); });
+    EXPECT_EQ(plainAtRun, std::string(kPlainClear) + "\nPress any key to continue.\r\n" + kPlainClear);
 }
 
 // A dialog's button answers at the press, so the button is let go while the

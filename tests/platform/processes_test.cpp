@@ -656,7 +656,9 @@ TEST_F(Printer, BytesReachTheSpoolerUnchanged) {
     ASSERT_TRUE(host.printerOpen());
     host.printerWrite(bytes.data(), 20);
     host.printerWrite(bytes.data() + 20, bytes.size() - 20);
-    host.printerClose();
+    std::string said;
+    EXPECT_EQ(host.printerClose(said), 0);
+    EXPECT_EQ(said, "request id is office-1\n");
     const std::string got = record();
     EXPECT_EQ(got.size(), bytes.size());
     EXPECT_TRUE(got == bytes);
@@ -668,14 +670,46 @@ TEST_F(Printer, SpoolerThatStopsReadingDoesNotEndTheProgram) {
     const std::string lots(1 << 20, 'x');
     host.printerWrite(lots.data(), lots.size());
     host.printerWrite(lots.data(), lots.size());
-    host.printerClose();
-    SUCCEED();
+    std::string said;
+    EXPECT_EQ(host.printerClose(said), 0);
 }
 
 TEST_F(Printer, NoSpoolerNoJob) {
     EXPECT_FALSE(host.printerOpen());
     host.printerWrite("x", 1);
-    host.printerClose();
+    std::string said;
+    EXPECT_EQ(host.printerClose(said), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// What the spooler says on its standard output and error comes back with
+// its status: lp names the request there, or says why it refused the job.
+// One that talks while it reads (here: all of its input back) still gets
+// every byte.
+TEST_F(Printer, TheSpoolersWordsAndStatusComeBackWhenTheJobEnds) {
+    const std::string job(300000, 'j');
+    struct Case {
+        const char* lp;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"/bin/cat >/dev/null; echo 'lp: The printer or class does not exist.' >&2; exit 1", 1,
+         "lp: The printer or class does not exist.\n"},
+        {"/bin/cat >/dev/null; echo 'request id is office-7 (1 file(s))'", 0, "request id is office-7 (1 file(s))\n"},
+        {"exec /bin/cat", 0, job.substr(0, 65536)},
+    };
+    for (const Case& c : cases) {
+        ::unlink((dir + "/bin/lp").c_str());
+        spoolers(c.lp, nullptr, nullptr);
+        ASSERT_TRUE(host.printerOpen()) << c.lp;
+        host.printerWrite(job.data(), job.size());
+        std::string said;
+        EXPECT_EQ(host.printerClose(said), c.status) << c.lp;
+        EXPECT_EQ(said.substr(0, 65536), c.said) << c.lp;
+    }
 }
 
 }  // namespace
