@@ -60,6 +60,8 @@ const char kHelp[] =
     "      names the files by the stored bytes. LZHBROWSE_NAMES sets it too.\n"
     "      a, u, f and m store new names in ENC (UTF-8 for auto); a name ENC\n"
     "      cannot hold is refused.\n"
+    "  --json  l and v: one JSON object per member on a line of its own, then one\n"
+    "      of the totals and any damage found (LHA(1) lists the fields).\n"
     "Exit status: 0 all done; 1 some member failed, or the archive is no\n"
     "regular file, or there was not enough memory; 2 usage error, unreadable\n"
     "archive or nothing matched.\n";
@@ -142,6 +144,10 @@ int takeNames(const char* optionValue, LhaCommand& cmd) {
 int applySwitch(const char* word, LhaCommand& cmd, const char*& namesValue) {
     if (std::string_view(word).starts_with(kNamesOption)) {
         namesValue = word + kNamesOption.size();
+        return 0;
+    }
+    if (std::strcmp(word, "--json") == 0) {
+        cmd.json = true;
         return 0;
     }
     const char* body = word + 1;
@@ -247,6 +253,8 @@ int parseCommandLine(int argc, char** argv, LhaCommand& cmd) {
     if (cmd.verb == LhaVerb::Delete && cmd.selectsAll) return usage("d needs the files to delete");
     if ((cmd.verb == LhaVerb::Add || cmd.verb == LhaVerb::Move) && cmd.selectsAll)
         return usage("a and m need the files to add");
+    if (cmd.json && cmd.verb != LhaVerb::List && cmd.verb != LhaVerb::ListVerbose)
+        return usage("--json lists: it goes with l or v");
     return takeNames(namesValue, cmd);
 }
 

@@ -36,6 +36,7 @@ struct LhaCommand {
     bool overwrite;                     // /m
     // --names or LZHBROWSE_NAMES: raw keeps the stored bytes as file names.
     bool rawNames = false;
+    bool json = false;                  // --json: l and v list in JSON lines
     NamesSetting names{};
     // a, u, f, m: the FILE arguments as typed, host paths below the base
     // directory; `listWords` may add more, or name members to replace.

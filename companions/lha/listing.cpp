@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/dosdate.h"
+#include "catalogue/memberjson.h"
 #include "catalogue/memberpath.h"
 #include "lhastate.h"
 #include "listrow.h"
@@ -55,6 +57,7 @@ void printRow(std::string& row, std::string& path, const MemberHeader& m, uint64
 }  // namespace
 
 int listMembers(const LhaCommand& cmd) {
+    if (cmd.json) return listMembersAsJson(cmd);
     ArchiveWalk walk;
     MemberChoice choice;
     if (int status = openAndChoose(cmd, walk, choice)) return status;
@@ -81,5 +84,56 @@ int listMembers(const LhaCommand& cmd) {
     std::fwrite(row.data(), 1, row.size(), lha.out);
     reportDamage(cmd, walk);
     if (count == 0 && choice.missing == 0 && !cmd.selectsAll) return kStatusUsage;
+    return walk.damaged || choice.missing ? kStatusSomeFailed : kStatusDone;
+}
+
+namespace {
+
+// lha.out carries the JSON lines alone, so that they parse: what LHA says
+// beside them (a FILE that matched nothing, the damage) goes to standard
+// error while this lives.
+class MessagesToStderr {
+public:
+    MessagesToStderr() : lines_(lha.out) { lha.out = stderr; }
+    ~MessagesToStderr() { lha.out = lines_; }
+    MessagesToStderr(const MessagesToStderr&) = delete;
+    MessagesToStderr& operator=(const MessagesToStderr&) = delete;
+
+private:
+    FILE* lines_;
+};
+
+std::vector<std::string> damageTexts(const ArchiveWalk& walk) {
+    std::vector<std::string> texts;
+    for (const auto& [offset, length] : walk.skipped) texts.push_back(skippedDamageText(offset, length));
+    if (walk.stoppedAtDamage)
+        texts.push_back("damaged header at offset " + std::to_string(walk.endPosition) + ", after " +
+                        std::to_string(walk.memberCount) + " members");
+    return texts;
+}
+
+}  // namespace
+
+int listMembersAsJson(const LhaCommand& cmd) {
+    ArchiveWalk walk;
+    MemberChoice choice;
+    {
+        MessagesToStderr messages;
+        if (int status = openAndChoose(cmd, walk, choice)) return status;
+    }
+    JsonTotals totals;
+    totals.names = walk.nameEncoding;
+    forEachChosen(walk, choice, [&](const MemberHeader& member) {
+        const uint64_t size = extractedSize(member, walk);
+        std::fputs(memberJsonLine(member, totals.names, size).c_str(), lha.out);
+        totals.add(size, member.packedSize);
+        return true;
+    });
+    totals.whole = !walk.damaged;
+    totals.damage = damageTexts(walk);
+    std::fputs(totalsJsonLine(totals).c_str(), lha.out);
+    MessagesToStderr messages;
+    reportDamage(cmd, walk);
+    if (totals.members == 0 && choice.missing == 0 && !cmd.selectsAll) return kStatusUsage;
     return walk.damaged || choice.missing ? kStatusSomeFailed : kStatusDone;
 }

@@ -4,61 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "catalogue/memberpath.h"
 #include "platform/asciicase.h"
 #include "platform/filehandle.h"
 
 namespace {
 
-// '*' and '?' never cross a '\', so "DOCS\*.*" stays in DOCS.
-bool wildMatch(std::string_view pattern, std::string_view text) {
-    size_t p = 0, t = 0;
-    size_t starP = std::string_view::npos, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starT = t;
-        } else if (p < pattern.size() && text[t] != '\\' &&
-                   (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(text[t]))) {
-            ++p;
-            ++t;
-        } else if (p < pattern.size() && pattern[p] == '\\' && text[t] == '\\') {
-            ++p;
-            ++t;
-        } else if (starP != std::string_view::npos && text[starT] != '\\') {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
-bool dosMatch(std::string_view pattern, std::string_view text) {
-    if (wildMatch(pattern, text)) return true;
-    // DOS reads "NAME" as "NAME." so that "*.*" and "READ*.*" take it.
-    size_t lastSep = text.rfind('\\');
-    std::string_view leaf = lastSep == std::string_view::npos ? text : text.substr(lastSep + 1);
-    if (leaf.find('.') != std::string_view::npos) return false;
-    std::string dotted(text);
-    dotted += '.';
-    return wildMatch(pattern, dotted);
-}
-
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
-
-std::string normalizePattern(std::string_view pattern) {
-    std::string out(pattern);
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    while (out.size() >= 2 && out[0] == '.' && out[1] == '\\') out.erase(0, 2);
-    while (out.size() > 1 && out.back() == '\\') out.pop_back();
-    return out;
-}
 
 bool needsScan(std::string_view pattern) {
     return pattern.empty() || pattern.find_first_of("*?") != std::string_view::npos || pattern.back() == '.';
@@ -88,20 +41,6 @@ bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
     for (size_t i = 0; i < a.size(); ++i)
         if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
     return true;
-}
-
-std::string_view bareName(std::string_view path) {
-    size_t lastSep = path.rfind('\\');
-    return lastSep == std::string_view::npos ? path : path.substr(lastSep + 1);
-}
-
-bool matchPath(std::string_view pattern, std::string_view path) {
-    if (pattern.find('\\') != std::string_view::npos) return dosMatch(pattern, path);
-    return dosMatch(pattern, bareName(path));
-}
-
-bool matchMember(std::string_view pattern, std::string_view dirPath, std::string_view name) {
-    return matchPath(pattern, joinMemberPath(dirPath, name));
 }
 
 int readListFile(const char* path, std::vector<std::string>& out) {

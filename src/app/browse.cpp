@@ -25,7 +25,7 @@ namespace {
 void layOutAgain(int rows) {
     if (settings.rowsFromArgs || rows == screenRows()) return;
     setScreenRows(rows);
-    listScreen.pageRows = screenRows() - 3;
+    layOutRows();
     if (catalogue.lastIndex() < 0) {
         // The archive went with its last member (a message box says so over
         // the screen): the key line and the path over no rows.
@@ -35,13 +35,6 @@ void layOutAgain(int rows) {
         drawStatusBar();
         return;
     }
-    int32_t top = listScreen.topIndex;
-    if (listScreen.currentIndex - top > listScreen.pageRows) top = listScreen.currentIndex - listScreen.pageRows;
-    const int32_t lastTop = catalogue.lastIndex() - listScreen.pageRows;
-    if (top > lastTop) top = lastTop;
-    if (top > listScreen.currentIndex) top = listScreen.currentIndex;
-    listScreen.topIndex = top < 0 ? 0 : top;
-    listScreen.scrollBar.layOut(listScreen.pageRows + 2);
     drawScreen();
 }
 

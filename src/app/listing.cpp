@@ -4,9 +4,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/entries.h"
 #include "catalogue/lzhheader.h"
+#include "catalogue/memberjson.h"
 #include "catalogue/nameencoding.h"
 #include "catalogue/reader.h"
 #include "listscreen/listscreen.h"
@@ -15,11 +17,14 @@ namespace {
 
 const char* listedPath;
 bool memoryRanOut;
+// What the reader said, for the JSON listing's last line.
+std::vector<std::string> readerWords;
 
 // The reader's own words for running out of memory: the rows listed are not
 // the whole archive, which the exit status says.
 void messageToStderr(const char* text) {
     std::fprintf(stderr, "lzhbrowse: %s: %s\n", listedPath, text);
+    readerWords.emplace_back(text);
     if (std::strstr(text, "not enough memory")) memoryRanOut = true;
 }
 
@@ -30,30 +35,39 @@ void messageToStderr(const char* text) {
 // The names' encoding is chosen from all of them. Rows of ASCII names read
 // the same in every encoding and go out at once; from the first other name
 // on, the walk only feeds the choice, and a second walk lists the rest in
-// the encoding chosen.
+// the encoding chosen. A JSON line waits for it from the first comment
+// that is not ASCII too, as its comment is read in it.
 class ListingSink final : public MemberSink {
 public:
-    explicit ListingSink(std::optional<TextEncoding> encoding) : encoding_(encoding) {}
+    ListingSink(std::optional<TextEncoding> encoding, bool json) : encoding_(encoding), json_(json) {}
     bool take(const MemberHeader& header) override {
         if (++seen_ <= skip_) return true;
         if (!encoding_) {
             names_.take(header);
-            if (names_.sawNonAscii() && !choosing_) {
+            if ((names_.sawNonAscii() || (json_ && jsonNeedsEncoding(header))) && !choosing_) {
                 flushPending();
                 choosing_ = true;
             }
             if (choosing_) return true;
         }
         flushPending();
-        // The unmarked mark is a plain blank here, not the screen's 0xFF,
-        // which would come out as a no-break space.
-        pending_ = rowText(entryOfHeader(header), encoding_.value_or(TextEncoding::Cp437), kRowBufferSize);
-        pending_ += '\n';
+        const TextEncoding encoding = encoding_.value_or(TextEncoding::Cp437);
+        if (json_) {
+            pending_ = memberJsonLine(header, encoding);
+        } else {
+            // The unmarked mark is a plain blank here, not the screen's 0xFF,
+            // which would come out as a no-break space.
+            pending_ = rowText(entryOfHeader(header), encoding, kRowBufferSize);
+            pending_ += '\n';
+        }
+        pendingSize_ = header.originalSize;
+        pendingPacked_ = header.packedSize;
         havePending_ = true;
         return true;
     }
     void dropAll() override { havePending_ = false; }
     int32_t rows() const { return rows_; }
+    JsonTotals& totals() { return totals_; }
     // The walk ended before the encoding was chosen: the rows still to come
     // are those after the ones written.
     bool choosing() const { return choosing_; }
@@ -66,6 +80,10 @@ public:
     }
     bool finish() {
         flushPending();
+        if (json_) {
+            totals_.names = encoding_.value_or(names_.encoding());
+            out_ += totalsJsonLine(totals_);
+        }
         write();
         return std::fflush(stdout) == 0;
     }
@@ -76,6 +94,7 @@ private:
         out_ += pending_;
         havePending_ = false;
         ++rows_;
+        totals_.add(pendingSize_, pendingPacked_);
         if (out_.size() >= kFlushBytes) write();
     }
     void write() {
@@ -85,8 +104,11 @@ private:
     static constexpr size_t kFlushBytes = (1 << 16) - 512;
     std::string out_, pending_;
     bool havePending_ = false;
+    uint64_t pendingSize_ = 0, pendingPacked_ = 0;
     int32_t rows_ = 0;
     std::optional<TextEncoding> encoding_;
+    bool json_;
+    JsonTotals totals_;
     NameEncodingChoice names_;
     bool choosing_ = false;
     int32_t seen_ = 0, skip_ = 0;
@@ -94,12 +116,13 @@ private:
 
 }  // namespace
 
-int listArchive(const char* path, bool crc) {
+int listArchive(const char* path, ListForm form) {
     listedPath = path;
     memoryRanOut = false;
+    readerWords.clear();
     readerHooks.showMessage = messageToStderr;
-    listScreen.showCrc = crc;
-    ListingSink sink(fixedNameEncoding);
+    listScreen.showCrc = form == ListForm::RowsWithCrc;
+    ListingSink sink(fixedNameEncoding, form == ListForm::Json);
     const PathBytes pathBytes = fixedNameEncoding ? pathBytesOf(*fixedNameEncoding) : PathBytes::Single;
     const ReadOutcome outcome = readMembers(path, sink, pathBytes);
     if (sink.choosing()) {
@@ -107,6 +130,8 @@ int listArchive(const char* path, bool crc) {
         HeldMessages unsaid;
         readMembers(path, sink, pathBytesOf(encoding));
     }
+    sink.totals().whole = outcome == ReadOutcome::Whole && !memoryRanOut;
+    sink.totals().damage = readerWords;
     const bool written = sink.finish();
     if (outcome == ReadOutcome::Unread || sink.rows() == 0) return 1;
     if (memoryRanOut) std::fputs("lzhbrowse: not enough memory\n", stderr);

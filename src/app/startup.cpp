@@ -39,17 +39,19 @@ void printUsage(FILE* out, const char* program) {
                  "usage: %s [--names=ENC] ARCHIVE [barAttr listAttr rows hotKeyAttr cursorAttr\n"
                  "           [ARCHIVER]]\n"
                  "       %s --list [--crc] [--names=ENC] ARCHIVE\n"
+                 "       %s --list --json [--names=ENC] ARCHIVE\n"
                  "       %s --help | --version\n"
                  "\n"
                  "Browse the members of an LZH archive: view, run, extract, delete, print.\n"
                  "The five numbers (decimal, all or none) set the colours and the screen height;\n"
                  "ARCHIVER replaces the LHA companion for extract and delete.\n"
-                 "--list prints the catalogue rows (--crc: the CRC column) and exits.\n"
+                 "--list prints the catalogue rows (--crc: the CRC column; --json: a JSON\n"
+                 "object a member, then the totals) and exits.\n"
                  "--names=ENC reads the member names in ENC: auto (chosen per\n"
                  "archive, the default), cp437, sjis, latin1 or utf8; LZHBROWSE_NAMES sets it too.\n"
                  "\n"
                  "See lzhbrowse(1) for the keys.\n",
-                 program, program, program);
+                 program, program, program, program);
 }
 
 // The archive is checked before the screen is taken over, so an error is
@@ -209,6 +211,13 @@ int unknownOption(const char* program, const char* word) {
 
 bool looksLikeOption(const char* word) { return word[0] == '-' && word[1] == '-'; }
 
+// The word after --list that says how to list, if it is one.
+std::optional<ListForm> listFormOf(const char* word) {
+    if (!std::strcmp(word, "--crc")) return ListForm::RowsWithCrc;
+    if (!std::strcmp(word, "--json")) return ListForm::Json;
+    return std::nullopt;
+}
+
 }  // namespace
 
 // Nothing here needs memory: stderr is unbuffered and removeTree allocates
@@ -240,12 +249,12 @@ int runBrowser(int argc, char** argv) {
     }
     if (!takeNamesSetting(program, namesOption)) return 2;
     if (argc >= 2 && !std::strcmp(argv[1], "--list")) {
-        const bool crc = argc >= 3 && !std::strcmp(argv[2], "--crc");
-        const int at = crc ? 3 : 2;
+        const std::optional<ListForm> form = listFormOf(argc >= 3 ? argv[2] : "");
+        const int at = form ? 3 : 2;
         if (argc > at && looksLikeOption(argv[at])) return unknownOption(program, argv[at]);
         if (argc != at + 1) return usageError(program);
         if (!archiveReadable(program, argv[at])) return 1;
-        return listArchive(argv[at], crc);
+        return listArchive(argv[at], form.value_or(ListForm::Rows));
     }
     if (argc >= 2 && looksLikeOption(argv[1])) return unknownOption(program, argv[1]);
     if (argc < 2 || argv[1][0] == '\0') return usageError(program);

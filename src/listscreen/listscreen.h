@@ -67,3 +67,12 @@ void scrollRows(int n);
 void scrollListWindow(int direction);  // -1 up (deleteLine), +1 down (insertLine)
 void moveCursorTo(int32_t target);
 void jumpToIndex(int32_t target);
+
+// The moves of the highlight by the keys: a row, a page (pageRows rows, so
+// the last row of the old page is the first of the new one and the
+// highlight keeps its screen row), or to either end.
+enum class PageMove { LineUp, LineDown, PageUp, PageDown, First, Last };
+void movePage(PageMove move);
+// The page laid out for the screen's present height, around the highlight:
+// pageRows, the top row and the scroll bar follow it (nothing is drawn).
+void layOutRows();

@@ -41,6 +41,8 @@ Box extractDialogBox() {
 
 Box argumentsBox() { return Box(22, 13, 58, 17, true); }
 
+Box patternBox() { return Box(13, 7, 77, 11, true); }
+
 Box keyHelpBox() {
     Box box;
     box.elsewhereKey = Key::Esc;
@@ -79,6 +81,7 @@ constexpr ScreenBox kScreenBoxes[] = {
     {MouseScreen::ExtractDialog, extractDialogBox},
     {MouseScreen::QuickSearch, quickSearchBox},
     {MouseScreen::KeyHelp, keyHelpBox},
+    {MouseScreen::Details, keyHelpBox},
 };
 
 }  // namespace

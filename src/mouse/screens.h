@@ -7,7 +7,7 @@
 #include "platform/box.h"
 
 namespace MouseScreen {
-constexpr uint8_t None = 0, KeyHelp = 1, ExtractMenu = 10, MarkMenu = 16, DeleteConfirm = 102, List = 104,
+constexpr uint8_t None = 0, KeyHelp = 1, Details = 2, ExtractMenu = 10, MarkMenu = 16, DeleteConfirm = 102, List = 104,
                   ExtractDialog = 105, QuickSearch = 126;
 }
 
@@ -25,10 +25,12 @@ Box menuBox(const MenuPlace& place);
 Box deleteConfirmBox();
 Box extractDialogBox();
 Box argumentsBox();
+// "Mark files matching:" and the pattern's field.
+Box patternBox();
 // The rows the dialogs need: the arguments box reaches row 17, its shadow
 // row 18. The list screen is not shown on fewer.
 constexpr int kDialogRows = 18;
-// Any click closes the key help.
+// Any click closes the key help, and a member's details.
 Box keyHelpBox();
 // Any click but Tab's cancels the search.
 Box quickSearchBox();

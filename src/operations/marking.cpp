@@ -1,8 +1,13 @@
 #include "operations/marking.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "catalogue/entries.h"
+#include "catalogue/memberpattern.h"
+#include "dialogs/boxes.h"
+#include "dialogs/lineeditor.h"
 #include "dialogs/menu.h"
 #include "mouse/screens.h"
 #include "listscreen/listscreen.h"
@@ -24,6 +29,31 @@ void setCurrentMark(uint8_t mark, bool advance) {
 void setAllMarks(uint8_t mark) {
     for (ArchiveEntry& entry : catalogue) entry.markChar = mark;
     redrawMarks();
+}
+
+// The pattern typed last, offered again: marking by pattern is often done
+// twice, with a second pattern or after unmarking.
+constexpr int kPatternFieldWidth = 59;
+char lastPattern[kPatternFieldWidth + 1];
+
+bool memberMatches(const ArchiveEntry& entry, std::string_view pattern) {
+    const std::string path = memberPath(&entry);
+    if (!hasNonAscii(path)) return matchPath(pattern, path);
+    return matchPath(pattern, catalogueText(path), PatternText::Utf8);
+}
+
+// The pattern typed, or empty for Esc or an empty field.
+std::string askPattern() {
+    Box box = patternBox();
+    openBox(box);
+    gotoXY(3, 1);
+    putText("Mark files matching:");
+    gotoXY(3, 3);
+    mouseShow();
+    const uint8_t key = editLine(lastPattern, kPatternFieldWidth, MouseScreen::None, "\r\x1b");
+    closeBox(box);
+    hideCursor();
+    return key == Key::Esc ? std::string() : normalizePattern(lastPattern);
 }
 
 void markAndAdvance() { markCurrent(true); }
@@ -62,6 +92,28 @@ void redrawMarks() {
     }
     mouseShow();
     seekEntry(listScreen.currentIndex);
+}
+
+int32_t markMembersMatching(std::string_view pattern) {
+    int32_t count = 0;
+    for (ArchiveEntry& entry : catalogue)
+        if (memberMatches(entry, pattern)) {
+            entry.markChar = kMarkedChar;
+            ++count;
+        }
+    return count;
+}
+
+void markMatching() {
+    const std::string pattern = askPattern();
+    if (pattern.empty()) return;
+    const int32_t count = markMembersMatching(pattern);
+    redrawMarks();
+    const std::string shown = fitToColumns(pattern, 40, "...");
+    std::string text;
+    if (count == 0) text = "No member matches " + shown + ".";
+    else text = "Marked " + std::to_string(count) + (count == 1 ? " member" : " members") + " matching " + shown + ".";
+    showError(text.c_str());
 }
 
 void markMenu() {

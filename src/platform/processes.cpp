@@ -377,13 +377,13 @@ int realShell(const std::string& line) {
 // ---- the printer -----------------------------------------------------------
 
 struct PrinterState {
-    volatile sig_atomic_t pid;  // the spooler, for the handlers of ending signals too
-    int fd;                     // the spooler's standard input
-    int outFd;                  // its standard output and error
-    std::string said;           // what came from outFd so far
+    volatile sig_atomic_t pid = -1;  // the spooler, for the handlers of ending signals too
+    FileHandle input;                // the spooler's standard input
+    FileHandle output;               // its standard output and error
+    std::string said;                // what came from `output` so far
 };
 
-PrinterState printer = {-1, -1, -1, {}};
+PrinterState printer;
 
 std::string spoolerCommand() {
     std::string found = findOnPath("lp");
@@ -444,7 +444,7 @@ namespace {
 // job (lp names the request, a refusal says why) comes back on a pipe of its
 // own, for the box after the job.
 bool realPrinterOpen() {
-    if (printer.fd >= 0) return true;
+    if (printer.input) return true;
     const std::string spooler = spoolerCommand();
     if (spooler.empty()) return false;
     int in[2], out[2];
@@ -463,16 +463,19 @@ bool realPrinterOpen() {
     // wait between writes reads what the spooler says.
     ::fcntl(inWrite.get(), F_SETFL, ::fcntl(inWrite.get(), F_GETFL) | O_NONBLOCK);
     ::fcntl(outRead.get(), F_SETFL, ::fcntl(outRead.get(), F_GETFL) | O_NONBLOCK);
-    printer = {pid, inWrite.release(), outRead.release(), {}};
+    printer.pid = pid;
+    printer.input = std::move(inWrite);
+    printer.output = std::move(outRead);
+    printer.said.clear();
     return true;
 }
 
 // What the spooler said so far; never blocks.
 void takeSpoolerWords() {
-    if (printer.outFd < 0) return;
+    if (!printer.output) return;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(printer.outFd, buffer, sizeof buffer);
+        const ssize_t n = ::read(printer.output.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         if (printer.said.size() < 65536) printer.said.append(buffer, static_cast<size_t>(n));
@@ -483,7 +486,7 @@ void takeSpoolerWords() {
 // meanwhile: one that talks before it reads all of its input must not
 // stop the job with both sides waiting on each other.
 void waitSpoolerWritable() {
-    pollfd fds[2] = {{printer.fd, POLLOUT, 0}, {printer.outFd, POLLIN, 0}};
+    pollfd fds[2] = {{printer.input.get(), POLLOUT, 0}, {printer.output.get(), POLLIN, 0}};
     while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
     if (fds[1].revents & (POLLIN | POLLHUP)) takeSpoolerWords();
@@ -492,7 +495,7 @@ void waitSpoolerWritable() {
 // A spooler that went away must not take the program with it: SIGPIPE is
 // held back around the write and a pending one taken out again.
 void realPrinterWrite(const void* bytes, size_t count) {
-    if (printer.fd < 0) return;
+    if (!printer.input) return;
     sigset_t pipeOnly, old;
     sigemptyset(&pipeOnly);
     sigaddset(&pipeOnly, SIGPIPE);
@@ -500,15 +503,14 @@ void realPrinterWrite(const void* bytes, size_t count) {
     const auto* p = static_cast<const char*>(bytes);
     while (count > 0) {
         waitSpoolerWritable();
-        const ssize_t n = ::write(printer.fd, p, count);
+        const ssize_t n = ::write(printer.input.get(), p, count);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             if (errno == EPIPE) {
                 const timespec zero = {0, 0};
                 sigtimedwait(&pipeOnly, nullptr, &zero);
             }
-            ::close(printer.fd);
-            printer.fd = -1;
+            printer.input.reset();
             break;
         }
         p += n;
@@ -518,16 +520,18 @@ void realPrinterWrite(const void* bytes, size_t count) {
 }
 
 int realPrinterClose(std::string& said) {
-    if (printer.fd >= 0) ::close(printer.fd);
+    printer.input.reset();
     int status = -1;
-    if (printer.outFd >= 0) {
-        ::fcntl(printer.outFd, F_SETFL, ::fcntl(printer.outFd, F_GETFL) & ~O_NONBLOCK);
-        readAll(printer.outFd, printer.said);
-        ::close(printer.outFd);
+    if (printer.output) {
+        const int fd = printer.output.get();
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        readAll(fd, printer.said);
+        printer.output.reset();
     }
     if (printer.pid > 0) status = waitChild(printer.pid);
-    said = printer.said;
-    printer = {-1, -1, -1, {}};
+    said = std::move(printer.said);
+    printer.said.clear();
+    printer.pid = -1;
     return status;
 }
 

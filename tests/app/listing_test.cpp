@@ -20,7 +20,7 @@
 namespace {
 
 // Standard output of `listArchive`, one string a row.
-std::vector<std::string> listedRows(const std::string& archive) {
+std::vector<std::string> listedRows(const std::string& archive, ListForm form = ListForm::Rows) {
     const std::string outPath = tempArchivePath("listing.txt");
     std::fflush(stdout);
     FileHandle saved(dup(STDOUT_FILENO));
@@ -28,7 +28,7 @@ std::vector<std::string> listedRows(const std::string& archive) {
         FileHandle out(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         dup2(out.get(), STDOUT_FILENO);
     }
-    listArchive(archive.c_str(), false);
+    listArchive(archive.c_str(), form);
     std::fflush(stdout);
     dup2(saved.get(), STDOUT_FILENO);
     std::ifstream in(outPath);
@@ -109,6 +109,27 @@ TEST(ListArchive, InvisibleCharactersAreSpelled) {
     for (const std::string& row : rows) {
         for (const char* raw : {"\u200B", "\u2029", "\u202E"}) EXPECT_EQ(row.find(raw), std::string::npos) << row;
     }
+}
+
+// A JSON line reads its comment in the archive's encoding too: from the
+// first comment that is not ASCII on, the lines wait for the choice, which
+// the last line says.
+TEST(ListArchive, JsonLinesWaitForTheEncodingFromTheFirstCommentThatNeedsIt) {
+    const std::string path = tempArchivePath("json.lzh");
+    LzhMember commented = named(std::string("PIC.IFF\0Sch\xF6n", 13));
+    LzhMember german = named("\xDC" "bung.txt");
+    commented.osId = german.osId = 'A';
+    ASSERT_TRUE(writeBytes(path, lzhArchive({named("A.TXT"), commented, german})));
+    const std::vector<std::string> lines = listedRows(path, ListForm::Json);
+    unlink(path.c_str());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].find("encoding"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"path\":\"PIC.IFF\""), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"comment\":\"Schön\",\"offset\":"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"encoding\":\"latin1\"}"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("{\"path\":\"Übung.txt\",\"path_hex\":\"DC62756E672E747874\","), std::string::npos)
+        << lines[2];
+    EXPECT_EQ(lines[3], "{\"members\":3,\"size\":3,\"packed\":3,\"whole\":true,\"damage\":[],\"encoding\":\"latin1\"}");
 }
 
 // The built program, under limits of CPU time and output size that a walk

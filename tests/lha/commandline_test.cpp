@@ -34,6 +34,9 @@ TEST(LhaCommandLine, SwitchesFromTheArgumentsBox) {
     EXPECT_EQ(cmd.archive, "/arc/X.LZH");
     EXPECT_EQ(parsed({"x", "-m", "a.lzh"}).overwrite, true);
     EXPECT_EQ(parsed({"X", "a.lzh"}).verb, LhaVerb::ExtractPaths);
+    EXPECT_TRUE(parsed({"l", "--json", "a.lzh"}).json);
+    EXPECT_TRUE(parsed({"v", "a.lzh", "--json"}).json);
+    EXPECT_FALSE(parsed({"l", "a.lzh"}).json);
 }
 
 TEST(LhaCommandLine, OnlyTheFirstSeparatorEndedWordIsTheTarget) {
@@ -71,6 +74,7 @@ const UsageCase kUsageCases[] = {
     {{"e", "/q", "a.lzh"}},        // no such switch
     {{"e", "-xyz", "a.lzh"}},      // no such switch either
     {{"d", "a.lzh"}},              // d needs the files
+    {{"x", "--json", "a.lzh"}},    // --json lists
     {{"e", "a.lzh", "@/nonexistent/list"}},
     // The browser with an empty command text: the archive comes first.
     {{"/arc/X.LZH", "/out/", "*.*"}},

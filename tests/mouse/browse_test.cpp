@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/browse.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "mousefixture.h"
+#include "operations/runpaths.h"
 #include "platform/keyboard.h"
 #include "support/fixtures.h"
 #include "support/headless.h"
+#include "support/lzhwriter.h"
+#include "support/screendump.h"
 
 namespace {
 
@@ -29,6 +33,29 @@ TEST_F(BrowseWithMouse, ClickARowThenClickItAgainToMarkIt) {
     EXPECT_TRUE(isMarked(entryAt(3)));
     EXPECT_EQ(highlightedRow(), 5);
     EXPECT_FALSE(isMarked(entryAt(4)));
+}
+
+// F3's box closes on a click anywhere, and the click is spent on it: the
+// row under it is not highlighted.
+TEST_F(BrowseWithMouse, AClickClosesTheMembersDetailsAndIsSpentOnThem) {
+    LzhMember first;
+    first.name = entryAt(0)->name;
+    const std::string path = tempArchivePath("details.lzh");
+    ASSERT_TRUE(writeBytes(path, lzhArchive({first})));
+    runPaths.archivePath = path;
+    const std::string before = screenText(1, 25);
+    headless.recordScreens = true;
+    scriptKey(Key::F3);
+    scriptClick(10, 8);
+    browse();
+    unlink(path.c_str());
+    bool shown = false;
+    for (const std::string& screen : headless.screensAtWaits)
+        shown = shown || (screen.find("Member") != std::string::npos && screen.find("Header level  1") != std::string::npos);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(headless.readsPastEnd, 0);  // the click closed the box, the Esc left the list
+    EXPECT_EQ(listScreen.currentIndex, 0);
+    EXPECT_EQ(screenText(1, 25), before);
 }
 
 TEST_F(BrowseWithMouse, WheelMovesTheHighlightAndScrollsAtTheBottom) {

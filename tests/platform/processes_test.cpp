@@ -612,8 +612,10 @@ TEST_F(Printer, AnEndingSignalEndsTheSpoolerQuery) {
 // before the program's end closes its input, which it would take for the
 // job's end and print what it got.
 TEST_F(Printer, AJobCutShortByAnEndingSignalIsNotPrinted) {
-    spoolers("echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; "
-             "trap 'echo cut >\"$RECORD.end\"; exit 1' TERM; "
+    // The trap is set before the pid is recorded: the test's signal may come
+    // as soon as the record is there.
+    spoolers("trap 'echo cut >\"$RECORD.end\"; exit 1' TERM; "
+             "echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; "
              "exec 3<&0; cat <&3 >/dev/null & wait $!; echo printed >\"$RECORD.end\"",
              nullptr, nullptr);
     setenv("PATH", (dir + "/bin:" + oldPath).c_str(), 1);  // for mv and cat
