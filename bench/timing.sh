@@ -26,8 +26,8 @@ for other in r[1:]:
 
 def label(command, first):
     words = command.split()
-    if words[0] == "taskset":
-        words = words[2:]
+    if words[0] == "taskset":  # taskset -c LIST COMMAND...
+        words = words[3:]
     if words[0] == "sh":
         return "cp + sync"
     name = os.path.basename(words[0])
@@ -39,7 +39,7 @@ def label(command, first):
     return f"{name} {verb}".strip()
 
 first = r[0]["command"].split()
-first = first[2] if first[0] == "taskset" else first[0]
+first = first[3] if first[0] == "taskset" else first[0]
 with open(sys.argv[3], "a") as table:
     for other in r[1:]:
         table.write("\t".join([sys.argv[2], label(r[0]["command"], first), f"{r[0]['median']*1000:.1f}",
