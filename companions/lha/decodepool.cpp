@@ -104,13 +104,15 @@ void DecodePool::submit(Task task, uint64_t packedBytes) {
     order_.push_back(std::move(slot));
     if (queued->here) return;
     // The batch being filled goes once it is full, and before a task big
-    // enough to go alone, so that small members never wait behind a big one.
-    if (open_ && (open_->slots.size() >= kBatchTasks || open_->bytes >= kBatchBytes || packedBytes >= kBatchBytes))
-        handOver();
+    // enough to go alone, so that small members never wait behind a big one;
+    // that one goes at once, unless it is the first (alone, it runs here).
+    const bool alone = packedBytes >= kBatchBytes;
+    if (open_ && (open_->slots.size() >= kBatchTasks || open_->bytes >= kBatchBytes || alone)) handOver();
     if (!open_) open_ = std::make_shared<Batch>();
     open_->slots.push_back(queued);
     open_->bytes += packedBytes;
     queued->batch = open_;
+    if (++forThreads_ > 1 && alone) handOver();
 }
 
 void DecodePool::submitDone() {
@@ -133,7 +135,9 @@ DecodePool::Outcome DecodePool::collect() {
             open_.reset();
             run(*slot);
         } else {
-            if (slot->batch == open_) handOver();
+            // What is gathered goes too: the threads work on it while this
+            // one sleeps.
+            handOver();
             std::unique_lock<std::mutex> lock(mutex_);
             Batch& batch = *slot->batch;
             batch.awaited = true;

@@ -99,6 +99,7 @@ private:
     std::vector<std::thread> workers_;
     std::deque<std::unique_ptr<Slot>> order_;  // the main thread's alone
     std::shared_ptr<Batch> open_;              // being filled, not handed over yet
+    size_t forThreads_ = 0;                    // tasks submitted for the threads so far
     std::mutex mutex_;
     std::condition_variable queued_, finished_;
     std::deque<std::shared_ptr<Batch>> todo_;  // under mutex_

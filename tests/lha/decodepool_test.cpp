@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -95,6 +98,32 @@ TEST(DecodePool, BatchesKeepTheOrderAndRunEveryTaskOnce) {
         if (threads == 0) EXPECT_EQ(onThreads, 0u);
         else EXPECT_GT(onThreads, kTasks / 2);
     }
+}
+
+// Big tasks go to the threads as they are handed over, the last one too,
+// not once the main thread collects it: the first task here finishes only
+// when the last has started. (The wait is a guard against a hang, no
+// measure of speed.)
+TEST(DecodePool, BigTasksRunSideBySideUpToTheLast) {
+    std::mutex mutex;
+    std::condition_variable started;
+    bool lastStarted = false;
+    DecodePool pool(4);
+    pool.submit([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        return started.wait_for(lock, std::chrono::seconds(20), [&] { return lastStarted; }) ? Decoded::Good
+                                                                                              : Decoded::Damaged;
+    }, 1 << 22);
+    pool.submit([] { return Decoded::Good; }, 1 << 22);
+    pool.submit([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        lastStarted = true;
+        started.notify_all();
+        return Decoded::CrcError;
+    }, 1 << 22);
+    EXPECT_EQ(pool.collect().decoded, Decoded::Good);
+    EXPECT_EQ(pool.collect().decoded, Decoded::Good);
+    EXPECT_EQ(pool.collect().decoded, Decoded::CrcError);
 }
 
 // A pool dropped with batches waiting runs none of them after it is gone,
