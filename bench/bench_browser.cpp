@@ -1,7 +1,8 @@
 // The browser's own time at many members, without the archiver's: reading
 // the archive of manymembers.h, drawing the first screen, marking every member (the marks redrawn), writing the member
 // list for our LHA, and reading the archive again as after a delete.
-//   bench_browser [--members N] [--runs R]
+//   bench_browser [--members N] [--runs R] [--level L]
+// (L: the headers' level, 1 by default; 2 takes its time from a Unix time)
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,12 +56,14 @@ double bestMs(int runs, const std::function<void()>& step) {
 int main(int argc, char** argv) {
     int count = 1000000;
     int runs = 5;
+    int level = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--members")) count = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--level")) level = std::atoi(argv[i + 1]);
     }
     const std::string path = tempArchivePath("browser.lzh");
-    if (!writeBytes(path, manyMembersArchive(count))) return 1;
+    if (!writeBytes(path, manyMembersArchive(count, level))) return 1;
     useConsoleOnly();
     readerHooks.showMessage = quiet;
     runPaths.homeDir = makeWorkDir();
@@ -80,9 +83,9 @@ int main(int argc, char** argv) {
     const double list = bestMs(runs, [] { writeListFile(); });
     const bool ours = archiverTakesMemberList();
     const double again = bestMs(runs, [&] { readArchive(path.c_str()); });
-    std::printf("%d members, best of %d: read %.1f ms, first screen %.3f ms, mark all %.1f ms, %s list file %.1f ms, read again %.1f ms; "
+    std::printf("%d level-%d members, best of %d: read %.1f ms, first screen %.3f ms, mark all %.1f ms, %s list file %.1f ms, read again %.1f ms; "
                 "%zu bytes of catalogue a member\n",
-                count, runs, read, screen, mark, ours ? "member" : "plain", list, again, catalogue.bytesPerEntry());
+                count, level, runs, read, screen, mark, ours ? "member" : "plain", list, again, catalogue.bytesPerEntry());
     removeTree(runPaths.homeDir);
     unlink(path.c_str());
     return 0;

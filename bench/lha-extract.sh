@@ -43,9 +43,11 @@ cleanup="rm -rf $work/out-lha $work/out-lhasa && mkdir $work/out-lhasa"
 
 if [[ -f "$long" ]]; then
   echo "== x lh7_long.lzh: LHA, then lhasa"
+  goal long 1.1
   runs=$((runs * 3)) timeit long "$cleanup" "$lha x $long $work/out-lha/" "lhasa xqw=$work/out-lhasa $long"
 fi
 echo "== x of the 100 MB archive: LHA, then lhasa"
+goal big 1.1
 timeit big "$cleanup" "$lha x $work/big.lzh $work/out-lha/" "lhasa xqw=$work/out-lhasa $work/big.lzh"
 # Many small members: 100,000 stored one-byte files in 100 directories,
 # level-0 headers written here (no archiver makes them fast enough).
@@ -74,5 +76,7 @@ runs=3 timeit small "$cleanup" "$lha x $work/small.lzh $work/out-lha/" "lhasa xq
 # LHA flushes the new archive to disk before it renames it; cp does not, so
 # cp followed by sync of the copy is timed too.
 echo "== d of one member of the 100 MB archive: LHA, then cp of the archive, then cp and sync"
+goal delete "1.5 (cp)"
 timeit delete "cp $work/big.lzh $work/victim.lzh" "$lha d $work/victim.lzh text06.txt" \
   "cp $work/big.lzh $work/copy.lzh" "sh -c 'cp $work/big.lzh $work/copy.lzh && sync $work/copy.lzh'"
+print_table

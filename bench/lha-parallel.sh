@@ -49,8 +49,10 @@ x+=("lhasa xqw=$work/out-lhasa $work/include.lzh")
 t+=("lhasa tq $work/include.lzh")
 
 echo "== x on all cores: LHA, then the others"
+goal x "0.6 (7z)"
 timeit x "$cleanup" "${x[@]}"
 echo "== t on all cores: LHA, then the others"
+goal t "0.6 (7z)"
 timeit t "true" "${t[@]}"
 
 if command -v taskset >/dev/null && [[ $(nproc) -ge 2 ]]; then
@@ -68,3 +70,4 @@ if command -v taskset >/dev/null && [[ $(nproc) -ge 2 ]]; then
   echo "== t on two cores: LHA, then ${baseline:+the baseline, }the others"
   timeit t2 "true" "${t2[@]}"
 fi
+print_table

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -88,11 +89,12 @@ FileHandle openTarget(const std::string& target) {
     return FileHandle(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-// Walks (and makes) the directories below the target one component at a
-// time, never through a link: a link already in the tree, or made by an
-// earlier member, cannot lead outside. The directory, or none with `why`.
-FileHandle openDirectoriesBelow(int targetFd, const std::vector<std::string>& names, std::string& why) {
-    FileHandle dir(dup(targetFd));
+// Walks (and makes) the directories below `fromFd` (the target, or one
+// opened below it so) one component at a time, never through a link: a
+// link already in the tree, or made by an earlier member, cannot lead
+// outside. The directory, or none with `why`.
+FileHandle openDirectoriesBelow(int fromFd, std::span<const std::string> names, std::string& why) {
+    FileHandle dir(dup(fromFd));
     for (const std::string& name : names) {
         if (!dir) break;
         FileHandle next(openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -222,8 +224,20 @@ SharedDirectory Extraction::openDirectories(const std::vector<std::string>& name
     if (auto found = cache_.open.find(names); found != cache_.open.end()) return found->second;
     for (size_t i = 1; i <= names.size() && !decoding_.empty(); ++i)
         if (decoding_.count(pathKey(names, i - 1, names[i - 1]))) finishAll();
+    // From the nearest directory above that is open already: a new
+    // directory costs its own component's calls, not its whole path's.
+    size_t known = 0;
+    int fromFd = cache_.targetFd;
+    SharedDirectory above;
+    for (size_t length = names.empty() ? 0 : names.size() - 1; length > 0 && !above; --length) {
+        auto found = cache_.open.find(std::vector<std::string>(names.begin(), names.begin() + std::ptrdiff_t(length)));
+        if (found == cache_.open.end()) continue;
+        above = found->second;
+        fromFd = above->get();
+        known = length;
+    }
+    FileHandle dir = openDirectoriesBelow(fromFd, std::span<const std::string>(names).subspan(known), why);
     if (cache_.open.size() >= 256) cache_.open.clear();
-    FileHandle dir = openDirectoriesBelow(cache_.targetFd, names, why);
     if (!dir) return nullptr;
     return cache_.open.emplace(names, std::make_shared<FileHandle>(std::move(dir))).first->second;
 }
@@ -395,7 +409,7 @@ void Extraction::hand(Landing landing) {
         return;
     }
     waiting_.push_back(std::move(landing));
-    if (waiting_.back().decoding) pool_.submit(decodeTask(waiting_.back()));
+    if (waiting_.back().decoding) pool_.submit(decodeTask(waiting_.back()), waiting_.back().packed.packedSize);
     else pool_.submitDone();
 }
 

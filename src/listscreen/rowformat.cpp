@@ -16,12 +16,6 @@ namespace {
 constexpr int kNameColumns = 15;
 constexpr int kDirColumns = 28;
 
-int appendAscii(std::u32string& out, const char* text) {
-    const size_t from = out.size();
-    for (; *text; ++text) out += static_cast<unsigned char>(*text);
-    return static_cast<int>(out.size() - from);
-}
-
 // The invisible characters from `from` on as their labels.
 void spellInvisible(std::u32string& text, size_t from) {
     size_t at = from;
@@ -52,53 +46,102 @@ int appendField(std::u32string& out, const char* bytes, TextEncoding encoding, i
 }
 
 // Numbers written digit by digit: --list writes a row a member, and
-// printf's parsing was a third of its time.
-void appendNumber(std::u32string& out, uint64_t value, int width, char32_t pad) {
+// printf's parsing was a third of its time. The row's fields are written
+// alike into characters (the screen) and into bytes (a row of ASCII text).
+template <class Text>
+void appendNumber(Text& out, uint64_t value, int width, char pad) {
+    using Char = typename Text::value_type;
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     const int count = static_cast<int>(end - digits);
-    if (count < width) out.append(static_cast<size_t>(width - count), pad);
-    for (const char* d = digits; d < end; ++d) out += static_cast<char32_t>(*d);
+    if (count < width) out.append(static_cast<size_t>(width - count), Char(pad));
+    for (const char* d = digits; d < end; ++d) out += Char(*d);
 }
 
-void appendHex4(std::u32string& out, unsigned value) {
+template <class Text>
+void appendHex4(Text& out, unsigned value) {
+    using Char = typename Text::value_type;
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) out += static_cast<char32_t>(kHex[(value >> shift) & 0xF]);
+    for (int shift = 12; shift >= 0; shift -= 4) out += Char(kHex[(value >> shift) & 0xF]);
+}
+
+template <class Text>
+int appendMethod(Text& out, const char* method) {
+    using Char = typename Text::value_type;
+    const size_t from = out.size();
+    for (; *method; ++method) out += Char(static_cast<unsigned char>(*method));
+    return static_cast<int>(out.size() - from);
 }
 
 // The size, date, time and method columns, and the CRC's in its form:
 // "%8s %2u-%02u-%u %2u:%02u%c %-5s" and then "   %04X" and 24 blanks, or two
 // blanks before the directory.
-int appendStamp(std::u32string& out, const ArchiveEntry& entry) {
+template <class Text>
+int appendStamp(Text& out, const ArchiveEntry& entry) {
+    using Char = typename Text::value_type;
     const size_t from = out.size();
     // The whole size, past 4 GiB too: ten digits or more widen the row as a
     // long name does.
-    appendNumber(out, entry.originalSize, 8, U' ');
+    appendNumber(out, entry.originalSize, 8, ' ');
     const DosDateTime stamp = unpackDosDateTime(entry.date, entry.time);
     const unsigned hour = stamp.hour;
     const unsigned year = stamp.year - 1900;  // years since 1900: 93, and 124 for 2024
-    out += U' ';
-    appendNumber(out, stamp.month, 2, U' ');
-    out += U'-';
-    appendNumber(out, stamp.day, 2, U'0');
-    out += U'-';
-    appendNumber(out, year, 0, U' ');
-    out += U' ';
-    appendNumber(out, hour > 12 ? hour - 12 : hour, 2, U' ');
-    out += U':';
-    appendNumber(out, stamp.minute, 2, U'0');
-    out += hour > 11 ? U'p' : U'a';
-    out += U' ';
-    const int method = appendAscii(out, entry.method);
-    if (method < 5) out.append(static_cast<size_t>(5 - method), U' ');
+    out += Char(' ');
+    appendNumber(out, stamp.month, 2, ' ');
+    out += Char('-');
+    appendNumber(out, stamp.day, 2, '0');
+    out += Char('-');
+    appendNumber(out, year, 0, ' ');
+    out += Char(' ');
+    appendNumber(out, hour > 12 ? hour - 12 : hour, 2, ' ');
+    out += Char(':');
+    appendNumber(out, stamp.minute, 2, '0');
+    out += Char(hour > 11 ? 'p' : 'a');
+    out += Char(' ');
+    const int method = appendMethod(out, entry.method);
+    if (method < 5) out.append(static_cast<size_t>(5 - method), Char(' '));
     if (listScreen.showCrc) {
-        out.append(3, U' ');
+        out.append(3, Char(' '));
         appendHex4(out, entry.crc);
-        out.append(24, U' ');
+        out.append(24, Char(' '));
     } else {
-        out.append(2, U' ');
+        out.append(2, Char(' '));
     }
     return static_cast<int>(out.size() - from);
+}
+
+bool isPrintableAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) < 0x20 || static_cast<unsigned char>(*text) >= 0x7F) return false;
+    return true;
+}
+
+// A field of printable ASCII, then blanks up to `columns`: one column a byte.
+int appendAsciiField(std::string& out, const char* text, int columns) {
+    const size_t from = out.size();
+    out += text;
+    const int width = static_cast<int>(out.size() - from);
+    if (width >= columns) return width;
+    out.append(static_cast<size_t>(columns - width), ' ');
+    return columns;
+}
+
+// rowText of an entry whose name, directory and method are printable
+// ASCII: that reads alike in every encoding, a column a byte, with nothing
+// to spell, so the row is put together as the bytes it comes out as.
+std::string asciiRowText(const ArchiveEntry& entry, size_t maxColumns) {
+    std::string text;
+    text.reserve(kRowColumns + 16);
+    text += entry.markChar == kMarkedChar ? '>' : ' ';
+    appendAsciiField(text, entry.name, kNameColumns);
+    appendStamp(text, entry);
+    if (!listScreen.showCrc) {
+        appendAsciiField(text, entry.dirPath, kDirColumns);
+        text += ' ';
+    }
+    text.resize(std::min({text.size(), maxColumns, static_cast<size_t>(kRowColumns)}));
+    while (text.size() > 1 && text.back() == ' ') text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -177,6 +220,8 @@ void rowCharacters(int32_t index, std::u32string& row) {
 }
 
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
+    if (isPrintableAscii(entry.name) && isPrintableAscii(entry.dirPath) && isPrintableAscii(entry.method))
+        return asciiRowText(entry, maxColumns);
     thread_local std::u32string row;
     rowCharacters(entry, encoding, row, true);
     if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));

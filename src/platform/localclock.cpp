@@ -78,10 +78,17 @@ bool LocalClock::zoneChanged() {
 // then the change is found to the second: no zone changes its offset twice
 // within a day, so a day whose two ends agree has one offset throughout.
 const LocalClock::Stretch* LocalClock::stretchOf(int64_t when) {
-    if (zoneChanged()) stretches_.clear();
+    if (zoneChanged()) {
+        stretches_.clear();
+        last_ = Stretch{1, 0, 0, 0, nullptr};
+    }
+    if (when >= last_.from && when < last_.to) return &last_;
     auto after = std::upper_bound(stretches_.begin(), stretches_.end(), when,
                                   [](int64_t t, const Stretch& s) { return t < s.from; });
-    if (after != stretches_.begin() && when < std::prev(after)->to) return &*std::prev(after);
+    if (after != stretches_.begin() && when < std::prev(after)->to) {
+        last_ = *std::prev(after);
+        return &last_;
+    }
 
     const Offset o = offsetAt(when);
     if (!o.ok) return nullptr;
@@ -108,8 +115,9 @@ const LocalClock::Stretch* LocalClock::stretchOf(int64_t when) {
         }
         from -= kSecondsPerDay;
     }
-    const Stretch stretch{from, to + 1, o.offset, o.isDst, o.zone};
-    return &*stretches_.insert(after, stretch);
+    last_ = Stretch{from, to + 1, o.offset, o.isDst, o.zone};
+    stretches_.insert(after, last_);
+    return &last_;
 }
 
 bool LocalClock::localTime(int64_t when, std::tm& out) {
@@ -118,7 +126,15 @@ bool LocalClock::localTime(int64_t when, std::tm& out) {
     const int64_t local = when + s->offset;
     const int64_t days = floorDiv(local, kSecondsPerDay);
     const int64_t second = local - days * kSecondsPerDay;
-    civilFromDays(days, out);
+    if (days != lastDay_) {
+        civilFromDays(days, lastDate_);
+        lastDay_ = days;
+    }
+    out.tm_year = lastDate_.tm_year;
+    out.tm_mon = lastDate_.tm_mon;
+    out.tm_mday = lastDate_.tm_mday;
+    out.tm_wday = lastDate_.tm_wday;
+    out.tm_yday = lastDate_.tm_yday;
     out.tm_hour = static_cast<int>(second / 3600);
     out.tm_min = static_cast<int>(second / 60 % 60);
     out.tm_sec = static_cast<int>(second % 60);

@@ -31,6 +31,11 @@ private:
     bool zoneChanged();
 
     std::vector<Stretch> stretches_;  // sorted, apart
+    // The stretch found last, and the last day's date: an archive's members
+    // come in runs of near times, which then cost no search and no calendar.
+    Stretch last_{1, 0, 0, 0, nullptr};  // empty
+    int64_t lastDay_ = INT64_MIN;
+    std::tm lastDate_{};
     // What tzset last made of TZ: a program (or a test) that changes the
     // zone calls tzset, and the stretches of the old zone are dropped.
     long zoneOffset_ = 0;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -51,6 +55,95 @@ TEST(DecodePool, WhatASmallTaskThrowsIsThrownAtCollect) {
     pool.submitDecodeOnly([] { return Decoded::Good; }, 10);
     EXPECT_THROW(pool.collect(), std::runtime_error);
     EXPECT_EQ(pool.collect().decoded, Decoded::Good);
+}
+
+// Many tasks of every kind and size, collected as the extraction does
+// (the oldest once the window is full), some of them throwing: each runs
+// once, its outcome comes back in its place, and the small ones that make
+// files went to the threads in batches all the same.
+TEST(DecodePool, BatchesKeepTheOrderAndRunEveryTaskOnce) {
+    constexpr size_t kTasks = 2000;
+    const Decoded outcomes[] = {Decoded::Good, Decoded::CrcError, Decoded::Damaged, Decoded::OutputFailed};
+    const uint64_t sizes[] = {10, 5000, DecodePool::kBatchBytes / 3, DecodePool::kBatchBytes, 1 << 22};
+    for (unsigned threads : {0u, 1u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        const std::thread::id mainThread = std::this_thread::get_id();
+        std::vector<int> runs(kTasks, 0);
+        std::vector<std::thread::id> ranOn(kTasks, mainThread);
+        DecodePool pool(threads);
+        size_t collected = 0;
+        auto collectOne = [&] {
+            const size_t i = collected++;
+            SCOPED_TRACE(i);
+            if (i % 13 == 0) EXPECT_EQ(pool.collect().decoded, Decoded::Good);
+            else if (i % 97 == 5) EXPECT_THROW(pool.collect(), std::runtime_error);
+            else EXPECT_EQ(pool.collect().decoded, outcomes[i % std::size(outcomes)]);
+            EXPECT_EQ(runs[i], i % 13 == 0 ? 0 : 1);
+        };
+        for (size_t i = 0; i < kTasks; ++i) {
+            if (pool.full()) collectOne();
+            auto task = [&runs, &ranOn, i, outcome = outcomes[i % std::size(outcomes)]]() -> Decoded {
+                ++runs[i];
+                ranOn[i] = std::this_thread::get_id();
+                if (i % 97 == 5) throw std::runtime_error("no memory");
+                return outcome;
+            };
+            if (i % 13 == 0) pool.submitDone();
+            else if (i % 7 == 0) pool.submitDecodeOnly(task, sizes[i % std::size(sizes)]);
+            else pool.submit(task, sizes[i % std::size(sizes)]);
+        }
+        while (collected < kTasks) collectOne();
+        size_t onThreads = 0;
+        for (size_t i = 0; i < kTasks; ++i) onThreads += ranOn[i] != mainThread;
+        if (threads == 0) EXPECT_EQ(onThreads, 0u);
+        else EXPECT_GT(onThreads, kTasks / 2);
+    }
+}
+
+// Big tasks go to the threads as they are handed over, the last one too,
+// not once the main thread collects it: the first task here finishes only
+// when the last has started. (The wait is a guard against a hang, no
+// measure of speed.)
+TEST(DecodePool, BigTasksRunSideBySideUpToTheLast) {
+    std::mutex mutex;
+    std::condition_variable started;
+    bool lastStarted = false;
+    DecodePool pool(4);
+    pool.submit([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        return started.wait_for(lock, std::chrono::seconds(20), [&] { return lastStarted; }) ? Decoded::Good
+                                                                                              : Decoded::Damaged;
+    }, 1 << 22);
+    pool.submit([] { return Decoded::Good; }, 1 << 22);
+    pool.submit([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        lastStarted = true;
+        started.notify_all();
+        return Decoded::CrcError;
+    }, 1 << 22);
+    EXPECT_EQ(pool.collect().decoded, Decoded::Good);
+    EXPECT_EQ(pool.collect().decoded, Decoded::Good);
+    EXPECT_EQ(pool.collect().decoded, Decoded::CrcError);
+}
+
+// A pool dropped with batches waiting runs none of them after it is gone,
+// and the tasks under way finish before it is.
+TEST(DecodePool, DroppedWithBatchesWaiting) {
+    std::atomic<int> ran{0};
+    {
+        DecodePool pool(2);
+        for (int i = 0; i < 200; ++i)
+            pool.submit([&ran] {
+                ++ran;
+                return Decoded::Good;
+            }, 10);
+        EXPECT_EQ(pool.collect().decoded, Decoded::Good);
+    }
+    const int after = ran.load();
+    EXPECT_GE(after, 1);
+    EXPECT_LE(after, 200);
+    std::this_thread::yield();
+    EXPECT_EQ(ran.load(), after);
 }
 
 }  // namespace

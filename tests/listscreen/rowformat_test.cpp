@@ -99,4 +99,50 @@ TEST(FormatRowMark, MarkedRowStartsWithTheArrow) {
     EXPECT_EQ(rowOf(s, false)[0], cp437ToUnicode(0x10));
 }
 
+// rowText as the screen's characters give it: cut, blanks off the end, the
+// mark a '>' or a blank, UTF-8. Rows of ASCII names are put together as
+// bytes and must come out the same.
+std::string rowTextFromCharacters(const EntrySpec& spec, bool crc, size_t maxColumns) {
+    openListScreen();
+    makeEntriesFrom({spec});
+    listScreen.showCrc = crc;
+    std::u32string row;
+    rowCharacters(catalogue[0], TextEncoding::Cp437, row, true);
+    if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));
+    while (!row.empty() && row.back() == U' ') row.pop_back();
+    std::string text(1, spec.marked ? '>' : ' ');
+    for (size_t i = 1; i < row.size(); ++i) appendUtf8(text, row[i]);
+    return text;
+}
+
+TEST(FormatRowText, AsciiRowsAreTheCharactersRows) {
+    const std::string longName = "AVERYLONGMEMBERNAMEINDEED.TEXT", longDir(200, 'D');
+    const EntrySpec specs[] = {
+        entryWith("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30, 0), "DOCS"),
+        entryWith("B", 0, dosDate(1999, 1, 1), dosTime(13, 0, 0)),
+        entryWith("DISK.IMG", 47185920000u, dosDate(1993, 3, 7), 0, "ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO"),
+        entryWith(longName.c_str(), 4000000000u, dosDate(2107, 12, 31), dosTime(23, 59, 0), longDir.c_str()),
+        entryWith("", 0, dosDate(1993, 3, 7), 0, "ONLY\\A\\DIRECTORY"),
+        entryWith("SP ACE.TXT ", 5, dosDate(1993, 3, 7), 0, "TRAILING "),
+        entryWith("~!@#$%^&()_+{}", 5, dosDate(1980, 1, 1), 0, "[]`'"),
+    };
+    for (const EntrySpec& spec : specs) {
+        for (bool marked : {false, true}) {
+            EntrySpec s = spec;
+            s.marked = marked;
+            for (const char* method : {"-lh5-", "-lhd-", "-a-", "12345"}) {
+                s.method = method;
+                for (bool crc : {false, true}) {
+                    for (size_t columns : {size_t(20), size_t(78), size_t(81)}) {
+                        const std::string expected = rowTextFromCharacters(s, crc, columns);
+                        EXPECT_EQ(rowText(catalogue[0], TextEncoding::Cp437, columns), expected)
+                            << s.name << " " << method << " " << crc << " " << columns;
+                        EXPECT_EQ(rowText(catalogue[0], TextEncoding::ShiftJis, columns), expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
