@@ -20,8 +20,18 @@ namespace {
 // A resize seen while the list screen waits for a key: the page is laid out
 // for the new height around the highlight (a height from the command line
 // stays as given).
+// A change of width lays the rows out for it, whatever the height does.
 void layOutAgain(int rows) {
-    if (settings.rowsFromArgs || rows == screenRows()) return;
+    const int columns = std::clamp(input.terminalColumns, kScreenCols, kMaxCols);
+    const bool widthChanged = columns != screenCols();
+    if (widthChanged) {
+        setScreenCols(columns);
+        listScreen.scrollBar.setColumn(screenCols());
+    }
+    if (settings.rowsFromArgs || rows == screenRows()) {
+        if (widthChanged) drawScreen();
+        return;
+    }
     setScreenRows(rows);
     listScreen.pageRows = screenRows() - 3;
     int32_t top = listScreen.topIndex;
@@ -45,7 +55,8 @@ void drawTooSmall() {
     std::snprintf(text, sizeof text, "Terminal too small: needs at least %d x %d; it is %d x %d.", kScreenCols,
                   rowsNeeded(), input.terminalColumns, input.terminalRows);
     mouseHide();
-    setWindow(1, 1, kScreenCols, screenRows());
+    WholeWidth whole;
+    setWindow(1, 1, screenCols(), screenRows());
     textAttr(0x07);
     clearWindow();
     gotoXY(1, 1);

@@ -8,12 +8,38 @@
 #include "catalogue/dosdate.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
+#include "platform/console.h"
 #include "platform/cp437.h"
 
 namespace {
 
 constexpr int kNameColumns = 15;
 constexpr int kDirColumns = 28;
+constexpr RowLayout kPcLayout{kNameColumns, kDirColumns, kRowColumns};
+
+// The widest name of the catalogue in the screen's cells, kept while the
+// catalogue and its encoding stay.
+int longestNameColumns() {
+    static uint64_t measuredGeneration = ~uint64_t{0};
+    static TextEncoding measuredEncoding = TextEncoding::Cp437;
+    static int longest = 0;
+    if (measuredGeneration == catalogue.generation() && measuredEncoding == catalogue.nameEncoding()) return longest;
+    longest = 0;
+    std::u32string text;
+    for (const ArchiveEntry& entry : catalogue) {
+        const std::string_view name = entry.name;
+        if (!hasNonAscii(name)) {
+            longest = std::max(longest, static_cast<int>(name.size()));
+            continue;
+        }
+        text.clear();
+        decodeText(name, catalogue.nameEncoding(), text);
+        longest = std::max(longest, displayWidth(text));
+    }
+    measuredGeneration = catalogue.generation();
+    measuredEncoding = catalogue.nameEncoding();
+    return longest;
+}
 
 int appendAscii(std::u32string& out, const char* text) {
     const size_t from = out.size();
@@ -102,21 +128,34 @@ int appendStamp(std::u32string& out, const ArchiveEntry& entry) {
 
 }  // namespace
 
-void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled) {
+RowLayout screenRowLayout() {
+    const int extra = screenCols() - kScreenCols;
+    if (extra <= 0) return kPcLayout;
+    const int wanted = std::max(0, std::min(longestNameColumns(), screenCols() / 3) - kNameColumns);
+    const int grown = std::min(wanted, extra);
+    return {kNameColumns + grown, kDirColumns + extra - grown, kRowColumns + extra};
+}
+
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled,
+                   const RowLayout& layout) {
     row.clear();
     row += cp437ToUnicode(entry.markChar);
-    int columns = 1 + appendField(row, entry.name, encoding, kNameColumns, spelled);
+    int columns = 1 + appendField(row, entry.name, encoding, layout.nameColumns, spelled);
     columns += appendStamp(row, entry);
     if (!listScreen.showCrc) {
-        columns += appendField(row, entry.dirPath, encoding, kDirColumns, spelled) + 1;
+        columns += appendField(row, entry.dirPath, encoding, layout.dirColumns, spelled) + 1;
         row += U' ';
     }
-    if (columns > kRowColumns) cutToColumns(row, kRowColumns);
+    if (columns > layout.rowColumns) cutToColumns(row, layout.rowColumns);
+}
+
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled) {
+    rowCharacters(entry, encoding, row, spelled, kPcLayout);
 }
 
 void rowCharacters(int32_t index, std::u32string& row) {
     seekEntry(index);
-    rowCharacters(*catalogue.currentEntry(), catalogue.nameEncoding(), row);
+    rowCharacters(*catalogue.currentEntry(), catalogue.nameEncoding(), row, false, screenRowLayout());
 }
 
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {

@@ -31,6 +31,7 @@ void repeatOnBar(bool& held) {
 }
 
 void moveThumbTo(int row) {
+    WholeWidth whole;
     mouseHide();
     listScreen.scrollBar.moveThumbTo(row, alertAttr(), colours.barAttr);
     mouseShow();
@@ -59,7 +60,7 @@ void checkHold(bool& held) {
     for (;;) {
         const bool fresh = takeReport();
         if (hits.mouseButtons == 0) return;
-        if (pollColumn() == kScrollBarColumn) {
+        if (pollColumn() == listScreen.scrollBar.column()) {
             repeatOnBar(held);
             return;
         }
@@ -74,7 +75,7 @@ void dragThumb() {
         const bool fresh = takeReport();
         const int row = pollRow();
         if (row != listScreen.scrollBar.thumbRow() && listScreen.scrollBar.onTrack(row)) moveThumbTo(row);
-        if (hits.mouseButtons == 0 || pollColumn() != kScrollBarColumn) break;
+        if (hits.mouseButtons == 0 || pollColumn() != listScreen.scrollBar.column()) break;
         if (!fresh && !awaitInput()) break;
     }
     scrollToThumb(span);

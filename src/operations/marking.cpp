@@ -81,6 +81,7 @@ void markAll() { setAllMarks(kMarkedChar); }
 void unmarkAll() { setAllMarks(kUnmarkedChar); }
 
 void redrawMarks() {
+    WholeWidth whole;
     mouseHide();
     const int32_t onPage = catalogue.lastIndex() - listScreen.topIndex;
     const int32_t last = onPage < listScreen.pageRows ? onPage : listScreen.pageRows;
