@@ -5,6 +5,7 @@ text file, beside `wc -l` of the same file.
   kopran-pty.py generate FILE SIZE_MB [sjis]
   kopran-pty.py time KOPRAN FILE [RUNS]
   kopran-pty.py search KOPRAN FILE TEXT [RUNS]
+  kopran-pty.py less KOPRAN FILE [RUNS]
 
 `generate ... sjis` writes lines of Japanese in Shift-JIS instead of ASCII.
 Every generated file ends in the line "the end", which `search` times
@@ -114,6 +115,37 @@ def run_kopran(kopran, path):
     }
 
 
+def first_screen(argv, pattern):
+    """From starting argv in the terminal to `pattern` in its output."""
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+    start = time.perf_counter()
+    child = subprocess.Popen(
+        argv, stdin=slave, stdout=slave, stderr=slave, env=env,
+        start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    screen = Screen(master)
+    shown, _ = screen.wait_for(pattern)
+    os.write(master, b"q")
+    child.wait(timeout=TIMEOUT)
+    os.close(master)
+    return shown - start
+
+
+def less_runs(kopran, path, runs):
+    """kopran's first screen beside `less -n`'s (its prompt, the file's
+    name, ends its first screen), the two taking turns."""
+    ours, theirs = [], []
+    name = re.escape(os.path.basename(path).encode())
+    for _ in range(runs):
+        theirs.append(first_screen(["less", "-n", path], name))
+        ours.append(first_screen([kopran, path], rb"Line 1 "))
+    a, b = statistics.median(ours), statistics.median(theirs)
+    print("median first screen: kopran %.2f ms, less -n %.2f ms, ratio %.2f" % (a * 1e3, b * 1e3, a / b))
+    return 0
+
+
 def search_kopran(kopran, path, text):
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
@@ -175,6 +207,8 @@ def main(argv):
         return 0
     if len(argv) >= 5 and argv[1] == "search":
         return search_runs(argv[2], argv[3], argv[4], int(argv[5]) if len(argv) > 5 else 5)
+    if len(argv) >= 4 and argv[1] == "less":
+        return less_runs(argv[2], argv[3], int(argv[4]) if len(argv) > 4 else 11)
     if len(argv) >= 4 and argv[1] == "time":
         return time_runs(argv[2], argv[3], int(argv[4]) if len(argv) > 4 else 5)
     print(__doc__, file=sys.stderr)

@@ -9,7 +9,8 @@ packages=(
   liblhasa-dev                    # the LHA companion's decoder
   libgtest-dev tmux               # unit and end-to-end tests
   clang                           # the fuzz targets (libFuzzer)
-  lhasa jlha-utils                # interoperability tests
+  lhasa jlha-utils                # interoperability tests: the readers of
+  p7zip-full libarchive-tools unar  # what LHA writes (7z, bsdtar, unar)
   openjdk-17-jdk-headless         # jLHA's encoders for the tests (java runs their source)
   dosbox                          # Run of DOS programs, and its test
   groff-base man-db python3       # the man pages and their test; the screenshots

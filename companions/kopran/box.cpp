@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/fieldtext.h"
+#include "platform/input.h"
+#include "platform/keywait.h"
 #include "platform/keyboard.h"
 #include "platform/utf8.h"
 
@@ -34,6 +36,41 @@ namespace {
 // one it moves up so that its last row and its shadow are still shown.
 int boxTop(int usualTop, int rows) { return std::min(usualTop, std::max(1, screenRows() - rows)); }
 
+// A box's wait for a key: a resize lays the viewer out under the box for
+// the new size and puts the box back over it; the mouse is passed over.
+class BoxWait final : public KeyWait {
+public:
+    uint8_t pointerKey() override {
+        while (eventWaiting() && peekEvent().kind == EventKind::Mouse) applyMouseEvent();
+        return 0;
+    }
+    bool followsResizes() const override { return true; }
+    bool layOutForResize() override {
+        int rows = 0;
+        if (!takeResize(rows)) return false;
+        layOutUnderBoxes([rows] { layOutViewer(rows); });
+        return true;
+    }
+};
+
+uint8_t boxKey() {
+    BoxWait wait;
+    return nextKey(wait);
+}
+
+// A box of `height` rows from its usual top moves with the screen's height.
+void followHeight(Box& box, int usualTop, int height) {
+    box.fit = [usualTop, height](Box& fitted) {
+        const int top = boxTop(usualTop, height);
+        fitted.bottom += top - fitted.top;
+        for (BoxButton& button : fitted.buttons) {
+            button.top += top - fitted.top;
+            button.bottom += top - fitted.top;
+        }
+        fitted.top = top;
+    };
+}
+
 }  // namespace
 
 void showMessage(const std::string& message) {
@@ -49,11 +86,16 @@ void showMessage(const std::string& message) {
     OpenBox box;
     placeBox(box, left, top, left + inner + 1, top + 6);
     box.addButton((inner - kButtonLength) / 2 + 1, 4, kButton, Key::Enter);
-    box.open(viewerBoxColours());
-    gotoXY(4, 2);
     // The text names a file, whose characters are shown, never obeyed.
-    putCodePoints(text);
-    readKey();
+    const auto drawText = [&text] {
+        gotoXY(4, 2);
+        putCodePoints(text);
+    };
+    followHeight(box, 5, 7);
+    box.drawContents = drawText;
+    box.open(viewerBoxColours());
+    drawText();
+    boxKey();
     closeBox(box);
 }
 
@@ -80,11 +122,17 @@ bool askText(const char* prompt, std::string& text) {
     putText(prompt);
     FieldText field(kFieldWidth);
     for (char32_t c : utf8Text(text)) field.add(c);
+    followHeight(box, 7, 5);
+    box.drawContents = [prompt, &field] {
+        gotoXY(3, 1);
+        putText(prompt);
+        drawField(field);
+    };
     bool fresh = true;
     showCursor();
     for (;;) {
         drawField(field);
-        const uint8_t key = readKey();
+        const uint8_t key = boxKey();
         // A typed character first: its CP437 byte may be Enter's, Esc's or
         // Backspace's code (13 is also the glyph of U+266A).
         if (const char32_t c = printableCharacter(key, typedCharacter())) {

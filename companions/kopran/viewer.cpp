@@ -294,6 +294,16 @@ void keepPageFull() {
     }
 }
 
+}  // namespace
+
+void layOutViewer(int rows) {
+    if (!viewer.rowsFromArgs) setScreenRows(rows < kMinViewerRows ? kMinViewerRows : rows);
+    keepPageFull();
+    drawViewer();
+}
+
+namespace {
+
 // The viewer's side of the wait for a key: a left click is the key it
 // stands for, a wheel notch scrolls at once, and a resize lays the screen
 // out again for the new height.
@@ -319,9 +329,7 @@ public:
     bool layOutForResize() override {
         int rows = 0;
         if (!takeResize(rows)) return false;
-        if (!viewer.rowsFromArgs) setScreenRows(rows < kMinViewerRows ? kMinViewerRows : rows);
-        keepPageFull();
-        drawViewer();
+        layOutViewer(rows);
         return true;
     }
 };

@@ -95,6 +95,9 @@ void applyColours(const ViewerArgs& args);
 OpenResult openViewerFile(const char* path);
 void closeViewerFile();
 void drawViewer();
+// The screen laid out for a terminal of `rows` rows (a height from the
+// command line stays) and drawn.
+void layOutViewer(int rows);
 // Acts on one key as the key table says; sets viewer.quit on the end keys.
 void viewerKey(uint8_t key);
 // Scrolls by `lines` rows (negative up): the mouse wheel.

@@ -12,31 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "archiveplace.h"
 #include "lhastate.h"
 #include "memberwalk.h"
+#include "progress.h"
 #include "safepath.h"
 #include "selection.h"
 #include "workfile.h"
 
 namespace {
 
-struct NewArchive {
-    FileHandle dir;
-    std::string base;
-};
-
-// The directory and name of the file itself: a link to the archive stays a
-// link, and the archive it points to is the one rewritten.
-bool locate(const std::string& archive, NewArchive& out) {
-    char* real = realpath(archive.c_str(), nullptr);
-    if (!real) return false;
-    std::string path(real);
-    std::free(real);
-    size_t slash = path.rfind('/');
-    out.base = path.substr(slash + 1);
-    out.dir.reset(open(slash == 0 ? "/" : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return bool(out.dir);
-}
+using NewArchive = ArchivePlace;
 
 // The bytes between the deleted members go in one copy each: the stub with
 // the members before the first, and the members after the last up to the
@@ -53,14 +39,6 @@ int writeKept(const ArchiveWalk& walk, const std::vector<ChosenMember>& deleted,
     return writeAll(fd, &endMark, 1);
 }
 
-// A file nobody may write is neither rewritten nor removed, though its
-// directory would allow both.
-bool isReadOnly(const ArchiveWalk& walk, const NewArchive& out) {
-    struct stat info;
-    if (fstat(walk.headers.fd(), &info) != 0) return true;
-    return (info.st_mode & 0222) == 0 || faccessat(out.dir.get(), out.base.c_str(), W_OK, AT_EACCESS) != 0;
-}
-
 // The new archive gets its owner and mode first, so that it never exists
 // with other permissions than the old one, even for the moment of the
 // rename. 0 when it replaced the old one; otherwise the old one is as it
@@ -73,13 +51,11 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<ChosenMember>& del
         return -1;
     }
     WorkFile work;
-    if (work.create(out.dir.get(), "." + out.base, 0600) != 0) {
+    if (createReplacement(out, &old, work) != 0) {
         why = std::string("cannot create the new archive: ") + std::strerror(errno);
         return -1;
     }
-    int failed = fchmod(work.fd(), old.st_mode & 07777);
-    if (!failed && fchown(work.fd(), old.st_uid, old.st_gid) != 0 && errno != EPERM) failed = -1;
-    if (!failed) failed = writeKept(walk, deleted, work.fd());
+    int failed = writeKept(walk, deleted, work.fd());
     if (!failed) failed = lha.hooks.syncFile(work.fd());
     if (!failed) failed = work.place(out.base, true);
     if (failed) {
@@ -107,13 +83,22 @@ int refuseDamaged(const LhaCommand& cmd, const ArchiveWalk& walk) {
 }
 
 // Named from the old archive, still open: when every member went, its file
-// is gone.
-void reportDeleted(ArchiveWalk& walk, const MemberChoice& choice, bool done) {
+// is gone. A run that failed says why in one line after these, so that
+// "Kept" folds into the progress line as "Deleting" does.
+void reportDeleted(ArchiveWalk& walk, const MemberChoice& choice, bool done, Progress& progress) {
     forEachChosen(walk, choice, [&](const MemberHeader& member) {
-        std::string shown = shownName(memberTextOf(member, walk));
-        std::fprintf(lha.out, "%-9s%s%s\n", done ? "Deleting" : "Kept", shown.c_str(), done ? "" : ": archive unchanged");
+        if (!progress.wantsLines()) {
+            progress.member({}, spanOf(member));
+            return true;
+        }
+        std::string line = done ? "Deleting " : "Kept     ";
+        line += shownName(memberTextOf(member, walk));
+        if (!done) line += ": archive unchanged";
+        line += '\n';
+        progress.member(line, spanOf(member));
         return true;
     });
+    progress.finish();
 }
 
 }  // namespace
@@ -122,19 +107,19 @@ int deleteMembers(const LhaCommand& cmd) {
     std::string archiveName = shownName(cmd.archive);
     const char* shownArchive = archiveName.c_str();
     ArchiveWalk walk;
-    if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
     auto checkWalk = [&](const ArchiveWalk& walked) { return refuseDamaged(cmd, walked); };
-    if (int status = selectMembers(cmd, walk, choice, checkWalk)) return status;
+    if (int status = openAndChoose(cmd, walk, choice, checkWalk)) return status;
     if (choice.members.empty() || choice.missing) return refuseSelection(cmd, choice);
+    Progress progress(lha.out, totalsOf(walk, choice));
     NewArchive out;
     int result = kStatusDone;
     std::string why;
     bool removesAll = choice.members.size() == walk.memberCount;
-    if (!locate(cmd.archive, out)) {
+    if (!locateArchive(cmd.archive, out)) {
         why = std::strerror(errno);
         result = kStatusSomeFailed;
-    } else if (isReadOnly(walk, out)) {
+    } else if (isReadOnlyArchive(walk.headers.fd(), out)) {
         why = "the archive is read-only";
         result = kStatusSomeFailed;
     } else if (removesAll) {
@@ -146,7 +131,7 @@ int deleteMembers(const LhaCommand& cmd) {
     } else if (replaceArchive(walk, choice.members, out, why) != 0) {
         result = kStatusSomeFailed;
     }
-    reportDeleted(walk, choice, result == kStatusDone);
+    reportDeleted(walk, choice, result == kStatusDone, progress);
     if (result != kStatusDone) std::fprintf(lha.out, "LHA: %s: %s\n", shownArchive, why.c_str());
     else if (removesAll) std::fprintf(lha.out, "LHA: %s: no member left, archive removed\n", shownArchive);
     return result;

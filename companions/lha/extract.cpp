@@ -23,8 +23,8 @@
 #include "lhastate.h"
 #include "memberdecode.h"
 #include "memberwalk.h"
+#include "progress.h"
 #include "platform/filehandle.h"
-#include "platform/localclock.h"
 #include "safepath.h"
 #include "selection.h"
 #include "workfile.h"
@@ -56,6 +56,7 @@ struct Landing {
     PackedMember packed{};
     mode_t mode = 0;
     time_t when = 0;
+    uint64_t span = 0;  // the archive bytes of the member, until its lines count it done
 };
 
 Outcome outcomeOf(std::string_view what) {
@@ -133,27 +134,6 @@ std::string pathKey(const std::vector<std::string>& names, size_t count, const s
 
 enum class Existing { Absent, Replace, Keep };
 
-// The time the catalogue shows: the Unix time where the header has one,
-// else the DOS date and time, which are local times. The zone's offset comes
-// from the local clock, as mktime looks at the zone file again for every
-// member: taken at the stamp read as UTC, then again at the guess it gives,
-// which lands on the right side of a change of summer time.
-time_t modificationTime(const MemberHeader& m) {
-    if (m.hasUnixTime) return time_t(m.unixTime);
-    const DosDateTime stamp = unpackDosDateTime(m.dosDate, m.dosTime);
-    struct tm t{};
-    t.tm_year = int(stamp.year) - 1900;
-    t.tm_mon = int(stamp.month) - 1;
-    t.tm_mday = int(stamp.day);
-    t.tm_hour = int(stamp.hour);
-    t.tm_min = int(stamp.minute);
-    t.tm_sec = int(stamp.second);
-    const time_t asUtc = timegm(&t);
-    thread_local LocalClock clock;
-    const time_t guess = asUtc - time_t(clock.utcOffsetAt(asUtc));
-    return asUtc - time_t(clock.utcOffsetAt(guess));
-}
-
 // Permissions from a Unix header, never set-id or sticky bits.
 mode_t modeFor(const MemberHeader& member) {
     mode_t mode = member.hasUnixMode ? mode_t(member.unixMode & 0777) : 0666;
@@ -168,8 +148,8 @@ mode_t modeFor(const MemberHeader& member) {
 // meets the file system as it would one member at a time.
 class Extraction {
 public:
-    Extraction(const LhaCommand& cmd, ArchiveWalk& walk)
-        : cmd_(cmd), walk_(walk), pool_(lha.decodeThreads) {}
+    Extraction(const LhaCommand& cmd, ArchiveWalk& walk, Progress& progress)
+        : cmd_(cmd), walk_(walk), progress_(progress), pool_(lha.decodeThreads) {}
     // false once the target cannot be opened: the run ends there.
     bool extract(const MemberHeader& member);
     // Places and reports every member still being decoded.
@@ -202,6 +182,7 @@ private:
 
     const LhaCommand& cmd_;
     ArchiveWalk& walk_;
+    Progress& progress_;
     FileHandle target_;
     DirectoryCache cache_{-1, {}};
     size_t tried_ = 0;
@@ -259,8 +240,12 @@ void Extraction::sayNow(Landing& landing) {
     if (landing.outcome == Outcome::Written) ++written_;
     if (landing.outcome == Outcome::Failed) ++failed_;
     if (landing.outcome == Outcome::Skipped) ++skipped_;
+    // What did not come out as asked keeps its line.
+    const bool standsOut = landing.outcome == Outcome::Failed || landing.outcome == Outcome::Skipped;
     landing.outcome = Outcome::None;
-    std::fputs(landing.said.c_str(), lha.out);
+    if (landing.said.empty()) return;
+    progress_.member(landing.said, landing.span, standsOut);
+    landing.span = 0;
     landing.said.clear();
 }
 
@@ -279,6 +264,7 @@ Existing Extraction::existingFile(int dirFd, const std::string& leaf, const std:
     if (lha.overwriteAll && !ours) return Existing::Replace;
     finishAll();
     sayNow(landing);
+    progress_.clearLine();
     const std::string path = onDisk(key);
     OverwriteAnswer answer =
         lha.hooks.askOverwrite(OverwriteQuestion{job.shown.c_str(), path.c_str(), ours ? earlier->second.c_str() : nullptr});
@@ -431,7 +417,7 @@ bool Extraction::extractFile(const SharedDirectory& dir, const std::string& leaf
     landing.shown = job.shown;
     landing.packed = packedMemberOf(*job.member);
     landing.mode = modeFor(*job.member);
-    landing.when = modificationTime(*job.member);
+    landing.when = memberModificationTime(*job.member);
     decoding_.insert(key);
     // Unnamed files are made by the thread that fills them.
     if (!namedWorkFiles_) return true;
@@ -512,24 +498,18 @@ bool Extraction::extract(const MemberHeader& member) {
     if (pool_.full()) finishOldest();
     MemberJob job{&member, shownName(memberTextOf(member, walk_)), cmd_.verb == LhaVerb::ExtractPaths};
     Landing landing;
+    landing.span = spanOf(member);
     if (!extractOne(job, landing)) allDone_ = false;
     hand(std::move(landing));
     return true;
 }
 
-// 7014 as "7,014".
-std::string grouped(size_t count) {
-    std::string digits = std::to_string(count);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-
 void Extraction::saySummary(size_t missing) const {
-    std::string line = "LHA: " + grouped(written_) + (written_ == 1 ? " file" : " files") + " written to " +
+    std::string line = "LHA: " + groupedCount(written_) + (written_ == 1 ? " file" : " files") + " written to " +
                        shownName(cmd_.target.empty() ? std::string(".") : cmd_.target);
-    if (failed_) line += ", " + grouped(failed_) + " failed";
-    if (skipped_) line += ", " + grouped(skipped_) + " skipped";
-    if (missing) line += ", " + grouped(missing) + " missing";
+    if (failed_) line += ", " + groupedCount(failed_) + " failed";
+    if (skipped_) line += ", " + groupedCount(skipped_) + " skipped";
+    if (missing) line += ", " + groupedCount(missing) + " missing";
     std::fprintf(lha.out, "%s\n", line.c_str());
 }
 
@@ -537,12 +517,13 @@ void Extraction::saySummary(size_t missing) const {
 
 int extractMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) return status;
-    Extraction run(cmd, walk);
+    if (int status = openAndChoose(cmd, walk, choice)) return status;
+    Progress progress(lha.out, totalsOf(walk, choice));
+    Extraction run(cmd, walk, progress);
     forEachChosen(walk, choice, [&](const MemberHeader& member) { return run.extract(member); });
     run.finishAll();
+    progress.finish();
     if (run.targetFailed()) return kStatusSomeFailed;
     if (run.tried() == 0) {
         if (choice.missing) run.saySummary(choice.missing);

@@ -6,7 +6,19 @@
 
 #include "catalogue/nameencoding.h"
 
-enum class LhaVerb { Extract, ExtractPaths, Delete, List, ListVerbose, Test, Help };
+enum class LhaVerb { Extract, ExtractPaths, Delete, List, ListVerbose, Test, Help, Add, Update, Freshen, Move };
+
+// a, u, f and m write the archive.
+bool writesMembers(LhaVerb verb);
+
+// How a, u, f and m pack what they add.
+struct AddSwitches {
+    int method = 5;      // /o0 (stored), /o5, /o6, /o7
+    int level = 2;       // /h0, /h1, /h2
+    bool best = false;   // /z: the slower search for the smallest output
+    bool owner = false;  // /u: uid, gid and their names
+    bool links = false;  // /l: symbolic links as -lhd- members
+};
 
 // Exit statuses: every matched member done; some failed; usage error,
 // unreadable archive or nothing matched.
@@ -17,7 +29,7 @@ constexpr int kStatusUsage = 2;
 struct LhaCommand {
     LhaVerb verb;
     std::string archive;
-    std::string target;                 // empty: the current directory
+    std::string target;                 // empty: the current directory; a, u, f, m: the base directory
     std::vector<std::string> patterns;   // FILE arguments, normalized
     std::vector<std::string> listWords;  // "@LISTFILE" arguments as typed, read once the archive is known
     bool selectsAll;                     // no FILE argument at all
@@ -26,6 +38,10 @@ struct LhaCommand {
     bool rawNames = false;
     bool json = false;                  // --json: l and v list in JSON lines
     NamesSetting names{};
+    // a, u, f, m: the FILE arguments as typed, host paths below the base
+    // directory; `listWords` may add more, or name members to replace.
+    std::vector<std::string> sources{};
+    AddSwitches add{};
 };
 
 // 0 and `cmd` filled, or kStatusUsage after a message on lha.out.

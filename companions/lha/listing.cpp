@@ -1,26 +1,20 @@
 #include "listing.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "catalogue/dosdate.h"
 #include "catalogue/memberjson.h"
+#include "catalogue/memberpath.h"
 #include "lhastate.h"
+#include "listrow.h"
 #include "memberdecode.h"
 #include "memberwalk.h"
 #include "safepath.h"
 #include "selection.h"
 
 namespace {
-
-std::string ratio(uint64_t packed, uint64_t original) {
-    char text[16];
-    if (original == 0) return "  ****";
-    std::snprintf(text, sizeof text, "%5.1f%%", 100.0 * double(packed) / double(original));
-    return text;
-}
 
 // What x makes of the member: a MacLHA member that is MacBinary is its
 // fork, known from the start of its data.
@@ -30,16 +24,34 @@ uint64_t extractedSize(const MemberHeader& m, const ArchiveWalk& walk) {
     return m.originalSize;
 }
 
-void printRow(const MemberHeader& m, uint64_t size, const ArchiveWalk& walk, bool verbose) {
-    const DosDateTime t = unpackDosDateTime(m.dosDate, m.dosTime);
-    std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %04u-%02u-%02u %02u:%02u:%02u %-5.5s %04X ", size,
-                 m.packedSize, ratio(m.packedSize, size).c_str(), t.year, t.month, t.day, t.hour, t.minute, t.second,
-                 m.method, unsigned(m.crc));
-    if (verbose) std::fprintf(lha.out, "%u %3u ", unsigned(m.level), unsigned(m.osId));
-    std::fprintf(lha.out, "%s\n", shownName(memberTextOf(m, walk)).c_str());
+// The member's path as shown. One of printable ASCII reads alike in every
+// encoding and is shown as it is: most archives' paths, taken without a
+// decoding and two copies a row.
+void appendShownPath(std::string& row, std::string& path, const MemberHeader& m, const ArchiveWalk& walk) {
+    joinMemberPathInto(path, m.dirPath, m.name);
+    for (const char c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+            row += shownName(nameTextOf(path, walk));
+            return;
+        }
+    }
+    row += path;
+}
+
+// `row` and `path` are reused from row to row.
+void printRow(std::string& row, std::string& path, const MemberHeader& m, uint64_t size, const ArchiveWalk& walk,
+              bool verbose) {
+    row.clear();
+    appendListRow(row, m, size, verbose);
+    appendShownPath(row, path, m, walk);
+    row += '\n';
     // What an Amiga archiver stored after the name's NUL.
-    if (verbose && !m.comment.empty())
-        std::fprintf(lha.out, "%66s%s\n", "", shownName(nameTextOf(m.comment, walk)).c_str());
+    if (verbose && !m.comment.empty()) {
+        row.append(66, ' ');
+        row += shownName(nameTextOf(m.comment, walk));
+        row += '\n';
+    }
+    std::fwrite(row.data(), 1, row.size(), lha.out);
 }
 
 }  // namespace
@@ -47,9 +59,8 @@ void printRow(const MemberHeader& m, uint64_t size, const ArchiveWalk& walk, boo
 int listMembers(const LhaCommand& cmd) {
     if (cmd.json) return listMembersAsJson(cmd);
     ArchiveWalk walk;
-    if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) return status;
+    if (int status = openAndChoose(cmd, walk, choice)) return status;
     bool verbose = cmd.verb == LhaVerb::ListVerbose;
     std::fprintf(lha.out, "  Original     Packed  Ratio    Date     Time    Method CRC  %sName\n",
                  verbose ? "L  OS " : "");
@@ -57,9 +68,10 @@ int listMembers(const LhaCommand& cmd) {
                  verbose ? "- --- " : "");
     uint64_t original = 0, packed = 0;
     size_t count = 0;
+    std::string row, path;
     forEachChosen(walk, choice, [&](const MemberHeader& member) {
         const uint64_t size = extractedSize(member, walk);
-        printRow(member, size, walk, verbose);
+        printRow(row, path, member, size, walk, verbose);
         original += size;
         packed += member.packedSize;
         ++count;
@@ -67,8 +79,9 @@ int listMembers(const LhaCommand& cmd) {
     });
     std::fprintf(lha.out, "---------- ---------- ------ ---------- -------- ----- ---- %s------------\n",
                  verbose ? "- --- " : "");
-    std::fprintf(lha.out, "%10" PRIu64 " %10" PRIu64 " %s %zu member%s\n", original, packed,
-                 ratio(packed, original).c_str(), count, count == 1 ? "" : "s");
+    row.clear();
+    appendListTotals(row, original, packed, count);
+    std::fwrite(row.data(), 1, row.size(), lha.out);
     reportDamage(cmd, walk);
     if (count == 0 && choice.missing == 0 && !cmd.selectsAll) return kStatusUsage;
     return walk.damaged || choice.missing ? kStatusSomeFailed : kStatusDone;
@@ -106,8 +119,7 @@ int listMembersAsJson(const LhaCommand& cmd) {
     MemberChoice choice;
     {
         MessagesToStderr messages;
-        if (int status = openCommandArchive(cmd, walk)) return status;
-        if (int status = selectMembers(cmd, walk, choice)) return status;
+        if (int status = openAndChoose(cmd, walk, choice)) return status;
     }
     JsonTotals totals;
     totals.names = walk.nameEncoding;

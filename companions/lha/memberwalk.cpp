@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "catalogue/dosdate.h"
 #include "catalogue/memberpath.h"
+#include "platform/localclock.h"
 #include "platform/textcodec.h"
 
 int openArchive(const char* path, ArchiveWalk& walk, std::string& error) {
@@ -89,6 +91,7 @@ bool settleNames(ArchiveWalk& walk) {
         choice.take(member);
         return true;
     });
+    walk.settlingCount = walk.memberCount;
     // What the commands' own walks find is theirs to say.
     walk.memberCount = 0;
     walk.damaged = walk.stoppedAtDamage = false;
@@ -106,4 +109,24 @@ std::string nameTextOf(std::string_view bytes, const ArchiveWalk& walk) {
 
 std::string memberTextOf(const MemberHeader& member, const ArchiveWalk& walk) {
     return nameTextOf(memberPathOf(member), walk);
+}
+
+// The zone's offset comes from the local clock, as mktime looks at the zone
+// file again for every member: taken at the stamp read as UTC, then again at
+// the guess it gives, which lands on the right side of a change of summer
+// time.
+time_t memberModificationTime(const MemberHeader& m) {
+    if (m.hasUnixTime) return time_t(m.unixTime);
+    const DosDateTime stamp = unpackDosDateTime(m.dosDate, m.dosTime);
+    struct tm t{};
+    t.tm_year = int(stamp.year) - 1900;
+    t.tm_mon = int(stamp.month) - 1;
+    t.tm_mday = int(stamp.day);
+    t.tm_hour = int(stamp.hour);
+    t.tm_min = int(stamp.minute);
+    t.tm_sec = int(stamp.second);
+    const time_t asUtc = timegm(&t);
+    thread_local LocalClock clock;
+    const time_t guess = asUtc - time_t(clock.utcOffsetAt(asUtc));
+    return asUtc - time_t(clock.utcOffsetAt(guess));
 }

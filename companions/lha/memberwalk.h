@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -36,6 +37,7 @@ struct ArchiveWalk {
     bool namesUnsettled = false;
     bool sawNonAscii = false;  // some walk met a path with a byte above 0x7F
     bool walkedToEnd = false;  // some walk met every member
+    size_t settlingCount = 0;  // the members the walk that chose the encoding met
 };
 
 // 0, or -1 with `error` set when the file cannot be opened or holds no
@@ -69,3 +71,7 @@ bool settleNames(ArchiveWalk& walk);
 std::string nameTextOf(std::string_view bytes, const ArchiveWalk& walk);
 // memberPathOf as text: what lines show, and what files are named after.
 std::string memberTextOf(const MemberHeader& member, const ArchiveWalk& walk);
+
+// The time the catalogue shows: the Unix time where the header has one,
+// else the DOS date and time, which are local times.
+time_t memberModificationTime(const MemberHeader& member);

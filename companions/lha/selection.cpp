@@ -342,3 +342,8 @@ int openCommandArchive(const LhaCommand& cmd, ArchiveWalk& walk) {
     std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.archive).c_str(), error.c_str());
     return result == kNotRegularFile ? kStatusSomeFailed : kStatusUsage;
 }
+
+int openAndChoose(const LhaCommand& cmd, ArchiveWalk& walk, MemberChoice& choice, const WalkCheck& checkWalk) {
+    if (int status = openCommandArchive(cmd, walk)) return status;
+    return selectMembers(cmd, walk, choice, checkWalk);
+}

@@ -37,6 +37,12 @@ using WalkCheck = std::function<int(const ArchiveWalk&)>;
 int selectMembers(const LhaCommand& cmd, ArchiveWalk& walk, MemberChoice& choice,
                   const WalkCheck& checkWalk = nullptr);
 
+// The opening every verb that reads members shares: the command's archive
+// opened, then its members chosen. 0, or the status to end with (the
+// message is out).
+int openAndChoose(const LhaCommand& cmd, ArchiveWalk& walk, MemberChoice& choice,
+                  const WalkCheck& checkWalk = nullptr);
+
 // Hands each chosen member's header to `visit`, in archive order, until it
 // returns false: all of them as a walk finds them, or each chosen one read
 // again at its position. A chosen header that no longer reads as it did

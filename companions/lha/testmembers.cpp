@@ -9,6 +9,7 @@
 #include "lhastate.h"
 #include "memberdecode.h"
 #include "memberwalk.h"
+#include "progress.h"
 #include "safepath.h"
 #include "selection.h"
 
@@ -20,13 +21,15 @@ bool hasData(const MemberHeader& member) { return !member.isDirectory; }
 struct TestedMember {
     std::string shown;
     PackedMember packed;
+    uint64_t span;
 };
 
 // The members are decoded on the pool's threads and reported in archive
 // order as their outcomes come back.
 class Testing {
 public:
-    explicit Testing(ArchiveWalk& walk) : walk_(walk), archive_(walk.headers.fd()), pool_(lha.decodeThreads) {}
+    Testing(ArchiveWalk& walk, Progress& progress)
+        : walk_(walk), archive_(walk.headers.fd()), progress_(progress), pool_(lha.decodeThreads) {}
     void test(const MemberHeader& member);
     void finishAll();
     size_t tested() const { return tested_; }
@@ -37,6 +40,7 @@ private:
 
     const ArchiveWalk& walk_;
     const int archive_;
+    Progress& progress_;
     std::deque<TestedMember> waiting_;
     DecodePool pool_;
     size_t tested_ = 0, bad_ = 0;
@@ -45,7 +49,7 @@ private:
 void Testing::test(const MemberHeader& member) {
     if (pool_.full()) finishOldest();
     ++tested_;
-    waiting_.push_back(TestedMember{shownName(memberTextOf(member, walk_)), packedMemberOf(member)});
+    waiting_.push_back(TestedMember{shownName(memberTextOf(member, walk_)), packedMemberOf(member), spanOf(member)});
     if (!hasData(member)) {
         pool_.submitDone();
         return;
@@ -61,9 +65,13 @@ void Testing::finishOldest() {
     waiting_.pop_front();
     DecodePool::Outcome outcome = pool_.collect();
     errno = outcome.error;
-    if (outcome.decoded == Decoded::Good) std::fprintf(lha.out, "Tested   %s\n", member.shown.c_str());
-    else std::fprintf(lha.out, "Failed   %s: %s\n", member.shown.c_str(), decodedWhy(outcome.decoded, member.packed).c_str());
-    if (outcome.decoded != Decoded::Good) ++bad_;
+    if (outcome.decoded == Decoded::Good) {
+        progress_.member(progress_.wantsLines() ? "Tested   " + member.shown + "\n" : std::string(), member.span);
+        return;
+    }
+    ++bad_;
+    const std::string why = decodedWhy(outcome.decoded, member.packed);
+    progress_.member("Failed   " + member.shown + ": " + why + "\n", member.span, true);
 }
 
 void Testing::finishAll() {
@@ -84,15 +92,16 @@ std::string summaryOf(size_t tested, size_t bad, size_t missing) {
 
 int testMembers(const LhaCommand& cmd) {
     ArchiveWalk walk;
-    if (int status = openCommandArchive(cmd, walk)) return status;
     MemberChoice choice;
-    if (int status = selectMembers(cmd, walk, choice)) return status;
-    Testing run(walk);
+    if (int status = openAndChoose(cmd, walk, choice)) return status;
+    Progress progress(lha.out, totalsOf(walk, choice));
+    Testing run(walk, progress);
     forEachChosen(walk, choice, [&](const MemberHeader& member) {
         run.test(member);
         return true;
     });
     run.finishAll();
+    progress.finish();
     const size_t tested = run.tested(), bad = run.bad();
     const bool noneChosen = tested == 0 && choice.missing == 0 && !cmd.selectsAll;
     std::fprintf(lha.out, "%s\n", noneChosen ? "LHA: no member to test" : summaryOf(tested, bad, choice.missing).c_str());

@@ -14,6 +14,7 @@
 
 #include "lhastate.h"
 #include "overwritequestion.h"
+#include "platform/endingsignals.h"
 
 int writeAll(int fd, const void* bytes, size_t count) {
     const char* p = static_cast<const char*>(bytes);
@@ -203,25 +204,9 @@ int copyRange(FileCopier& copier, int inFd, uint64_t position, uint64_t count) {
 
 namespace {
 
-// Signals whose default action ends the program and that come from
-// outside it. Faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGSYS, SIGTRAP) and
-// SIGABRT are bugs of the program itself and keep their default, as the
-// sanitizers and core dumps want; SIGKILL cannot be caught, which is why the work
-// file has no name for as long as it can.
-const int kEndingSignals[] = {
-    SIGHUP, SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
-    SIGVTALRM, SIGPROF, SIGXCPU,
-#ifdef SIGPOLL
-    SIGPOLL,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
-
+// The work file goes before the signal ends the program as it would have.
+// SIGKILL cannot be caught, which is why the work file has no name for as
+// long as it can.
 void removePendingAndDie(int signal) {
     restoreTerminalMode();  // the overwrite question's
     if (pending.active.load(std::memory_order_acquire)) unlinkat(pending.dirFd, pending.name, 0);
@@ -235,23 +220,13 @@ void removePendingAndDie(int signal) {
     raise(signal);
 }
 
-// A signal its parent had the program ignore (SIGHUP under nohup) stays ignored.
-void catchUnlessIgnored(int signal, const struct sigaction& handler) {
-    struct sigaction old{};
-    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
-    sigaction(signal, &handler, nullptr);
-}
-
 }  // namespace
 
 void installWorkFileCleanup() {
     struct sigaction handler{};
     handler.sa_handler = removePendingAndDie;
     sigfillset(&handler.sa_mask);  // a second signal waits until the work file is gone
-    for (int signal : kEndingSignals) catchUnlessIgnored(signal, handler);
-#ifdef SIGRTMIN
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchUnlessIgnored(signal, handler);
-#endif
+    catchEndingSignals(handler);
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // The CRC-16 of LZH members (the ARC CRC: polynomial 0xA001 reflected,
-// starting at 0), eight bytes a step.
+// starting at 0), 32 bytes a step.
 #include <cstddef>
 #include <cstdint>
 

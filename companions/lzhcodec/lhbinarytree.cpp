@@ -1,9 +1,8 @@
 #include "lhbinarytree.h"
 
 // As for the hash chains, the nodes are kept for twice the window.
-LhBinaryTree::LhBinaryTree(const uint8_t* data, size_t size, unsigned windowBits)
+LhBinaryTree::LhBinaryTree(const uint8_t* data, size_t, unsigned windowBits)
     : data_(data),
-      size_(size),
       window_(size_t{1} << windowBits),
       mask_((size_t{2} << windowBits) - 1),
       head_(size_t{1} << kHashBits, -1),

@@ -31,7 +31,6 @@ private:
     }
 
     const uint8_t* data_;
-    size_t size_;
     size_t window_;
     size_t mask_;
     std::vector<int32_t> head_;

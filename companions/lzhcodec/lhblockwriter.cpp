@@ -259,19 +259,20 @@ void LhCounts::add(const LhToken* tokens, size_t count) {
 // most frequent getting the shortest.
 unsigned lhCodeLengths(const uint32_t* counts, unsigned symbols, unsigned limit, uint8_t* lengths) {
     std::fill_n(lengths, symbols, uint8_t{0});
-    std::vector<unsigned> order;
+    // Count above, symbol below: sorted, the ties fall by symbol.
+    std::array<uint64_t, kLhLiteralCodes> order;
+    unsigned used = 0;
     for (unsigned s = 0; s < symbols; ++s)
-        if (counts[s]) order.push_back(s);
-    const unsigned used = unsigned(order.size());
+        if (counts[s]) order[used++] = uint64_t{counts[s]} << 16 | s;
     if (used <= 1) {
-        if (used == 1) lengths[order[0]] = 1;
+        if (used == 1) lengths[order[0] & 0xFFFF] = 1;
         return used;
     }
-    std::stable_sort(order.begin(), order.end(), [&](unsigned a, unsigned b) { return counts[a] < counts[b]; });
+    std::sort(order.begin(), order.begin() + used);
     // Nodes 0..used-1 are the leaves in order, then the internal nodes as made.
-    std::vector<uint64_t> weight(2 * used - 1);
-    std::vector<unsigned> parent(2 * used - 1, 0);
-    for (unsigned i = 0; i < used; ++i) weight[i] = counts[order[i]];
+    std::array<uint64_t, 2 * kLhLiteralCodes> weight;
+    std::array<uint16_t, 2 * kLhLiteralCodes> parent, depth;
+    for (unsigned i = 0; i < used; ++i) weight[i] = order[i] >> 16;
     unsigned leaf = 0, inner = used, made = used;
     auto takeLightest = [&]() {
         if (leaf < used && (inner >= made || weight[leaf] <= weight[inner])) return leaf++;
@@ -280,13 +281,13 @@ unsigned lhCodeLengths(const uint32_t* counts, unsigned symbols, unsigned limit,
     while (made < 2 * used - 1) {
         unsigned a = takeLightest(), b = takeLightest();
         weight[made] = weight[a] + weight[b];
-        parent[a] = parent[b] = made;
+        parent[a] = parent[b] = uint16_t(made);
         ++made;
     }
-    std::vector<unsigned> depth(2 * used - 1, 0);
     unsigned perLength[64] = {};
-    for (unsigned n = 2 * used - 2; n-- > 0;) depth[n] = depth[parent[n]] + 1;
-    for (unsigned i = 0; i < used; ++i) ++perLength[std::min(depth[i], limit)];
+    depth[2 * used - 2] = 0;
+    for (unsigned n = 2 * used - 2; n-- > 0;) depth[n] = uint16_t(depth[parent[n]] + 1);
+    for (unsigned i = 0; i < used; ++i) ++perLength[std::min<unsigned>(depth[i], limit)];
     uint64_t kraft = 0;
     for (unsigned length = 1; length <= limit; ++length) kraft += uint64_t(perLength[length]) << (limit - length);
     while (kraft > (uint64_t{1} << limit)) {
@@ -302,7 +303,7 @@ unsigned lhCodeLengths(const uint32_t* counts, unsigned symbols, unsigned limit,
     // The least frequent (first in order) get the longest codes.
     unsigned at = 0;
     for (unsigned length = limit; length > 0; --length)
-        for (unsigned n = 0; n < perLength[length]; ++n) lengths[order[at++]] = uint8_t(length);
+        for (unsigned n = 0; n < perLength[length]; ++n) lengths[order[at++] & 0xFFFF] = uint8_t(length);
     return used;
 }
 

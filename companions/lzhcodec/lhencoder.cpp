@@ -20,15 +20,15 @@ LhFormat formatOf(LhEncodeMethod method) {
 }
 
 // The default's blocks are made of pieces of this many commands.
-constexpr size_t kBlockPiece = 4096;
+constexpr size_t kBlockPiece = 1024;
 constexpr size_t kSegment = size_t{1} << 20;
 // The best effort's segments are parsed in parallel, as many at once as
 // there are threads (the output does not depend on how many).
-constexpr size_t kBestSegment = size_t{256} << 10;
+constexpr size_t kBestSegment = size_t{512} << 10;
 
 size_t threadsToUse() {
     const unsigned n = std::thread::hardware_concurrency();
-    return std::clamp<size_t>(n, 1, 16);
+    return std::clamp<size_t>(n, 1, 8);
 }
 
 }  // namespace
@@ -44,9 +44,11 @@ struct LhEncoder::State {
     std::vector<uint8_t> buffer;
     size_t history = 0;
     std::vector<LhToken> tokens;  // parsed, not yet in a block
+    std::vector<size_t> planned;  // the best effort's cuts of them
     LhBitWriter bits;
     uint64_t packed = 0;
     bool failed = false;
+    LhLazyPrices lazyPrices;  // from the segment before
 
     State(LhEncodeMethod method, LhEncodeEffort effort, Sink sink)
         : format(formatOf(method)),
@@ -54,14 +56,15 @@ struct LhEncoder::State {
           sink(std::move(sink)),
           window(size_t{1} << format.windowBits),
           segment(effort == LhEncodeEffort::Best ? kBestSegment : kSegment),
-          segmentsAtOnce(effort == LhEncodeEffort::Best ? threadsToUse() : 1) {
-        buffer.reserve(window + segment * segmentsAtOnce);
-    }
+          segmentsAtOnce(effort == LhEncodeEffort::Best ? threadsToUse() : 1) {}
     bool write(const uint8_t* data, size_t size);
     bool finish();
     void parsePending();
     void parseBest();
     void writeBlocks(bool all);
+    size_t writePlanned(bool all);
+    size_t writeJoined(bool all);
+    void writeLast(size_t from, size_t to);
     bool handOver();
 };
 
@@ -93,18 +96,20 @@ bool LhEncoder::State::finish() {
 void LhEncoder::State::parsePending() {
     if (buffer.size() == history) return;
     if (effort == LhEncodeEffort::Best) parseBest();
-    else lhParseLazy(buffer.data(), history, buffer.size(), format.windowBits, tokens);
+    else {
+        const size_t before = tokens.size();
+        lhParseLazy(buffer.data(), history, buffer.size(), format.windowBits, lazyPrices, tokens);
+        LhCounts counts;
+        counts.add(tokens.data() + before, tokens.size() - before);
+        lazyPrices = LhLazyPrices(counts);
+    }
     const size_t keep = std::min(window, buffer.size());
     buffer.erase(buffer.begin(), buffer.end() - std::ptrdiff_t(keep));
     history = keep;
 }
 
-// The default's blocks: the commands are taken a piece at a time, and a
-// piece joins the block before it unless it codes smaller under a table of
-// its own, tables counted. The last block stays open for the next segment's
-// commands until the end.
 // Each segment is parsed with the window before it as history, on a thread
-// of its own; the blocks go out in order.
+// of its own; their blocks follow one another.
 void LhEncoder::State::parseBest() {
     std::vector<size_t> starts;
     for (size_t at = history; at < buffer.size(); at += segment) starts.push_back(at);
@@ -119,15 +124,34 @@ void LhEncoder::State::parseBest() {
     parse(0);
     for (std::thread& t : threads) t.join();
     for (const LhSegmentPlan& plan : plans) {
-        size_t at = 0;
-        for (size_t count : plan.blockSizes) {
-            lhWriteBlock(bits, format, plan.tokens.data() + at, count);
-            at += count;
-        }
+        tokens.insert(tokens.end(), plan.tokens.begin(), plan.tokens.end());
+        for (size_t count : plan.blockSizes)
+            for (size_t n; count > 0; count -= n) planned.push_back(n = std::min(kLhMaxBlockCommands, count));
     }
 }
 
 void LhEncoder::State::writeBlocks(bool all) {
+    const size_t written = effort == LhEncodeEffort::Best ? writePlanned(all) : writeJoined(all);
+    tokens.erase(tokens.begin(), tokens.begin() + std::ptrdiff_t(written));
+}
+
+// The best effort's blocks, as the parse cut them.
+size_t LhEncoder::State::writePlanned(bool all) {
+    size_t at = 0;
+    for (size_t i = 0; i < planned.size(); ++i) {
+        if (all && i + 1 == planned.size()) writeLast(at, at + planned[i]);
+        else lhWriteBlock(bits, format, tokens.data() + at, planned[i]);
+        at += planned[i];
+    }
+    planned.clear();
+    return at;
+}
+
+// The default's blocks: the commands are taken a piece at a time, and a
+// piece joins the block before it unless it codes smaller under a table of
+// its own, tables counted. The last block stays open for the next segment's
+// commands until the end.
+size_t LhEncoder::State::writeJoined(bool all) {
     size_t start = 0, end = 0;
     LhCounts open;
     uint64_t openBits = 0;
@@ -153,10 +177,28 @@ void LhEncoder::State::writeBlocks(bool all) {
         end += n;
     }
     if (all && end > start) {
-        lhWriteBlock(bits, format, tokens.data() + start, end - start);
+        writeLast(start, end);
         start = end;
     }
-    tokens.erase(tokens.begin(), tokens.begin() + std::ptrdiff_t(start));
+    return start;
+}
+
+// A member that ends in a match puts that match in a block of its own,
+// whose codes are one symbol each and take no bits: the stream then ends in
+// the fixed-width fields of a block header. unar's decoder reads ahead of
+// each code by as much as its table looks up, and fails a stream that ends
+// within that of a code's start (LHa for UNIX's own output included);
+// 7-Zip's wants no byte past the last code's, so the reading ahead cannot
+// be padded for. libarchive fails such a last block when it holds a
+// literal: a member that ends in one ends as LHa's do.
+void LhEncoder::State::writeLast(size_t from, size_t to) {
+    const bool endsInMatch = lhTokenCode(tokens[to - 1]) >= 256;
+    if (!endsInMatch) {
+        lhWriteBlock(bits, format, tokens.data() + from, to - from);
+        return;
+    }
+    if (to - from > 1) lhWriteBlock(bits, format, tokens.data() + from, to - from - 1);
+    lhWriteBlock(bits, format, tokens.data() + to - 1, 1);
 }
 
 bool LhEncoder::State::handOver() {

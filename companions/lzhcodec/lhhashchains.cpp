@@ -7,29 +7,35 @@ LhHashChains::LhHashChains(const uint8_t* data, size_t size, unsigned windowBits
       size_(size),
       window_(size_t{1} << windowBits),
       mask_((size_t{2} << windowBits) - 1),
-      head_(size_t{1} << kHashBits, -1),
+      last3_(size_t{1} << kHash3Bits, -1),
+      head_(size_t{1} << kHash4Bits, -1),
       prev_(size_t{2} << windowBits, -1) {}
 
-LhMatch LhHashChains::longest(size_t at, unsigned most, unsigned chain, unsigned enough, unsigned atLeast) const {
+LhMatch LhHashChains::thriftiest(size_t at, unsigned most, unsigned chain, unsigned enough, int literal,
+                                 const int* length, const int* distance, int& saving) const {
     LhMatch best;
-    best.length = atLeast > kLhMinMatch - 1 ? atLeast : kLhMinMatch - 1;
-    if (best.length >= most) return {};
+    saving = 0;
+    unsigned longest = kLhMinMatch - 1;
+    if (most <= longest) return best;
     const uint8_t* here = data_ + at;
-    const int64_t farthest = int64_t(at) - int64_t(window_);
-    int64_t candidate = prev_[at & mask_];
-    for (; candidate >= 0 && candidate > farthest - 1 && chain > 0; --chain) {
-        const uint8_t* there = data_ + candidate;
-        if (there[best.length] == here[best.length] && there[0] == here[0] && there[1] == here[1]) {
-            const unsigned length = lhMatchLength(here, there, most);
-            if (length > best.length) {
-                best = {length, unsigned(at - size_t(candidate))};
-                if (length >= enough || length >= most) break;
-            }
-        }
+    auto consider = [&](size_t candidate) {
+        const unsigned n = lhMatchLength(here, data_ + candidate, most);
+        if (n <= longest) return false;
+        longest = n;
+        const unsigned d = unsigned(at - candidate);
+        const int s = literal * int(n) - length[n] - distance[lhDistanceCode(d - 1)];
+        if (s > saving) saving = s, best = {n, d};
+        return n >= enough || n >= most;
+    };
+    if (const int32_t c = last3_[hash3(load3(at))]; c >= 0 && at - size_t(c) <= window_ && consider(size_t(c)))
+        return best;
+    if (at + 4 > size_) return best;
+    int64_t candidate = head_[hash4(load4(at))];
+    for (; candidate >= 0 && at - size_t(candidate) <= window_ && chain > 0; --chain) {
+        if (data_[candidate + longest] == here[longest] && consider(size_t(candidate))) break;
         const int32_t next = prev_[size_t(candidate) & mask_];
         if (next >= candidate) break;
         candidate = next;
     }
-    if (best.distance == 0) return {};
     return best;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Hash chains of 3-byte strings over one buffer: the history a segment
-// may refer to, then the segment. Each position links to the last one
-// before it with the same hash, so the candidates for a match come nearest
-// first.
+// The default's match finder over one buffer (the history a segment may
+// refer to, then the segment): the last position of each 3-byte hash, for
+// the nearest 3-byte match, and chains of positions with the same 4-byte
+// hash, nearest first, for the longer ones; hashing four bytes wastes
+// fewer candidates on strings that part after three.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,38 +25,54 @@ inline unsigned lhMatchLength(const uint8_t* a, const uint8_t* b, unsigned most)
     return n;
 }
 
+// Four bytes, as the best effort keeps every position's matches.
 struct LhMatch {
-    unsigned length = 0;
-    unsigned distance = 0;
+    uint32_t length : 9 = 0;     // up to 256
+    uint32_t distance : 23 = 0;  // up to 65536
 };
+static_assert(sizeof(LhMatch) == 4);
 
 class LhHashChains {
 public:
     LhHashChains(const uint8_t* data, size_t size, unsigned windowBits);
 
-    // Links position `at`; it needs the three bytes from it.
+    // Adds position `at`; its matches are looked for before.
     void insert(size_t at) {
-        const uint32_t h = hashAt(at);
-        prev_[at & mask_] = head_[h];
-        head_[h] = int32_t(at);
+        if (at + 4 <= size_) {
+            const uint32_t v = load4(at);
+            const uint32_t h = hash4(v);
+            prev_[at & mask_] = head_[h];
+            head_[h] = int32_t(at);
+            last3_[hash3(v)] = int32_t(at);
+        } else if (at + 3 <= size_) {
+            last3_[hash3(load3(at))] = int32_t(at);
+        }
     }
-    bool insertable(size_t at) const { return at + kLhMinMatch <= size_; }
-    // The longest match at `at` (inserted) of at most `most` bytes, over at
-    // most `chain` candidates, stopping at `enough` bytes; among equally long
-    // ones the nearest.
-    LhMatch longest(size_t at, unsigned most, unsigned chain, unsigned enough, unsigned atLeast = 0) const;
+    // The match that saves the most against literals of `literal` bits,
+    // a match of length n at distance d costing length[n] + distance[code
+    // of d] bits (tenths of bits alike); none when none saves anything.
+    LhMatch thriftiest(size_t at, unsigned most, unsigned chain, unsigned enough, int literal, const int* length,
+                       const int* distance, int& saving) const;
 
 private:
-    static constexpr unsigned kHashBits = 16;
-    uint32_t hashAt(size_t at) const {
-        const uint32_t v = uint32_t(data_[at]) << 16 | uint32_t(data_[at + 1]) << 8 | data_[at + 2];
-        return (v * 2654435761u) >> (32 - kHashBits);
+    static constexpr unsigned kHash3Bits = 14, kHash4Bits = 16;
+    uint32_t load3(size_t at) const {
+        return uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16;
     }
+    uint32_t load4(size_t at) const {
+        uint32_t v;
+        std::memcpy(&v, data_ + at, 4);
+        return v;
+    }
+    // Either byte order: the hash only needs to be the same for equal bytes.
+    static uint32_t hash3(uint32_t v) { return ((v & 0xFFFFFF) * 2654435761u) >> (32 - kHash3Bits); }
+    static uint32_t hash4(uint32_t v) { return (v * 2654435761u) >> (32 - kHash4Bits); }
 
     const uint8_t* data_;
     size_t size_;
     size_t window_;
     size_t mask_;
+    std::vector<int32_t> last3_;
     std::vector<int32_t> head_;
     std::vector<int32_t> prev_;
 };

@@ -1,6 +1,7 @@
 #include "lhoptimalparser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "lhbinarytree.h"
@@ -10,9 +11,12 @@ namespace {
 // A match at least this long is taken without weighing the paths through
 // the bytes it covers; they are not searched either.
 constexpr unsigned kTakeOutright = 256;
-constexpr int kRounds = 3;
+constexpr int kRounds = 4;
+constexpr uint32_t kScale = 16;  // prices in sixteenths of a bit
 // Block cuts are looked for between pieces of this many commands.
-constexpr size_t kPiece = 256;
+constexpr size_t kPiece = 128;
+// Cuts tried across a run of pieces before the search narrows.
+constexpr size_t kCoarseCuts = 32;
 
 // What each code costs in bits, a distance code with its extra bits.
 struct Prices {
@@ -28,26 +32,39 @@ struct Prices {
 // distances their extra bits and a few more.
 Prices firstPrices() {
     Prices p;
-    for (unsigned s = 0; s < 256; ++s) p.code[s] = 8;
-    for (unsigned s = 256; s < kLhLiteralCodes; ++s) p.code[s] = s < 256 + 8 ? 6 + (s - 256) / 2 : 11 + (s - 256) / 64;
-    for (unsigned c = 0; c < kLhMaxDistanceCodes; ++c) p.distance[c] = 4 + lhDistanceExtraBits(c);
+    for (unsigned s = 0; s < 256; ++s) p.code[s] = 8 * kScale;
+    for (unsigned s = 256; s < kLhLiteralCodes; ++s)
+        p.code[s] = (s < 256 + 8 ? 6 + (s - 256) / 2 : 11 + (s - 256) / 64) * kScale;
+    for (unsigned c = 0; c < kLhMaxDistanceCodes; ++c) p.distance[c] = (4 + lhDistanceExtraBits(c)) * kScale;
     return p;
 }
 
-// The code lengths of the counts, an unused code priced as if seen half
-// a time, so that a parse can still choose it when it pays.
-void priceCodes(const uint32_t* counts, unsigned symbols, uint32_t* prices, uint32_t (*extra)(unsigned)) {
-    uint32_t smoothed[kLhLiteralCodes];
+// What the counts make each code cost: in the early rounds its entropy
+// (the fraction of a bit counts, which steers the parse more smoothly),
+// in the last the length of its Huffman code, what it will really cost.
+// An unused code is priced as if seen about half a time, so that a parse
+// can still choose it where it pays.
+void priceCodes(const uint32_t* counts, unsigned symbols, uint32_t* prices, uint32_t (*extra)(unsigned), bool entropy) {
+    if (entropy) {
+        double total = 0;
+        for (unsigned s = 0; s < symbols; ++s) total += counts[s];
+        for (unsigned s = 0; s < symbols; ++s) {
+            const double bits = counts[s] ? std::log2(total / counts[s]) : std::log2(total + 1) + 1;
+            prices[s] = uint32_t(std::clamp(bits, 1.0, double(kLhMaxCodeLength)) * kScale + 0.5) + extra(s) * kScale;
+        }
+        return;
+    }
+    uint32_t smoothed[kLhLiteralCodes] = {};
     for (unsigned s = 0; s < symbols; ++s) smoothed[s] = counts[s] ? counts[s] * 2 : 1;
     uint8_t lengths[kLhLiteralCodes];
     lhCodeLengths(smoothed, symbols, kLhMaxCodeLength, lengths);
-    for (unsigned s = 0; s < symbols; ++s) prices[s] = lengths[s] + extra(s);
+    for (unsigned s = 0; s < symbols; ++s) prices[s] = (lengths[s] + extra(s)) * kScale;
 }
 
-Prices pricesOf(const LhFormat& format, const LhCounts& counts) {
+Prices pricesOf(const LhFormat& format, const LhCounts& counts, bool entropy) {
     Prices p;
-    priceCodes(counts.literals, kLhLiteralCodes, p.code, [](unsigned) { return 0u; });
-    priceCodes(counts.distances, format.distanceCodes, p.distance, [](unsigned c) { return lhDistanceExtraBits(c); });
+    priceCodes(counts.literals, kLhLiteralCodes, p.code, [](unsigned) { return 0u; }, entropy);
+    priceCodes(counts.distances, format.distanceCodes, p.distance, [](unsigned c) { return lhDistanceExtraBits(c); }, entropy);
     for (unsigned c = format.distanceCodes; c < kLhMaxDistanceCodes; ++c) p.distance[c] = 1u << 20;
     return p;
 }
@@ -158,16 +175,26 @@ struct PieceCounts {
 void splitPieces(const LhFormat& format, const PieceCounts& counts, size_t a, size_t b, uint64_t whole,
                  std::vector<size_t>& cuts) {
     if (b - a < 2) return;
-    const bool mustCut = (b - a) * kPiece > kLhMaxBlockCommands;
+    constexpr size_t kMostPieces = kLhMaxBlockCommands / kPiece;
+    const bool mustCut = b - a > kMostPieces;
+    // Where one cut must leave both sides short enough, only such cuts.
+    const bool bothShort = mustCut && b - a <= 2 * kMostPieces;
     uint64_t best = std::numeric_limits<uint64_t>::max(), bestLeft = 0, bestRight = 0;
     size_t bestAt = 0;
-    for (size_t m = a + 1; m < b; ++m) {
-        if (mustCut && ((m - a) * kPiece > kLhMaxBlockCommands || (b - m) * kPiece > kLhMaxBlockCommands) &&
-            (b - a) * kPiece <= 2 * kLhMaxBlockCommands)
-            continue;
+    auto tryCut = [&](size_t m) {
+        if (bothShort && (m - a > kMostPieces || b - m > kMostPieces)) return;
         const uint64_t left = lhBlockBits(format, counts.between(a, m)), right = lhBlockBits(format, counts.between(m, b));
         if (left + right < best) best = left + right, bestAt = m, bestLeft = left, bestRight = right;
+    };
+    // Every stride-th cut first, then every cut around the best of those.
+    const size_t stride = std::max<size_t>(1, (b - a) / kCoarseCuts);
+    for (size_t m = a + stride; m < b; m += stride) tryCut(m);
+    if (stride > 1) {
+        const size_t around = bestAt ? bestAt : a + (b - a) / 2;
+        for (size_t m = std::max(a + 1, around - std::min(around, stride) + 1); m < std::min(b, around + stride); ++m)
+            if (m != bestAt) tryCut(m);
     }
+    if (mustCut && bestAt == 0) tryCut(a + kMostPieces);
     if (bestAt == 0 || (!mustCut && best >= whole)) return;
     splitPieces(format, counts, a, bestAt, bestLeft, cuts);
     cuts.push_back(bestAt);
@@ -208,7 +235,7 @@ LhSegmentPlan lhParseBest(const LhFormat& format, const uint8_t* data, size_t hi
             counts.add(plan.tokens.data() + token, count);
             size_t bytes = 0;
             for (size_t i = 0; i < count; ++i) bytes += bytesOf(plan.tokens[token + i]);
-            cheapestPath(base, matches, byte, byte + bytes, pricesOf(format, counts), next);
+            cheapestPath(base, matches, byte, byte + bytes, pricesOf(format, counts, round < kRounds - 1), next);
             token += count;
             byte += bytes;
         }

@@ -22,3 +22,4 @@ LhSegmentPlan lhParseBest(const LhFormat& format, const uint8_t* data, size_t hi
 // Cuts commands into blocks where a table of their own makes them smaller,
 // none longer than the format allows; returns the blocks' sizes.
 std::vector<size_t> lhSplitBlocks(const LhFormat& format, const LhToken* tokens, size_t count);
+

@@ -11,6 +11,8 @@
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/operations.h"
+#include "platform/box.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -33,14 +35,17 @@ void layOutAgain(int rows) {
         return;
     }
     setScreenRows(rows);
-    listScreen.pageRows = screenRows() - 3;
-    int32_t top = listScreen.topIndex;
-    if (listScreen.currentIndex - top > listScreen.pageRows) top = listScreen.currentIndex - listScreen.pageRows;
-    const int32_t lastTop = catalogue.lastIndex() - listScreen.pageRows;
-    if (top > lastTop) top = lastTop;
-    if (top > listScreen.currentIndex) top = listScreen.currentIndex;
-    listScreen.topIndex = top < 0 ? 0 : top;
-    listScreen.scrollBar.layOut(listScreen.pageRows + 2);
+    layOutRows();
+    if (catalogue.lastIndex() < 0) {
+        // The archive went with its last member (a message box says so over
+        // the screen): the key line and the path over no rows.
+        WholeWidth whole;
+        setWindow(1, 1, screenCols(), screenRows());
+        textAttr(colours.listAttr);
+        clearWindow();
+        drawStatusBar();
+        return;
+    }
     drawScreen();
 }
 
@@ -106,6 +111,24 @@ bool waitUntilItFits() {
     return true;
 }
 
+// A resize while a dialog waits: the list screen under the dialog's boxes
+// is laid out for the new size and the boxes come back over it. On a
+// terminal too small for them only the notice shows, until it fits again;
+// the keys typed meanwhile are passed over, as on the list screen.
+bool layOutUnderDialogs() {
+    int rows;
+    if (!takeResize(rows)) return false;
+    layOutUnderBoxes([rows] {
+        layOutAgain(rows);
+        if (terminalFits()) return;
+        drawTooSmall();
+        TooSmallWait wait;
+        while (!terminalFits()) nextKey(wait);
+        drawScreen();
+    });
+    return true;
+}
+
 // The list screen's wait lays the screen out again for every resize on the
 // way, one left pending by a dialog first of all.
 class ListWait final : public ScreenWait {
@@ -123,6 +146,7 @@ public:
 
 void browseLoop() {
     mouse.mousePresent = initMouse() != 0;
+    followResizesInDialogs(layOutUnderDialogs);
     ListWait wait;
     for (;;) {
         handleResize();

@@ -11,59 +11,11 @@
 #include "operations/operations.h"
 #include "operations/runpaths.h"
 #include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 namespace {
 
 void repaint() { drawScreen(); }
-
-void pageChanged() {
-    drawPage();
-    placeThumb();
-}
-
-void firstEntry() {
-    if (listScreen.currentIndex == 0) return;
-    listScreen.currentIndex = listScreen.topIndex = 0;
-    pageChanged();
-}
-
-void lastEntry() {
-    if (listScreen.currentIndex == catalogue.lastIndex()) return;
-    listScreen.currentIndex = catalogue.lastIndex();
-    const int32_t top = catalogue.lastIndex() - listScreen.pageRows;
-    listScreen.topIndex = top < 0 ? 0 : top;
-    pageChanged();
-}
-
-// The page step is pageRows, one less than the rows shown, so the last row
-// of the old page is the first row of the new one; the highlight keeps its
-// screen row.
-void pageUp() {
-    if (listScreen.topIndex <= 0) return;
-    int32_t top = listScreen.topIndex - listScreen.pageRows;
-    if (top < 0) top = 0;
-    listScreen.currentIndex -= listScreen.topIndex - top;
-    listScreen.topIndex = top;
-    pageChanged();
-}
-
-void pageDown() {
-    if (listScreen.topIndex + listScreen.pageRows >= catalogue.lastIndex()) return;
-    int32_t top = listScreen.topIndex + listScreen.pageRows;
-    if (listScreen.topIndex + 2 * listScreen.pageRows > catalogue.lastIndex())
-        top = catalogue.lastIndex() - listScreen.pageRows;
-    listScreen.currentIndex += top - listScreen.topIndex;
-    listScreen.topIndex = top;
-    pageChanged();
-}
-
-void lineUp() {
-    if (listScreen.currentIndex > 0) moveCursorTo(listScreen.currentIndex - 1);
-}
-
-void lineDown() {
-    if (listScreen.currentIndex < catalogue.lastIndex()) moveCursorTo(listScreen.currentIndex + 1);
-}
 
 void toggleMark(bool advance) {
     seekEntry(listScreen.currentIndex);
@@ -121,22 +73,25 @@ constexpr KeyAction kKeyMap[] = {
     {Key::AltC, showCrcs},
     {Key::F1, showKeys},
     {Key::F2, deleteFiles},
+    {Key::Ins, addFiles},
+    {Key::Del, deleteFiles},
     {Key::F3, memberDetailsBox},
     {Key::F6, markMenu},
     {Key::F7, [] { viewOrRun(ViewRunMode::Run); }},
     {Key::F8, printList},
     {Key::F9, flipLastColumn},
     {Key::F10, extractMenu},
-    {Key::Home, firstEntry},
-    {Key::Up, lineUp},
-    {Key::PgUp, pageUp},
+    {Key::Home, [] { movePage(PageMove::First); }},
+    {Key::Up, [] { movePage(PageMove::LineUp); }},
+    {Key::PgUp, [] { movePage(PageMove::PageUp); }},
     {Key::Left, [] { unmarkCurrent(true); }},
     {Key::Right, [] { markCurrent(true); }},
-    {Key::End, lastEntry},
-    {Key::Down, lineDown},
-    {Key::PgDn, pageDown},
+    {Key::End, [] { movePage(PageMove::Last); }},
+    {Key::Down, [] { movePage(PageMove::LineDown); }},
+    {Key::PgDn, [] { movePage(PageMove::PageDown); }},
     {Key::CtrlLeft, unmarkAll},
     {Key::CtrlRight, markAll},
+    {Key::CtrlZ, [] { terminal.stopForShell(); }},
 };
 
 }  // namespace

@@ -75,23 +75,28 @@ uint16_t dosTimeOf(const std::tm& t) {
     return static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
 }
 
-// DOS dates hold 1980 to 2107; times outside are pinned to the nearer end.
+void setDosTimeFromUnix(MemberHeader& out) { dosDateTimeOfUnix(out.unixTime, out.dosDate, out.dosTime); }
+
+}  // namespace
+
 // The clock is per thread, as LHA's workers may read headers too; it keeps
-// the zone's offsets of the hours met, which members of one archive share.
-void setDosTimeFromUnix(MemberHeader& out) {
+// the stretches of one UTC offset met, which members of one archive share.
+void dosDateTimeOfUnix(int64_t unixTime, uint16_t& date, uint16_t& time) {
     thread_local LocalClock clock;
     std::tm local{};
-    if (!clock.localTime(out.unixTime, local) || local.tm_year < 80) {
-        out.dosDate = (1 << 5) | 1;
-        out.dosTime = 0;
+    if (!clock.localTime(unixTime, local) || local.tm_year < 80) {
+        date = (1 << 5) | 1;
+        time = 0;
     } else if (local.tm_year > 207) {
-        out.dosDate = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
-        out.dosTime = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+        date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+        time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
     } else {
-        out.dosDate = dosDateOf(local);
-        out.dosTime = dosTimeOf(local);
+        date = dosDateOf(local);
+        time = dosTimeOf(local);
     }
 }
+
+namespace {
 
 void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHeader& out) {
     switch (type) {

@@ -81,6 +81,10 @@ constexpr uint32_t kMaxHeaderLength = 1u << 20;
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
                           MemberHeader& out, PathBytes pathBytes = PathBytes::Single);
 
+// The DOS date and time of a Unix time, in local time. DOS dates hold 1980
+// to 2107; times outside are pinned to the nearer end.
+void dosDateTimeOfUnix(int64_t unixTime, uint16_t& date, uint16_t& time);
+
 // The five bytes of a method field: '-', three printable characters, '-'.
 bool looksLikeMethod(const uint8_t* fiveBytes);
 

@@ -82,13 +82,18 @@ void waitKeyOrClick() {
     }
     mouseShow();
     if (!mouse.mousePresent) {
-        readKey();
+        nextKey(MouseScreen::None);
         return;
     }
     for (;;) {
+        // A resize that the reads take aside is laid out before the key
+        // after it is taken: on a terminal too small, that key is the
+        // notice's, not this box's.
+        if (layOutDialogsForResize()) continue;
         // The held button is still down only when a key ended the wait for
         // its release: that key ends this wait too.
         if (keyWaiting() && mouse.lastButtons != 0) {
+            if (layOutDialogsForResize()) continue;
             readKey();
             return;
         }
@@ -99,9 +104,10 @@ void waitKeyOrClick() {
             return;
         }
         if (keyWaiting()) {
+            if (layOutDialogsForResize()) continue;
             readKey();
             return;
         }
-        waitForEvent();
+        if (!layOutDialogsForResize()) waitForEvent();
     }
 }

@@ -4,42 +4,62 @@
 #include <cstring>
 
 #include "mouse/mouse.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/colours.h"
 
 EditorState editor;
 
 namespace {
 
-// One edit: the text lives in the caller's buffer; `limit` is the most
-// characters it may hold, the field's width - 1, or the initial text's
-// length when that was longer (the buffer held it, so it has room for it).
+constexpr uint8_t kLeftMark = 0x11, kRightMark = 0x10;  // ◄ ►
+
 struct Edit {
-    char* text;
+    std::string text;
     int width;
-    int limit;
-    int position;
-    bool fresh;
+    int capacity;     // the most characters the text holds
+    int typingLimit;  // a printable key is taken at positions below it
+    bool scrolls;     // the field is a window on the text (else the text is drawn from its start)
+    int position = 0;
+    int scroll = 0;   // the text's first index in the field
+    int drawn = 0;    // columns written so far, so that a shorter text leaves blanks behind
+    bool fresh = true;
+    bool typedIn = false;  // a key has changed the text
+    Completer complete = nullptr;
 };
 
-int textLength(const char* text) { return static_cast<int>(std::strlen(text)); }
+int length(const Edit& edit) { return static_cast<int>(edit.text.size()); }
 
 int windowWidth() { return console.winRight - console.winLeft + 1; }
 
-// The field's cells end at the window's right edge. A text longer than the
-// field (an archive directory deep in the tree) is cut there, since written
-// on it would wrap back over its own start; the cursor of a position past
-// the edge stays on the last column.
-int roomFromCursor() { return std::max(windowWidth() - cursorX() + 1, 0); }
+// The field's cells end at the window's right edge: a text written past it
+// would wrap back over its own start.
+int roomFromField() { return std::max(windowWidth() - editor.fieldColumn + 1, 0); }
 
-void putClipped(const char* text, int length) { putGlyphs(text, std::min(length, roomFromCursor())); }
-
-void blanksClipped(int count) {
-    for (int i = std::min(count, roomFromCursor()); i > 0; --i) putChar(' ');
+// The columns the field shows: a window of width - 1 columns when it
+// scrolls; else the text whole, or the width - 1 columns of the field.
+int fieldColumns(const Edit& edit) {
+    const int shown = edit.scrolls ? edit.width - 1 : std::max({edit.width - 1, length(edit), edit.drawn});
+    return std::min(shown, roomFromField());
 }
 
-void placeCursor() { gotoXY(std::min(editor.cursorColumn, windowWidth()), editor.fieldRow); }
+// The cursor stays in view, off the columns the marks take: on the left
+// mark only at the text's start, on the right one never.
+void keepCursorInView(Edit& edit) {
+    if (!edit.scrolls) return;
+    const int columns = std::max(fieldColumns(edit), 3);
+    if (edit.position - edit.scroll < 1) edit.scroll = std::max(edit.position - 1, 0);
+    if (edit.position - edit.scroll > columns - 1) edit.scroll = edit.position - (columns - 1);
+    if (length(edit) > edit.scroll + columns && edit.position - edit.scroll > columns - 2)
+        edit.scroll = edit.position - (columns - 2);
+    // No scroll where the whole text fits behind the cursor.
+    if (length(edit) < columns && edit.position < columns) edit.scroll = 0;
+}
+
+void placeCursor(const Edit& edit) {
+    editor.cursorColumn = editor.fieldColumn + edit.position - edit.scroll;
+    gotoXY(std::min(editor.cursorColumn, windowWidth()), editor.fieldRow);
+}
 
 void applyCursorShape() {
     if (editor.insertMode)
@@ -50,106 +70,78 @@ void applyCursorShape() {
 
 // As glyphs: a directory name may hold control bytes, which must not move
 // the cursor off the field.
-void writeHidden(const char* text) {
+void show(Edit& edit) {
+    keepCursorInView(edit);
+    const int columns = fieldColumns(edit);
+    std::string cells = edit.text.substr(std::min(edit.scroll, length(edit)));
+    cells.resize(static_cast<size_t>(std::max(columns, 0)), ' ');
+    if (edit.scrolls && columns > 0) {
+        if (edit.scroll > 0) cells.front() = static_cast<char>(kLeftMark);
+        if (length(edit) > edit.scroll + columns) cells.back() = static_cast<char>(kRightMark);
+    }
     mouseHide();
     textAttr(colours.listAttr);
-    putClipped(text, textLength(text));
-    mouseShow();
-}
-
-void writeCharHidden(char c) {
-    const char one[2] = {c, '\0'};
-    writeHidden(one);
-}
-
-void moveTo(int position) {
-    editor.cursorColumn = editor.fieldColumn + position;
-    placeCursor();
-}
-
-// The first printable key replaces the whole text. An initial text longer
-// than the field was shown beyond it: its cells are blanked the way it was
-// written before the empty field is drawn.
-void startAfresh(Edit& edit) {
-    const int shown = textLength(edit.text);
-    edit.text[0] = '\0';
     gotoXY(editor.fieldColumn, editor.fieldRow);
-    if (shown > edit.width - 1) {
-        mouseHide();
-        blanksClipped(shown);
-        mouseShow();
-        gotoXY(editor.fieldColumn, editor.fieldRow);
-    }
-    drawField(edit.text, edit.width);
-    edit.fresh = false;
+    putGlyphs(cells.data(), static_cast<int>(cells.size()));
+    mouseShow();
+    edit.drawn = std::max(edit.drawn, columns);
+    placeCursor(edit);
 }
 
+// The first printable key replaces the whole text.
 void typeCharacter(Edit& edit, char key) {
-    if (edit.fresh) startAfresh(edit);
-    char* text = edit.text;
-    int length = textLength(text);
+    if (edit.fresh) {
+        edit.text.clear();
+        edit.fresh = false;
+    }
     // Right may have moved the cursor over the blanks behind the text: the
     // gap becomes blanks, as the screen shows it.
-    while (length < edit.position) text[length++] = ' ';
-    text[length] = '\0';
-    if (editor.insertMode && edit.position < length) {
-        const int kept = std::min(length, edit.limit - 1);  // characters before the insert that stay
-        std::memmove(text + edit.position + 1, text + edit.position, kept - edit.position);
-        text[kept + 1] = '\0';
-        text[edit.position] = key;
-        writeHidden(text + edit.position);
-        ++edit.position;
+    if (length(edit) < edit.position) edit.text.resize(static_cast<size_t>(edit.position), ' ');
+    if (edit.position < length(edit) && !editor.insertMode) {
+        edit.text[static_cast<size_t>(edit.position)] = key;
     } else {
-        if (edit.position == length) text[edit.position + 1] = '\0';
-        text[edit.position] = key;
-        ++edit.position;
-        writeCharHidden(key);
+        edit.text.insert(static_cast<size_t>(edit.position), 1, key);
+        // A full text loses its last character to the one put in.
+        if (length(edit) > edit.capacity) edit.text.resize(static_cast<size_t>(edit.capacity));
     }
-    ++editor.cursorColumn;
-    placeCursor();
+    ++edit.position;
+    edit.typedIn = true;
+}
+
+void deleteAt(Edit& edit, int position) {
+    if (position < 0 || position >= length(edit)) return;
+    edit.text.erase(static_cast<size_t>(position), 1);
+    edit.typedIn = true;
 }
 
 void keyBackspace(Edit& edit) {
     if (edit.position == 0) return;
     --edit.position;
-    deleteCharAt(edit.position, edit.text);
-    --editor.cursorColumn;
-    placeCursor();
+    deleteAt(edit, edit.position);
 }
 
-void keyHome(Edit& edit) {
-    edit.position = 0;
-    moveTo(0);
-}
+void keyHome(Edit& edit) { edit.position = 0; }
 
 void keyLeft(Edit& edit) {
-    if (edit.position == 0) return;
-    --edit.position;
-    --editor.cursorColumn;
-    placeCursor();
+    if (edit.position > 0) --edit.position;
 }
 
+// Right goes over the field's blanks behind the text, as far as the last
+// column where a character can be typed; in a scrolling field also to the
+// end of a longer text.
 void keyRight(Edit& edit) {
-    if (edit.position >= edit.width - 2) return;
-    ++edit.position;
-    ++editor.cursorColumn;
-    placeCursor();
+    const int last = edit.scrolls ? std::max(length(edit), edit.width - 2) : edit.width - 2;
+    if (edit.position < last) ++edit.position;
 }
 
-void keyEnd(Edit& edit) {
-    edit.position = textLength(edit.text);
-    moveTo(edit.position);
-}
+void keyEnd(Edit& edit) { edit.position = length(edit); }
 
 void keyIns(Edit&) {
     editor.insertMode = !editor.insertMode;
     applyCursorShape();
 }
 
-void keyDel(Edit& edit) {
-    deleteCharAt(edit.position, edit.text);
-    placeCursor();
-}
+void keyDel(Edit& edit) { deleteAt(edit, edit.position); }
 
 struct EditingKey {
     uint8_t key;
@@ -167,52 +159,68 @@ bool isTerminator(const char* terminators, uint8_t key) {
     return false;
 }
 
-}  // namespace
+// Tab at the end of a text the user has typed in; false when it is no
+// completion there.
+bool completeText(Edit& edit) {
+    if (!edit.complete || !edit.typedIn || edit.position != length(edit)) return false;
+    const std::optional<std::string> added = edit.complete(edit.text);
+    if (!added) return false;
+    const size_t room = static_cast<size_t>(edit.capacity - length(edit));
+    if (added->empty() || added->size() > room) {
+        putChar('\a');
+        return true;
+    }
+    edit.text += *added;
+    edit.position = length(edit);
+    return true;
+}
 
-void drawField(const char* buffer, int width) {
-    textAttr(colours.listAttr);
+uint8_t runEdit(Edit& edit, uint8_t mouseScreen, const char* terminators) {
     editor.fieldRow = cursorY();
-    editor.fieldColumn = editor.cursorColumn = cursorX();
-    mouseHide();
-    const int room = roomFromCursor();
-    const int shown = std::min(textLength(buffer), room);
-    putGlyphs(buffer, shown);
-    for (int i = std::min(width - 1, room) - shown; i > 0; --i) putChar(' ');
-    mouseShow();
-    gotoXY(editor.fieldColumn, editor.fieldRow);
-}
-
-void redrawField(const char* buffer) {
-    hideCursor();
-    gotoXY(editor.fieldColumn, editor.fieldRow);
-    writeHidden(buffer);
-    placeCursor();
-    applyCursorShape();
-}
-
-void deleteCharAt(int position, char* buffer) {
-    const int length = textLength(buffer);
-    if (position >= 0 && position < length) std::memmove(buffer + position, buffer + position + 1, length - position);
-    redrawField(buffer);
-    const int end = editor.fieldColumn + textLength(buffer);
-    if (end > windowWidth()) return;  // the column the last character left is past the edge
-    gotoXY(end, editor.fieldRow);
-    writeCharHidden(' ');
-}
-
-uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators) {
-    Edit edit{buffer, width, std::max(width - 1, textLength(buffer)), 0, true};
-    drawField(buffer, width);
+    editor.fieldColumn = cursorX();
+    show(edit);
     applyCursorShape();
     for (;;) {
         const uint8_t key = nextKey(mouseScreen);
         if (key < Key::Esc || key > '~') edit.fresh = false;
         if (key >= ' ' && key <= '~') {
-            if (edit.position < width - 1) typeCharacter(edit, static_cast<char>(key));
+            if (edit.position < edit.typingLimit) typeCharacter(edit, static_cast<char>(key));
+        } else if (key == Key::Tab && completeText(edit)) {
+            show(edit);
+            continue;
         } else {
             for (const EditingKey& k : kEditingKeys)
                 if (k.key == key) k.act(edit);
         }
+        show(edit);
         if (isTerminator(terminators, key)) return key;
     }
+}
+
+}  // namespace
+
+uint8_t editField(std::string& text, const LineField& field) {
+    Edit edit;
+    edit.text = text;
+    edit.width = field.width;
+    edit.capacity = static_cast<int>(std::max(field.capacity, text.size()));
+    edit.typingLimit = edit.capacity;
+    edit.scrolls = true;
+    edit.complete = field.complete;
+    const uint8_t key = runEdit(edit, field.mouseScreen, field.terminators);
+    text = edit.text;
+    return key;
+}
+
+uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators) {
+    Edit edit;
+    edit.text = buffer;
+    edit.width = width;
+    edit.capacity = std::max(width - 1, length(edit));
+    edit.typingLimit = width - 1;
+    edit.scrolls = false;
+    const uint8_t key = runEdit(edit, mouseScreen, terminators);
+    // The text never grows past the initial text or the field: it fits.
+    std::memcpy(buffer, edit.text.c_str(), edit.text.size() + 1);
+    return key;
 }

@@ -1,5 +1,10 @@
 #pragma once
+// The one-line editor of the dialogs: the extract dialog's directory and the
+// archiver's command text.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 struct EditorState {
     int fieldColumn, fieldRow, cursorColumn;  // window-relative
@@ -8,8 +13,30 @@ struct EditorState {
 
 extern EditorState editor;
 
-// Edits `buffer` in place; returns the terminator KeyCode that ended the edit.
+// What Tab adds to the text, for a field that completes it: the characters
+// to append (empty when the candidates share nothing more than what is
+// typed: the terminal beeps); nullopt where there is nothing to complete,
+// and Tab is then a terminator like any other.
+using Completer = std::optional<std::string> (*)(const std::string& text);
+
+// A field that holds more than it shows: its `width` - 1 columns are a
+// window on the text, which scrolls sideways to keep the cursor in view,
+// with a mark (◄ ►) in the column at a cut edge. Tab completes the text at
+// its end, once the user has typed in it, where `complete` finds something
+// to complete; otherwise it ends the edit when it is a terminator.
+struct LineField {
+    int width;
+    size_t capacity;  // the most characters the text holds
+    uint8_t mouseScreen;
+    const char* terminators;
+    Completer complete = nullptr;
+};
+
+// Edits `text` in the field drawn at the cursor; returns the terminator key
+// that ended the edit.
+uint8_t editField(std::string& text, const LineField& field);
+
+// The fixed field: the text holds at most `width` - 1 characters, or the
+// initial text's length when that was longer (shown whole as far as the
+// window reaches, never grown); `buffer` is edited in place.
 uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators);
-void drawField(const char* buffer, int width);
-void redrawField(const char* buffer);
-void deleteCharAt(int position, char* buffer);

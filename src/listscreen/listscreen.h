@@ -5,6 +5,7 @@
 // middle, above the boxes.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/scrollbar.h"
 #include "platform/textcodec.h"
@@ -63,6 +64,12 @@ void rowCharacters(int32_t index, std::u32string& row);
 // rather than the screen's 0x10 and 0xFF; no line end. The names are read
 // in `encoding`, invisible characters spelled.
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns);
+// The row as the printer gets it: the text of rowText, never cut; where a
+// part (the name, the size to the method, the directory) would pass
+// `columns`, the row goes on with that part on a line of its own, indented
+// by kPrintIndent blanks, under the size column.
+constexpr int kPrintIndent = 16;
+std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding encoding, int columns);
 void drawCursorRow();
 void drawPlainRow();
 
@@ -72,3 +79,12 @@ void scrollRows(int n);
 void scrollListWindow(int direction);  // -1 up (deleteLine), +1 down (insertLine)
 void moveCursorTo(int32_t target);
 void jumpToIndex(int32_t target);
+
+// The moves of the highlight by the keys: a row, a page (pageRows rows, so
+// the last row of the old page is the first of the new one and the
+// highlight keeps its screen row), or to either end.
+enum class PageMove { LineUp, LineDown, PageUp, PageDown, First, Last };
+void movePage(PageMove move);
+// The page laid out for the screen's present height, around the highlight:
+// pageRows, the top row and the scroll bar follow it (nothing is drawn).
+void layOutRows();

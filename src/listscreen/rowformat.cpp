@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/dosdate.h"
 #include "catalogue/entries.h"
@@ -136,21 +137,77 @@ RowLayout screenRowLayout() {
     return {kNameColumns + grown, kDirColumns + extra - grown, kRowColumns + extra};
 }
 
+namespace {
+
+// The row's three parts, each whole: the mark and the name, the size to the
+// method (with the CRC in that mode), the directory. Gives the columns they
+// take together.
+int rowParts(const ArchiveEntry& entry, TextEncoding encoding, bool spelled, const RowLayout& layout,
+             std::u32string& name, std::u32string& stamp, std::u32string& dir) {
+    name.clear();
+    stamp.clear();
+    dir.clear();
+    name += cp437ToUnicode(entry.markChar);
+    int columns = 1 + appendField(name, entry.name, encoding, layout.nameColumns, spelled);
+    columns += appendStamp(stamp, entry);
+    if (!listScreen.showCrc) {
+        columns += appendField(dir, entry.dirPath, encoding, layout.dirColumns, spelled) + 1;
+        dir += U' ';
+    }
+    return columns;
+}
+
+void trimBlanks(std::u32string& text) {
+    while (!text.empty() && text.back() == U' ') text.pop_back();
+}
+
+// Code points as UTF-8, from `from` on.
+void appendUtf8Text(std::string& text, const std::u32string& row, size_t from) {
+    for (size_t i = from; i < row.size(); ++i) {
+        if (row[i] < 0x80)
+            text += static_cast<char>(row[i]);
+        else
+            appendUtf8(text, row[i]);
+    }
+}
+
+// The mark as text: '>' or a blank.
+char markText(const ArchiveEntry& entry) { return entry.markChar == kMarkedChar ? '>' : ' '; }
+
+}  // namespace
+
 void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled,
                    const RowLayout& layout) {
-    row.clear();
-    row += cp437ToUnicode(entry.markChar);
-    int columns = 1 + appendField(row, entry.name, encoding, layout.nameColumns, spelled);
-    columns += appendStamp(row, entry);
-    if (!listScreen.showCrc) {
-        columns += appendField(row, entry.dirPath, encoding, layout.dirColumns, spelled) + 1;
-        row += U' ';
-    }
+    thread_local std::u32string stamp, dir;
+    const int columns = rowParts(entry, encoding, spelled, layout, row, stamp, dir);
+    row += stamp;
+    row += dir;
     if (columns > layout.rowColumns) cutToColumns(row, layout.rowColumns);
 }
 
 void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled) {
     rowCharacters(entry, encoding, row, spelled, kPcLayout);
+}
+
+std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding encoding, int columns) {
+    std::u32string line, stamp, dir;
+    rowParts(entry, encoding, true, kPcLayout, line, stamp, dir);
+    line[0] = static_cast<char32_t>(markText(entry));
+    std::vector<std::string> lines;
+    for (const std::u32string* part : {&stamp, &dir}) {
+        std::u32string whole = *part;
+        trimBlanks(whole);
+        if (whole.empty()) continue;
+        if (displayWidth(line) + displayWidth(whole) > columns && displayWidth(line) > kPrintIndent) {
+            trimBlanks(line);
+            appendUtf8Text(lines.emplace_back(), line, 0);
+            line.assign(kPrintIndent, U' ');
+        }
+        line += *part;
+    }
+    trimBlanks(line);
+    appendUtf8Text(lines.emplace_back(), line, 0);
+    return lines;
 }
 
 void rowCharacters(int32_t index, std::u32string& row) {
@@ -162,16 +219,11 @@ std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t max
     thread_local std::u32string row;
     rowCharacters(entry, encoding, row, true);
     if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));
-    while (!row.empty() && row.back() == U' ') row.pop_back();
+    trimBlanks(row);
     std::string text;
     if (row.empty()) return text;
     text.reserve(row.size() + 8);
-    text += entry.markChar == kMarkedChar ? '>' : ' ';
-    for (size_t i = 1; i < row.size(); ++i) {
-        if (row[i] < 0x80)
-            text += static_cast<char>(row[i]);
-        else
-            appendUtf8(text, row[i]);
-    }
+    text += markText(entry);
+    appendUtf8Text(text, row, 1);
     return text;
 }

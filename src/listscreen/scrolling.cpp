@@ -82,3 +82,73 @@ void jumpToIndex(int32_t target) {
     drawPage();
     placeThumb();
 }
+
+namespace {
+
+void pageChanged() {
+    drawPage();
+    placeThumb();
+}
+
+void toFirst() {
+    if (listScreen.currentIndex == 0) return;
+    listScreen.currentIndex = listScreen.topIndex = 0;
+    pageChanged();
+}
+
+void toLast() {
+    if (listScreen.currentIndex == catalogue.lastIndex()) return;
+    listScreen.currentIndex = catalogue.lastIndex();
+    const int32_t top = catalogue.lastIndex() - listScreen.pageRows;
+    listScreen.topIndex = top < 0 ? 0 : top;
+    pageChanged();
+}
+
+void pageUp() {
+    if (listScreen.topIndex <= 0) return;
+    int32_t top = listScreen.topIndex - listScreen.pageRows;
+    if (top < 0) top = 0;
+    listScreen.currentIndex -= listScreen.topIndex - top;
+    listScreen.topIndex = top;
+    pageChanged();
+}
+
+void pageDown() {
+    if (listScreen.topIndex + listScreen.pageRows >= catalogue.lastIndex()) return;
+    int32_t top = listScreen.topIndex + listScreen.pageRows;
+    if (listScreen.topIndex + 2 * listScreen.pageRows > catalogue.lastIndex())
+        top = catalogue.lastIndex() - listScreen.pageRows;
+    listScreen.currentIndex += top - listScreen.topIndex;
+    listScreen.topIndex = top;
+    pageChanged();
+}
+
+}  // namespace
+
+void movePage(PageMove move) {
+    switch (move) {
+        case PageMove::LineUp:
+            if (listScreen.currentIndex > 0) moveCursorTo(listScreen.currentIndex - 1);
+            break;
+        case PageMove::LineDown:
+            if (listScreen.currentIndex < catalogue.lastIndex()) moveCursorTo(listScreen.currentIndex + 1);
+            break;
+        case PageMove::PageUp: pageUp(); break;
+        case PageMove::PageDown: pageDown(); break;
+        case PageMove::First: toFirst(); break;
+        case PageMove::Last: toLast(); break;
+    }
+}
+
+// The highlight stays on the page: the top row moves as little as it must,
+// and never past the top of the last page.
+void layOutRows() {
+    listScreen.pageRows = screenRows() - 3;
+    int32_t top = listScreen.topIndex;
+    if (listScreen.currentIndex - top > listScreen.pageRows) top = listScreen.currentIndex - listScreen.pageRows;
+    const int32_t lastTop = catalogue.lastIndex() - listScreen.pageRows;
+    if (top > lastTop) top = lastTop;
+    if (top > listScreen.currentIndex) top = listScreen.currentIndex;
+    listScreen.topIndex = top < 0 ? 0 : top;
+    listScreen.scrollBar.layOut(listScreen.pageRows + 2);
+}

@@ -108,8 +108,11 @@ bool nextState(bool& fresh) {
 }  // namespace
 
 // A resize lays the list screen out again, so the list screen's wait ends
-// for it; a dialog leaves it pending until it closes.
-static bool resizeEndsWait(uint8_t screen) { return screen == MouseScreen::List && input.resizePending; }
+// for it, and so does a dialog's where the program lays the screen out
+// under its boxes; elsewhere it waits until the dialog closes.
+static bool resizeEndsWait(uint8_t screen) {
+    return input.resizePending && (screen == MouseScreen::List || dialogsFollowResizes());
+}
 
 void clicksTaken() { hits.pressesSeen = mouse.presses; }
 

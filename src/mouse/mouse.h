@@ -30,10 +30,21 @@ class ScreenWait : public KeyWait {
 public:
     explicit ScreenWait(uint8_t screen) : screen(screen) {}
     uint8_t pointerKey() override;
+    // A dialog follows resizes through the layout the program set.
+    bool followsResizes() const override;
+    bool layOutForResize() override;
 
 protected:
     uint8_t screen;
 };
+
+// What a resize does while a dialog waits: the program lays the screen
+// under the open boxes out for the new size (false when no resize was
+// pending). Until it is set, a resize waits for the dialogs to close.
+void followResizesInDialogs(bool (*layOut)());
+// The dialogs' layout for a resize taken aside; false when none was pending.
+bool layOutDialogsForResize();
+bool dialogsFollowResizes();
 
 // The next key on `screen`, or what a click there stands for.
 uint8_t nextKey(uint8_t screen);

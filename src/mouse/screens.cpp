@@ -1,5 +1,7 @@
 #include "mouse/screens.h"
 
+#include <algorithm>
+
 #include "platform/keyboard.h"
 
 namespace {
@@ -55,8 +57,11 @@ Box quickSearchBox() {
     return box;
 }
 
-// Any key or click closes it; the button's key is what a click means.
+// Any key or click closes it; the button's key is what a click means. A
+// text shorter than 22 columns gets the box of one that long, the narrowest
+// that holds the button.
 Box messageBox(int textLength) {
+    textLength = std::max(textLength, 22);
     Box box((72 - textLength) / 2, 5, (textLength + 88) / 2, 11, true);
     box.addButton((textLength - 20) / 2, 4, "[ Press Any Key To Continue ]", Key::Enter);
     return box;

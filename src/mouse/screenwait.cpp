@@ -3,6 +3,20 @@
 #include "mouse/mouse.h"
 #include "platform/input.h"
 
+namespace {
+bool (*dialogLayout)() = nullptr;
+}  // namespace
+
+void followResizesInDialogs(bool (*layOut)()) { dialogLayout = layOut; }
+
+bool layOutDialogsForResize() { return dialogLayout && dialogLayout(); }
+
+bool dialogsFollowResizes() { return dialogLayout != nullptr; }
+
+bool ScreenWait::followsResizes() const { return dialogsFollowResizes(); }
+
+bool ScreenWait::layOutForResize() { return layOutDialogsForResize(); }
+
 uint8_t ScreenWait::pointerKey() {
     if (mouse.mousePresent) return pollMouse(screen);
     // No mouse set up: a report is not ours to act on.

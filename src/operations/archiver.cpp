@@ -155,6 +155,9 @@ void runFrame(const std::function<void()>& runs) {
     // The terminal stays handed over from the first run to the key of the
     // pause, so what the archiver printed is still there to be read.
     terminal.suspend();
+    // The run's output stands alone: not below the last run's lines or what
+    // the terminal showed before the program started.
+    terminal.clearPlain();
     runs();
     putText("\nPress any key to continue.");
     terminal.showPlain("\nPress any key to continue.");

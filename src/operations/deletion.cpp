@@ -61,7 +61,9 @@ void drawEmptyListScreen() {
     mouseShow();
 }
 
-void readAgain() {
+}  // namespace
+
+void readArchiveAgain() {
     freeEntries();
     if (::access(runPaths.archivePath.c_str(), F_OK) != 0) {
         // The archiver removes an archive whose last member went.
@@ -93,8 +95,6 @@ void readAgain() {
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }
 
-}  // namespace
-
 std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName) {
     const std::string archive(archiveName);
     const std::string text = marked > 0 ? "Deleting Marked Files from " + archive + "."
@@ -125,5 +125,5 @@ void deleteFiles() {
     argv.push_back(runPaths.archivePath);
     argv.push_back(operations.fileArg);
     runFrame([&] { runArchiver(argv); });
-    readAgain();
+    readArchiveAgain();
 }

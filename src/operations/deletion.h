@@ -5,3 +5,7 @@
 
 // The confirmation text for `marked` marked members, cut to fit the box.
 std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName);
+
+// The archive read again after a run that changed it, the highlight on its
+// first entry; when it is gone or empty, archiveGone is set.
+void readArchiveAgain();

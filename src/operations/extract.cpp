@@ -1,6 +1,8 @@
 #include "operations/extract.h"
 
+#include <climits>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 
 #include "catalogue/entries.h"
@@ -13,23 +15,46 @@
 #include "operations/memberargs.h"
 #include "operations/operations.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "operations/runpaths.h"
 
 namespace {
 
 constexpr int kDirFieldWidth = 60, kArgsFieldWidth = 29;
+// The directory field holds a path as long as the host takes one.
+constexpr size_t kPathCapacity = PATH_MAX - 1;
 
-void copyToPathBuf(const std::string& text) {
-    std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s", text.c_str());
+// Tab in the directory field: the name after the text's last '/' completed
+// among the directories there, the directory a relative text names taken
+// from where the program was started, as the target is.
+std::optional<std::string> completeDirectory(const std::string& text) {
+    if (text == "~") return std::string("/");
+    const size_t slash = text.rfind('/');
+    const std::string typedDir = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+    const std::string start = text.substr(typedDir.size());
+    if (start.empty()) return std::nullopt;
+    std::vector<std::string> names;
+    for (std::string& name : subdirectories(extractTarget(typedDir)))
+        if (name.compare(0, start.size(), start) == 0) names.push_back(std::move(name));
+    if (names.empty()) return std::nullopt;
+    if (names.size() == 1) return names[0].substr(start.size()) + "/";
+    size_t shared = names[0].size();
+    for (const std::string& name : names) {
+        size_t i = 0;
+        while (i < shared && i < name.size() && name[i] == names[0][i]) ++i;
+        shared = i;
+    }
+    return names[0].substr(start.size(), shared - start.size());
 }
 
 // The dialog's edit loop; returns the key that ended it (Enter or Esc).
-uint8_t editTarget(const Box& dialog, char* extraArgs) {
+uint8_t editTarget(const Box& dialog, std::string& target, char* extraArgs) {
+    const LineField field{kDirFieldWidth, kPathCapacity, MouseScreen::ExtractDialog, "\r\x1b\t", completeDirectory};
     for (;;) {
         setWindow(dialog.left + 1, dialog.top + 1, dialog.right - 1, dialog.bottom - 1);
         gotoXY(3, 3);
-        const uint8_t key = editLine(dialogs.pathBuf, kDirFieldWidth, MouseScreen::ExtractDialog, "\r\x1b\t");
+        const uint8_t key = editField(target, field);
         hideCursor();
         mouseShow();
         setWindow(1, 1, kScreenCols, screenRows());
@@ -38,13 +63,8 @@ uint8_t editTarget(const Box& dialog, char* extraArgs) {
     }
 }
 
-void appendSlash() {
-    const size_t length = std::strlen(dialogs.pathBuf);
-    if (length == 0 || dialogs.pathBuf[length - 1] == '/') return;
-    if (length + 1 < sizeof dialogs.pathBuf) {
-        dialogs.pathBuf[length] = '/';
-        dialogs.pathBuf[length + 1] = '\0';
-    }
+void appendSlash(std::string& path) {
+    if (!path.empty() && path.back() != '/') path += '/';
 }
 
 std::vector<std::string> extractVector(const std::vector<std::string>& words, const std::string& target) {
@@ -105,12 +125,19 @@ std::string extractPreset(const std::string& archivePath) {
     return slash == 0 ? std::string("/") : archivePath.substr(0, slash);
 }
 
+std::string withHome(const std::string& typed) {
+    if (typed != "~" && typed.compare(0, 2, "~/") != 0) return typed;
+    const std::string home = userHome();
+    return home.empty() ? typed : home + typed.substr(1);
+}
+
 std::string extractTarget(const std::string& typed) {
     std::string start = runPaths.startDir;
     if (start.empty() || start.back() != '/') start += '/';
-    if (typed.empty()) return start;
-    if (typed[0] == '/') return typed;
-    return start + typed;
+    const std::string path = withHome(typed);
+    if (path.empty()) return start;
+    if (path[0] == '/') return path;
+    return start + path;
 }
 
 std::vector<std::string> commandWords(const std::string& text) {
@@ -128,22 +155,23 @@ void extractFiles(uint8_t scope) {
     if (scope != 'M' && scope != 'H' && scope != 'A') return;
     char extraArgs[kExtraArgsSize] = "e";
     chooseArchiver();
-    copyToPathBuf(extractPreset(runPaths.archivePath));
+    std::string typed = extractPreset(runPaths.archivePath);
     Box dialog = extractDialogBox();
     openBox(dialog);
     gotoXY(15, 1);
     putText("Enter directory to extract files to.");
     mouseShow();
-    const uint8_t key = editTarget(dialog, extraArgs);
+    const uint8_t key = editTarget(dialog, typed, extraArgs);
     closeBox(dialog);
-    appendSlash();
+    appendSlash(typed);
+    std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s", typed.c_str());
     if (key == Key::Esc) return;
 
     chooseArchiver();
     const bool perMember = perMemberMode();
     std::vector<std::string> words = commandWords(extraArgs);
     if (words.empty()) words = {"e"};  // never a run without its command
-    const std::string target = extractTarget(dialogs.pathBuf);
+    const std::string target = extractTarget(typed);
     if (scope == 'H') {
         if (!catalogue.currentEntry() || !nameMember(catalogue.currentEntry())) return;
     } else if (perMember) {

@@ -11,8 +11,11 @@ void askArguments(char* text);
 bool perMemberMode();
 // The directory preset in the dialog: the archive's directory.
 std::string extractPreset(const std::string& archivePath);
+// A text that starts with "~" or "~/" names the home directory there.
+std::string withHome(const std::string& typed);
 // The directory the archiver gets for the dialog's text: relative to where
-// the program was started, the start directory itself when empty.
+// the program was started, the start directory itself when empty; "~" and
+// "~/..." in the home directory.
 std::string extractTarget(const std::string& typed);
 // The command text split at its blanks into words.
 std::vector<std::string> commandWords(const std::string& text);

@@ -61,16 +61,26 @@ const ArchiveEntry* firstRefused(const EntryRefs& members, PathOf pathOf) {
     return nullptr;
 }
 
-std::string listText(const EntryRefs& members) {
-    std::string text;
-    if (archiverTakesMemberList()) {
-        text = kMemberListMagic;
-        for (const ArchiveEntry* entry : members)
-            text += memberListLine(entry->position, joinMemberPath(entry->dirPath, entry->name));
-        return text;
+// The list's text in pieces of about a MiB, each handed to `put` (false to
+// stop): a list of a million members is some 40 MB the browser need not
+// hold beside its catalogue, and a piece is still one write for thousands
+// of names.
+template <typename Put>
+bool forEachListPiece(const EntryRefs& members, Put put) {
+    constexpr size_t kPiece = size_t(1) << 20;
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    const bool ours = archiverTakesMemberList();
+    if (ours) piece = kMemberListMagic;
+    for (const ArchiveEntry* entry : members) {
+        if (ours) piece += memberListLine(entry->position, joinMemberPath(entry->dirPath, entry->name));
+        else piece.append(memberPath(entry)).push_back(' ');
+        if (piece.size() >= kPiece) {
+            if (!put(piece)) return false;
+            piece.clear();
+        }
     }
-    for (const ArchiveEntry* entry : members) text += memberPath(entry) + " ";
-    return text;
+    return piece.empty() || put(piece);
 }
 
 }  // namespace
@@ -79,6 +89,9 @@ bool archiverTakesMemberList() { return operations.takesMemberList; }
 
 EntryRefs markedEntries() {
     EntryRefs marked;
+    // Counted first: grown by doubling, the list of a million marks would
+    // hold twice its size for a moment, and more than it needs after.
+    marked.reserve(size_t(countMarked()));
     for (const ArchiveEntry& entry : catalogue)
         if (isMarked(&entry)) marked.push_back(&entry);
     return marked;
@@ -144,13 +157,13 @@ int writeListFile(const EntryRefs& members) {
     setListFilePath();
     const int handle = createFile(operations.listFilePath.c_str());
     if (handle < 0) return -1;
-    // One write: a list of a million members is one buffer, not a call each.
-    const std::string text = listText(members);
     errno = 0;
-    const int64_t wrote = writeBytes(handle, text.data(), int64_t(text.size()));
+    const bool whole = forEachListPiece(members, [handle](const std::string& piece) {
+        return writeBytes(handle, piece.data(), int64_t(piece.size())) == int64_t(piece.size());
+    });
     const int error = errno ? errno : ENOSPC;  // a write of nothing: the disk is full
     closeFile(handle);
-    if (wrote == int64_t(text.size())) return handle;
+    if (whole) return handle;
     // A cut list would name fewer members than were chosen.
     deleteFile(operations.listFilePath.c_str());
     errno = error;

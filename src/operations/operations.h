@@ -7,6 +7,8 @@ enum class ViewRunMode { View, Run };
 // scope: 'M' marked, 'H' highlighted, 'A' all.
 void extractFiles(uint8_t scope);
 void deleteFiles();
+// Ins: the "Add files:" box and the archiver's a (operations/addition.h).
+void addFiles();
 void viewOrRun(ViewRunMode mode);
 void printList();
 

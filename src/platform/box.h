@@ -5,6 +5,7 @@
 // screen shows and what the mouse finds there cannot drift apart. The
 // browser's dialogs and menus and the viewer's boxes are all of this kind.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/console.h"
@@ -31,9 +32,20 @@ struct Box {
     uint8_t elsewhereKey = 0;
     int elsewhereFrom = 1;
     std::vector<Cell> saved;  // while open: the cells under the box and its shadow margin
+    BoxColours colours{};     // while open: what it was drawn in
+    // A box whose place or contents depend on the screen's size says how to
+    // draw it after a resize: `fit` moves it for the screen (it is off the
+    // screen then), `drawContents` fills the interior drawn anew. Without
+    // them the box comes back where it was, as it was.
+    std::function<void(Box&)> fit;
+    std::function<void()> drawContents;
 
     Box() = default;
     Box(int left, int top, int right, int bottom, bool shadow);
+    Box(const Box&) = default;
+    Box& operator=(const Box&) = default;
+    // A box that goes out of scope open is no longer one of the open boxes.
+    ~Box();
 
     // A labelled button on one row at (x, y) of the interior, window-relative
     // as gotoXY takes it once the box is drawn.
@@ -51,6 +63,16 @@ struct Box {
     // Back to the full-screen window, the saved cells written back.
     void close();
 };
+
+// A resize under open boxes: each box is taken off the screen, the last
+// opened first, its cells given back and its face kept; `layOut` lays the
+// screen out for the new size; then the boxes go back on in the order they
+// were opened, each over the cells now under it, its shadow cast on them
+// anew. The console window, the cursor and the attribute are kept, so a
+// dialog goes on where it was.
+void layOutUnderBoxes(const std::function<void()>& layOut);
+// Boxes open now.
+int openBoxCount();
 
 // Cells needed to save a box with its shadow margin (drawn or not).
 int saveAreaSize(int left, int top, int right, int bottom, bool shadow);

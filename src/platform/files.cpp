@@ -1,6 +1,7 @@
 // Files, directories and the clock on POSIX.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #if defined(__linux__)
 #include <sys/syscall.h>
@@ -103,6 +104,27 @@ std::string programDir(const char* argv0) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return std::string();
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::vector<std::string> subdirectories(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+    if (!dir) return names;
+    while (const dirent* item = ::readdir(dir)) {
+        if (!std::strcmp(item->d_name, ".") || !std::strcmp(item->d_name, "..")) continue;
+        struct stat st;
+        const std::string full = (path.empty() || path.back() == '/' ? path : path + "/") + item->d_name;
+        if (::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) names.push_back(item->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::string userHome() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
 }
 
 std::string makeWorkDir() {

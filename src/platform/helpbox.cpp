@@ -114,11 +114,25 @@ HelpLayout helpLayout(const HelpText& help) {
 }
 
 uint8_t showHelp(const HelpText& help, const BoxColours& colours, KeyWait& wait) {
-    const HelpLayout layout = helpLayout(help);
+    HelpLayout layout = helpLayout(help);
     Box box(layout.left, layout.top, layout.right, layout.bottom, true);
+    int first = 0;
+    // A resize lays the help out for the new height, the same line on top
+    // as far as the lines below it fill the box.
+    box.fit = [&](Box& fitted) {
+        layout = helpLayout(help);
+        first = std::clamp(first, 0, std::max(layout.lineCount - layout.shownLines, 0));
+        fitted.left = layout.left;
+        fitted.top = layout.top;
+        fitted.right = layout.right;
+        fitted.bottom = layout.bottom;
+    };
+    box.drawContents = [&] {
+        drawFrameMarks(help, layout, colours, first);
+        drawLines(help, layout, colours, first);
+    };
     mouseHide();
     box.open(colours);
-    int first = 0;
     for (;;) {
         draw(help, layout, box, colours, first);
         const uint8_t key = nextKey(wait);

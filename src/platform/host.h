@@ -26,6 +26,11 @@ void changeDrive(int drive);  // no drives on this host: does nothing
 std::string currentDir();
 // The directory of the running executable (from /proc/self/exe or argv[0]).
 std::string programDir(const char* argv0);
+// The names of the directories in `path` (links to directories too), "."
+// and ".." left out, in no order; none when it cannot be read.
+std::vector<std::string> subdirectories(const std::string& path);
+// The user's home directory: $HOME, else the password entry's.
+std::string userHome();
 // A private work directory (mode 0700) under $TMPDIR or /tmp; "" on failure.
 std::string makeWorkDir();
 // Removes a directory and everything in it (no symbolic link is followed).
@@ -53,7 +58,9 @@ struct HostOps {
     // Sends bytes to the spooler, unchanged; false on failure.
     bool (*printerOpen)();
     void (*printerWrite)(const void* bytes, size_t count);
-    void (*printerClose)();
+    // Ends the job: the spooler's exit status (-1 when none ran) and what it
+    // said on its standard output and error (lp names the request there).
+    int (*printerClose)(std::string& said);
     uint64_t (*monotonicMs)();
     void (*sleepMs)(int ms);
 };
@@ -78,9 +85,15 @@ std::string programOnPath(const std::string& name);
 uint8_t printerStatus();
 // Why the spooler cannot take a job, in one sentence for the user.
 const char* printerProblem();
+// The destination a job goes to when it names none: $PRINTER, lp's
+// $LPDEST, or the spooler's default; "" when none is known.
+std::string printerDestination();
 
 // For the handlers of ending signals (async-signal-safe): the child program
 // running now, if any, and what it started get SIGHUP for `signal` SIGHUP,
 // SIGTERM for any other, and a short while to end before they are killed;
-// the terminal's foreground comes back from them.
+// its process group is gone afterwards, and the terminal's foreground comes
+// back from them. A spooler taking a print job is ended first, so that the
+// job cut short is not printed. Every child also gets SIGTERM when the program ends
+// without ending it (killed by SIGKILL).
 void endRunningChild(int signal);

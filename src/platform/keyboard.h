@@ -4,7 +4,7 @@
 #include <cstdint>
 
 namespace Key {
-constexpr uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32;
+constexpr uint8_t Backspace = 8, Tab = 9, Enter = 13, CtrlZ = 26, Esc = 27, Space = 32;
 constexpr uint8_t F1 = 186, F2 = 187, F3 = 188, F4 = 189, F5 = 190, F6 = 191, F7 = 192, F8 = 193, F9 = 194,
                   F10 = 195;
 constexpr uint8_t Home = 198, Up = 199, PgUp = 200, Left = 202, Right = 204, End = 206, Down = 207, PgDn = 208,

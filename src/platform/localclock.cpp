@@ -30,17 +30,17 @@ Offset offsetAt(int64_t when) {
     return {true, t.tm_gmtoff, t.tm_isdst, t.tm_zone};
 }
 
-// The first second after `same` (whose offset is `o`) and up to `other`
-// (whose offset is not) at which the offset is no longer `o`.
-int64_t firstChange(int64_t same, int64_t other, const Offset& o) {
-    while (other - same > 1) {
+// Between `same`, which has the offset `o`, and `other`, which has not (on
+// either side of it): the second nearest `other` that still has `o`.
+int64_t lastWith(const Offset& o, int64_t same, int64_t other) {
+    while (other - same > 1 || same - other > 1) {
         const int64_t middle = same + (other - same) / 2;
         if (offsetAt(middle) == o)
             same = middle;
         else
             other = middle;
     }
-    return other;
+    return same;
 }
 
 // The civil date of a day counted from 1970-01-01 (H. Hinnant's algorithm:
@@ -96,23 +96,14 @@ const LocalClock::Stretch* LocalClock::stretchOf(int64_t when) {
     int64_t to = when, from = when;
     for (int day = 0; day < kSearchDays && to < ceiling - kSecondsPerDay; ++day) {
         if (!(offsetAt(to + kSecondsPerDay) == o)) {
-            to = firstChange(to, to + kSecondsPerDay, o) - 1;
+            to = lastWith(o, to, to + kSecondsPerDay);
             break;
         }
         to += kSecondsPerDay;
     }
     for (int day = 0; day < kSearchDays && from > floor + kSecondsPerDay; ++day) {
         if (!(offsetAt(from - kSecondsPerDay) == o)) {
-            // The last second before `from` with another offset, plus one.
-            int64_t same = from, other = from - kSecondsPerDay;
-            while (same - other > 1) {
-                const int64_t middle = other + (same - other) / 2;
-                if (offsetAt(middle) == o)
-                    same = middle;
-                else
-                    other = middle;
-            }
-            from = same;
+            from = lastWith(o, from, from - kSecondsPerDay);
             break;
         }
         from -= kSecondsPerDay;

@@ -27,6 +27,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/cursesterm.h"
+#include "platform/endingsignals.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/keydecoder.h"
@@ -67,6 +68,7 @@ struct CursesTermState {
     // of ending signals, where curses cannot be called.
     char leaveBytes[256] = {};
     size_t leaveLength = 0;
+    std::string clearBytes;  // the terminal's "clear"
 };
 
 CursesTermState term;
@@ -94,22 +96,33 @@ constexpr const char* kMouseOn = "\033[?1003h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1003l";
 constexpr const char* kCursorStyleDefault = "\033[0 q";
 
-// In the order endwin sends them. A terminfo delay ("$<5>") is left out:
-// nothing follows these bytes that could be sent too early.
-void prepareLeaveBytes() {
-    term.leaveLength = 0;
-    for (const char* capability : {"sgr0", "cnorm", "rmcup"}) {
-        const char* value = tigetstr(capability);
-        if (!value || value == reinterpret_cast<char*>(-1)) continue;
-        for (const char* c = value; *c && term.leaveLength + 1 < sizeof term.leaveBytes; ++c) {
-            if (c[0] == '$' && c[1] == '<' && std::strchr(c, '>')) {
-                c = std::strchr(c, '>');
-                continue;
-            }
-            term.leaveBytes[term.leaveLength++] = *c;
+// A capability's bytes without its terminfo delays ("$<5>"): nothing
+// follows them that could be sent too early.
+std::string capabilityBytes(const char* capability) {
+    std::string bytes;
+    const char* value = tigetstr(capability);
+    if (!value || value == reinterpret_cast<char*>(-1)) return bytes;
+    for (const char* c = value; *c; ++c) {
+        if (c[0] == '$' && c[1] == '<' && std::strchr(c, '>')) {
+            c = std::strchr(c, '>');
+            continue;
         }
+        bytes += *c;
     }
+    return bytes;
+}
+
+// In the order endwin sends them.
+void prepareLeaveBytes() {
+    std::string bytes;
+    for (const char* capability : {"sgr0", "cnorm", "rmcup"}) bytes += capabilityBytes(capability);
+    term.leaveLength = std::min(bytes.size(), sizeof term.leaveBytes - 1);
+    std::memcpy(term.leaveBytes, bytes.data(), term.leaveLength);
     term.leaveBytes[term.leaveLength] = '\0';
+    // The cursor home and the screen cleared, where the terminal has no
+    // "clear" of its own.
+    term.clearBytes = capabilityBytes("clear");
+    if (term.clearBytes.empty()) term.clearBytes = "\033[H\033[2J";
 }
 
 void restoreStartModes() {
@@ -454,6 +467,8 @@ void showPlain(const char* text) {
     if (term.started && term.suspended) writeRaw(text);
 }
 
+void clearPlain() { showPlain(term.clearBytes.c_str()); }
+
 // Handed over, the terminal is in its normal state and Ctrl-Z stops the
 // program with the child (processes.cpp stops the program's group when the
 // child's stops). Curses' own handler would take the terminal
@@ -496,6 +511,16 @@ void resume() {
     term.cursorStyle = -1;
     markAllDirty();
     present();
+}
+
+// The stop goes to the whole process group, as the terminal's own Ctrl-Z
+// would send it. An orphaned group (no shell that could continue it) gets
+// no stop from the kernel: the program then goes on at once.
+void stopForShell() {
+    if (!term.started || term.suspended) return;
+    suspend();
+    ::kill(0, SIGTSTP);
+    resume();
 }
 
 void setMouseReporting(bool on) {
@@ -572,7 +597,7 @@ void makeWinchPipe() {
     }
 }
 
-const TerminalOps kCursesOps = {present, fetchInput, suspend, resume, setMouseReporting, hasMouse, showPlain};
+const TerminalOps kCursesOps = {present, fetchInput, suspend, resume, setMouseReporting, hasMouse, showPlain, clearPlain, stopForShell};
 
 // ---- signals ---------------------------------------------------------------
 
@@ -620,12 +645,18 @@ void restoreOnFatalSignal(int signal) {
 // the first one's default action ends the program when it returns. SIGTTOU
 // waits too: the modes are restored even from a process group that is not
 // the terminal's foreground at that moment.
-void handle(int signal, void (*handler)(int), int flags) {
+struct sigaction handling(void (*handler)(int), int flags) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    for (int held : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTTOU}) sigaddset(&action.sa_mask, held);
+    addEndingSignals(action.sa_mask);
+    for (int held : {SIGWINCH, SIGTTOU}) sigaddset(&action.sa_mask, held);
     action.sa_flags = flags;
+    return action;
+}
+
+void handle(int signal, void (*handler)(int), int flags) {
+    const struct sigaction action = handling(handler, flags);
     sigaction(signal, &action, nullptr);
 }
 
@@ -662,6 +693,14 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     scrollok(stdscr, FALSE);
     setUpColours();
     prepareLeaveBytes();
+    // Until curses has once been left and resumed it sends its output at
+    // every move of the cursor: a first screen of 25 rows went out in 27
+    // writes, each one the terminal's to wake for. Left and resumed here,
+    // before anything is drawn, every update goes out in one write.
+    def_prog_mode();
+    endwin();
+    reset_prog_mode();
+    doupdate();
     term.outFd = fileno(out);
     term.inFd = fileno(in);
     term.started = true;
@@ -738,7 +777,8 @@ void stopTerminal() {
 void installSignalHandlers(void (*onExit)()) {
     term.onExit = onExit;
     makeWinchPipe();
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) handle(signal, leaveOnSignal, SA_RESETHAND);
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(signal, restoreOnFatalSignal, SA_RESETHAND);
+    catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
+        handle(signal, restoreOnFatalSignal, SA_RESETHAND);
     handle(SIGWINCH, winchHandler, SA_RESTART);
 }

@@ -2,8 +2,9 @@
 // always started from an argument vector; only runShell goes through the
 // command interpreter, with the line it was given.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/endingsignals.h"
 #include "platform/filehandle.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
@@ -54,36 +56,36 @@ std::string locate(const std::string& program, bool searchPath) {
     return findOnPath(program);
 }
 
-// The child starts with the default action for every signal we handle or
-// ignore, and nothing blocked. With ownGroup it leads a process group of its
-// own.
-struct SpawnAttributes {
-    posix_spawnattr_t attr;
-    explicit SpawnAttributes(bool ownGroup) {
-        posix_spawnattr_init(&attr);
-        sigset_t defaults, none;
-        sigemptyset(&defaults);
-        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU})
-            sigaddset(&defaults, s);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setsigmask(&attr, &none);
-        short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-        if (ownGroup) {
-            posix_spawnattr_setpgroup(&attr, 0);
-            flags |= POSIX_SPAWN_SETPGROUP;
-        }
-        posix_spawnattr_setflags(&attr, flags);
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+// The child running now, for the handlers of ending signals.
+struct RunningChild {
+    volatile sig_atomic_t pid;  // 0: none
+    volatile sig_atomic_t ownGroup;
+    volatile sig_atomic_t terminal;
 };
 
-struct SpawnActions {
-    posix_spawn_file_actions_t actions;
-    SpawnActions() { posix_spawn_file_actions_init(&actions); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
+RunningChild running = {0, 0, -1};
+
+// The ending signals wait while a child is started and put on record, and
+// while it is taken off again, so that no handler finds it half recorded.
+struct HoldEndingSignals {
+    sigset_t old;
+    HoldEndingSignals() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        addEndingSignals(ending);
+        pthread_sigmask(SIG_BLOCK, &ending, &old);
+    }
+    ~HoldEndingSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// How a child starts. A stream of -1 is the program's own.
+struct ChildSetup {
+    int input = -1;
+    int output = -1;
+    int errors = -1;
+    bool ownGroup = false;  // it leads a process group of its own
+    int terminal = -1;      // the terminal its group is given before its program starts
+    bool recorded = true;   // the running child, which an ending signal ends
 };
 
 std::vector<char*> argumentPointers(const std::string& path, const std::vector<std::string>& argv) {
@@ -94,14 +96,101 @@ std::vector<char*> argumentPointers(const std::string& path, const std::vector<s
     return pointers;
 }
 
-// Starts the child; -1 when it could not be.
-pid_t startChild(const std::string& path, const std::vector<std::string>& argv,
-                 const posix_spawn_file_actions_t* actions, bool ownGroup = false) {
-    SpawnAttributes attributes(ownGroup);
+void giveTerminal(int fd, pid_t group);
+
+void becomeStream(int fd, int stream) {
+    if (fd < 0) return;
+    if (fd == stream)
+        ::fcntl(stream, F_SETFD, 0);
+    else
+        ::dup2(fd, stream);
+}
+
+// In the forked child, where only async-signal-safe calls are made. Every
+// signal is blocked from before the fork: a handler of the program must not
+// run in the child, so each one is set back to the default action before
+// the signals are let through, and so are the interrupts the program
+// ignores while a child runs and the job-control signals, as a shell's
+// child has them. The child gets SIGTERM when the program ends, also when
+// it was killed outright; if the program was gone before that was asked
+// for, nothing would ever end the child, and it does not go on. Why its
+// program could not be started goes up the report pipe.
+[[noreturn]] void becomeChild(const char* path, char* const* argv, const ChildSetup& setup, pid_t parent,
+                              int report) {
+    if (setup.ownGroup) ::setpgid(0, 0);
+    if (setup.terminal >= 0) ::tcsetpgrp(setup.terminal, ::getpgrp());
+    becomeStream(setup.input, STDIN_FILENO);
+    becomeStream(setup.output, STDOUT_FILENO);
+    becomeStream(setup.errors, STDERR_FILENO);
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction now{};
+        if (signal == SIGKILL || signal == SIGSTOP || ::sigaction(signal, nullptr, &now) != 0) continue;
+        const bool caught = (now.sa_flags & SA_SIGINFO) || (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
+        const bool reset = caught || signal == SIGINT || signal == SIGQUIT || signal == SIGPIPE ||
+                           signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU || signal == SIGWINCH;
+        if (reset) ::sigaction(signal, &byDefault, nullptr);
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(path, argv, environ);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t n = ::write(report, &error, sizeof error);
+    ::_exit(127);
+}
+
+// True when the started child reported that its program could not start.
+bool startFailed(int reportFd) {
+    int error = 0;
+    ssize_t n;
+    do n = ::read(reportFd, &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    return n > 0;
+}
+
+void reap(pid_t pid) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Starts the child; -1 when it could not be. A recorded child is on record
+// before any ending signal can come; its group has the terminal (given by
+// the parent too, as shells do, for whichever of the two comes first).
+pid_t startChild(const std::string& path, const std::vector<std::string>& argv, const ChildSetup& setup) {
     std::vector<char*> pointers = argumentPointers(path, argv);
-    pid_t pid;
-    if (posix_spawn(&pid, path.c_str(), actions, &attributes.attr, pointers.data(), environ) != 0) return -1;
-    return pid;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+    FileHandle reportRead(report[0]), reportWrite(report[1]);
+    const pid_t parent = ::getpid();
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t pid = ::fork();
+    if (pid == 0) becomeChild(path.c_str(), pointers.data(), setup, parent, reportWrite.get());
+    if (pid > 0) {
+        if (setup.ownGroup) ::setpgid(pid, pid);
+        if (setup.recorded) {
+            running.ownGroup = setup.ownGroup;
+            running.terminal = setup.terminal;
+            running.pid = pid;
+        }
+        giveTerminal(setup.terminal, pid);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (pid < 0) return -1;
+    reportWrite.reset();
+    if (!startFailed(reportRead.get())) return pid;
+    reap(pid);
+    HoldEndingSignals hold;
+    if (setup.terminal >= 0 && ::tcgetpgrp(setup.terminal) == pid) giveTerminal(setup.terminal, ::getpgrp());
+    if (setup.recorded) running.pid = 0;
+    return -1;
 }
 
 // The exit status; a child ended by signal N gives 128 + N, as shells say.
@@ -155,28 +244,6 @@ Placement placeChild() {
     return {false, -1};
 }
 
-// The child running now, for the handlers of ending signals.
-struct RunningChild {
-    volatile sig_atomic_t pid;  // 0: none
-    volatile sig_atomic_t ownGroup;
-    volatile sig_atomic_t terminal;
-};
-
-RunningChild running = {0, 0, -1};
-
-// The ending signals wait while a child is started and put on record, and
-// while it is taken off again, so that no handler finds it half recorded.
-struct HoldEndingSignals {
-    sigset_t old;
-    HoldEndingSignals() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
-        pthread_sigmask(SIG_BLOCK, &ending, &old);
-    }
-    ~HoldEndingSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-};
-
 // A process group that asks for the terminal's foreground when it no longer
 // has it gets SIGTTOU, whose default action would stop the program: it is
 // held back meanwhile. Safe in a signal handler.
@@ -196,22 +263,11 @@ void takeTerminalBack(int fd, pid_t child) {
     if (fd >= 0 && ::tcgetpgrp(fd) == child) giveTerminal(fd, ::getpgrp());
 }
 
-// The child takes the terminal's foreground itself before its program
-// starts, where the library can do that; the parent gives it all the same
-// (as shells do both), for libraries that cannot.
 pid_t startOnTerminal(const std::string& path, const std::vector<std::string>& argv, const Placement& place) {
-    SpawnActions actions;
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
-    if (place.terminal >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions.actions, place.terminal);
-#endif
-    HoldEndingSignals hold;
-    const pid_t pid = startChild(path, argv, &actions.actions, place.ownGroup);
-    if (pid < 0) return -1;
-    running.ownGroup = place.ownGroup;
-    running.terminal = place.terminal;
-    running.pid = pid;
-    giveTerminal(place.terminal, pid);
-    return pid;
+    ChildSetup setup;
+    setup.ownGroup = place.ownGroup;
+    setup.terminal = place.terminal;
+    return startChild(path, argv, setup);
 }
 
 // Ctrl-Z stops the child's group alone; the program then stops its own
@@ -287,33 +343,25 @@ void readAll(int fd, std::string& output) {
     }
 }
 
+// Standard input from /dev/null, standard output and error into `output`;
+// in a group of its own, as children on the terminal are, and on record, so
+// that an ending signal ends it and what it started.
 int realCapture(const char* program, const std::vector<std::string>& argv, bool searchPath, std::string& output) {
     const std::string path = locate(program ? program : "", searchPath);
     if (path.empty()) return -1;
+    FileHandle nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    if (!nothing || ::pipe2(fds, O_CLOEXEC) != 0) return -1;
     FileHandle readEnd(fds[0]), writeEnd(fds[1]);
-    pid_t pid;
-    {
-        SpawnActions spawn;
-        posix_spawn_file_actions_t* actions = &spawn.actions;
-        posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(actions, writeEnd.get(), 1);
-        posix_spawn_file_actions_adddup2(actions, writeEnd.get(), 2);
-        // In a group of its own, as children on the terminal are, so that an
-        // ending signal ends it and what it started.
-        HoldEndingSignals hold;
-        pid = startChild(path, argv, actions, true);
-        if (pid > 0) {
-            running.ownGroup = 1;
-            running.terminal = -1;
-            running.pid = pid;
-        }
-    }
+    ChildSetup setup;
+    setup.input = nothing.get();
+    setup.output = setup.errors = writeEnd.get();
+    setup.ownGroup = true;
+    const pid_t pid = startChild(path, argv, setup);
     writeEnd.reset();
+    if (pid < 0) return -1;
     readAll(readEnd.get(), output);
     readEnd.reset();
-    if (pid < 0) return -1;
     const int status = waitChild(pid);
     HoldEndingSignals hold;
     running.pid = 0;
@@ -329,11 +377,13 @@ int realShell(const std::string& line) {
 // ---- the printer -----------------------------------------------------------
 
 struct PrinterState {
-    pid_t pid;
-    int fd;  // the spooler's standard input
+    volatile sig_atomic_t pid = -1;  // the spooler, for the handlers of ending signals too
+    FileHandle input;                // the spooler's standard input
+    FileHandle output;               // its standard output and error
+    std::string said;                // what came from `output` so far
 };
 
-PrinterState printer = {-1, -1};
+PrinterState printer;
 
 std::string spoolerCommand() {
     std::string found = findOnPath("lp");
@@ -346,53 +396,41 @@ bool isSet(const char* variable) {
     return value && *value;
 }
 
-// Runs a program with its standard output into `output` and its standard
-// error discarded; the exit status, -1 when it could not be run.
-int capture(const std::string& path, const std::vector<std::string>& argv, std::string& output) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    FileHandle readEnd(fds[0]), writeEnd(fds[1]);
-    pid_t pid;
-    {
-        SpawnActions spawn;
-        posix_spawn_file_actions_t* actions = &spawn.actions;
-        posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(actions, writeEnd.get(), 1);
-        posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(actions, readEnd.get());
-        posix_spawn_file_actions_addclose(actions, writeEnd.get());
-        pid = startChild(path, argv, actions);
-    }
-    writeEnd.reset();
-    readAll(readEnd.get(), output);
-    readEnd.reset();
-    return pid < 0 ? -1 : waitChild(pid);
-}
-
 // `lpstat -d` says "system default destination: NAME" when there is one.
-bool spoolerHasDefault() {
+std::string spoolerDefault() {
     const std::string lpstat = findOnPath("lpstat");
-    if (lpstat.empty()) return false;
+    if (lpstat.empty()) return std::string();
     std::string output;
-    if (capture(lpstat, {"lpstat", "-d"}, output) != 0) return false;
+    if (realCapture(lpstat.c_str(), {"lpstat", "-d"}, false, output) != 0) return std::string();
     const std::string marker = "default destination:";
     const size_t at = output.find(marker);
-    if (at == std::string::npos) return false;
+    if (at == std::string::npos) return std::string();
     const size_t name = output.find_first_not_of(" \t", at + marker.size());
-    return name != std::string::npos && output[name] != '\n';
+    if (name == std::string::npos) return std::string();
+    return output.substr(name, output.find_first_of(" \t\r\n", name) - name);
+}
+
+bool spoolerIsLp(const std::string& spooler) {
+    return spooler.size() >= 3 && spooler.compare(spooler.size() - 3, 3, "/lp") == 0;
 }
 
 // lp and lpr both honour PRINTER; lp also LPDEST.
+std::string destinationOf(const std::string& spooler) {
+    if (isSet("PRINTER")) return std::getenv("PRINTER");
+    if (spoolerIsLp(spooler) && isSet("LPDEST")) return std::getenv("LPDEST");
+    return spoolerDefault();
+}
+
 uint8_t realPrinterStatus() {
     constexpr uint8_t kReady = 0x90, kNotReady = 0x08;
     const std::string spooler = spoolerCommand();
-    if (spooler.empty()) return kNotReady;
-    const bool isLp = spooler.size() >= 3 && spooler.compare(spooler.size() - 3, 3, "/lp") == 0;
-    if (isSet("PRINTER") || (isLp && isSet("LPDEST")) || spoolerHasDefault()) return kReady;
-    return kNotReady;
+    if (spooler.empty() || destinationOf(spooler).empty()) return kNotReady;
+    return kReady;
 }
 
 }  // namespace
+
+std::string printerDestination() { return destinationOf(spoolerCommand()); }
 
 const char* printerProblem() {
     if (spoolerCommand().empty()) return "No spooler (lp or lpr) was found.";
@@ -403,53 +441,76 @@ const char* printerProblem() {
 namespace {
 
 // The spooler reads the bytes on its standard input; what it says about the
-// job would land on the program's screen, so it goes nowhere.
+// job (lp names the request, a refusal says why) comes back on a pipe of its
+// own, for the box after the job.
 bool realPrinterOpen() {
-    if (printer.fd >= 0) return true;
+    if (printer.input) return true;
     const std::string spooler = spoolerCommand();
     if (spooler.empty()) return false;
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return false;
+    FileHandle inRead(in[0]), inWrite(in[1]);
+    if (::pipe2(out, O_CLOEXEC) != 0) return false;
+    FileHandle outRead(out[0]), outWrite(out[1]);
     const std::string name = spooler.substr(spooler.rfind('/') + 1);
-    pid_t pid;
-    {
-        SpawnActions spawn;
-        posix_spawn_file_actions_t* actions = &spawn.actions;
-        posix_spawn_file_actions_adddup2(actions, fds[0], 0);
-        posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(actions, fds[0]);
-        pid = startChild(spooler, {name}, actions);
-    }
-    ::close(fds[0]);
-    if (pid < 0) {
-        ::close(fds[1]);
-        return false;
-    }
-    printer = {pid, fds[1]};
+    ChildSetup setup;
+    setup.input = inRead.get();
+    setup.output = setup.errors = outWrite.get();
+    setup.recorded = false;
+    const pid_t pid = startChild(spooler, {name}, setup);
+    if (pid < 0) return false;
+    // Neither end blocks: a write takes what the pipe has room for, and the
+    // wait between writes reads what the spooler says.
+    ::fcntl(inWrite.get(), F_SETFL, ::fcntl(inWrite.get(), F_GETFL) | O_NONBLOCK);
+    ::fcntl(outRead.get(), F_SETFL, ::fcntl(outRead.get(), F_GETFL) | O_NONBLOCK);
+    printer.pid = pid;
+    printer.input = std::move(inWrite);
+    printer.output = std::move(outRead);
+    printer.said.clear();
     return true;
+}
+
+// What the spooler said so far; never blocks.
+void takeSpoolerWords() {
+    if (!printer.output) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(printer.output.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        if (printer.said.size() < 65536) printer.said.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Waits until the spooler can take more bytes, reading what it says
+// meanwhile: one that talks before it reads all of its input must not
+// stop the job with both sides waiting on each other.
+void waitSpoolerWritable() {
+    pollfd fds[2] = {{printer.input.get(), POLLOUT, 0}, {printer.output.get(), POLLIN, 0}};
+    while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP)) takeSpoolerWords();
 }
 
 // A spooler that went away must not take the program with it: SIGPIPE is
 // held back around the write and a pending one taken out again.
 void realPrinterWrite(const void* bytes, size_t count) {
-    if (printer.fd < 0) return;
+    if (!printer.input) return;
     sigset_t pipeOnly, old;
     sigemptyset(&pipeOnly);
     sigaddset(&pipeOnly, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
     const auto* p = static_cast<const char*>(bytes);
     while (count > 0) {
-        const ssize_t n = ::write(printer.fd, p, count);
-        if (n < 0 && errno == EINTR) continue;
+        waitSpoolerWritable();
+        const ssize_t n = ::write(printer.input.get(), p, count);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             if (errno == EPIPE) {
                 const timespec zero = {0, 0};
                 sigtimedwait(&pipeOnly, nullptr, &zero);
             }
-            ::close(printer.fd);
-            printer.fd = -1;
+            printer.input.reset();
             break;
         }
         p += n;
@@ -458,10 +519,20 @@ void realPrinterWrite(const void* bytes, size_t count) {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-void realPrinterClose() {
-    if (printer.fd >= 0) ::close(printer.fd);
-    if (printer.pid > 0) waitChild(printer.pid);
-    printer = {-1, -1};
+int realPrinterClose(std::string& said) {
+    printer.input.reset();
+    int status = -1;
+    if (printer.output) {
+        const int fd = printer.output.get();
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        readAll(fd, printer.said);
+        printer.output.reset();
+    }
+    if (printer.pid > 0) status = waitChild(printer.pid);
+    said = std::move(printer.said);
+    printer.said.clear();
+    printer.pid = -1;
+    return status;
 }
 
 // ---- the clock -------------------------------------------------------------
@@ -534,19 +605,62 @@ uint8_t printerStatus() { return host.printerStatus(); }
 
 std::string programOnPath(const std::string& name) { return findOnPath(name); }
 
+namespace {
+
+constexpr int kGraceMs = 2000;
+
+bool groupThere(pid_t group) { return ::kill(-group, 0) == 0 || errno == EPERM; }
+
+// What the child started may outlive it: one caught between its fork and
+// its exec when the signal came loses the signal with the exec. The group
+// gets the signal again until it is empty, a moment apart, and SIGKILL when
+// the grace is over; after that only zombies can be left, which count as
+// there until someone reaps them.
+void endGroup(pid_t group, int ending) {
+    constexpr int kStepMs = 10, kRepeatMs = 200;
+    for (int waited = 0; groupThere(group); waited += kStepMs) {
+        if (waited >= kGraceMs) {
+            ::kill(-group, SIGKILL);
+            return;
+        }
+        if (waited % kRepeatMs == 0) ::kill(-group, ending);
+        ::kill(-group, SIGCONT);
+        const timespec step = {0, kStepMs * 1000000L};
+        ::nanosleep(&step, nullptr);
+    }
+}
+
+// A job cut short is not printed: the spooler ends before the program's end
+// closes its input, which it would take for the job's end.
+void endSpooler() {
+    const pid_t pid = printer.pid;
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    if (!endsWithin(pid, kGraceMs)) {
+        ::kill(pid, SIGKILL);
+        endsWithin(pid, kGraceMs);
+    }
+    printer.pid = -1;
+}
+
+}  // namespace
+
 // Two seconds for the child to end on the signal before it is killed: the
 // program's own ending waits for it, but not for ever.
 void endRunningChild(int signal) {
-    constexpr int kGraceMs = 2000;
+    endSpooler();
     const pid_t pid = running.pid;
     if (pid <= 0) return;
     const pid_t target = running.ownGroup ? -pid : pid;
-    ::kill(target, signal == SIGHUP ? SIGHUP : SIGTERM);
+    const int ending = signal == SIGHUP ? SIGHUP : SIGTERM;
+    ::kill(target, ending);
     ::kill(target, SIGCONT);  // a stopped child would not see the signal
     if (!endsWithin(pid, kGraceMs)) {
         ::kill(target, SIGKILL);
         endsWithin(pid, kGraceMs);
     }
+    if (running.ownGroup) endGroup(pid, ending);
     takeTerminalBack(running.terminal, pid);
     running.pid = 0;
 }
+

@@ -8,5 +8,5 @@ static void noMouseReporting(bool) {}
 static bool noMouse() { return false; }
 static void noPlainText(const char*) {}
 
-TerminalOps terminal = {presentNothing, noInput, nothing, nothing, noMouseReporting, noMouse, noPlainText};
+TerminalOps terminal = {presentNothing, noInput, nothing, nothing, noMouseReporting, noMouse, noPlainText, nothing, nothing};
 PointerOverlay pointerOverlay;

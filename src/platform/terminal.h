@@ -25,6 +25,13 @@ struct TerminalOps {
     // Writes text on the plain terminal while it is handed over (the pause
     // after a child's output); nothing otherwise.
     void (*showPlain)(const char* text);
+    // Clears the plain terminal while it is handed over, so that what a run
+    // prints stands on a screen of its own, not below the last run's lines.
+    void (*clearPlain)();
+    // Ctrl-Z as a shell's job control has it: the terminal given back in its
+    // normal state and the program stopped; when the shell continues it
+    // (`fg`), the terminal is taken back and the screen repainted.
+    void (*stopForShell)();
 };
 
 extern TerminalOps terminal;
@@ -37,11 +44,13 @@ bool startTerminal(std::string& why);
 // Restores the terminal: the normal screen, mouse reporting off, and the
 // modes it had when it was started. Safe to call twice.
 void stopTerminal();
-// Installs the handlers of SIGINT, SIGQUIT, SIGTERM and SIGHUP, which end
-// the running child program, restore the terminal and run `onExit` (the
-// browser removes its work directory there) before the signal's default
-// action; the handlers that restore the terminal before the default action
-// of a fatal signal; and the SIGWINCH recorder.
+// Installs the handlers of the ending signals (platform/endingsignals.h:
+// SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM and the rest, but those the
+// parent had ignored), which end the running child program, restore the
+// terminal and run `onExit` (the browser removes its work directory there)
+// before the signal's default action; the handlers that restore the
+// terminal and end the child before the default action of a fault; and the
+// SIGWINCH recorder.
 void installSignalHandlers(void (*onExit)());
 
 // Presents the console and flushes, then waits: the console reaches the

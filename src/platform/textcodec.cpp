@@ -262,14 +262,22 @@ std::optional<TextEncoding> encodingFromKeyword(std::string_view keyword) {
 // Eight bytes at a time: every header's name is asked.
 bool hasNonAscii(std::string_view bytes) {
     constexpr uint64_t kHighBits = 0x8080808080808080u;
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    // A cache line at a time, one test for eight words: the viewer asks
+    // this of a MiB before its first screen.
+    for (; left >= 64; p += 64, left -= 64) {
+        uint64_t w[8];
+        std::memcpy(w, p, sizeof w);
+        if (((w[0] | w[1]) | (w[2] | w[3]) | (w[4] | w[5]) | (w[6] | w[7])) & kHighBits) return true;
+    }
+    for (; left >= 8; p += 8, left -= 8) {
         uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
+        std::memcpy(&word, p, 8);
         if (word & kHighBits) return true;
     }
-    for (; i < bytes.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return true;
+    for (; left > 0; ++p, --left)
+        if (static_cast<unsigned char>(*p) >= 0x80) return true;
     return false;
 }
 

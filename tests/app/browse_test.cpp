@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
 #include "app/browse.h"
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "support/fixtures.h"
 #include "support/headless.h"
@@ -255,6 +261,221 @@ TEST(BrowseTooSmall, TheListComesBackWhenTheTerminalFitsAgain) {
     EXPECT_EQ(listScreen.currentIndex, 1);
     EXPECT_EQ(screenRows(), 25);
     EXPECT_EQ(rowText(3, 3, 14), "FILE0001.DAT");
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-Z at the list stops the program as a shell job: the terminal is given
+// back and taken again around the stop, and on its return the whole screen
+// goes out again, as it was, before the next key is taken.
+TEST(BrowseStop, CtrlZStopsForTheShellAndRepaintsTheListOnReturn) {
+    showNumberedList(30);
+    run({Key::Down, Key::Space});
+    const std::string before = screenText(1, 25);
+    run({Key::CtrlZ});
+    EXPECT_EQ(headless.stops, 1);
+    EXPECT_EQ(headless.suspends, headless.resumes);
+    EXPECT_EQ(headless.handOvers, 0);
+    // The wait after the return presents every row, not only what changed.
+    ASSERT_FALSE(headless.changedRows.empty());
+    EXPECT_EQ(headless.changedRows.back(), 25);
+    EXPECT_EQ(screenText(1, 25), before);
+    run({Key::Down});  // the list goes on from where it was
+    EXPECT_EQ(listScreen.currentIndex, 3);
+    EXPECT_TRUE(isMarked(entryAt(1)));
+}
+
+}  // namespace
+
+namespace {
+
+// The screen text the program showed at its waits, row `row` (1-based).
+std::string rowOf(const std::string& screen, int row) {
+    size_t at = 0;
+    for (int i = 1; i < row && at != std::string::npos; ++i) {
+        at = screen.find('\n', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos) return std::string();
+    return screen.substr(at, screen.find('\n', at) - at);
+}
+
+struct OpenBoxCase {
+    const char* what;
+    std::vector<uint8_t> opening;  // the keys that open the box
+    int row;                       // a row of the box
+    const char* text;              // and a text it shows there
+};
+
+// Every box and menu over the list, each a table row: what opens it, and a
+// text of it that must stand where it stood.
+const OpenBoxCase kOpenBoxes[] = {
+    {"the extract menu", {Key::F10}, 3, "Marked files"},
+    {"the Mark menu", {Key::F6}, 3, "Mark"},
+    {"the extract dialog", {Key::F10, 'a'}, 6, "Enter directory to extract files to."},
+    {"the arguments box over the dialog", {Key::F10, 'a', Key::Tab}, 14, "Enter Command Line Arguments"},
+    {"the delete confirmation", {Key::F2}, 11, "Escape to CANCEL"},
+    {"the printer's message box", {Key::F8}, 7, "Unable to print."},
+    {"the help", {Key::F1}, 3, "move the highlight"},
+    {"the quick search", {'f'}, 6, "Press Non Alpha Key To Cancel"},
+};
+
+uint8_t printerOff() { return 0; }
+
+int lineCount(const std::string& screen) { return static_cast<int>(std::count(screen.begin(), screen.end(), '\n')) + 1; }
+
+// The first screen from `from` on that `fits` says yes to; -1 when none.
+template <typename Test>
+int firstScreen(const std::vector<std::string>& screens, int from, Test fits) {
+    for (int i = std::max(from, 0); i < static_cast<int>(screens.size()); ++i)
+        if (fits(screens[i])) return i;
+    return -1;
+}
+
+class BrowseResizeUnderBoxes : public ::testing::Test {
+protected:
+    void SetUp() override { host.printerStatus = printerOff; }
+    void TearDown() override { useRealHost(); }
+    // Opens the box over a 100-entry list, then the resize; the Esc keys
+    // the headless terminal answers once the script has run out close
+    // everything. The screens as presented are the shots.
+    void runWith(const OpenBoxCase& c, int rows, bool mouse) {
+        showNumberedList(100);
+        run({Key::PgDn, Key::PgDn});
+        headless.hasMouse = mouse;
+        captureScreens();
+        for (uint8_t key : c.opening) scriptKey(key);
+        scriptResize(rows, 80);
+        browseLoop();
+    }
+    // The shots as screen text, rows joined by '\n', trailing blanks removed.
+    static std::vector<std::string> shotScreens() {
+        std::vector<std::string> screens;
+        for (int i = 0; i < shotCount(); ++i) {
+            std::string text;
+            for (int row = 1; row <= shot(i).screenRows; ++row) {
+                std::string line = shotRowText(i, row);
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                text += (row > 1 ? "\n" : "") + line;
+            }
+            screens.push_back(text);
+        }
+        return screens;
+    }
+};
+
+// A resize while a box is open lays the list under it out for the new
+// height at once: the path on the new last row, the scroll bar's down arrow
+// above it, the box where it stood, as it was; closed, it leaves the list
+// of the new height whole.
+TEST_F(BrowseResizeUnderBoxes, TheListUnderTheBoxTakesTheNewHeight) {
+    for (const OpenBoxCase& c : kOpenBoxes) {
+        for (int rows : {20, 40}) {
+            // With the mouse the dialogs wait in the mouse's poll.
+            runWith(c, rows, rows == 40);
+            const std::vector<std::string> screens = shotScreens();
+            const auto showsTheBox = [&c](const std::string& screen) {
+                return rowOf(screen, c.row).find(c.text) != std::string::npos;
+            };
+            const int opened = firstScreen(screens, 0, showsTheBox);
+            ASSERT_GE(opened, 0) << c.what;
+            ASSERT_EQ(lineCount(screens[opened]), 25) << c.what;
+            // The first wait on the new height: the box still open over it.
+            const int resized = firstScreen(screens, opened, [rows](const std::string& screen) {
+                return lineCount(screen) == rows;
+            });
+            ASSERT_GE(resized, 0) << c.what;
+            const std::string& underBox = screens[resized];
+            EXPECT_EQ(rowOf(underBox, rows), "C:\\ARC\\X.LZH") << c.what << " " << rows;
+            EXPECT_NE(rowOf(underBox, rows - 1).find("▼"), std::string::npos) << c.what << " " << rows;
+            // The box is the same as before the resize, cell for cell.
+            EXPECT_EQ(rowOf(underBox, c.row), rowOf(screens[opened], c.row)) << c.what << "\n" << underBox;
+            // Closed: the list of the new height, the highlight kept.
+            EXPECT_EQ(screenRows(), rows) << c.what;
+            EXPECT_EQ(listScreen.pageRows, rows - 3) << c.what;
+            EXPECT_EQ(screenText(rows, rows), "C:\\ARC\\X.LZH") << c.what;
+            EXPECT_EQ(rowText(rows - 1, 80, 80), "▼") << c.what;
+            char highlighted[16];
+            std::snprintf(highlighted, sizeof highlighted, "FILE%04d.DAT", static_cast<int>(listScreen.currentIndex));
+            EXPECT_EQ(rowText(highlightedRow(), 3, 14), highlighted) << c.what << " " << rows;
+            EXPECT_EQ(screenText(1, rows).find("Enter directory"), std::string::npos) << c.what;
+            EXPECT_TRUE(headless.script.empty()) << c.what;
+        }
+    }
+}
+
+// Shrunk below the minimum with a box open, the screen shows the notice
+// only, whatever is typed; back at a size that fits, the box is there again
+// as it was.
+TEST_F(BrowseResizeUnderBoxes, TooSmallShowsTheNoticeAndTheBoxComesBack) {
+    for (const OpenBoxCase& c : kOpenBoxes)
+        for (bool withMouse : {false, true}) {
+            showNumberedList(100);
+            headless.hasMouse = withMouse;
+            headless.recordScreens = true;
+            headless.screensAtWaits.clear();
+            for (uint8_t key : c.opening) scriptKey(key);
+            scriptResize(10, 80);
+            scriptKeys({Key::Enter, 'x'});  // passed over
+            scriptResize(25, 60);
+            scriptResize(30, 80);
+            scriptKeys({Key::Esc, Key::Esc});
+            browseLoop();
+            const std::vector<std::string>& screens = headless.screensAtWaits;
+            const auto notice = [](const std::string& screen) {
+                return rowOf(screen, 1).rfind("Terminal too small: needs at least 80 x 18", 0) == 0;
+            };
+            const int opened = firstScreen(screens, 0, [&c](const std::string& screen) {
+                return rowOf(screen, c.row).find(c.text) != std::string::npos;
+            });
+            ASSERT_GE(opened, 0) << c.what;
+            const int small = firstScreen(screens, opened, notice);
+            const int narrow = firstScreen(screens, opened, [](const std::string& screen) {
+                return rowOf(screen, 1).find("it is 60 x 25") != std::string::npos;
+            });
+            const int back = firstScreen(screens, opened, [](const std::string& screen) { return lineCount(screen) == 30; });
+            ASSERT_GE(small, 0) << c.what << " " << withMouse;
+            ASSERT_GT(narrow, small) << c.what << " " << withMouse;
+            ASSERT_GT(back, narrow) << c.what << " " << withMouse;
+            // Between the shrink and the size that fits, only the notice.
+            for (int i = small; i < back; ++i) EXPECT_TRUE(notice(screens[i])) << c.what << "\n" << screens[i];
+            EXPECT_EQ(rowOf(screens[back], c.row), rowOf(screens[opened], c.row)) << c.what << "\n" << screens[back];
+            EXPECT_EQ(rowOf(screens[back], 30), "C:\\ARC\\X.LZH") << c.what;
+            EXPECT_EQ(screenRows(), 30);
+            if (c.opening[0] != 'f') {
+                EXPECT_EQ(listScreen.currentIndex, 0) << c.what;  // the Enter and the x did nothing
+            }
+            EXPECT_TRUE(headless.script.empty()) << c.what;
+        }
+}
+
+}  // namespace
+
+namespace {
+
+int archiverGone(const char*, const std::vector<std::string>&, bool) { return 0; }
+
+// The last member deleted, the archive is gone and a message says so over
+// an empty list screen: a resize then lays out the key line and the path
+// for the new height, with no rows, and the message comes back over them.
+TEST_F(BrowseResizeUnderBoxes, AResizeOverTheEmptyListAfterTheLastDeletion) {
+    host.spawn = archiverGone;
+    showList({{"A.TXT"}});
+    headless.recordScreens = true;
+    scriptKeys({Key::F2, Key::Enter, ' '});  // delete, confirm, the pause's key
+    scriptResize(20);
+    scriptKey(' ');  // closes the message
+    browseLoop();
+    const std::vector<std::string>& screens = headless.screensAtWaits;
+    ASSERT_GE(screens.size(), 5u);
+    const std::string& resized = screens[4];
+    EXPECT_EQ(std::count(resized.begin(), resized.end(), '\n') + 1, 20) << resized;
+    EXPECT_EQ(rowOf(resized, 20), "C:\\ARC\\X.LZH") << resized;
+    EXPECT_NE(resized.find("The archive is empty now and was removed."), std::string::npos) << resized;
+    EXPECT_EQ(resized.find("A.TXT"), std::string::npos) << resized;
+    EXPECT_TRUE(headless.script.empty());
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ bool rowsDecode() {
 }
 
 TEST(ListArchive, RowsComeInArchiveOrderOnceEachWhateverNeedsTheChoice) {
-    const std::string path = tempArchivePath("order.lzh");
+    const TempArchive archive("order.lzh");
+    const std::string& path = archive.path;
     ASSERT_TRUE(writeBytes(path, lzhArchive({named("A.TXT"), named("B.TXT"), named("\x95\x5C.TXT", "\x93\xFA\x96\x7B"),
                                              named("C.TXT"), named("\x83\x5C")})));
     const std::vector<std::string> rows = listedRows(path);
@@ -74,7 +75,8 @@ TEST(ListArchive, RowsComeInArchiveOrderOnceEachWhateverNeedsTheChoice) {
 }
 
 TEST(ListArchive, TheFixedEncodingListsFromTheFirstRow) {
-    const std::string path = tempArchivePath("fixed.lzh");
+    const TempArchive archive("fixed.lzh");
+    const std::string& path = archive.path;
     ASSERT_TRUE(writeBytes(path, lzhArchive({named("\xDC" "bung.txt"), named("A.TXT")})));
     fixedNameEncoding = TextEncoding::Latin1;
     const std::vector<std::string> rows = listedRows(path);

@@ -274,3 +274,56 @@ TEST(LineEditor, ControlBytesInTheTextShowAsGlyphsOnTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field that holds more than it shows: a window of width - 1 columns on
+// the text that follows the cursor, ◄ in the first column when the text
+// goes on to the left, ► in the last when it goes on to the right; the
+// cursor never stands on a mark.
+TEST(LineEditorScrolling, TheFieldIsAWindowOnTheTextWithMarksAtItsCutEdges) {
+    const std::string full = "0123456789ABCDEFGHIJ";  // 20 characters in a field of 10 columns
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> keys;  // then Enter
+        std::string shown;          // the field's 10 columns from screen column 15
+        int cursor;                 // the cursor's screen column
+    };
+    const Case cases[] = {
+        {"at the start", {}, "012345678►", 15},
+        {"Right inside the window", std::vector<uint8_t>(8, Key::Right), "012345678►", 23},
+        {"Right past it scrolls by one", std::vector<uint8_t>(9, Key::Right), "◄23456789►", 23},
+        {"End: the end and a blank", {Key::End}, "◄CDEFGHIJ ", 24},
+        {"End then Left stays in the window", {Key::End, Key::Left, Key::Left}, "◄CDEFGHIJ ", 22},
+        {"End then Home", {Key::End, Key::Home}, "012345678►", 15},
+        {"Left back over the left mark scrolls", {Key::End, Key::Left, Key::Left, Key::Left, Key::Left,
+                                                  Key::Left, Key::Left, Key::Left, Key::Left, Key::Left},
+         "◄BCDEFGHIJ", 16},
+        {"typing at the end", std::vector<uint8_t>{Key::End} + text("xy"), "◄EFGHIJxy ", 24},
+        {"deleting at the end brings back the start", {Key::End, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8}, "012345678 ",
+         24},
+    };
+    for (const Case& c : cases) {
+        openField(false);
+        std::string edited = full;
+        for (uint8_t key : c.keys) scriptKey(key);
+        scriptKey(Key::Enter);
+        const LineField field{11, 100, MouseScreen::None, "\r", nullptr};
+        EXPECT_EQ(editField(edited, field), Key::Enter) << c.what;
+        EXPECT_EQ(rowText(7, 15, 24), c.shown) << c.what;
+        EXPECT_EQ(rowText(7, 25, 25), " ") << c.what;  // nothing past the field
+        EXPECT_EQ(console.curX, c.cursor) << c.what;
+    }
+}
+
+// The text never passes the capacity: keys at its end are ignored, a key
+// inserted into a full text drops its last character.
+TEST(LineEditorScrolling, TheTextStopsAtItsCapacity) {
+    openField(true);
+    std::string edited = "abc";
+    scriptKeys({Key::End, 'd', 'e', 'f', Key::Home, 'X', Key::Enter});
+    EXPECT_EQ(editField(edited, LineField{11, 5, MouseScreen::None, "\r", nullptr}), Key::Enter);
+    EXPECT_EQ(edited, "Xabcd");
+}
+
+}  // namespace

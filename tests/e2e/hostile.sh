@@ -3,6 +3,9 @@
 # exactly the other members, byte for byte; an extract writes that member's
 # file alone (or nothing, when LHA refuses its name) and leaves the archive
 # as it was.
+#
+# The arguments choose the modes (default all four): ctest runs one test a
+# mode, side by side.
 . "$(dirname "$0")/lib.sh"
 e2e_init
 
@@ -46,7 +49,8 @@ run_case() {
     e2e_send Space
     e2e_wait_gone "Press any key to continue."
     e2e_send Escape
-    e2e_wait_exit >/dev/null
+    status=$(e2e_wait_exit)
+    [ "$status" = 0 ] || e2e_fail "case $n $mode: lzhbrowse ended with status $status"
     e2e_stop
     case $mode in
     d?)
@@ -66,12 +70,20 @@ run_case() {
     cd "$E2E_TMP" || exit 1
 }
 
+modes=${*:-dH dM eH eM}
+for mode in $modes; do
+    case $mode in
+    dH | dM | eH | eM) ;;
+    *) e2e_fail "no mode $mode (dH, dM, eH or eM)" ;;
+    esac
+done
 count=$("$make" count)
+[ "$count" -gt 0 ] 2>/dev/null || e2e_fail "no hostile cases: $count"
 n=0
 while [ "$n" -lt "$count" ]; do
-    for mode in dH dM eH eM; do
+    for mode in $modes; do
         run_case "$n" "$mode"
     done
     n=$((n + 1))
 done
-echo "hostile: passed"
+echo "hostile $modes: passed"

@@ -7,19 +7,35 @@
 # Environment (ctest sets it): LZH_BIN the programs, LZH_TEST_BIN the test
 # programs, LZH_SHARED the shared corpus, LZH_SOURCE the source tree.
 
+# A skipped test ends with the status ctest reads as skipped (the
+# SKIP_RETURN_CODE of every end-to-end test), not as passed.
+E2E_SKIP_CODE=77
+
 e2e_skip() {
     echo "skipped: $*"
-    exit 0
+    exit "$E2E_SKIP_CODE"
 }
 
+# Inside a command substitution (x=$(e2e_child_of ...)) an exit would end
+# only the subshell: there the message goes to standard error, and the test
+# itself is ended (its trap cleans up and exits non-zero).
 e2e_fail() {
+    if [ "$(exec sh -c 'echo $PPID')" != "$$" ]; then
+        e2e_report_failure "$@" >&2
+        kill -s TERM $$
+        exit 1
+    fi
+    e2e_report_failure "$@"
+    exit 1
+}
+
+e2e_report_failure() {
     echo "FAIL: $*"
     if [ -n "${E2E_SOCKET:-}" ]; then
         echo "--- screen ---"
         e2e_capture 2>/dev/null
         echo "--------------"
     fi
-    exit 1
 }
 
 e2e_tmux() {
@@ -216,7 +232,7 @@ e2e_process_ended() {
 
 # e2e_start_watched PROGRAM [ARG...]: e2e_start through a wrapper that reads
 # the terminal's modes before and after the program ($E2E_WATCH/before and
-# after), runs it with TMPDIR=$E2E_WATCH/tmp (and `ulimit -v
+# after: once what it left as the terminal's foreground has ended), runs it with TMPDIR=$E2E_WATCH/tmp (and `ulimit -v
 # $E2E_WATCH_LIMIT` when that is set), writes its process id to
 # $E2E_WATCH/pid, and afterwards whether its process group has the
 # terminal's foreground ($E2E_WATCH/foreground).
@@ -232,6 +248,17 @@ TMPDIR="$E2E_WATCH/tmp" sh -c '
     echo $$ >"$E2E_WATCH/pid.new"; mv "$E2E_WATCH/pid.new" "$E2E_WATCH/pid"
     exec "$@"' program "$@"
 status=$?
+# A child the program could not end (it was killed outright) may still be the
+# terminal's foreground: it is given a moment to end and restore the
+# terminal before the modes are read. Fields 3 and 6 after the command name:
+# process group, terminal's foreground.
+# shellcheck disable=SC2046
+set -- $(sed 's/.*) //' /proc/$$/stat)
+tries=50
+while [ "$3" != "$6" ] && [ "$6" -gt 0 ] && kill -s 0 -- "-$6" 2>/dev/null && [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+done
 stty -a >"$E2E_WATCH/after"
 # Fields 3 and 6 after the command name: process group, terminal's foreground.
 # shellcheck disable=SC2046
@@ -275,4 +302,14 @@ e2e_extract() {
     e2e_wait_for "Press any key to continue."
     e2e_send Space
     e2e_wait_gone "Press any key to continue."
+}
+
+# e2e_row_is ROW TEXT: screen row ROW (1-based) is TEXT, trailing blanks left out.
+e2e_row_is() {
+    [ "$(e2e_capture | sed -n "${1}p" | sed 's/ *$//')" = "$2" ]
+}
+
+# e2e_row_has ROW TEXT: screen row ROW holds TEXT.
+e2e_row_has() {
+    e2e_capture | sed -n "${1}p" | grep -F -q -- "$2"
 }

@@ -18,7 +18,8 @@ e2e_start "$browser" JAPAN.LZH
 e2e_wait_for "日本語.TXT"
 e2e_wait_for "ソフト.DOC"
 
-# The method column stands at the same display column on every row.
+# The method column stands at the same display column on every row, and
+# every one of the three members has a row to measure.
 columns=$(e2e_capture | python3 -c '
 import sys, unicodedata
 def width(text):
@@ -26,8 +27,11 @@ def width(text):
 for line in sys.stdin:
     if "-lh0-" in line:
         print(width(line[:line.index("-lh0-")]))
-' | sort -u)
-[ "$(echo "$columns" | wc -l)" -eq 1 ] || e2e_fail "the method column moves with the name: columns $columns"
+')
+rows=$(printf '%s\n' "$columns" | grep -c .)
+[ "$rows" -eq 3 ] || e2e_fail "$rows rows show the method, not 3"
+[ "$(printf '%s\n' "$columns" | sort -u | wc -l)" -eq 1 ] ||
+    e2e_fail "the method column moves with the name: columns $(printf '%s\n' "$columns" | sort -u | tr '\n' ' ')"
 
 # The first member, highlighted, is viewed: its text is decoded.
 e2e_send Enter

@@ -20,8 +20,13 @@ e2e_wait_for "README.TXT"
 e2e_send F8
 e2e_poll 100 test -s job || :
 e2e_wait_gone "File List is being sent to printer."
+# What became of the job stays until a key.
+e2e_wait_for "Sent to test."
+e2e_send Space
+e2e_wait_gone "Sent to test."
 e2e_send Escape
-e2e_wait_exit >/dev/null
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "lzhbrowse ended with status $status"
 [ -s job ] || e2e_fail "nothing reached the spooler"
 iconv -f UTF-8 -t UTF-8 job >/dev/null 2>&1 || e2e_fail "the job is not UTF-8"
 [ "$(tr -d -c '\000\377\r' <job | wc -c)" -eq 0 ] || e2e_fail "the job holds NUL, 0xFF or CR bytes"

@@ -115,21 +115,23 @@ TEST_F(ViewerTest, ARowCountTooSmallForTheLayoutIsRaisedToTheLeast) {
 }
 
 TEST_F(ViewerTest, FilesThatCannotBeShownGiveAMessageAndStatusOne) {
+    // Named from the test's directory, where they are: the message box
+    // shows the whole name whatever the TMPDIR path.
     mkdir((dir + "/sub").c_str(), 0700);
     mkfifo((dir + "/fifo").c_str(), 0600);
     struct Case {
         std::string path, message;
     } cases[] = {
-        {dir + "/missing.txt", dir + "/missing.txt: No such file or directory"},
-        {writeFile("empty.txt", ""), dir + "/empty.txt: is empty"},
-        {dir + "/sub", dir + "/sub: is a directory"},
+        {"missing.txt", "missing.txt: No such file or directory"},
+        {writeFile("empty.txt", ""), "empty.txt: is empty"},
+        {"sub", "sub: is a directory"},
         {"/dev/null", "/dev/null: is not a regular file"},
-        {dir + "/fifo", dir + "/fifo: is not a regular file"},  // and no wait for a writer
+        {"fifo", "fifo: is not a regular file"},  // and no wait for a writer
         // The bytes of the name are shown as glyphs, not obeyed.
-        {dir + "/bell\a\rname", dir + "/bell•♪name: No such file or directory"},
+        {"bell\a\rname", "bell•♪name: No such file or directory"},
         // A UTF-8 name in its characters, any other in the bytes' glyphs.
-        {dir + "/日本語.txt", dir + "/日本語.txt: No such file or directory"},
-        {dir + "/\x93\xfa\x96\x7b.txt", dir + "/ô·û{.txt: No such file or directory"},
+        {"日本語.txt", "日本語.txt: No such file or directory"},
+        {"\x93\xfa\x96\x7b.txt", "ô·û{.txt: No such file or directory"},
     };
     for (const Case& c : cases) {
         useHeadlessTerminal(25, 3);

@@ -90,8 +90,8 @@ TEST_F(ViewerTest, EStepsThroughTheEncodingsAndTheStatusLineNamesIt) {
 TEST_F(ViewerTest, TheStatusLineShowsAUtf8NameInItsCharacters) {
     const std::string path = writeFile("日本語.txt", "text\n");
     open(path);
-    EXPECT_EQ(rowText(25, 1, static_cast<int>(dir.size()) + 1 + 10 + 7), path + "  CP437");
-    EXPECT_EQ(cellKinds(25, static_cast<int>(dir.size()) + 2, static_cast<int>(dir.size()) + 7), "LRLRLR");
+    EXPECT_EQ(rowText(25, 1, 10 + 7), path + "  CP437");
+    EXPECT_EQ(cellKinds(25, 1, 6), "LRLRLR");
 }
 
 TEST_F(ViewerTest, TheHexViewNamesNoEncodingAndEChangesNothingThere) {

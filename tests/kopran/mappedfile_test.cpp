@@ -1,4 +1,5 @@
 #include "viewerfixture.h"
+#include "support/sanitizer.h"
 
 #include <unistd.h>
 
@@ -30,7 +31,12 @@ TEST_F(ViewerTest, AFileThatShrinksWhileShownDoesNotEndTheViewer) {
 // Any other bus error still ends the program, with the mapping guarded.
 TEST_F(ViewerTest, ABusErrorOutsideTheFileStillEndsTheProgram) {
     open(writeFile("plain.txt", manyLines()));
-    EXPECT_DEATH(std::raise(SIGBUS), "");
+    // Under AddressSanitizer its handler, the one before the guard's, reports
+    // the signal and exits.
+    if (kSanitized)
+        EXPECT_DEATH(std::raise(SIGBUS), "BUS");
+    else
+        EXPECT_EXIT(std::raise(SIGBUS), ::testing::KilledBySignal(SIGBUS), "");
 }
 
 }  // namespace

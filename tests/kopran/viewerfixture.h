@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "kopran/viewer.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/textcodec.h"
 #include "platform/terminal.h"
@@ -61,24 +61,31 @@ class ViewerTest : public ::testing::Test {
 protected:
     std::string dir;
 
+    std::string original;  // the current directory before the test
+
+    // A private directory under TMPDIR, as the browser makes its own, and the
+    // current directory while the test runs: the files it writes are opened
+    // by their bare names, so that the status line does not depend on how
+    // long the TMPDIR path is.
     void SetUp() override {
-        char templ[] = "/tmp/kopran-test-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        original = currentDir();
+        dir = makeWorkDir();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(changeDir(dir.c_str()));
         useHeadlessTerminal(25, 3);
         viewerReset();
     }
 
     void TearDown() override {
         viewerReset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        changeDir(original.c_str());
+        if (!dir.empty()) removeTree(dir);
     }
 
+    // The file's name, to open it by.
     std::string writeFile(const std::string& name, const std::string& bytes) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+        return name;
     }
 
     // Opens `path` as the command line would, with extra arguments after it.

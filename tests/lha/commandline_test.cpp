@@ -98,3 +98,40 @@ TEST(LhaCommandLine, HelpListsCommandsAndSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writing commands: their letters, the switches of method, level and
+// the rest, the base directory, and the files kept as typed (host paths,
+// not patterns of members).
+TEST(LhaCommandLine, TheWritingCommands) {
+    LhaCommand cmd = parsed({"a", "/o7", "/h1", "/z", "/u", "/l", "--", "/arc/new.lzh", "/home/u/", "docs/",
+                             "./a b.txt", "@list"});
+    EXPECT_EQ(cmd.verb, LhaVerb::Add);
+    EXPECT_EQ(cmd.archive, "/arc/new.lzh");
+    EXPECT_EQ(cmd.target, "/home/u/");
+    EXPECT_EQ(cmd.sources, (std::vector<std::string>{"docs/", "./a b.txt"}));
+    EXPECT_EQ(cmd.listWords, std::vector<std::string>{"@list"});
+    EXPECT_TRUE(cmd.patterns.empty());
+    EXPECT_EQ(cmd.add.method, 7);
+    EXPECT_EQ(cmd.add.level, 1);
+    EXPECT_TRUE(cmd.add.best && cmd.add.owner && cmd.add.links);
+
+    const AddSwitches defaults = parsed({"u", "x.lzh"}).add;
+    EXPECT_EQ(defaults.method, 5);
+    EXPECT_EQ(defaults.level, 2);
+    EXPECT_FALSE(defaults.best || defaults.owner || defaults.links);
+    struct Letter {
+        const char* word;
+        LhaVerb verb;
+    };
+    for (const Letter& l : {Letter{"a", LhaVerb::Add}, {"U", LhaVerb::Update}, {"f", LhaVerb::Freshen},
+                            {"m", LhaVerb::Move}})
+        EXPECT_EQ(parsed({l.word, "x.lzh", "file"}).verb, l.verb) << l.word;
+    EXPECT_EQ(parsed({"a", "/o0", "x.lzh", "f"}).add.method, 0);
+    parsed({"a", "/o4", "x.lzh", "f"}, kStatusUsage);
+    parsed({"a", "/h3", "x.lzh", "f"}, kStatusUsage);
+    parsed({"m", "x.lzh"}, kStatusUsage);
+}
+
+}  // namespace

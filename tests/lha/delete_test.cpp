@@ -144,48 +144,8 @@ TEST_F(LhaDelete, SelfExtractorKeepsItsStub) {
     EXPECT_EQ(readFile(arc), expectedWithout({3}));
 }
 
-ssize_t diskFullAfter100(int fd, const void* bytes, size_t count) {
-    static size_t written = 0;
-    if (written >= 100) {
-        written = 0;
-        errno = ENOSPC;
-        return -1;
-    }
-    written += count;
-    return write(fd, bytes, count);
-}
-ssize_t diskFull(int, const void*, size_t) {
-    errno = ENOSPC;
-    return -1;
-}
-int readOnlyDirectory(int, const char*, int, mode_t) {
-    errno = EACCES;
-    return -1;
-}
-int syncFails(int) {
-    errno = EIO;
-    return -1;
-}
-int renameFails(int, const char*, int, const char*) {
-    errno = EXDEV;
-    return -1;
-}
-
-struct FailureCase {
-    const char* name;
-    void (*inject)();
-};
-
-const FailureCase kFailureCases[] = {
-    {"DiskFullAtOnce", [] { lha.hooks.writeBytes = diskFull; }},
-    {"DiskFullLater", [] { lha.hooks.writeBytes = diskFullAfter100; }},
-    {"ReadOnlyDirectory", [] { lha.hooks.openAt = readOnlyDirectory; }},
-    {"SyncFails", [] { lha.hooks.syncFile = syncFails; }},
-    {"RenameFails", [] { lha.hooks.renameAt = renameFails; }},
-};
-
 TEST_F(LhaDelete, AnyWriteFailureLeavesTheArchiveAsItWas) {
-    for (const FailureCase& c : kFailureCases) {
+    for (const WriteFailureCase& c : kWriteFailureCases) {
         SCOPED_TRACE(c.name);
         LhaRun run = runLha({"d", arc, "file2-1.txt"}, c.inject);
         EXPECT_EQ(run.status, 1) << run.output;

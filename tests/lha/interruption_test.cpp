@@ -95,7 +95,7 @@ TEST(LhaKilled, DeleteKilledAtAnyMomentLeavesTheArchiveWhole) {
         pid_t pid = startLhaProgram({"d", arc, "M0000.BIN"}, endAfterAMinute);
         ASSERT_GT(pid, 0);
         if (waitUntilWritten(pid, dir.path, arc, bytes)) {
-            ++whileWriting;
+            if (bytes > 0) ++whileWriting;
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
@@ -104,8 +104,48 @@ TEST(LhaKilled, DeleteKilledAtAnyMomentLeavesTheArchiveWhole) {
         EXPECT_TRUE(now == original || now == deleted) << now.size() << " bytes";
     }
     RecordProperty("killedWhileWriting", whileWriting);
+    // Not every moment is caught before the delete ends, but some must be:
+    // else the kill never met a half-written archive.
+    EXPECT_GT(whileWriting, 0);
 }
 
+
+// a onto a large archive, killed before it writes, while it copies the
+// members kept, while it packs and writes the files, and after: the old
+// archive whole, or the complete new one, and nothing beside it.
+TEST(LhaKilled, AddKilledAtAnyMomentLeavesTheOldArchiveWhole) {
+    TempDir dir, sources;
+    std::vector<LzhMemberLayout> layout;
+    const std::string original = storedArchive(24, size_t(1) << 20, layout);
+    const std::string arc = dir / "big.lzh";
+    std::string text;
+    for (int i = 0; text.size() < (size_t(3) << 20); ++i) text += "line " + std::to_string(static_cast<long long>(i) * 7919 % 100003) + "\n";
+    for (const char* name : {"one.txt", "two.txt", "three.txt"}) writeFile(sources / name, text + name);
+    const long long total = (long long)original.size() + 3 * (long long)text.size() / 4;
+    const long long moments[] = {-1, 1, total / 4, total / 2, total * 3 / 4, total * 2};
+    int whileWriting = 0;
+    for (long long bytes : moments) {
+        SCOPED_TRACE("killed after " + std::to_string(bytes) + " bytes");
+        ASSERT_TRUE(writeBytes(arc, original));
+        pid_t pid = startLhaProgram({"a", arc, sources.path + "/", "."}, endAfterAMinute);
+        ASSERT_GT(pid, 0);
+        const bool killed = waitUntilWritten(pid, dir.path, arc, bytes);
+        if (killed) {
+            ++whileWriting;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        ASSERT_EQ(entriesBelow(dir.path), Paths{"big.lzh"});
+        const std::string now = readFile(arc);
+        if (now == original) continue;
+        EXPECT_EQ(now.substr(0, original.size() - 1), original.substr(0, original.size() - 1));
+        // The kept members' CRCs are left 0: only the files added are tested.
+        LhaRun test = runLhaProgram({"t", arc, "*.txt"});
+        EXPECT_EQ(test.status, 0) << test.output;
+        EXPECT_NE(test.output.find("Tested   two.txt"), std::string::npos) << test.output;
+    }
+    RecordProperty("killedWhileWriting", whileWriting);
+}
 
 int signalToRaise;
 ssize_t signalledWrite(int fd, const void* bytes, size_t count) {

@@ -6,6 +6,7 @@
 #else
 #include <util.h>
 #endif
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,13 +122,16 @@ int startLhaProgram(const std::vector<std::string>& args, ChildSetup inChild) {
     return pid;
 }
 
-LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer) {
+LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer, unsigned short rows) {
     std::vector<std::string> words = lhaWords(args);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    struct winsize size{};
+    size.ws_row = rows;
+    size.ws_col = 80;
+    pid_t pid = forkpty(&master, nullptr, nullptr, rows ? &size : nullptr);
     if (pid == 0) {
         execv(argv[0], argv.data());
         _exit(127);
@@ -253,3 +257,42 @@ std::vector<MemberHeader> walkedMembers(ArchiveWalk& walk) {
     });
     return members;
 }
+
+namespace {
+
+ssize_t diskFullAfter100(int fd, const void* bytes, size_t count) {
+    static size_t written = 0;
+    if (written >= 100) {
+        written = 0;
+        errno = ENOSPC;
+        return -1;
+    }
+    written += count;
+    return write(fd, bytes, count);
+}
+ssize_t diskFull(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+int readOnlyDirectory(int, const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+}
+int syncFails(int) {
+    errno = EIO;
+    return -1;
+}
+int renameFails(int, const char*, int, const char*) {
+    errno = EXDEV;
+    return -1;
+}
+
+}  // namespace
+
+const std::vector<WriteFailureCase> kWriteFailureCases = {
+    {"DiskFullAtOnce", [] { lha.hooks.writeBytes = diskFull; }},
+    {"DiskFullLater", [] { lha.hooks.writeBytes = diskFullAfter100; }},
+    {"ReadOnlyDirectory", [] { lha.hooks.openAt = readOnlyDirectory; }},
+    {"SyncFails", [] { lha.hooks.syncFile = syncFails; }},
+    {"RenameFails", [] { lha.hooks.renameAt = renameFails; }},
+};

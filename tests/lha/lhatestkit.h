@@ -28,8 +28,9 @@ LhaRun runLhaProgram(const std::vector<std::string>& args, ChildSetup inChild = 
 // The process id, or -1.
 int startLhaProgram(const std::vector<std::string>& args, ChildSetup inChild = nullptr);
 // The built program on a pseudo-terminal: `answer` is typed once the
-// program asks whether to overwrite.
-LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer);
+// program asks whether to overwrite. `rows` 0 leaves the terminal's size
+// unset (the program takes 24 rows); otherwise it has `rows` x 80.
+LhaRun runLhaOnTerminal(const std::vector<std::string>& args, const std::string& answer, unsigned short rows = 0);
 // Any program along PATH with its arguments; status 127 when it could not
 // run, 128 + N when signal N ended it.
 LhaRun runProgram(const std::vector<std::string>& argv, ChildSetup inChild = nullptr);
@@ -66,3 +67,12 @@ std::vector<std::string> entriesBelow(const std::string& root);
 
 // Every member LHA's header walk finds in the open archive, in order.
 std::vector<MemberHeader> walkedMembers(ArchiveWalk& walk);
+
+// The ways writing a new archive can fail: a full disk at once and after
+// 100 bytes, no file allowed in the directory, a failing sync, a failing
+// rename. Each installs its hooks after the reset (runLha's `prepare`).
+struct WriteFailureCase {
+    const char* name;
+    void (*inject)();
+};
+extern const std::vector<WriteFailureCase> kWriteFailureCases;

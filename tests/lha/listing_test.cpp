@@ -1,7 +1,13 @@
 // l and v.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "catalogue/dosdate.h"
 #include "lhatestkit.h"
+#include "listrow.h"
 #include "support/lzhwriter.h"
 
 namespace {
@@ -38,6 +44,109 @@ TEST(LhaListing, VerboseListShowsTheCommentHeader) {
     EXPECT_EQ(v.status, 0) << v.output;
     EXPECT_NE(v.output.find(" NOTES\n" + std::string(66, ' ') + "Written on the Amiga\n"), std::string::npos)
         << v.output;
+}
+
+// The printf formats the rows were written with: the rows are appended
+// digit by digit now and must stay byte for byte what these give.
+std::string printfRatio(uint64_t packed, uint64_t original) {
+    char text[512];
+    if (original == 0) return "  ****";
+    std::snprintf(text, sizeof text, "%5.1f%%", 100.0 * double(packed) / double(original));
+    return text;
+}
+
+std::string printfRow(const MemberHeader& m, uint64_t size, bool verbose) {
+    char text[1024];
+    const DosDateTime t = unpackDosDateTime(m.dosDate, m.dosTime);
+    int n = std::snprintf(text, sizeof text, "%10" PRIu64 " %10" PRIu64 " %s %04u-%02u-%02u %02u:%02u:%02u %-5.5s %04X ",
+                          size, m.packedSize, printfRatio(m.packedSize, size).c_str(), t.year, t.month, t.day, t.hour,
+                          t.minute, t.second, m.method, unsigned(m.crc));
+    if (verbose) std::snprintf(text + n, sizeof text - size_t(n), "%u %3u ", unsigned(m.level), unsigned(m.osId));
+    return text;
+}
+
+std::string printfTotals(uint64_t original, uint64_t packed, size_t count) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "%10" PRIu64 " %10" PRIu64 " %s %zu member%s\n", original, packed,
+                  printfRatio(packed, original).c_str(), count, count == 1 ? "" : "s");
+    return text;
+}
+
+std::string ratioOf(uint64_t packed, uint64_t original) {
+    std::string out;
+    appendRatio(out, packed, original);
+    return out;
+}
+
+// Every pair of small sizes (the ties of exactly half a tenth among them:
+// 1 of 16 is 6.25 %, 3 of 2000 is 0.15 %), ratios past 100 %, and sizes
+// where the double no longer holds the quotient exactly.
+TEST(LhaListing, RatioIsPrintfsToTheByte) {
+    for (uint64_t original = 0; original <= 400; ++original)
+        for (uint64_t packed = 0; packed <= 900; ++packed)
+            ASSERT_EQ(ratioOf(packed, original), printfRatio(packed, original)) << packed << " of " << original;
+    const uint64_t cases[][2] = {
+        {3, 2000},          {1, 16},           {3, 16},
+        {1, 2000},          {999, 1000},       {9995, 10000},
+        {99949, 100000},    {99950, 100000},   {1, 1},
+        {12345678, 1},      {1, 3},            {2, 3},
+        {0xFFFFFFFF, 1},    {0xFFFFFFFF, 0xFFFFFFFE}, {uint64_t(1) << 40, (uint64_t(1) << 40) - 1},
+        {(uint64_t(1) << 40) - 1, uint64_t(1) << 40}, {uint64_t(1) << 40, 3}, {(uint64_t(1) << 40) - 1, 3},
+        {4700000000, 9400000001}, {UINT64_MAX, 1}, {UINT64_MAX, UINT64_MAX},
+        {UINT64_MAX - 1, UINT64_MAX}, {1, UINT64_MAX}, {UINT64_MAX / 3, UINT64_MAX / 2},
+        {123456789012345, 987654321098765}, {0, UINT64_MAX}, {5, 0}, {UINT64_MAX, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ratioOf(c[0], c[1]), printfRatio(c[0], c[1])) << c[0] << " of " << c[1];
+    uint64_t state = 0x9E3779B97F4A7C15u;  // fixed, so a failure repeats
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const int shift = int(state >> 58);  // sizes of every length up to 2^64
+        const uint64_t original = (state >> 7) >> (shift % 57);
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const uint64_t packed = i % 3 ? original + (state >> 60) - 8 : (state >> 5) >> (shift % 59);
+        ASSERT_EQ(ratioOf(packed, original), printfRatio(packed, original)) << packed << " of " << original;
+    }
+}
+
+TEST(LhaListing, RowsArePrintfsToTheByte) {
+    struct Case {
+        uint64_t size, packed;
+        uint16_t date, time, crc;
+        const char* method;
+        uint8_t level, osId;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, "-lh0-", 0, 0},
+        {1234, 567, 0x5A21, 0x6C3D, 0xBEEF, "-lh5-", 2, 'U'},
+        {9999999999, 10000000000, 0xFFFF, 0xFFFF, 0xFFFF, "-lh7-", 1, 255},
+        {UINT64_MAX, UINT64_MAX, 0x0021, 0x0000, 0x000A, "-pm2-", 3, 'M'},
+        {4700000000, 12, 0x3F9F, 0xBF7D, 0x1, "-lhd-", 0, 0},
+        {5, 9, 0x5821, 0x0001, 0x0100, "-lz5-", 1, 'A'},
+        {100, 100, 0x1234, 0x4321, 0xF00D, "", 2, 'J'},
+        {77, 3, 0x1234, 0x4321, 0xF00D, "ab", 2, 'J'},
+        {1, 0, 0x1234, 0x4321, 0xF00D, "\x01\xFF-x", 2, 'J'},
+    };
+    for (const Case& c : cases) {
+        MemberHeader m{};
+        m.packedSize = c.packed;
+        m.originalSize = c.size;
+        m.dosDate = c.date;
+        m.dosTime = c.time;
+        m.crc = c.crc;
+        std::strncpy(m.method, c.method, sizeof m.method - 1);
+        m.level = c.level;
+        m.osId = c.osId;
+        for (bool verbose : {false, true}) {
+            std::string row;
+            appendListRow(row, m, c.size, verbose);
+            EXPECT_EQ(row, printfRow(m, c.size, verbose)) << c.size << " " << c.method << " " << verbose;
+        }
+    }
+    for (size_t count : {size_t(0), size_t(1), size_t(2), size_t(1000000)}) {
+        std::string row;
+        appendListTotals(row, 10000000000 * count, 999 * count, count);
+        EXPECT_EQ(row, printfTotals(10000000000 * count, 999 * count, count));
+    }
 }
 
 }  // namespace

@@ -166,10 +166,12 @@ struct InAJob {
     int master = -1, slave = -1, report = -1;
     pid_t parent = -1, job = -1;
     std::string output;
+    termios found{};  // the terminal's mode before the program could change it
 
     bool start(const std::vector<std::string>& args) {
         int fds[2];
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(fds) != 0) return false;
+        if (tcgetattr(slave, &found) != 0) return false;
         std::vector<std::string> words = {binDir() + "/LHA"};
         words.insert(words.end(), args.begin(), args.end());
         parent = fork();
@@ -284,8 +286,8 @@ TEST(LhaOverwrite, OneKeyOnTheTerminalAndItsModeComesBack) {
         writeFile(out / "READ.ME", "mine");
         InAJob term;
         ASSERT_TRUE(term.start({"e", made / "two.lzh", out.path + "/", "A\\READ.ME"}));
-        termios before;
-        ASSERT_EQ(tcgetattr(term.slave, &before), 0);
+        // Read before the program starts: it may be at its question already.
+        const termios before = term.found;
         ASSERT_TRUE(term.readUntil("Overwrite " + out.path + "/READ.ME? [Y/N/A] ")) << term.output;
         termios asking;
         ASSERT_EQ(tcgetattr(term.slave, &asking), 0);
@@ -317,8 +319,8 @@ TEST(LhaOverwrite, AStopGivesTheTerminalBackAndTheQuestionGoesOn) {
     writeFile(out / "READ.ME", "mine");
     InAJob term;
     ASSERT_TRUE(term.start({"e", made / "two.lzh", out.path + "/", "A\\READ.ME"}));
-    termios before, now;
-    ASSERT_EQ(tcgetattr(term.slave, &before), 0);
+    const termios before = term.found;  // it may be at its question already
+    termios now;
     const std::string prompt = "Overwrite " + out.path + "/READ.ME? [Y/N/A] ";
     ASSERT_TRUE(term.readUntil(prompt)) << term.output;
     kill(term.job, SIGTSTP);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lhatestkit.h"
 #include "patterns.h"
 
 namespace {
@@ -50,15 +51,11 @@ TEST(LhaPatterns, NormalizesSeparatorsAndDots) {
 }
 
 std::vector<std::string> listed(const std::string& content) {
-    char path[] = "/tmp/lha-listXXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    FILE* f = fdopen(fd, "wb");
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
+    TempDir dir;
+    const std::string path = dir / "list";
+    writeFile(path, content);
     std::vector<std::string> out;
-    EXPECT_EQ(readListFile(path, out), 0);
-    std::remove(path);
+    EXPECT_EQ(readListFile(path.c_str(), out), 0);
     return out;
 }
 

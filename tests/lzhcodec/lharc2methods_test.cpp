@@ -11,34 +11,13 @@
 #include <vector>
 
 #include "lhatestkit.h"
+#include "lhdecodings.h"
 #include "lhdecoder.h"
 #include "support/lhencoder.h"
 #include "support/lzhwriter.h"
+#include "support/bitwriter.h"
 
 namespace {
-
-struct Decoding {
-    LhStatus status;
-    std::string bytes;
-};
-
-Decoding decodeOurs(const char* method, const std::string& packed, uint64_t size) {
-    size_t at = 0;
-    Decoding out{};
-    out.status = lhDecode(
-        *lhMethodNamed(method),
-        [&](uint8_t* into, size_t room) {
-            size_t n = std::min(room, packed.size() - at);
-            std::memcpy(into, packed.data() + at, n);
-            at += n;
-            return n;
-        },
-        size, [&](const uint8_t* bytes, size_t n) {
-            out.bytes.append(reinterpret_cast<const char*>(bytes), n);
-            return true;
-        });
-    return out;
-}
 
 // Words, numbers and runs in lines: text that packs as text does, long
 // enough (some 300 KB) that -lh2-'s codes are built again from halved
@@ -62,24 +41,6 @@ std::string sampleText() {
     }
     return out;
 }
-
-// Bits most significant first, as the streams hold them.
-class BitWriter {
-public:
-    BitWriter& put(unsigned value, unsigned count) {
-        for (unsigned i = count; i-- > 0;) {
-            if (bit_ == 0) bytes_.push_back('\0');
-            if (value >> i & 1) bytes_.back() = char(bytes_.back() | (0x80 >> bit_));
-            bit_ = (bit_ + 1) % 8;
-        }
-        return *this;
-    }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-    unsigned bit_ = 0;
-};
 
 // An -lh3- block whose literal code is the one symbol `literal` and whose
 // distance code is the one symbol `distance`, both taking no bits.

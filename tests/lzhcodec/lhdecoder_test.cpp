@@ -26,26 +26,9 @@
 #include "memberwalk.h"
 #include "support/lhencoder.h"
 #include "support/lzhwriter.h"
+#include "support/bitwriter.h"
 
 namespace {
-
-// Bits most significant first, as the streams hold them.
-class BitWriter {
-public:
-    BitWriter& put(unsigned value, unsigned count) {
-        for (unsigned i = count; i-- > 0;) {
-            if (bit_ == 0) bytes_.push_back('\0');
-            if (value >> i & 1) bytes_.back() = char(bytes_.back() | (0x80 >> bit_));
-            bit_ = (bit_ + 1) % 8;
-        }
-        return *this;
-    }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-    unsigned bit_ = 0;
-};
 
 // A -lh5- block whose three codes are each one symbol taking no bits.
 BitWriter& singleCodeBlock(BitWriter& w, unsigned commands, unsigned literal, unsigned distance = 0) {
@@ -212,6 +195,22 @@ TEST(LhDecoder, Crc16MatchesTheBitwiseDefinitionAtEveryLength) {
     for (size_t length = 0; length <= bytes.size(); ++length) {
         std::string part = bytes.substr(0, length);
         EXPECT_EQ(crc16Update(0, reinterpret_cast<const uint8_t*>(part.data()), part.size()), crc16Of(part)) << length;
+    }
+}
+
+// Several steps of the folding loop, from every offset of a word, and a
+// CRC continued from any split: what the blocks of a member come to.
+TEST(LhDecoder, Crc16ContinuesAcrossSplitsAtAnyOffset) {
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += char((i * 151 + 7) ^ (i >> 3));
+    for (size_t offset = 0; offset < 8; ++offset) {
+        const std::string part = bytes.substr(offset);
+        const auto* data = reinterpret_cast<const uint8_t*>(part.data());
+        const uint16_t whole = crc16Of(part);
+        ASSERT_EQ(crc16Update(0, data, part.size()), whole) << offset;
+        for (size_t split = 0; split <= part.size(); ++split)
+            ASSERT_EQ(crc16Update(crc16Update(0, data, split), data + split, part.size() - split), whole)
+                << offset << " " << split;
     }
 }
 

@@ -12,5 +12,6 @@ struct Decoding {
 };
 
 Decoding decodeOurs(const char* method, const std::string& packed, uint64_t size);
-// What liblhasa makes of the same stream, up to `size` bytes.
+// What liblhasa makes of the same stream, up to `size` bytes; nothing for
+// a method it does not know.
 std::string decodeLhasa(const char* method, const std::string& packed, uint64_t size);

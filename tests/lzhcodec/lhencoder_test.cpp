@@ -3,17 +3,24 @@
 // liblhasa's, over the inputs where encoders go wrong: nothing and a byte
 // or two, incompressible data, runs of one byte, every byte value, text
 // whose matches reach across the window, and sizes on either side of the
-// windows, the blocks and the segments the encoder works in. The stream
+// windows, the blocks and the segments the encoder works in. unar, which
+// reads ahead of a stream's last code, and 7-Zip, which wants nothing past
+// it, test them good too. The stream
 // does not depend on how the bytes were handed over, and a sink that
 // refuses stops it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "lhdecodings.h"
 #include "lhencoder.h"
+#include "lhoptimalparser.h"
+#include "support/lzhwriter.h"
 
 namespace {
 
@@ -117,6 +124,57 @@ TEST(LhEncoder, EveryStreamDecodesWholeInOursAndLiblhasa) {
                 EXPECT_TRUE(ours.bytes == input.bytes);
                 EXPECT_TRUE(decodeLhasa(name, packed, input.bytes.size()) == input.bytes);
             }
+}
+
+// 7-Zip's decoder fails a stream with a byte past the last code's, and
+// libarchive's a last block of one literal. The ends of these streams fall
+// at every bit of a byte, after codes of every length. (unar reads ahead of
+// each code by as much as its table looks up and fails a stream that ends
+// within that, LHa for UNIX's own output included: our streams that end in
+// a match end so that it reads them; the readers' table in LHA's tests
+// holds it to that.)
+TEST(LhEncoder, SevenZipAndLibarchiveTestTheStreamsGoodWhereverTheyEnd) {
+    std::vector<std::string> testers;
+    if (std::system("command -v 7z >/dev/null 2>&1") == 0) testers.push_back("7z t");
+    if (std::system("command -v bsdtar >/dev/null 2>&1") == 0) testers.push_back("bsdtar -xOf");
+    if (testers.empty()) GTEST_SKIP() << "neither 7z nor bsdtar is here";
+    for (LhEncodeMethod method : kMethods)
+        for (LhEncodeEffort effort : kEfforts)
+            for (size_t size = 1000; size < 1024; ++size) {
+                SCOPED_TRACE(std::string(lhEncodeMethodName(method)) + ", " + effortName(effort) + ", " +
+                             std::to_string(size) + " bytes");
+                const std::string bytes = wordyText(size, size);
+                LzhMember member;
+                member.level = 1;  // libarchive checks a level-2 header's CRC, which the generator leaves out
+                member.method = lhEncodeMethodName(method);
+                member.name = "TEXT.TXT";
+                member.data = encoded(bytes, method, effort);
+                member.originalSize = uint32_t(size);
+                member.crc = lzhCrc16(bytes);
+                const std::string path = tempArchivePath("ends.lzh");
+                ASSERT_TRUE(writeBytes(path, lzhArchive({member})));
+                for (const std::string& tester : testers)
+                    EXPECT_EQ(std::system((tester + " '" + path + "' >/dev/null 2>&1").c_str()), 0) << tester;
+                unlink(path.c_str());
+            }
+}
+
+// A block's count of commands takes 16 bits: however the cuts fall, no
+// block holds more, and together they hold every command.
+TEST(LhEncoder, BlockCutsKeepEachBlockWithinItsCount) {
+    const LhFormat lh5{13, 14, 4};
+    for (size_t count : {size_t{65535}, size_t{65536}, size_t{130816}, size_t{131070}, size_t{200000}}) {
+        SCOPED_TRACE(std::to_string(count) + " commands");
+        std::vector<LhToken> tokens(count, lhLiteralToken('a'));
+        const std::vector<size_t> sizes = lhSplitBlocks(lh5, tokens.data(), tokens.size());
+        size_t total = 0;
+        for (size_t size : sizes) {
+            EXPECT_GT(size, 0u);
+            EXPECT_LE(size, kLhMaxBlockCommands);
+            total += size;
+        }
+        EXPECT_EQ(total, count);
+    }
 }
 
 TEST(LhEncoder, CompressibleInputComesOutSmallerAndRandomDoesNot) {

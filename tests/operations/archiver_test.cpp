@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
 #include "catalogue/entries.h"
+#include "catalogue/memberlist.h"
+#include "catalogue/memberpath.h"
 #include "dialogs/boxes.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
@@ -72,6 +74,38 @@ TEST_F(ArchiverTest, ListFileHoldsMarkedPathsEachFollowedByABlank) {
         EXPECT_EQ(currentDir(), home);
     }
     EXPECT_EQ(std::string("DOCS\\READ.ME A.TXT ").size(), 19u);
+}
+
+// A list of many members is written in pieces: whole and in order either
+// way, past the size of a piece.
+TEST_F(ArchiverTest, ListFileOfManyMembersIsWholeInEitherForm) {
+    constexpr int kMembers = 90000;  // some 1.5 MB of list in either form
+    std::vector<EntrySpec> specs;
+    for (int i = 0; i < kMembers; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%06d.TXT", i);
+        specs.push_back(member(name, i % 3 ? "DIR\\SUB" : "", i % 5 != 0));
+    }
+    showEntries(specs);
+    for (bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "ours" : "other");
+        if (ours) {
+            writeFileBytes(programs + "/LHA", "#!/bin/sh\n");
+            ::chmod((programs + "/LHA").c_str(), 0700);
+        }
+        chooseArchiver();
+        ASSERT_EQ(archiverTakesMemberList(), ours);
+        std::string expected = ours ? std::string(kMemberListMagic) : std::string();
+        for (int i = 0; i < kMembers; ++i) {
+            if (i % 5 == 0) continue;
+            const ArchiveEntry* entry = entryAt(i);
+            const std::string path = joinMemberPath(entry->dirPath, entry->name);
+            expected += ours ? memberListLine(entry->position, path) : path + " ";
+        }
+        ASSERT_GT(expected.size(), size_t(1) << 20);
+        EXPECT_GE(writeListFile(), 0);
+        EXPECT_TRUE(readFileBytes(listFile()) == expected);
+    }
 }
 
 TEST_F(ArchiverTest, ListFileThatCannotBeCreatedGivesMinusOne) {
@@ -149,8 +183,10 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     chooseArchiver();
     writeFileBytes(listFile(), "left over ");
     uint8_t attrDuringRun = 0;
+    std::string plainAtRun;
     children.act = [&](const ChildRun&) {
         attrDuringRun = cellAt(40, 12).attr;
+        plainAtRun = headless.plainText;
         // Whatever directory the child makes current is not kept.
         changeDir("/");
     };
@@ -172,7 +208,13 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     // line of its own instead of over the prompt.
     EXPECT_EQ(headless.suspends, 1);
     EXPECT_EQ(headless.resumes, 1);
-    EXPECT_EQ(headless.plainText, "\nPress any key to continue.\r\n");
+    EXPECT_EQ(headless.plainText, std::string(kPlainClear) + "\nPress any key to continue.\r\n");
+    // The run's output stands on a cleared screen of its own, and so does
+    // the next run's: a good extraction does not look like the one before.
+    EXPECT_EQ(plainAtRun, kPlainClear);
+    scriptKey('x');
+    runFrame([] { runArchiver({"LHA", "e", "X.LZH"}); });
+    EXPECT_EQ(plainAtRun, std::string(kPlainClear) + "\nPress any key to continue.\r\n" + kPlainClear);
 }
 
 // A dialog's button answers at the press, so the button is let go while the

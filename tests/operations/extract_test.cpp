@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
 #include <map>
 
 #include "catalogue/entries.h"
@@ -13,6 +17,8 @@
 #include "support/screendump.h"
 #include "operations/runpaths.h"
 #include "platform/colours.h"
+#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -287,6 +293,156 @@ TEST_F(ExtractTest, RecordingArchiverGetsTheVectorAndRunsInTheWorkDirectory) {
     EXPECT_EQ(runs[0].argv, (Words{"LHA", "e", "-m", "--", archive, start + "/out/", "@" + listFile()}));
     EXPECT_EQ(currentDir(), home);
     EXPECT_FALSE(fileThere(listFile()));
+}
+
+}  // namespace
+
+namespace {
+
+// The directory field through the real dialog: what is typed is the target
+// the archiver gets, whatever its length; the field keeps its 59 columns on
+// screen (row 8 from column 16), scrolled sideways with a mark at a cut edge.
+class ExtractPathTest : public ExtractTest {
+protected:
+    void SetUp() override {
+        ExtractTest::SetUp();
+        userHomeDir = start + "/home";
+        ASSERT_EQ(::mkdir(userHomeDir.c_str(), 0700), 0);
+        const char* before = std::getenv("HOME");
+        savedHome = before ? before : "";
+        setenv("HOME", userHomeDir.c_str(), 1);
+        for (const char* dir : {"alpha", "alps", "beta", "home/docs"})
+            ASSERT_EQ(::mkdir((start + "/" + dir).c_str(), 0700), 0);
+        writeFileBytes(start + "/betafile", "not a directory");
+    }
+    void TearDown() override {
+        setenv("HOME", savedHome.c_str(), 1);
+        ExtractTest::TearDown();
+    }
+    // Runs the dialog on `keys` then Enter and the pause's key; the target of
+    // the run and the field as the screen showed it at the wait for Enter.
+    std::string extractWith(const std::vector<uint8_t>& keys, std::string& field) {
+        children.runs.clear();
+        for (uint8_t key : keys) scriptKey(key);
+        headless.recordScreens = true;
+        headless.screensAtWaits.clear();
+        scriptKeys({Key::Enter, ' '});
+        extractFiles('H');
+        const std::vector<std::string>& screens = headless.screensAtWaits;
+        field.clear();
+        if (screens.size() >= 2) {
+            // The screen at the wait for Enter, row 8.
+            std::string text = screens[screens.size() - 2];
+            for (int row = 1; row < 8 && text.find('\n') != std::string::npos; ++row) text.erase(0, text.find('\n') + 1);
+            text = text.substr(0, text.find('\n'));
+            field = utf8Columns(text, 15, 59);
+        }
+        if (children.runs.size() != 1) return "(no run)";
+        return children.runs[0].argv.at(3);
+    }
+    // Columns from..from+count-1 (0-based) of a UTF-8 row, blanks past its end.
+    static std::string utf8Columns(const std::string& row, size_t from, size_t count) {
+        std::u32string all = utf8Text(row);
+        all.resize(std::max(all.size(), from + count), U' ');
+        std::string out;
+        for (char32_t c : all.substr(from, count)) appendUtf8(out, c);
+        return out;
+    }
+    static std::vector<uint8_t> typed(const std::string& text) { return {text.begin(), text.end()}; }
+    std::string userHomeDir, savedHome;
+};
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(ExtractPathTest, TypedPathsLandWhereTyped) {
+    const std::string deep = "/tmp/out/a-very-long-directory-name-that-goes-on/and-on-and-on/" + std::string(60, 'x') +
+                             "/y";  // 126 characters
+    const std::string tail58 = deep.substr(deep.size() - 57);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> keys;
+        std::string target;
+        std::string field;  // the 59 columns; "" when not compared
+    };
+    const Case cases[] = {
+        {"a long path, whole; the field shows its end after the left mark", typed(deep), deep + "/",
+         "◄" + tail58 + " "},
+        {"a short one from the field's start", typed("out"), start + "/out/", "out" + std::string(56, ' ')},
+        {"~ is the home directory", typed("~"), userHomeDir + "/", ""},
+        {"~/ starts in it", typed("~/docs/new"), userHomeDir + "/docs/new/", ""},
+        {"~ elsewhere is a name", typed("a~b"), start + "/a~b/", ""},
+        {"~name is no home", typed("~x"), start + "/~x/", ""},
+        {"Tab completes a unique name with its slash", typed("be") + std::vector<uint8_t>{Key::Tab}, start + "/beta/",
+         "beta/" + std::string(54, ' ')},
+        {"Tab completes the shared start of several", typed("al") + std::vector<uint8_t>{Key::Tab}, start + "/alp/", ""},
+        {"Tab again where they part changes nothing", typed("al") + std::vector<uint8_t>{Key::Tab, Key::Tab, 's', Key::Tab},
+         start + "/alps/", ""},
+        {"Tab under the home directory", typed("~/d") + std::vector<uint8_t>{Key::Tab}, userHomeDir + "/docs/", ""},
+        {"Tab on ~ alone", typed("~") + std::vector<uint8_t>{Key::Tab, 'd', Key::Tab}, userHomeDir + "/docs/", ""},
+        {"Tab in an absolute path", typed(start + "/alph") + std::vector<uint8_t>{Key::Tab}, start + "/alpha/", ""},
+        {"a Backspace after Tab", typed("be") + std::vector<uint8_t>{Key::Tab, Key::Backspace}, start + "/beta/", ""},
+    };
+    for (const Case& c : cases) {
+        std::string field;
+        EXPECT_EQ(extractWith(c.keys, field), c.target) << c.what;
+        if (!c.field.empty()) {
+            EXPECT_EQ(field, c.field) << c.what;
+        }
+        EXPECT_TRUE(headless.script.empty()) << c.what;
+        EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
+    }
+}
+
+// Tab where nothing completes (no such name, a file, the untouched preset,
+// the end of a path) opens the arguments box as before.
+TEST_F(ExtractPathTest, TabWithNothingToCompleteOpensTheArgumentsBox) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> keys;
+    } cases[] = {
+        {"no such name", typed("zz")},
+        {"a file, not a directory", typed("betaf")},
+        {"the preset untouched", {}},
+        {"after a slash", typed("alpha/")},
+    };
+    for (const auto& c : cases) {
+        children.runs.clear();
+        for (uint8_t key : c.keys) scriptKey(key);
+        // Tab, then 't' as the command in the arguments box, Enter, Enter.
+        scriptKeys({Key::Tab, 't', Key::Enter, Key::Enter, ' '});
+        extractFiles('H');
+        ASSERT_EQ(children.runs.size(), 1u) << c.what;
+        EXPECT_EQ(children.runs[0].argv.at(1), "t") << c.what;
+    }
+}
+
+// A preset longer than the field (an archive deep in the tree) is shown cut
+// with the right mark; End shows its end and what is typed there is kept.
+TEST_F(ExtractPathTest, PresetLongerThanTheFieldScrollsAndKeepsWhatIsTyped) {
+    const std::string deepDir = arcDir + "/" + std::string(40, 'p') + "/" + std::string(40, 'q');
+    runPaths.archivePath = deepDir + "/X.LZH";
+    std::string field;
+    EXPECT_EQ(extractWith({Key::Home}, field), deepDir + "/");
+    EXPECT_EQ(field, deepDir.substr(0, 58) + "►");
+    EXPECT_EQ(extractWith(std::vector<uint8_t>{Key::End} + typed("/more"), field), deepDir + "/more/");
+    EXPECT_EQ(field, "◄" + (deepDir + "/more").substr(deepDir.size() + 5 - 57) + " ");
+    // Home again after typing at the end: the start, the rest marked.
+    EXPECT_EQ(extractWith(std::vector<uint8_t>{Key::End} + typed("/z") + std::vector<uint8_t>{Key::Home}, field),
+              deepDir + "/z/");
+    EXPECT_EQ(field, deepDir.substr(0, 58) + "►");
+}
+
+// The field holds a path up to the host's limit, and no more.
+TEST_F(ExtractPathTest, TheFieldHoldsAPathUpToTheHostsLimit) {
+    std::vector<uint8_t> keys(1, '/');
+    keys.insert(keys.end(), PATH_MAX + 10, 'a');
+    std::string field;
+    const std::string target = extractWith(keys, field);
+    EXPECT_EQ(target, "/" + std::string(PATH_MAX - 2, 'a') + "/");
+    EXPECT_EQ(field, "◄" + std::string(57, 'a') + " ");
 }
 
 }  // namespace

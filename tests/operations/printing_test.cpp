@@ -27,21 +27,26 @@ struct FakePrinter {
     bool boxUpWhileWaiting = true;
     int waits = 0;
     int shotsAtFirstByte = -1;  // screens presented before the first byte went out
+    bool openWorks = true;      // the spooler starts
+    int closeStatus = 0;        // what the spooler ends with
+    std::string said = "request id is office-7 (1 file(s))\n";
 };
 FakePrinter printer;
 
 uint8_t fakeStatus() { return printer.status; }
 bool fakeOpen() {
     ++printer.opens;
-    return true;
+    return printer.openWorks;
 }
 void fakeWrite(const void* bytes, size_t count) {
     if (printer.shotsAtFirstByte < 0) printer.shotsAtFirstByte = shotCount();
     printer.bytes.append(static_cast<const char*>(bytes), count);
 }
-void fakeClose() {
+int fakeClose(std::string& said) {
     ++printer.closes;
     printer.closedAtMs = printer.nowMs;
+    said = printer.said;
+    return printer.closeStatus;
 }
 uint64_t fakeNow() { return printer.nowMs; }
 void fakeSleep(int ms) {
@@ -111,7 +116,8 @@ TEST_F(PrintTest, TextForOneFiftySixAndFiftySevenEntries) {
 }
 
 // The spooler gets text: UTF-8, LF line ends, no NUL and no 0xFF, the mark a
-// '>' or a blank; a row longer than 78 characters is cut there.
+// '>' or a blank; a row longer than 78 characters goes on, indented, on the
+// next line, never cut.
 TEST_F(PrintTest, RowsAreUtf8TextOfTheScreenRow) {
     EntrySpec spec = member("A.TXT");
     spec.originalSize = 1234;
@@ -121,13 +127,14 @@ TEST_F(PrintTest, RowsAreUtf8TextOfTheScreenRow) {
     const std::string heading = "X.LZH\n\n\n";
     ASSERT_EQ(printer.bytes.substr(0, heading.size()), heading);
     std::istringstream lines(printer.bytes.substr(heading.size()));
-    std::string first, second, third;
+    std::string first, second, goesOn, third;
     std::getline(lines, first);
     std::getline(lines, second);
+    std::getline(lines, goesOn);
     std::getline(lines, third);
     EXPECT_EQ(first, " A.TXT              1234  3-07-93 12:15p -lh5-");
-    EXPECT_EQ(second[0], '>');
-    EXPECT_EQ(second.size(), 78u);
+    EXPECT_EQ(second, ">LONGER-THAN-TWELVE.NAME    1234  3-07-93 12:15p -lh5-");
+    EXPECT_EQ(goesOn, std::string(16, ' ') + "SOME\\VERY\\LONG\\DIRECTORY\\PATH\\ABOVE\\SEVENTY");
     EXPECT_EQ(third.substr(0, 12), " \xC3\xBC\xE2\x98\xBA\xC3\x9F.TXT");  // ü ☺ ß, the screen's glyphs
     EXPECT_EQ(printer.bytes.find('\0'), std::string::npos);
     EXPECT_EQ(printer.bytes.find('\xFF'), std::string::npos);
@@ -209,6 +216,88 @@ TEST_F(PrintTest, PrinterNotReadyGetsTheMessageBoxAndNothing) {
         EXPECT_TRUE(headless.script.empty());
         EXPECT_EQ(screenCells(), before);
     }
+}
+
+// After the job, what became of it stays on the screen until a key: the
+// request the spooler gave it, or, when the spooler failed, its own words in
+// the not-ready box.
+TEST_F(PrintTest, TheBoxAfterTheJobSaysWhatBecameOfIt) {
+    struct Case {
+        bool starts;
+        int status;
+        const char* said;
+        const char* line1;
+        const char* line2;  // nullptr: the box has one line
+    } cases[] = {
+        {true, 0, "request id is office-7 (1 file(s))\n", "Sent to office: office-7", nullptr},
+        {true, 0, "request id is lab-printer-12 (1 file(s))\n", "Sent to lab-printer: lab-printer-12", nullptr},
+        {true, 0, "", "Sent to test.", nullptr},
+        {true, 1, "lp: The printer or class does not exist.\n", "Unable to print.  Please check printer.",
+         "lp: The printer or class does not exist."},
+        {true, 1, "\n  \nlpr: no such queue\nusage\n", "Unable to print.  Please check printer.", "lpr: no such queue"},
+        {true, 2, "", "Unable to print.  Please check printer.", "The spooler ended with status 2."},
+        {false, 0, "", "Unable to print.  Please check printer.", "The spooler could not be started."},
+    };
+    setenv("PRINTER", "test", 1);
+    showNumbered(3);
+    const std::vector<Cell> before = screenCells();
+    for (const Case& c : cases) {
+        printer.openWorks = c.starts;
+        printer.closeStatus = c.status;
+        printer.said = c.said;
+        headless.recordScreens = true;
+        headless.screensAtWaits.clear();
+        scriptKey(' ');
+        printList();
+        ASSERT_EQ(headless.screensAtWaits.size(), 1u) << c.line1;
+        const std::string& shown = headless.screensAtWaits[0];
+        EXPECT_NE(shown.find(std::string(c.line1) + " "), std::string::npos) << shown;
+        if (c.line2) {
+            EXPECT_NE(shown.find(std::string(c.line2) + " "), std::string::npos) << shown;
+        }
+        EXPECT_NE(shown.find("[ Press Any Key To Continue ]"), std::string::npos) << shown;
+        EXPECT_TRUE(headless.script.empty()) << c.line1;  // the key closed it
+        EXPECT_EQ(headless.readsPastEnd, 0) << c.line1;
+        EXPECT_EQ(screenCells(), before) << c.line1;
+    }
+    unsetenv("PRINTER");
+}
+
+// A row is broken only between its parts (the name, the size to the method,
+// the directory), each part whole on a line indented under the size column;
+// the lines of one entry stay on one page.
+TEST_F(PrintTest, LongRowsGoOnIndentedAndAreNeverCutInsideAPart) {
+    const std::string indent(16, ' ');
+    const std::string stamp = "    1234  3-07-93 12:15p -lh5-";
+    const std::string longName(70, 'N'), longDir(200, 'D');
+    struct Case {
+        std::string name, dir;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"A.TXT", "", {" A.TXT          " + stamp}},
+        {"A.TXT", std::string(40, 'd'), {" A.TXT          " + stamp, indent + std::string(40, 'd')}},
+        {longName, "SUB", {" " + longName, indent + stamp + "  SUB"}},
+        {"A.TXT", longDir, {" A.TXT          " + stamp, indent + longDir}},
+        {longName, longDir, {" " + longName, indent + stamp, indent + longDir}},
+    };
+    for (const Case& c : cases) {
+        showEntries({member(c.name, c.dir)});
+        printer.bytes.clear();
+        printList();
+        std::string expected = runPaths.archiveArg + "\n\n\n";
+        for (const std::string& line : c.lines) expected += line + "\n";
+        EXPECT_EQ(printer.bytes, expected + "\f") << c.name << " " << c.dir;
+    }
+    // Thirty rows of two lines: 28 fill the first page's 56 lines.
+    std::vector<EntrySpec> specs;
+    for (int i = 0; i < 30; ++i) specs.push_back(member("F" + std::to_string(100 + i) + ".DAT", std::string(60, 'd')));
+    showEntries(specs);
+    printer.bytes.clear();
+    printList();
+    const size_t feed = printer.bytes.find('\f');
+    ASSERT_NE(feed, std::string::npos);
+    EXPECT_EQ(std::count(printer.bytes.begin(), printer.bytes.begin() + feed, '\n'), 3 + 56);
+    EXPECT_EQ(printer.bytes.substr(feed, 12), "\fF127.DAT\n\n\n");
 }
 
 }  // namespace

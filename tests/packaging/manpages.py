@@ -98,7 +98,7 @@ def man_name(key):
     """How the man page names a KeyCode of the source's Key namespace."""
     if m := re.fullmatch(r"Alt([A-Z])", key):
         return "Alt-" + m.group(1)
-    if m := re.fullmatch(r"Ctrl([A-Z][a-z]+)", key):
+    if m := re.fullmatch(r"Ctrl([A-Z][a-z]*)", key):
         return "Ctrl-" + m.group(1)
     if re.fullmatch(r"F\d+|Up|Down|Left|Right|Home|End|PgUp|PgDn|Enter|Space|Esc|Tab|Backspace|Ins|Del", key):
         return key

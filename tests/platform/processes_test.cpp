@@ -2,6 +2,7 @@
 // in for the programs: each writes down the arguments it got.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,8 +238,13 @@ TEST_F(ProcessGroups, ChildLeadsAProcessGroupOfItsOwn) {
 // the same signal for a hang-up, SIGTERM otherwise; a child that ignores it
 // is killed after a short while. The program then ends by the signal.
 TEST_F(ProcessGroups, AnEndingSignalEndsTheChildAndWhatItStarted) {
+    // The grandchild writes down its own process id once it runs, and keeps
+    // nothing of the test's output open.
     const std::string started =
-        "sleep 60 & echo $! >\"$RECORD.grandchild\"; echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; ";
+        "sh -c 'echo $$ >\"$RECORD.g\"; mv \"$RECORD.g\" \"$RECORD.grandchild\"; exec sleep 60' "
+        "</dev/null >/dev/null 2>&1 & "
+        "while [ ! -f \"$RECORD.grandchild\" ]; do sleep 0.01; done; "
+        "echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; ";
     script("bin/traps", "trap 'echo HUP >\"$RECORD.signal\"; exit 1' HUP; "
                         "trap 'echo TERM >\"$RECORD.signal\"; exit 1' TERM; " + started + "wait");
     script("bin/deaf", "trap '' HUP TERM; " + started + "while :; do wait; done");
@@ -265,14 +271,17 @@ TEST_F(ProcessGroups, AnEndingSignalEndsTheChildAndWhatItStarted) {
         const pid_t child = std::stoi(record());
         const pid_t grandchild = std::stoi(fileText(dir + "/record.grandchild"));
         EXPECT_TRUE(eventually([&] { return processGone(child) && processGone(grandchild); })) << c.program;
+        if (!processGone(grandchild)) kill(grandchild, SIGKILL);
     }
 }
 
 // While a child runs, an interrupt is the child's business, as with system():
 // the program goes on and gets the child's status.
 TEST_F(ProcessGroups, AnInterruptWhileAChildRunsIsLeftToTheChild) {
-    script("bin/waits", "trap 'exit 5' TERM; echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; "
-                        "sleep 60 & wait");
+    // The sleep keeps nothing of the test's output open, and goes with the
+    // test: ctest waits for every holder of its pipe.
+    script("bin/waits", "trap 'exit 5' TERM; sleep 60 </dev/null >/dev/null 2>&1 & echo $! >\"$RECORD.sleep\"; "
+                        "echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; wait");
     const pid_t runner = program([&] {
         installSignalHandlers([] {});
         return runProgram(dir + "/bin/waits", {"waits"});
@@ -281,6 +290,143 @@ TEST_F(ProcessGroups, AnInterruptWhileAChildRunsIsLeftToTheChild) {
     kill(runner, SIGINT);
     kill(std::stoi(record()), SIGTERM);
     EXPECT_EQ(exitCode(runner), 5);
+    kill(std::stoi(fileText(dir + "/record.sleep")), SIGKILL);
+}
+
+// ---- every ending signal ----------------------------------------------------
+
+// Every signal whose default action ends a program, but SIGKILL and the
+// faults of the program itself.
+std::vector<int> signalsThatEndAProgram() {
+    std::vector<int> signals = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
+                                SIGUSR2,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,
+#ifdef SIGSTKFLT
+                                SIGSTKFLT,
+#endif
+    };
+    for (int signal : {SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) signals.push_back(signal);
+    return signals;
+}
+
+// What the clean-up of the program saw: whether the child it ran was still
+// there. Written with system calls only, from the signal handler.
+int cleanupFd = -1;
+const char* childPidPath = nullptr;
+
+void noteChildAtCleanup() {
+    char text[32] = {};
+    const char* mark = "no child";
+    const int fd = childPidPath ? ::open(childPidPath, O_RDONLY) : -1;
+    if (fd >= 0) {
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        const pid_t child = n > 0 ? static_cast<pid_t>(std::strtol(text, nullptr, 10)) : 0;
+        mark = child > 0 && ::kill(child, 0) == 0 ? "child there" : "child gone";
+    }
+    [[maybe_unused]] ssize_t written = ::write(cleanupFd, mark, std::strlen(mark));
+}
+
+// Where the program is when the signal comes: waiting on its own screen, or
+// with a child on the terminal (the viewer) or away from it (the archiver's
+// quiet run). A core dump of the signals that make one would land in the
+// test's directory: there is none.
+enum class Where { List, ChildOnTerminal, CapturedChild };
+
+class EndingSignals : public ProcessGroups {
+protected:
+    int marks[2] = {-1, -1};  // the clean-up's mark comes up this pipe
+    void SetUp() override {
+        ProcessGroups::SetUp();
+        script("bin/sleeps", "echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; "
+                             "exec sleep 60 </dev/null >/dev/null 2>&1");
+    }
+    void TearDown() override {
+        closeMarks();
+        ProcessGroups::TearDown();
+    }
+    void closeMarks() {
+        for (int& fd : marks) {
+            if (fd >= 0) ::close(fd);
+            fd = -1;
+        }
+    }
+    pid_t runner(Where where) {
+        closeMarks();
+        // Not inherited by the child: a child left behind must not keep
+        // the reading of the mark waiting.
+        if (::pipe2(marks, O_CLOEXEC) != 0) return -1;
+        return program([this, where] {
+            const rlimit noCore = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::close(marks[0]);
+            cleanupFd = marks[1];
+            const std::string pidPath = dir + "/record";
+            childPidPath = where == Where::List ? nullptr : pidPath.c_str();
+            installSignalHandlers(noteChildAtCleanup);
+            std::string output;
+            switch (where) {
+            case Where::List:
+                std::ofstream(pidPath) << getpid() << "\n";
+                for (;;) pause();
+            case Where::ChildOnTerminal:
+                return runProgram(dir + "/bin/sleeps", {"sleeps"});
+            case Where::CapturedChild:
+                return runCaptured(dir + "/bin/sleeps", {"sleeps"}, false, output);
+            }
+            return 100;
+        });
+    }
+    std::string cleanupMark() {
+        ::close(marks[1]);
+        marks[1] = -1;
+        char mark[32] = {};
+        const ssize_t n = ::read(marks[0], mark, sizeof mark - 1);
+        return n > 0 ? std::string(mark, static_cast<size_t>(n)) : "no clean-up";
+    }
+};
+
+// The program ends by the signal, after its clean-up, and the child it ran
+// was ended before that clean-up. SIGINT and SIGQUIT, while a child runs,
+// are the child's (see AnInterruptWhileAChildRunsIsLeftToTheChild).
+TEST_F(EndingSignals, EachEndsTheChildThenCleansUpThenEndsTheProgram) {
+    const struct {
+        Where where;
+        const char* name;
+        const char* mark;
+    } places[] = {{Where::List, "list", "no child"},
+                  {Where::ChildOnTerminal, "child on the terminal", "child gone"},
+                  {Where::CapturedChild, "captured child", "child gone"}};
+    for (const auto& place : places) {
+        for (int signal : signalsThatEndAProgram()) {
+            if (place.where != Where::List && (signal == SIGINT || signal == SIGQUIT)) continue;
+            ::unlink((dir + "/record").c_str());
+            const pid_t pid = runner(place.where);
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(eventually([&] { return fileThere(dir + "/record"); })) << place.name << " " << signal;
+            const pid_t recorded = std::stoi(record());
+            kill(pid, signal);
+            EXPECT_EQ(exitCode(pid), 128 + signal) << place.name << ", signal " << signal;
+            EXPECT_EQ(cleanupMark(), place.mark) << place.name << ", signal " << signal;
+            if (place.where != Where::List) {
+                EXPECT_TRUE(processGone(recorded)) << place.name << ", signal " << signal;
+                if (!processGone(recorded)) kill(recorded, SIGKILL);
+            }
+        }
+    }
+}
+
+// A program killed outright cannot end its child: the child ends with it.
+TEST_F(EndingSignals, AChildEndsWithAProgramKilledOutright) {
+    for (Where where : {Where::ChildOnTerminal, Where::CapturedChild}) {
+        ::unlink((dir + "/record").c_str());
+        const pid_t pid = runner(where);
+        ASSERT_TRUE(eventually([&] { return fileThere(dir + "/record"); }));
+        const pid_t child = std::stoi(record());
+        kill(pid, SIGKILL);
+        EXPECT_EQ(exitCode(pid), 128 + SIGKILL);
+        EXPECT_TRUE(eventually([&] { return processGone(child); })) << int(where);
+        if (!processGone(child)) kill(child, SIGKILL);
+    }
 }
 
 // Ctrl-Z stops the child's group alone: the program stops its own group
@@ -432,6 +578,79 @@ TEST_F(Printer, ReadyOnlyWithASpoolerThatHasADefaultDestination) {
     }
 }
 
+// The spooler's query is a child like the others: an ending signal while
+// it runs ends it before the program's clean-up.
+TEST_F(Printer, AnEndingSignalEndsTheSpoolerQuery) {
+    spoolers("exit 0", nullptr, "echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; exec sleep 60");
+    setenv("PATH", (dir + "/bin:" + oldPath).c_str(), 1);  // for mv and sleep
+    int marks[2];
+    ASSERT_EQ(::pipe2(marks, O_CLOEXEC), 0);
+    std::fflush(nullptr);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        ::close(marks[0]);
+        cleanupFd = marks[1];
+        const std::string pidPath = dir + "/record";
+        childPidPath = pidPath.c_str();
+        installSignalHandlers(noteChildAtCleanup);
+        _exit(printerStatus());
+    }
+    ::close(marks[1]);
+    ASSERT_TRUE(eventually([&] { return ::access((dir + "/record").c_str(), F_OK) == 0; }));
+    const pid_t query = std::stoi(record());
+    kill(runner, SIGTERM);
+    EXPECT_EQ(exitCode(runner), 128 + SIGTERM);
+    char mark[32] = {};
+    EXPECT_GT(::read(marks[0], mark, sizeof mark - 1), 0);
+    ::close(marks[0]);
+    EXPECT_STREQ(mark, "child gone");
+    EXPECT_TRUE(eventually([&] { return processGone(query); }));
+    if (!processGone(query)) kill(query, SIGKILL);
+}
+
+// A job cut short by an ending signal is not printed: the spooler is ended
+// before the program's end closes its input, which it would take for the
+// job's end and print what it got.
+TEST_F(Printer, AJobCutShortByAnEndingSignalIsNotPrinted) {
+    // The trap is set before the pid is recorded: the test's signal may come
+    // as soon as the record is there.
+    spoolers("trap 'echo cut >\"$RECORD.end\"; exit 1' TERM; "
+             "echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; "
+             "exec 3<&0; cat <&3 >/dev/null & wait $!; echo printed >\"$RECORD.end\"",
+             nullptr, nullptr);
+    setenv("PATH", (dir + "/bin:" + oldPath).c_str(), 1);  // for mv and cat
+    setenv("PRINTER", "office", 1);
+    int marks[2];
+    ASSERT_EQ(::pipe2(marks, O_CLOEXEC), 0);
+    std::fflush(nullptr);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        ::close(marks[0]);
+        cleanupFd = marks[1];
+        const std::string pidPath = dir + "/record";
+        childPidPath = pidPath.c_str();
+        installSignalHandlers(noteChildAtCleanup);
+        if (!host.printerOpen()) _exit(100);
+        host.printerWrite("the first page\f", 15);
+        for (;;) pause();
+    }
+    ::close(marks[1]);
+    ASSERT_TRUE(eventually([&] { return ::access((dir + "/record").c_str(), F_OK) == 0; }));
+    const pid_t spooler = std::stoi(record());
+    kill(runner, SIGTERM);
+    EXPECT_EQ(exitCode(runner), 128 + SIGTERM);
+    char mark[32] = {};
+    EXPECT_GT(::read(marks[0], mark, sizeof mark - 1), 0);
+    ::close(marks[0]);
+    EXPECT_STREQ(mark, "child gone");  // before the program's clean-up
+    ASSERT_TRUE(eventually([&] { return ::access((dir + "/record.end").c_str(), F_OK) == 0; }));
+    std::ifstream end(dir + "/record.end");
+    std::string how;
+    std::getline(end, how);
+    EXPECT_EQ(how, "cut");
+    EXPECT_TRUE(eventually([&] { return processGone(spooler); }));
+}
+
 TEST_F(Printer, BytesReachTheSpoolerUnchanged) {
     spoolers("/bin/cat >\"$RECORD\"; echo 'request id is office-1'", nullptr, nullptr);
     std::string bytes("line 1\r\n\x0c\0\xff\x1b", 12);
@@ -439,7 +658,9 @@ TEST_F(Printer, BytesReachTheSpoolerUnchanged) {
     ASSERT_TRUE(host.printerOpen());
     host.printerWrite(bytes.data(), 20);
     host.printerWrite(bytes.data() + 20, bytes.size() - 20);
-    host.printerClose();
+    std::string said;
+    EXPECT_EQ(host.printerClose(said), 0);
+    EXPECT_EQ(said, "request id is office-1\n");
     const std::string got = record();
     EXPECT_EQ(got.size(), bytes.size());
     EXPECT_TRUE(got == bytes);
@@ -451,14 +672,46 @@ TEST_F(Printer, SpoolerThatStopsReadingDoesNotEndTheProgram) {
     const std::string lots(1 << 20, 'x');
     host.printerWrite(lots.data(), lots.size());
     host.printerWrite(lots.data(), lots.size());
-    host.printerClose();
-    SUCCEED();
+    std::string said;
+    EXPECT_EQ(host.printerClose(said), 0);
 }
 
 TEST_F(Printer, NoSpoolerNoJob) {
     EXPECT_FALSE(host.printerOpen());
     host.printerWrite("x", 1);
-    host.printerClose();
+    std::string said;
+    EXPECT_EQ(host.printerClose(said), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// What the spooler says on its standard output and error comes back with
+// its status: lp names the request there, or says why it refused the job.
+// One that talks while it reads (here: all of its input back) still gets
+// every byte.
+TEST_F(Printer, TheSpoolersWordsAndStatusComeBackWhenTheJobEnds) {
+    const std::string job(300000, 'j');
+    struct Case {
+        const char* lp;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"/bin/cat >/dev/null; echo 'lp: The printer or class does not exist.' >&2; exit 1", 1,
+         "lp: The printer or class does not exist.\n"},
+        {"/bin/cat >/dev/null; echo 'request id is office-7 (1 file(s))'", 0, "request id is office-7 (1 file(s))\n"},
+        {"exec /bin/cat", 0, job.substr(0, 65536)},
+    };
+    for (const Case& c : cases) {
+        ::unlink((dir + "/bin/lp").c_str());
+        spoolers(c.lp, nullptr, nullptr);
+        ASSERT_TRUE(host.printerOpen()) << c.lp;
+        host.printerWrite(job.data(), job.size());
+        std::string said;
+        EXPECT_EQ(host.printerClose(said), c.status) << c.lp;
+        EXPECT_EQ(said.substr(0, 65536), c.said) << c.lp;
+    }
 }
 
 }  // namespace

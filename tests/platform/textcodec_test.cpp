@@ -43,6 +43,22 @@ TEST(Validity, ShiftJisAndUtf8AreToldFromWhatTheBytesAre) {
     EXPECT_FALSE(isValidUtf8("\x93\xFA"));
 }
 
+// Every length across the word and the cache-line steps, with one high
+// byte at each place in turn, and none.
+TEST(Validity, NonAsciiIsFoundAtEveryPlace) {
+    for (size_t size = 0; size <= 200; ++size) {
+        std::string text(size, 'a');
+        EXPECT_FALSE(hasNonAscii(text)) << size;
+        for (size_t at = 0; at < size; ++at) {
+            text[at] = '\x80';
+            EXPECT_TRUE(hasNonAscii(text)) << size << " at " << at;
+            text[at] = '\x7f';
+            EXPECT_FALSE(hasNonAscii(text)) << size << " at " << at;
+            text[at] = 'a';
+        }
+    }
+}
+
 TEST(DisplayWidth, WideCharactersTakeTwoColumnsInAnyLocale) {
     EXPECT_EQ(displayWidth(U"日本語.TXT"), 10);
     EXPECT_EQ(displayWidth(U"ｱｲ"), 2);

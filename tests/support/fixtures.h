@@ -1,7 +1,7 @@
 #pragma once
 // Entry lists built in memory, for tests that need a catalogue without an
-// archive file. Every entry is one malloc block holding its strings too, so
-// freeEntries releases them like the reader's.
+// archive file: the entries go into the catalogue as the reader's do, their
+// names and directories into its text store.
 #include <cstdint>
 #include <string>
 #include <utility>

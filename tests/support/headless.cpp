@@ -55,6 +55,16 @@ void resume() {
 void setMouseReporting(bool on) { headless.mouseReporting = on; }
 bool hasMouse() { return headless.hasMouse; }
 void showPlain(const char* text) { headless.plainText += text; }
+// The program is not stopped, only the stop counted; the terminal's return
+// repaints the whole screen as on the real one.
+void stopForShell() {
+    ++headless.stops;
+    suspend();
+    resume();
+}
+void clearPlain() {
+    if (headless.handOvers > 0) headless.plainText += kPlainClear;
+}
 
 }  // namespace
 
@@ -64,7 +74,7 @@ void useHeadlessTerminal(int rows, int mode) {
     setTerminalSize(rows, 80);
     keyDecoderReset();
     headless = HeadlessState{};
-    terminal = {present, fetch, suspend, resume, setMouseReporting, hasMouse, showPlain};
+    terminal = {present, fetch, suspend, resume, setMouseReporting, hasMouse, showPlain, clearPlain, stopForShell};
 }
 
 // A printable ASCII key is that character, as the key decoder gives it.

@@ -16,7 +16,8 @@ struct HeadlessState {
     int presents;        // how often the console was presented
     int suspends, resumes;  // outermost hand-overs of the terminal
     int handOvers;          // their nesting depth now
-    std::string plainText;  // what was written on the plain terminal
+    int stops;              // Ctrl-Z stops asked for
+    std::string plainText;  // what was written on the plain terminal, kPlainClear where it was cleared
     bool mouseReporting;
     bool hasMouse;       // what the terminal claims
     int readsPastEnd;    // waits after the script ran out (each answered with Esc)
@@ -31,6 +32,9 @@ struct HeadlessState {
 };
 
 extern HeadlessState headless;
+
+// What the plain terminal's text records for a clear of its screen.
+constexpr const char* kPlainClear = "<clear>";
 
 // Resets console (rows, video mode), input, the key decoder and the
 // headless state, and installs the headless terminal.

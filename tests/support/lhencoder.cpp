@@ -1,6 +1,7 @@
 #include "lhencoder.h"
 
 #include "adaptivehuffman.h"
+#include "support/bitwriter.h"
 
 #include <algorithm>
 #include <queue>
@@ -10,24 +11,6 @@ namespace {
 
 constexpr unsigned kCodeLengthCodes = 19;
 constexpr unsigned kMaxCodeLength = 16;
-
-// Bits most significant first, as the decoder takes them.
-class BitWriter {
-public:
-    BitWriter& put(unsigned value, unsigned count) {
-        for (unsigned i = count; i-- > 0;) {
-            if (bit_ == 0) bytes_.push_back('\0');
-            if (value >> i & 1) bytes_.back() = char(bytes_.back() | (0x80 >> bit_));
-            bit_ = (bit_ + 1) % 8;
-        }
-        return *this;
-    }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-    unsigned bit_ = 0;
-};
 
 // Huffman code lengths for the counts (0: unused). Should a code come out
 // longer than the decoder takes, every used symbol gets the same few bits

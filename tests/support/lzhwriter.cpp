@@ -275,3 +275,5 @@ std::string tempArchivePath(const std::string& stem) {
     std::string base = dir && *dir ? dir : "/tmp";
     return base + "/lzhtest-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + stem;
 }
+
+TempArchive::~TempArchive() { ::unlink(path.c_str()); }

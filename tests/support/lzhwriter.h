@@ -111,3 +111,11 @@ uint16_t dosTime(int hour, int minute, int second);
 bool writeBytes(const std::string& path, const std::string& bytes);
 // A fresh path under the test temp directory (not created).
 std::string tempArchivePath(const std::string& stem);
+// Such a path, with whatever file is made there removed when it goes.
+struct TempArchive {
+    explicit TempArchive(const std::string& stem) : path(tempArchivePath(stem)) {}
+    ~TempArchive();
+    TempArchive(const TempArchive&) = delete;
+    TempArchive& operator=(const TempArchive&) = delete;
+    const std::string path;
+};

@@ -1,26 +1,10 @@
 #include "pmarcencoder.h"
+#include "support/bitwriter.h"
 
 #include <cstdint>
 #include <stdexcept>
 
 namespace {
-
-class BitWriter {
-public:
-    BitWriter& put(unsigned value, unsigned count) {
-        for (unsigned i = count; i-- > 0;) {
-            if (bit_ == 0) bytes_.push_back('\0');
-            if (value >> i & 1) bytes_.back() = char(uint8_t(bytes_.back()) | (0x80 >> bit_));
-            bit_ = (bit_ + 1) % 8;
-        }
-        return *this;
-    }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-    unsigned bit_ = 0;
-};
 
 // The list of byte values as PMarc starts it: a ring walked back from
 // the last byte written (0x20 at first), in the order PMarc gives.

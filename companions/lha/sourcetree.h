@@ -1,0 +1,46 @@
+#pragma once
+// The files a, u, f and m put in: the FILE arguments found below the base
+// directory, each directory walked in sorted order (so that the same tree
+// always gives the same archive), and the member path each gets.
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/textcodec.h"
+
+enum class SourceKind { File, Directory, Link };
+
+struct SourceFile {
+    SourceKind kind;
+    std::string hostPath;  // where it is opened: relative to the current directory, or absolute
+    // The member path as lines show it and members are matched by: the
+    // components in UTF-8 (the file system's bytes for raw names) joined by '\'.
+    std::string text;
+    // The stored bytes: the directories above, and the name (empty for a
+    // directory member, "name|target" for a link).
+    std::vector<std::string> directories;
+    std::string name;
+    struct stat info;  // lstat at the walk
+};
+
+struct SourceOptions {
+    std::string base;                      // "" or a directory ending in '/'
+    std::optional<TextEncoding> encoding;  // of the stored names; none: the bytes as they are
+    bool links = false;                    // /l
+    bool hasArchive = false;               // the archive's file, never added to itself
+    dev_t archiveDevice = 0;
+    ino_t archiveInode = 0;
+};
+
+struct SourceWalk {
+    std::vector<SourceFile> files;  // in the order found; each member path once
+    // Directories walked, each after those above it: m removes those left empty.
+    std::vector<std::string> directories;
+    size_t failed = 0;  // arguments or names refused, or unreadable
+};
+
+// Walks each word (a path, or a pattern of * and ? when no file has that
+// name); refusals and skips are said on lha.out, one line each.
+void collectSources(const std::vector<std::string>& words, const SourceOptions& options, SourceWalk& out);
