@@ -22,14 +22,25 @@ namespace {
 // A resize seen while the list screen waits for a key: the page is laid out
 // for the new height around the highlight (a height from the command line
 // stays as given).
+// A change of width lays the rows out for it, whatever the height does.
 void layOutAgain(int rows) {
-    if (settings.rowsFromArgs || rows == screenRows()) return;
+    const int columns = std::clamp(input.terminalColumns, kScreenCols, kMaxCols);
+    const bool widthChanged = columns != screenCols();
+    if (widthChanged) {
+        setScreenCols(columns);
+        listScreen.scrollBar.setColumn(screenCols());
+    }
+    if (settings.rowsFromArgs || rows == screenRows()) {
+        if (widthChanged) drawScreen();
+        return;
+    }
     setScreenRows(rows);
     layOutRows();
     if (catalogue.lastIndex() < 0) {
         // The archive went with its last member (a message box says so over
         // the screen): the key line and the path over no rows.
-        setWindow(1, 1, kScreenCols, screenRows());
+        WholeWidth whole;
+        setWindow(1, 1, screenCols(), screenRows());
         textAttr(colours.listAttr);
         clearWindow();
         drawStatusBar();
@@ -49,7 +60,8 @@ void drawTooSmall() {
     std::snprintf(text, sizeof text, "Terminal too small: needs at least %d x %d; it is %d x %d.", kScreenCols,
                   rowsNeeded(), input.terminalColumns, input.terminalRows);
     mouseHide();
-    setWindow(1, 1, kScreenCols, screenRows());
+    WholeWidth whole;
+    setWindow(1, 1, screenCols(), screenRows());
     textAttr(0x07);
     clearWindow();
     gotoXY(1, 1);

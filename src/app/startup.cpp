@@ -27,6 +27,7 @@
 #include "platform/console.h"
 #include "platform/decimal.h"
 #include "platform/host.h"
+#include "platform/input.h"
 #include "platform/terminal.h"
 #include "operations/runpaths.h"
 
@@ -129,6 +130,7 @@ int browse(const char* program, int argc, char** argv) {
 
     settings.startAttr = textAttr();
     takeColoursAndRows(argc, argv);
+    setScreenCols(input.terminalColumns);
     listScreenReset();
     hideCursor();
     readerHooks.showMessage = showError;
@@ -149,8 +151,11 @@ int browse(const char* program, int argc, char** argv) {
     }
     mouseHide();
     textAttr(settings.startAttr);
-    setWindow(1, 1, 80, screenRows());
-    clearWindow();
+    {
+        WholeWidth whole;
+        setWindow(1, 1, screenCols(), screenRows());
+        clearWindow();
+    }
     showCursor();
     terminal.present();
     stopTerminal();

@@ -47,6 +47,7 @@ size_t TextStore::bytes() const {
 }
 
 bool Catalogue::add(const ArchiveEntry& entry, std::string_view name, std::string_view dirPath) {
+    ++generation_;
     ArchiveEntry copy = entry;
     // The directory first: the name after it would end the sharing.
     copy.dirPath = text_.addShared(dirPath);
@@ -65,6 +66,7 @@ void Catalogue::clear() {
     std::vector<ArchiveEntry>().swap(entries_);
     text_.clear();
     cursor_ = -1;
+    ++generation_;
 }
 
 void Catalogue::seek(int32_t target) {

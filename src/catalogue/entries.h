@@ -76,6 +76,9 @@ public:
     void seek(int32_t target);
 
     size_t bytesPerEntry() const;  // memory held, divided by the entries
+    // Changes with every entry added and every clear: what is worked out
+    // from all the entries (the longest name) is kept until it changes.
+    uint64_t generation() const { return generation_; }
 
     // The encoding the archive's names are read in: the entries keep the
     // stored bytes, which name a member exactly; the screen shows text.
@@ -86,6 +89,7 @@ private:
     std::vector<ArchiveEntry> entries_;
     TextStore text_;
     int32_t cursor_ = -1;
+    uint64_t generation_ = 0;
     TextEncoding nameEncoding_ = TextEncoding::Cp437;
 };
 

@@ -10,7 +10,7 @@ constexpr int kPathBufSize = 4096;
 
 struct DialogState {
     char pathBuf[kPathBufSize];                      // scratch path of the archive operations
-    Cell screenSave[kScreenCols * kMaxRows];  // the whole screen, while a child program has it
+    Cell screenSave[kMaxCols * kMaxRows];  // the whole screen, while a child program has it
 };
 
 extern DialogState dialogs;

@@ -19,8 +19,9 @@ ListScreenState listScreen;
 
 namespace {
 
-// Columns 2 to 79: a row never runs into the scroll bar.
-constexpr int kRowCells = 78;
+// Columns 2 to 79 (to the one before a wider screen's last): a row never
+// runs into the scroll bar.
+int rowCells() { return screenCols() - 2; }
 
 constexpr uint8_t kKeyLine[81] =
     "Esc EXIT \xB3\x11\xC4\xC4\xD9 VIEW\xB3" "F2  ELETE\xB3" "F6 MAR   \xB3" "F7  UN IT\xB3" "F8   RINT\xB3"
@@ -45,6 +46,7 @@ void putAt(int x, int y, const char* text) {
 
 // The fields are the stretches between the separators of the line as drawn.
 uint8_t keyLineKeyAt(int column) {
+    column -= screenOrigin();
     if (column < 1 || column > kScreenCols || kKeyLine[column - 1] == kFieldSeparator) return 0;
     size_t field = 0;
     for (int c = 0; c < column - 1; ++c) field += kKeyLine[c] == kFieldSeparator;
@@ -56,6 +58,7 @@ void listScreenReset() {
     listScreen.topIndex = 0;
     listScreen.pageRows = screenRows() - 3;
     listScreen.scrollBar.layOut(listScreen.pageRows + 2);
+    listScreen.scrollBar.setColumn(screenCols());
     listScreen.showCrc = false;
 }
 
@@ -69,6 +72,7 @@ bool showLastColumn(LastColumn column) {
 void setPathLine(std::string path) { listScreen.pathLine = std::move(path); }
 
 void drawScreen() {
+    WholeWidth whole;
     textAttr(colours.listAttr);
     clearWindow();
     drawStatusBar();
@@ -78,14 +82,23 @@ void drawScreen() {
 }
 
 void drawStatusBar() {
+    WholeWidth whole;
     mouseHide();
     textAttr(colours.barAttr);
     gotoXY(1, screenRows());
     // Cut at the row's end: a longer path would wrap over its own start.
     std::u32string path = utf8Text(listScreen.pathLine);
-    cutToColumns(path, kScreenCols);
+    cutToColumns(path, screenCols());
     putCodePoints(path);
     if (cursorX() > 1 || path.empty()) clearToLineEnd();
+    // The key line stands in the middle of a wider screen, in a bar that
+    // spans it, above the boxes.
+    const int origin = screenOrigin();
+    if (origin > 0) {
+        gotoXY(1, 1);
+        clearToLineEnd();
+        setWindow(1 + origin, 1, kScreenCols + origin, screenRows());
+    }
     gotoXY(1, 1);
     putGlyphs(reinterpret_cast<const char*>(kKeyLine), 80);
     putAt(61, 1, listScreen.showCrc ? "F9 PAT   " : "F9  RC   ");
@@ -98,23 +111,29 @@ void drawStatusBar() {
         putAt(67, 1, "H");
     else
         putAt(64, 1, "C");
+    if (origin > 0) setWindow(1, 1, screenCols(), screenRows());
     mouseShow();
 }
 
 // Columns 2 to 79 by display width; where a wide character would cross
-// column 79 that column is a blank, so nothing of an earlier row stays.
+// column 79 that column is a blank, so nothing of an earlier row stays. On a
+// wider screen a row fills its columns to the scroll bar.
 void drawRow(int32_t index, int rowOffset) {
+    WholeWidth wholeWidth;
     thread_local std::u32string row;
     rowCharacters(index, row);
     if (rowOffset < 0 || rowOffset + 2 > screenRows() - 1) return;  // no list row there on a tiny screen
     const size_t whole = row.size();
-    cutToColumns(row, kRowCells);
+    cutToColumns(row, rowCells());
     gotoXY(2, rowOffset + 2);
     putCodePoints(row);
-    if (row.size() < whole && cursorX() <= kRowCells + 1) putCodePoint(U' ');
+    if (row.size() < whole && cursorX() <= rowCells() + 1) putCodePoint(U' ');
+    if (screenOrigin() > 0)
+        while (cursorX() > 1 && cursorX() <= rowCells() + 1) putCodePoint(U' ');
 }
 
 void drawPage() {
+    WholeWidth whole;
     const int32_t top = listScreen.topIndex;
     const int32_t last = catalogue.lastIndex() - top > listScreen.pageRows ? top + listScreen.pageRows
                                                                          : catalogue.lastIndex();
@@ -126,6 +145,7 @@ void drawPage() {
 }
 
 static void drawHighlightRow(uint8_t attr) {
+    WholeWidth whole;
     textAttr(attr);
     mouseHide();
     drawRow(listScreen.currentIndex, listScreen.currentIndex - listScreen.topIndex);

@@ -1,6 +1,8 @@
 #pragma once
 // The list screen: key line on row 1, member rows from row 2, the scroll bar
-// in column 80, the archive path on the last row.
+// in column 80, the archive path on the last row. On a wider screen the rows
+// span it, the scroll bar stands in its last column, and the key line in the
+// middle, above the boxes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +54,16 @@ void drawRow(int32_t index, int rowOffset);
 // ("<U+202E>") in the field, as text output shows it; else the character
 // itself, one cell that the screen marks.
 void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled = false);
+// The columns of a row: on 80 columns a name field of 15, a directory field
+// of 28 and 80 in all; on a wider screen the name field grows to the
+// longest name (up to a third of the width) and the directory's takes the
+// rest.
+struct RowLayout {
+    int nameColumns, dirColumns, rowColumns;
+};
+RowLayout screenRowLayout();
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled,
+                   const RowLayout& layout);
 // The catalogue's entry `index` in the catalogue's encoding; moves the cursor there.
 void rowCharacters(int32_t index, std::u32string& row);
 // The row as text outside the screen (--list, the printer): UTF-8, at most

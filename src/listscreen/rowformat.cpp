@@ -9,12 +9,38 @@
 #include "catalogue/dosdate.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
+#include "platform/console.h"
 #include "platform/cp437.h"
 
 namespace {
 
 constexpr int kNameColumns = 15;
 constexpr int kDirColumns = 28;
+constexpr RowLayout kPcLayout{kNameColumns, kDirColumns, kRowColumns};
+
+// The widest name of the catalogue in the screen's cells, kept while the
+// catalogue and its encoding stay.
+int longestNameColumns() {
+    static uint64_t measuredGeneration = ~uint64_t{0};
+    static TextEncoding measuredEncoding = TextEncoding::Cp437;
+    static int longest = 0;
+    if (measuredGeneration == catalogue.generation() && measuredEncoding == catalogue.nameEncoding()) return longest;
+    longest = 0;
+    std::u32string text;
+    for (const ArchiveEntry& entry : catalogue) {
+        const std::string_view name = entry.name;
+        if (!hasNonAscii(name)) {
+            longest = std::max(longest, static_cast<int>(name.size()));
+            continue;
+        }
+        text.clear();
+        decodeText(name, catalogue.nameEncoding(), text);
+        longest = std::max(longest, displayWidth(text));
+    }
+    measuredGeneration = catalogue.generation();
+    measuredEncoding = catalogue.nameEncoding();
+    return longest;
+}
 
 // The invisible characters from `from` on as their labels.
 void spellInvisible(std::u32string& text, size_t from) {
@@ -146,21 +172,29 @@ std::string asciiRowText(const ArchiveEntry& entry, size_t maxColumns) {
 
 }  // namespace
 
+RowLayout screenRowLayout() {
+    const int extra = screenCols() - kScreenCols;
+    if (extra <= 0) return kPcLayout;
+    const int wanted = std::max(0, std::min(longestNameColumns(), screenCols() / 3) - kNameColumns);
+    const int grown = std::min(wanted, extra);
+    return {kNameColumns + grown, kDirColumns + extra - grown, kRowColumns + extra};
+}
+
 namespace {
 
 // The row's three parts, each whole: the mark and the name, the size to the
 // method (with the CRC in that mode), the directory. Gives the columns they
 // take together.
-int rowParts(const ArchiveEntry& entry, TextEncoding encoding, bool spelled, std::u32string& name,
-             std::u32string& stamp, std::u32string& dir) {
+int rowParts(const ArchiveEntry& entry, TextEncoding encoding, bool spelled, const RowLayout& layout,
+             std::u32string& name, std::u32string& stamp, std::u32string& dir) {
     name.clear();
     stamp.clear();
     dir.clear();
     name += cp437ToUnicode(entry.markChar);
-    int columns = 1 + appendField(name, entry.name, encoding, kNameColumns, spelled);
+    int columns = 1 + appendField(name, entry.name, encoding, layout.nameColumns, spelled);
     columns += appendStamp(stamp, entry);
     if (!listScreen.showCrc) {
-        columns += appendField(dir, entry.dirPath, encoding, kDirColumns, spelled) + 1;
+        columns += appendField(dir, entry.dirPath, encoding, layout.dirColumns, spelled) + 1;
         dir += U' ';
     }
     return columns;
@@ -185,17 +219,22 @@ char markText(const ArchiveEntry& entry) { return entry.markChar == kMarkedChar 
 
 }  // namespace
 
-void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled) {
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled,
+                   const RowLayout& layout) {
     thread_local std::u32string stamp, dir;
-    const int columns = rowParts(entry, encoding, spelled, row, stamp, dir);
+    const int columns = rowParts(entry, encoding, spelled, layout, row, stamp, dir);
     row += stamp;
     row += dir;
-    if (columns > kRowColumns) cutToColumns(row, kRowColumns);
+    if (columns > layout.rowColumns) cutToColumns(row, layout.rowColumns);
+}
+
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled) {
+    rowCharacters(entry, encoding, row, spelled, kPcLayout);
 }
 
 std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding encoding, int columns) {
     std::u32string line, stamp, dir;
-    rowParts(entry, encoding, true, line, stamp, dir);
+    rowParts(entry, encoding, true, kPcLayout, line, stamp, dir);
     line[0] = static_cast<char32_t>(markText(entry));
     std::vector<std::string> lines;
     for (const std::u32string* part : {&stamp, &dir}) {
@@ -216,7 +255,7 @@ std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding enco
 
 void rowCharacters(int32_t index, std::u32string& row) {
     seekEntry(index);
-    rowCharacters(*catalogue.currentEntry(), catalogue.nameEncoding(), row);
+    rowCharacters(*catalogue.currentEntry(), catalogue.nameEncoding(), row, false, screenRowLayout());
 }
 
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {

@@ -12,12 +12,14 @@
 static int32_t lastTop() { return catalogue.lastIndex() - listScreen.pageRows; }
 
 void drawScrollBar() {
+    WholeWidth whole;
     mouseHide();
     listScreen.scrollBar.draw(listScreen.topIndex, lastTop(), alertAttr(), colours.barAttr);
     mouseShow();
 }
 
 void placeThumb() {
+    WholeWidth whole;
     mouseHide();
     listScreen.scrollBar.placeThumb(listScreen.topIndex, lastTop(), alertAttr(), colours.barAttr);
     mouseShow();
@@ -25,16 +27,18 @@ void placeThumb() {
 
 void scrollListWindow(int direction) {
     if (screenRows() < 3) return;  // no list rows to scroll
-    setWindow(1, 2, 79, screenRows() - 1);
+    WholeWidth whole;
+    setWindow(1, 2, screenCols() - 1, screenRows() - 1);
     gotoXY(1, 1);
     if (direction < 0)
         deleteLine();
     else
         insertLine();
-    setWindow(1, 1, 80, screenRows());
+    setWindow(1, 1, screenCols(), screenRows());
 }
 
 void scrollRows(int n) {
+    WholeWidth whole;
     textAttr(colours.listAttr);
     for (; n < 0; ++n) {
         scrollListWindow(-1);
@@ -50,6 +54,7 @@ void scrollRows(int n) {
 
 void moveCursorTo(int32_t target) {
     if (target == listScreen.currentIndex) return;
+    WholeWidth whole;
     uint16_t buttons = 0, x = 0, y = 0;
     if (mouse.mousePresent) mouseRead(buttons, x, y);
     mouseHide();
@@ -72,7 +77,8 @@ void jumpToIndex(int32_t target) {
     else
         listScreen.topIndex = target;
     listScreen.currentIndex = target;
-    setWindow(1, 1, 80, screenRows());
+    WholeWidth whole;
+    setWindow(1, 1, screenCols(), screenRows());
     drawPage();
     placeThumb();
 }
@@ -164,6 +170,7 @@ void highlightOnPage(int32_t index) {
 bool thumbDrags() { return catalogue.lastIndex() > listScreen.pageRows; }
 
 void dragThumbTo(int row) {
+    WholeWidth whole;
     mouseHide();
     listScreen.scrollBar.moveThumbTo(row, alertAttr(), colours.barAttr);
     mouseShow();
@@ -180,6 +187,7 @@ void scrollToThumb() {
 }
 
 void drawMarkColumn() {
+    WholeWidth whole;
     mouseHide();
     const int32_t onPage = catalogue.lastIndex() - listScreen.topIndex;
     const int32_t last = onPage < listScreen.pageRows ? onPage : listScreen.pageRows;

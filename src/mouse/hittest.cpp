@@ -42,7 +42,9 @@ uint8_t barOrKeyLineHit(int column, int row) {
     return 0;
 }
 
-bool onListRow(int column, int row) { return row >= 2 && row <= screenRows() - 1 && column >= 1 && column <= 79; }
+bool onListRow(int column, int row) {
+    return row >= 2 && row <= screenRows() - 1 && column >= 1 && column < screenCols();
+}
 
 // A press on another row moves the highlight there at once; the button then
 // acts where it comes up, so a press dragged onto the scroll bar or the key
@@ -65,7 +67,8 @@ uint8_t listScreenHit() {
 
 uint8_t hitTest(uint8_t screen) {
     if (screen == MouseScreen::List) return listScreenHit();
-    return screenBox(screen).keyAt(pollColumn(), pollRow());
+    // The boxes stand on the PC screen, centred on a wider one.
+    return screenBox(screen).keyAt(pollColumn() - screenOrigin(), pollRow());
 }
 
 // The wheel moves the highlight on the list screen, a notch a row; elsewhere

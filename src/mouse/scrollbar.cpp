@@ -43,7 +43,7 @@ void checkHold(bool& held) {
     for (;;) {
         const bool fresh = takeReport();
         if (hits.mouseButtons == 0) return;
-        if (pollColumn() == kScrollBarColumn) {
+        if (pollColumn() == listScreen.scrollBar.column()) {
             repeatOnBar(held);
             return;
         }
@@ -57,7 +57,7 @@ void dragThumb() {
         const bool fresh = takeReport();
         const int row = pollRow();
         if (row != listScreen.scrollBar.thumbRow() && listScreen.scrollBar.onTrack(row)) dragThumbTo(row);
-        if (hits.mouseButtons == 0 || pollColumn() != kScrollBarColumn) break;
+        if (hits.mouseButtons == 0 || pollColumn() != listScreen.scrollBar.column()) break;
         if (!fresh && !awaitInput()) break;
     }
     scrollToThumb();

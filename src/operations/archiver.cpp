@@ -136,14 +136,16 @@ int runArchiverQuietly(const std::vector<std::string>& argv, std::string& output
 void clearScreenForChild() {
     const int rows = screenRows();
     mouseHide();
-    saveRect(1, 1, kScreenCols, rows, dialogs.screenSave);
-    setWindow(1, 1, kScreenCols, rows);
+    WholeWidth whole;
+    saveRect(1, 1, screenCols(), rows, dialogs.screenSave);
+    setWindow(1, 1, screenCols(), rows);
     textAttr(0x07);
     clearWindow();
 }
 
 void restoreScreenAfterChild() {
-    restoreRect(1, 1, kScreenCols, screenRows(), dialogs.screenSave);
+    WholeWidth whole;
+    restoreRect(1, 1, screenCols(), screenRows(), dialogs.screenSave);
     mouseAfterChild();
 }
 

@@ -53,7 +53,8 @@ void closeConfirmation() { closeBox(confirmation); }
 // The key line and the path line over an empty list.
 void drawEmptyListScreen() {
     mouseHide();
-    setWindow(1, 1, kScreenCols, screenRows());
+    WholeWidth whole;
+    setWindow(1, 1, screenCols(), screenRows());
     textAttr(colours.listAttr);
     clearWindow();
     drawStatusBar();

@@ -95,14 +95,17 @@ struct ConsoleView {
     CursorShape cursorShape;
 };
 
+// The window in the columns boxes are given in: those of the PC screen,
+// centred on a wider one (which may have changed width meanwhile).
 bool isInteriorOf(const Box& box) {
-    return console.winLeft == box.left + 1 && console.winTop == box.top + 1 && console.winRight == box.right - 1 &&
-           console.winBottom == box.bottom - 1;
+    return console.winLeft - console.originX == box.left + 1 && console.winTop == box.top + 1 &&
+           console.winRight - console.originX == box.right - 1 && console.winBottom == box.bottom - 1;
 }
 
 ConsoleView consoleView(const std::vector<Box*>& boxes) {
     return {!boxes.empty() && isInteriorOf(*boxes.back()),
-            console.winLeft, console.winTop, console.winRight, console.winBottom, cursorX(), cursorY(),
+            console.winLeft - console.originX, console.winTop, console.winRight - console.originX,
+            console.winBottom, cursorX(), cursorY(),
             console.textAttr, console.cursorStart, console.cursorEnd, console.cursorShape};
 }
 

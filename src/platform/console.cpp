@@ -14,7 +14,7 @@ namespace {
 
 constexpr Cell kBlankCell = {' ', 0x07};
 
-bool onScreen(int x, int y) { return x >= 1 && x <= kScreenCols && y >= 1 && y <= console.bufferRows; }
+bool onScreen(int x, int y) { return x >= 1 && x <= console.screenCols && y >= 1 && y <= console.bufferRows; }
 
 void markDirty(int x, int y, int x2) {
     RowSpan& span = console.dirty[y - 1];
@@ -42,7 +42,7 @@ bool isWide(char32_t c) { return c >= 0x1100 && displayWidth(c) == 2; }
 void freeHalves(int x, int y, int width) {
     if (isRightHalf(cell(x, y)) && x > 1) store(x - 1, y, blankOf(cell(x - 1, y)));
     const int after = x + width;
-    if (after <= kScreenCols && isRightHalf(cell(after, y))) store(after, y, blankOf(cell(after, y)));
+    if (after <= console.screenCols && isRightHalf(cell(after, y))) store(after, y, blankOf(cell(after, y)));
 }
 
 void setCell(int x, int y, char32_t ch, uint8_t attr) {
@@ -75,7 +75,7 @@ void recordScroll(int top, int bottom, int delta) {
 void splitAtWindowSides(int top, int bottom) {
     for (int y = top; y <= bottom; ++y)
         for (int x : {console.winLeft, console.winRight + 1})
-            if (x <= kScreenCols && isRightHalf(cell(x, y))) {
+            if (x <= console.screenCols && isRightHalf(cell(x, y))) {
                 store(x - 1, y, blankOf(cell(x - 1, y)));
                 store(x, y, blankOf(cell(x, y)));
             }
@@ -131,8 +131,10 @@ void consoleReset(int rows, int mode) {
     console.videoMode = mode;
     console.screenRows = std::clamp(rows, 1, kMaxRows);
     console.bufferRows = std::max(console.screenRows, kMinRows);
+    console.screenCols = kScreenCols;
+    console.originX = 0;
     console.textAttr = 0x07;
-    for (int y = 0; y < console.bufferRows; ++y) std::fill_n(console.cells[y], kScreenCols, kBlankCell);
+    for (int y = 0; y < console.bufferRows; ++y) std::fill_n(console.cells[y], kMaxCols, kBlankCell);
     console.winLeft = console.winTop = 1;
     console.winRight = kScreenCols;
     console.winBottom = console.screenRows;
@@ -154,11 +156,44 @@ void setScreenRows(int rows) {
     for (int y = oldBuffer; y < console.bufferRows; ++y)
         for (auto& cell : console.cells[y]) cell = kBlankCell;
     console.winLeft = console.winTop = 1;
-    console.winRight = kScreenCols;
+    console.winRight = console.screenCols;
     console.winBottom = rows;
-    console.curX = std::min(console.curX, kScreenCols);
+    console.curX = std::min(console.curX, console.screenCols);
     console.curY = std::min(console.curY, rows);
     markAllDirty();
+}
+
+// The columns past the old width were blanked when they last went out of
+// use, or never used: they come in blank.
+void setScreenCols(int columns) {
+    columns = std::clamp(columns, kScreenCols, kMaxCols);
+    if (columns == console.screenCols) return;
+    for (int y = 0; y < kMaxRows; ++y)
+        for (int x = columns; x < kMaxCols; ++x) console.cells[y][x] = kBlankCell;
+    console.screenCols = columns;
+    console.originX = (columns - kScreenCols) / 2;
+    console.winLeft = console.winTop = 1;
+    console.winRight = columns;
+    console.winBottom = console.screenRows;
+    console.curX = std::min(console.curX, columns);
+    markAllDirty();
+}
+
+int screenCols() { return console.screenCols; }
+int screenOrigin() { return (console.screenCols - kScreenCols) / 2; }
+
+WholeWidth::WholeWidth() : savedOrigin_(console.originX) {
+    if (savedOrigin_ == 0) return;
+    windowWidened_ = console.winLeft == 1 + savedOrigin_ && console.winRight == kScreenCols + savedOrigin_ &&
+                     console.winTop == 1 && console.winBottom == console.screenRows;
+    console.originX = 0;
+    if (windowWidened_) setWindow(1, 1, console.screenCols, console.screenRows);
+}
+
+WholeWidth::~WholeWidth() {
+    if (savedOrigin_ == 0) return;
+    console.originX = savedOrigin_;
+    if (windowWidened_) setWindow(1, 1, kScreenCols, console.screenRows);
 }
 
 int videoMode() { return console.videoMode; }
@@ -167,8 +202,8 @@ uint8_t textAttr() { return console.textAttr; }
 void textAttr(uint8_t attr) { console.textAttr = attr; }
 
 void setWindow(int left, int top, int right, int bottom) {
-    left = std::clamp(left, 1, kScreenCols);
-    right = std::clamp(right, 1, kScreenCols);
+    left = std::clamp(left + console.originX, 1, console.screenCols);
+    right = std::clamp(right + console.originX, 1, console.screenCols);
     top = std::clamp(top, 1, console.bufferRows);
     bottom = std::clamp(bottom, 1, console.bufferRows);
     if (left > right || top > bottom) return;  // as the PC's window(): an empty window is refused
@@ -267,10 +302,12 @@ struct RectOnScreen {
 };
 
 RectOnScreen onScreenPart(int left, int top, int right, int bottom) {
+    left += console.originX;
+    right += console.originX;
     RectOnScreen r;
     r.left = std::max(left, 1);
     r.top = std::max(top, 1);
-    r.right = std::min(right, kScreenCols);
+    r.right = std::min(right, console.screenCols);
     r.bottom = std::min(bottom, console.bufferRows);
     r.width = static_cast<int64_t>(right) - left + 1;
     r.originX = left;
@@ -299,7 +336,7 @@ void restoreCell(const RectOnScreen& r, int x, int y, const Cell* row) {
     const bool pairInside = x < r.right && row[x + 1 - r.left].ch == (kRightHalf | c);
     if (pairInside) {
         setWideCell(x, y, c, saved.attr);
-    } else if (x == r.right && x < kScreenCols && isWide(c)) {
+    } else if (x == r.right && x < console.screenCols && isWide(c)) {
         const uint8_t outside = cell(x + 1, y).attr;
         setWideCell(x, y, c, saved.attr);
         store(x + 1, y, {kRightHalf | c, outside});
@@ -355,7 +392,7 @@ void showCursor() {
 }
 
 void markAllDirty() {
-    for (int y = 0; y < kMaxRows; ++y) console.dirty[y] = {0, kScreenCols - 1};
+    for (int y = 0; y < kMaxRows; ++y) console.dirty[y] = {0, static_cast<int16_t>(console.screenCols - 1)};
 }
 
 void clearDirty() {

@@ -1,6 +1,7 @@
 #pragma once
-// The text console: an in-memory PC text screen of 80 columns, each cell a
-// character and a PC attribute (background high nibble, foreground low).
+// The text console: an in-memory PC text screen of 80 columns, or as many
+// as a wider terminal has, each cell a character and a PC attribute
+// (background high nibble, foreground low).
 // Everything the program draws goes here; the presenter copies it to the
 // terminal only when the program is about to wait for input.
 //
@@ -11,7 +12,10 @@
 #include <cstdint>
 #include <string_view>
 
+// The PC screen's width, which the key line and the boxes are laid out on;
+// a wider screen shows them centred (screenOrigin) and its rows span it.
 constexpr int kScreenCols = 80;
+constexpr int kMaxCols = 255;
 constexpr int kMinRows = 25;
 constexpr int kMaxRows = 255;
 
@@ -49,6 +53,10 @@ constexpr int kMaxScrollOps = 64;
 struct ConsoleState {
     int videoMode;   // 3 colour, 7 monochrome
     int screenRows;  // rows in use, 1..255
+    int screenCols;  // columns in use, 80..255
+    // Added to the columns that setWindow, saveRect and restoreRect are
+    // given: the PC screen's 80 columns centred on a wider one. 0 on 80.
+    int originX;
     int bufferRows;  // rows held: max(25, screenRows)
     uint8_t textAttr;
     int winLeft, winTop, winRight, winBottom;  // absolute, 1-based, inclusive
@@ -56,7 +64,7 @@ struct ConsoleState {
     int cursorStart, cursorEnd;                // scan lines, as the PC BIOS takes them
     CursorShape cursorShape;
     int beeps;  // BEL bytes written since the last presentation
-    Cell cells[kMaxRows][kScreenCols];
+    Cell cells[kMaxRows][kMaxCols];
     RowSpan dirty[kMaxRows];
     ScrollOp scrolls[kMaxScrollOps];
     int scrollCount;
@@ -71,6 +79,28 @@ void consoleReset(int rows, int mode);
 
 // Changes the rows in use, keeping the cells that stay (terminal resize).
 void setScreenRows(int rows);
+// Changes the columns in use (clamped to 80..255), keeping the cells that
+// stay; the PC screen is centred on them.
+void setScreenCols(int columns);
+int screenCols();
+// The columns left of the centred PC screen: 0 on 80 columns.
+int screenOrigin();
+
+// While it lives, columns are the whole screen's, not the centred PC
+// screen's: for what spans a wider screen (the list's rows, its scroll bar,
+// the path line). The window, when it was the PC screen's whole, becomes the
+// whole screen's, and is that again after. Nothing changes on 80 columns.
+class WholeWidth {
+public:
+    WholeWidth();
+    ~WholeWidth();
+    WholeWidth(const WholeWidth&) = delete;
+    WholeWidth& operator=(const WholeWidth&) = delete;
+
+private:
+    int savedOrigin_;
+    bool windowWidened_ = false;
+};
 
 int videoMode();
 int screenRows();

@@ -54,7 +54,7 @@ struct CursesTermState {
     int colours = 0, pairs = 0;
     int cursorVisibility = -1;  // what curs_set last got; -1 unknown
     int cursorStyle = -1;       // the DECSCUSR number last sent; -1 unknown
-    uint64_t shown[kMaxRows][kScreenCols] = {};
+    uint64_t shown[kMaxRows][kMaxCols] = {};
     bool utf8 = true;  // the locale's character set is UTF-8: every character can be shown
     bool hasDim = false;  // the terminal has a dim attribute (terminfo's dim)
     bool lineDrawing[128] = {};  // the line-drawing letters terminfo's acsc says the terminal has
@@ -152,7 +152,7 @@ void forgetShown() {
 }
 
 int shownRows() { return std::min(LINES, kMaxRows); }
-int shownColumns() { return std::min(COLS, kScreenCols); }
+int shownColumns() { return std::min(COLS, console.screenCols); }
 
 // A monochrome shadow on a terminal without a dim attribute is a half-tone
 // over the cells it covers.
@@ -238,7 +238,7 @@ void applyScrolls() {
         const int bottom = std::min<int>(op.bottom, rows);
         // The terminal scrolls whole rows: for a narrow window, sending the
         // columns beside it again would cost what the scroll saves.
-        if (top >= bottom || op.right - op.left + 1 < kScreenCols / 2) continue;
+        if (top >= bottom || op.right - op.left + 1 < console.screenCols / 2) continue;
         wsetscrreg(stdscr, top - 1, bottom - 1);
         scrollok(stdscr, TRUE);
         wscrl(stdscr, op.delta < 0 ? 1 : -1);
@@ -246,10 +246,10 @@ void applyScrolls() {
         wsetscrreg(stdscr, 0, LINES - 1);
         if (op.delta < 0) {
             std::memmove(term.shown[top - 1], term.shown[top], sizeof term.shown[0] * (bottom - top));
-            std::fill_n(term.shown[bottom - 1], kScreenCols, kUnknownCell);
+            std::fill_n(term.shown[bottom - 1], kMaxCols, kUnknownCell);
         } else {
             std::memmove(term.shown[top], term.shown[top - 1], sizeof term.shown[0] * (bottom - top));
-            std::fill_n(term.shown[top - 1], kScreenCols, kUnknownCell);
+            std::fill_n(term.shown[top - 1], kMaxCols, kUnknownCell);
         }
     }
 }
@@ -259,13 +259,13 @@ void applyScrolls() {
 // the pointer's character broke, is a '?' or a blank in each cell.
 int drawFrom(int x, int y, int columns) {
     const Cell left = shownCell(x, y);
-    const Cell right = x < kScreenCols ? shownCell(x + 1, y) : Cell{' ', 0};
+    const Cell right = x < console.screenCols ? shownCell(x + 1, y) : Cell{' ', 0};
     const bool pair = !isRightHalf(left) && right.ch == (kRightHalf | left.ch);
     if (!pair || x == columns) {
         if (term.shown[y - 1][x - 1] == shownValue(left)) return 1;
         // Half of a character (its other half off the terminal's side, or
         // covered by the pointer's character) shows as a blank.
-        const bool half = isRightHalf(left) || (x < kScreenCols && y <= console.bufferRows &&
+        const bool half = isRightHalf(left) || (x < console.screenCols && y <= console.bufferRows &&
                                                 console.cells[y - 1][x].ch == (kRightHalf | left.ch));
         drawCell(x, y, half ? U' ' : left.ch, left.attr);
         term.shown[y - 1][x - 1] = shownValue(left);

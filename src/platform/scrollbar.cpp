@@ -13,9 +13,9 @@ constexpr uint8_t kUpArrow = 0x1E, kDownArrow = 0x1F, kTrack = 0xB0;
 
 // Written cell by cell in absolute places, whatever the console's window; a
 // row the screen does not have (a terminal of two or three rows) is skipped.
-void putCell(int row, uint8_t glyph, uint8_t attr) {
+void putCell(int column, int row, uint8_t glyph, uint8_t attr) {
     const uint8_t cell[2] = {glyph, attr};
-    restoreRect(kScrollBarColumn, row, kScrollBarColumn, row, cell);
+    restoreRect(column, row, column, row, cell);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void ScrollBar::layOut(int downRow) {
 }
 
 ScrollBar::Part ScrollBar::partAt(int column, int row) const {
-    if (column != kScrollBarColumn || row < 2 || row > downRow_) return Part::None;
+    if (column != column_ || row < 2 || row > downRow_) return Part::None;
     if (row == 2) return Part::UpArrow;
     if (row == downRow_) return Part::DownArrow;
     if (row < thumbRow_) return Part::TrackAbove;
@@ -49,9 +49,9 @@ ScrollBar::Part ScrollBar::partAt(int column, int row) const {
 }
 
 void ScrollBar::draw(int64_t position, int64_t last, uint8_t markAttr, uint8_t trackAttr) {
-    putCell(2, kUpArrow, markAttr);
-    putCell(downRow_, kDownArrow, markAttr);
-    for (int row = kFirstTrackRow; row <= lastTrackRow(); ++row) putCell(row, kTrack, trackAttr);
+    putCell(column_, 2, kUpArrow, markAttr);
+    putCell(column_, downRow_, kDownArrow, markAttr);
+    for (int row = kFirstTrackRow; row <= lastTrackRow(); ++row) putCell(column_, row, kTrack, trackAttr);
     placeThumb(position, last, markAttr, trackAttr);
 }
 
@@ -62,7 +62,7 @@ void ScrollBar::placeThumb(int64_t position, int64_t last, uint8_t markAttr, uin
 // The old thumb's cell becomes track again first: on a track of one row the
 // thumb is drawn over it.
 void ScrollBar::moveThumbTo(int row, uint8_t markAttr, uint8_t trackAttr) {
-    if (onTrack(thumbRow_)) putCell(thumbRow_, kTrack, trackAttr);
+    if (onTrack(thumbRow_)) putCell(column_, thumbRow_, kTrack, trackAttr);
     thumbRow_ = row;
-    if (onTrack(row)) putCell(row, kTrack, markAttr);
+    if (onTrack(row)) putCell(column_, row, kTrack, markAttr);
 }

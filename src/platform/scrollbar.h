@@ -1,5 +1,5 @@
 #pragma once
-// The scroll bar in column 80 beside a list of rows, which the list screen
+// The scroll bar in column 80 (a wider screen's last) beside a list of rows, which the list screen
 // and the viewer each hold one of: the up arrow on the list's first row, the
 // track below it, the down arrow on the list's last row. The thumb's row on
 // the track stands for a position from 0 to a last position (the top of the
@@ -24,6 +24,9 @@ public:
     // (the row above the last), the track between. The thumb goes back to
     // the top.
     void layOut(int downRow);
+    // The column it stands in: 80, or a wider screen's last.
+    void setColumn(int column) { column_ = column; }
+    int column() const { return column_; }
     int lastTrackRow() const { return downRow_ - 1; }
     int thumbRow() const { return thumbRow_; }
     bool onTrack(int row) const { return row >= kFirstTrackRow && row <= lastTrackRow(); }
@@ -42,5 +45,6 @@ public:
 
 private:
     int downRow_ = 24;
+    int column_ = kScrollBarColumn;
     int thumbRow_ = kFirstTrackRow;
 };

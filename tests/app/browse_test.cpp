@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/utf8.h"
 #include "support/fixtures.h"
 #include "support/headless.h"
 #include "support/listfixture.h"
@@ -403,6 +404,41 @@ TEST_F(BrowseResizeUnderBoxes, TheListUnderTheBoxTakesTheNewHeight) {
             EXPECT_EQ(screenText(1, rows).find("Enter directory"), std::string::npos) << c.what;
             EXPECT_TRUE(headless.script.empty()) << c.what;
         }
+    }
+}
+
+// Widened with a box open, the list under it spans the new width and the
+// box comes back centred, 26 columns in on 132, as it was; closed, the
+// list of the new width is whole, its scroll bar in the last column.
+TEST_F(BrowseResizeUnderBoxes, WidenedTheBoxComesBackCentred) {
+    for (const OpenBoxCase& c : kOpenBoxes) {
+        showNumberedList(100);
+        captureScreens();
+        for (uint8_t key : c.opening) scriptKey(key);
+        scriptResize(25, 132);
+        browseLoop();
+        int opened = -1, widened = -1;
+        for (int i = 0; i < shotCount(); ++i) {
+            if (opened < 0 && shotRowText(i, c.row).find(c.text) != std::string::npos) opened = i;
+            if (opened >= 0 && widened < 0 && shot(i).screenCols == 132) widened = i;
+        }
+        ASSERT_GE(opened, 0) << c.what;
+        ASSERT_GE(widened, 0) << c.what;
+        // The box's text 26 columns on from where it stood.
+        const auto columnOf = [&c](const std::string& row) {
+            const size_t at = row.find(c.text);
+            return at == std::string::npos ? -1 : static_cast<int>(utf8Text(row.substr(0, at)).size());
+        };
+        const int before = columnOf(shotRowText(opened, c.row));
+        ASSERT_GE(before, 0) << c.what;
+        EXPECT_EQ(columnOf(shotRowText(widened, c.row, 1, 132)), before + 26) << c.what;
+        EXPECT_EQ(shotRowText(widened, 2, 132, 132), "▲") << c.what;
+        EXPECT_EQ(rowText(24, 132, 132), "▼") << c.what;
+        EXPECT_EQ(rowText(3, 3, 14), "FILE0001.DAT") << c.what;
+        EXPECT_TRUE(headless.script.empty()) << c.what;
+        scriptResize(25, 80);
+        scriptKey(Key::Esc);
+        browseLoop();
     }
 }
 

@@ -91,4 +91,25 @@ TEST_F(BrowseWithMouse, ScrollBarClicksPageDownAndUp) {
     EXPECT_EQ(listScreen.topIndex, 0);
 }
 
+// On 132 columns the key line and its menus stand 26 columns in, the
+// scroll bar in the last column, and a click on a row anywhere along it
+// highlights the row.
+TEST_F(BrowseWithMouse, OnAWideScreenClicksFindWhatStandsThere) {
+    scriptResize(25, 132);
+    browse();
+    scriptClick(35 + 26, 1);  // F6 MARK
+    scriptClick(30 + 26, 3);  // Mark
+    browse();
+    EXPECT_TRUE(isMarked(entryAt(0)));
+    EXPECT_EQ(listScreen.currentIndex, 1);
+    scriptClick(132, 20);
+    browse();
+    EXPECT_EQ(listScreen.topIndex, 7);
+    scriptClick(120, 5);
+    browse();
+    EXPECT_EQ(listScreen.currentIndex, 10);
+    scriptResize(25, 80);
+    browse();
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ void fillPattern() {
 
 CellCopy copyCells() {
     CellCopy copy;
-    std::memcpy(copy.cells, console.cells, sizeof copy.cells);
+    for (int y = 0; y < kMaxRows; ++y) std::memcpy(copy.cells[y], console.cells[y], sizeof copy.cells[y]);
     return copy;
 }
 
