@@ -54,7 +54,7 @@ int refuseLinks(const char* path, const struct stat*, int flag, struct FTW*) {
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
-OverwriteAnswer all(const char*) { return OverwriteAnswer::All; }
+OverwriteAnswer all(const OverwriteQuestion&) { return OverwriteAnswer::All; }
 
 std::string freshRoot() {
     const char* tmp = std::getenv("TMPDIR");

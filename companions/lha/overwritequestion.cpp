@@ -1,5 +1,6 @@
 #include "overwritequestion.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -83,19 +84,23 @@ void backToLineMode(int fd, const termios& before) {
 
 // Reads keys until one answers; the end of input answers No. `last` is
 // the key that answered, 0 at the end of input. After a stop the prompt
-// is shown again: the shell's lines stand below it now.
+// is shown again: the shell's lines stand below it now. The wait for a key
+// looks again every so often, as a stop that came just before it began
+// interrupts no wait.
 OverwriteAnswer readAnswer(int fd, const std::string& prompt, char& last) {
+    constexpr int kLookAgainMs = 200;
     for (;;) {
-        last = 0;
-        const ssize_t n = read(fd, &last, 1);
-        if (n < 0 && errno == EINTR) {
-            if (continued) {
-                continued = 0;
-                std::fputs(prompt.c_str(), lha.out);
-                std::fflush(lha.out);
-            }
-            continue;
+        if (continued) {
+            continued = 0;
+            std::fputs(prompt.c_str(), lha.out);
+            std::fflush(lha.out);
         }
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = poll(&waiting, 1, kLookAgainMs);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        last = 0;
+        const ssize_t n = ready < 0 ? -1 : read(fd, &last, 1);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return OverwriteAnswer::No;
         if (std::optional<OverwriteAnswer> answer = answerOfKey(last)) return *answer;
     }

@@ -26,19 +26,15 @@ void toggleMark(bool advance) {
 }
 
 void showDirectories() {
-    if (!listScreen.showCrc) return;
-    listScreen.showCrc = false;
-    repaint();
+    if (showLastColumn(LastColumn::Directory)) repaint();
 }
 
 void showCrcs() {
-    if (listScreen.showCrc) return;
-    listScreen.showCrc = true;
-    repaint();
+    if (showLastColumn(LastColumn::Crc)) repaint();
 }
 
 void flipLastColumn() {
-    listScreen.showCrc = !listScreen.showCrc;
+    showLastColumn(listScreen.showCrc ? LastColumn::Directory : LastColumn::Crc);
     repaint();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "catalogue/entries.h"
 #include "platform/mousedriver.h"
@@ -53,12 +54,22 @@ uint8_t keyLineKeyAt(int column) {
 }
 
 void listScreenReset() {
+    listScreen.currentIndex = 0;
     listScreen.topIndex = 0;
     listScreen.pageRows = screenRows() - 3;
     listScreen.scrollBar.layOut(listScreen.pageRows + 2);
     listScreen.scrollBar.setColumn(screenCols());
     listScreen.showCrc = false;
 }
+
+bool showLastColumn(LastColumn column) {
+    const bool crc = column == LastColumn::Crc;
+    if (listScreen.showCrc == crc) return false;
+    listScreen.showCrc = crc;
+    return true;
+}
+
+void setPathLine(std::string path) { listScreen.pathLine = std::move(path); }
 
 void drawScreen() {
     WholeWidth whole;

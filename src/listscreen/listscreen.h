@@ -27,7 +27,14 @@ struct ListScreenState {
 extern ListScreenState listScreen;
 
 
-void listScreenReset();  // topIndex 0, the thumb at the top, showCrc off, pageRows from screenRows
+void listScreenReset();  // the first entry highlighted on top, the thumb at the top, showCrc off, pageRows from screenRows
+
+// The last column of the rows: the member's directory or its CRC. True when
+// that changed (the caller redraws).
+enum class LastColumn { Directory, Crc };
+bool showLastColumn(LastColumn column);
+// The archive path as typed, for the last row.
+void setPathLine(std::string path);
 
 // The key a click on column `column` of the key line stands for; the
 // separators between the fields give none.
@@ -88,3 +95,24 @@ void movePage(PageMove move);
 // The page laid out for the screen's present height, around the highlight:
 // pageRows, the top row and the scroll bar follow it (nothing is drawn).
 void layOutRows();
+// After the archive was read again: the first member highlighted on top.
+void showFromFirst();
+// The highlight on entry `index`: moved there within the page, else the page
+// drawn with the entry on it.
+void highlightEntry(int32_t index);
+
+// What the mouse finds on the list: the entry a list row shows (past the
+// last entry on a short list too), the highlight moved to an entry of the
+// page without scrolling, the thumb dragged along the track, and the page
+// scrolled to where the thumb was let go (the highlight kept where it is
+// still on the page).
+int32_t indexAtRow(int row);
+void highlightOnPage(int32_t index);
+// Whether the list is longer than a page, so that its thumb can be dragged.
+bool thumbDrags();
+void dragThumbTo(int row);
+void scrollToThumb();
+
+// The mark column of the rows shown, the highlighted row's mark in the
+// alert colour.
+void drawMarkColumn();

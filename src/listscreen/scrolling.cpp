@@ -152,3 +152,58 @@ void layOutRows() {
     listScreen.topIndex = top < 0 ? 0 : top;
     listScreen.scrollBar.layOut(listScreen.pageRows + 2);
 }
+
+void showFromFirst() {
+    listScreen.currentIndex = 0;
+    listScreen.topIndex = 0;
+    drawScreen();
+}
+
+int32_t indexAtRow(int row) { return listScreen.topIndex + row - 2; }
+
+void highlightOnPage(int32_t index) {
+    drawPlainRow();
+    listScreen.currentIndex = index;
+    drawCursorRow();
+}
+
+bool thumbDrags() { return catalogue.lastIndex() > listScreen.pageRows; }
+
+void dragThumbTo(int row) {
+    WholeWidth whole;
+    mouseHide();
+    listScreen.scrollBar.moveThumbTo(row, alertAttr(), colours.barAttr);
+    mouseShow();
+}
+
+void scrollToThumb() {
+    const int32_t top = static_cast<int32_t>(listScreen.scrollBar.positionAtThumb(lastTop()));
+    if (top == listScreen.topIndex) return;
+    drawPlainRow();
+    listScreen.topIndex = top;
+    if (listScreen.currentIndex < top || listScreen.currentIndex > top + listScreen.pageRows)
+        listScreen.currentIndex = top;
+    drawPage();
+}
+
+void drawMarkColumn() {
+    WholeWidth whole;
+    mouseHide();
+    const int32_t onPage = catalogue.lastIndex() - listScreen.topIndex;
+    const int32_t last = onPage < listScreen.pageRows ? onPage : listScreen.pageRows;
+    const int32_t cursorRow = listScreen.currentIndex - listScreen.topIndex;
+    for (int32_t i = 0; i <= last; ++i) {
+        gotoXY(2, i + 2);
+        textAttr(i == cursorRow ? alertAttr() : colours.listAttr);
+        putChar(catalogue[listScreen.topIndex + i].markChar);
+    }
+    mouseShow();
+}
+
+void highlightEntry(int32_t index) {
+    const bool onPage = index >= listScreen.topIndex && index - listScreen.topIndex <= listScreen.pageRows;
+    if (onPage)
+        moveCursorTo(index);
+    else
+        jumpToIndex(index);
+}

@@ -50,14 +50,10 @@ bool onListRow(int column, int row) {
 // acts where it comes up, so a press dragged onto the scroll bar or the key
 // line is a click there.
 uint8_t listRowHit(int row) {
-    const int32_t index = listScreen.topIndex + row - 2;
+    const int32_t index = indexAtRow(row);
     if (index == listScreen.currentIndex)
         return hits.mouseButtons == 1 ? Key::LeftClickOnCursor : Key::Enter;
-    if (index <= catalogue.lastIndex()) {
-        drawPlainRow();
-        listScreen.currentIndex = index;
-        drawCursorRow();
-    }
+    if (index <= catalogue.lastIndex()) highlightOnPage(index);
     while (hits.mouseButtons != 0)
         if (!awaitReport()) return 0;
     return barOrKeyLineHit(pollColumn(), pollRow());

@@ -30,23 +30,6 @@ void repeatOnBar(bool& held) {
     held = hits.mouseButtons != 0;
 }
 
-void moveThumbTo(int row) {
-    WholeWidth whole;
-    mouseHide();
-    listScreen.scrollBar.moveThumbTo(row, alertAttr(), colours.barAttr);
-    mouseShow();
-}
-
-void scrollToThumb(int32_t span) {
-    const int32_t top = static_cast<int32_t>(listScreen.scrollBar.positionAtThumb(span));
-    if (top == listScreen.topIndex) return;
-    drawPlainRow();
-    listScreen.topIndex = top;
-    if (listScreen.currentIndex < top || listScreen.currentIndex > top + listScreen.pageRows)
-        listScreen.currentIndex = top;
-    drawPage();
-}
-
 }  // namespace
 
 // A press already looked at is still down: on the scroll bar it may repeat,
@@ -69,14 +52,13 @@ void checkHold(bool& held) {
 }
 
 void dragThumb() {
-    if (catalogue.lastIndex() <= listScreen.pageRows) return;
-    const int32_t span = catalogue.lastIndex() - listScreen.pageRows;
+    if (!thumbDrags()) return;
     for (;;) {
         const bool fresh = takeReport();
         const int row = pollRow();
-        if (row != listScreen.scrollBar.thumbRow() && listScreen.scrollBar.onTrack(row)) moveThumbTo(row);
+        if (row != listScreen.scrollBar.thumbRow() && listScreen.scrollBar.onTrack(row)) dragThumbTo(row);
         if (hits.mouseButtons == 0 || pollColumn() != listScreen.scrollBar.column()) break;
         if (!fresh && !awaitInput()) break;
     }
-    scrollToThumb(span);
+    scrollToThumb();
 }

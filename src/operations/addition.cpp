@@ -165,12 +165,7 @@ void highlightFirstAdded(const std::unordered_set<std::string>& before, const st
     for (const ArchiveEntry& entry : catalogue) {
         const std::string path = memberPathText(&entry);
         if (!before.count(path) || replaced.count(path)) {
-            // A step within the page moves the highlight; farther, the
-            // page is drawn with the member on it.
-            const int32_t index = catalogue.indexOf(&entry);
-            const bool onPage = index >= listScreen.topIndex && index - listScreen.topIndex <= listScreen.pageRows;
-            if (onPage) moveCursorTo(index);
-            else jumpToIndex(index);
+            highlightEntry(catalogue.indexOf(&entry));
             return;
         }
     }

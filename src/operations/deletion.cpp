@@ -88,9 +88,7 @@ void readArchiveAgain() {
         drawEmptyListScreen();
     } else {
         seekEntry(0);
-        listScreen.currentIndex = 0;
-        listScreen.topIndex = 0;
-        drawScreen();
+        showFromFirst();
     }
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }

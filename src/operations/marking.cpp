@@ -81,17 +81,7 @@ void markAll() { setAllMarks(kMarkedChar); }
 void unmarkAll() { setAllMarks(kUnmarkedChar); }
 
 void redrawMarks() {
-    WholeWidth whole;
-    mouseHide();
-    const int32_t onPage = catalogue.lastIndex() - listScreen.topIndex;
-    const int32_t last = onPage < listScreen.pageRows ? onPage : listScreen.pageRows;
-    const int32_t cursorRow = listScreen.currentIndex - listScreen.topIndex;
-    for (int32_t i = 0; i <= last; ++i) {
-        gotoXY(2, i + 2);
-        textAttr(i == cursorRow ? alertAttr() : colours.listAttr);
-        putChar(catalogue[listScreen.topIndex + i].markChar);
-    }
-    mouseShow();
+    drawMarkColumn();
     seekEntry(listScreen.currentIndex);
 }
 
