@@ -27,6 +27,7 @@
 #include <lha_decoder.h>
 
 #include "lhdecoder.h"
+#include "memoryinput.h"
 
 namespace {
 
@@ -36,21 +37,6 @@ struct FuzzedMethod {
 };
 constexpr FuzzedMethod kMethods[] = {{"-lh4-", true}, {"-lh5-", true}, {"-lh6-", true}, {"-lh7-", true},
                                      {"-lk7-", false}, {"-lh2-", false}, {"-lh3-", false}};
-
-struct Memory {
-    const uint8_t* data;
-    size_t size, at;
-    size_t read(uint8_t* into, size_t room) {
-        size_t n = std::min(room, size - at);
-        std::memcpy(into, data + at, n);
-        at += n;
-        return n;
-    }
-};
-
-size_t readForLhasa(void* into, size_t room, void* user) {
-    return static_cast<Memory*>(user)->read(static_cast<uint8_t*>(into), room);
-}
 
 [[noreturn]] void fail(const char* why, const char* method, size_t ours, size_t theirs) {
     std::fprintf(stderr, "fuzz_lh_decoder: %s (%s, ours %zu bytes, liblhasa's %zu)\n", why, method, ours, theirs);

@@ -14,24 +14,10 @@
 #include <lha_decoder.h>
 
 #include "lhdecoder.h"
+#include "memoryinput.h"
 #include "lhencoder.h"
 
 namespace {
-
-struct Memory {
-    const uint8_t* data;
-    size_t size, at;
-    size_t read(uint8_t* into, size_t room) {
-        size_t n = std::min(room, size - at);
-        std::memcpy(into, data + at, n);
-        at += n;
-        return n;
-    }
-};
-
-size_t readForLhasa(void* into, size_t room, void* user) {
-    return static_cast<Memory*>(user)->read(static_cast<uint8_t*>(into), room);
-}
 
 [[noreturn]] void fail(const char* why, const char* method, int effort, size_t size) {
     std::fprintf(stderr, "fuzz_lh_encoder: %s (%s, effort %d, %zu bytes)\n", why, method, effort, size);
