@@ -5,12 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init
 
-browser="$LZH_BIN/lzhbrowse"
-sample="$LZH_SOURCE/samples/SAMPLE.LZH"
-[ -x "$browser" ] || e2e_fail "no $browser"
-[ -x "$LZH_BIN/LHA" ] || e2e_fail "no $LZH_BIN/LHA"
-[ -x "$LZH_BIN/kopran" ] || e2e_fail "no $LZH_BIN/kopran"
-[ -f "$sample" ] || e2e_fail "no $sample"
+e2e_need_programs "$LZH_BIN/LHA" "$LZH_BIN/kopran"
 
 mkdir "$E2E_TMP/run" "$E2E_TMP/run/new" || e2e_fail "no run directory"
 cp "$sample" "$E2E_TMP/run/SAMPLE.LZH" || e2e_fail "cannot copy the sample"

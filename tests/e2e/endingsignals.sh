@@ -6,12 +6,7 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init
 
-browser="$LZH_BIN/lzhbrowse"
-sample="$LZH_SOURCE/samples/SAMPLE.LZH"
-for program in "$browser" "$LZH_BIN/LHA" "$LZH_BIN/kopran"; do
-    [ -x "$program" ] || e2e_fail "no $program"
-done
-[ -f "$sample" ] || e2e_fail "no $sample"
+e2e_need_programs "$LZH_BIN/LHA" "$LZH_BIN/kopran"
 
 mkdir "$E2E_TMP/run" || e2e_fail "no run directory"
 cp "$sample" "$E2E_TMP/run/SAMPLE.LZH" || e2e_fail "cannot copy the sample"

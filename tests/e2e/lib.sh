@@ -73,6 +73,17 @@ e2e_init() {
 # arguments reach it as they are (no word splitting); a small shell around it
 # writes its exit status for e2e_wait_exit, and the pane stays after it
 # ends, so that its last screen can be read.
+# The browser and the sample archive every journey starts from ($browser,
+# $sample), and the other programs it needs: a missing one fails the test.
+e2e_need_programs() {
+    browser="$LZH_BIN/lzhbrowse"
+    sample="$LZH_SOURCE/samples/SAMPLE.LZH"
+    for program in "$browser" "$@"; do
+        [ -x "$program" ] || e2e_fail "no $program"
+    done
+    [ -f "$sample" ] || e2e_fail "no $sample"
+}
+
 e2e_start() {
     rm -f "$E2E_TMP/exit-status"
     e2e_tmux start-server \; \

@@ -3,11 +3,7 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init
 
-browser="$LZH_BIN/lzhbrowse"
-sample="$LZH_SOURCE/samples/SAMPLE.LZH"
-[ -x "$browser" ] || e2e_fail "no $browser"
-[ -x "$LZH_BIN/LHA" ] || e2e_fail "no $LZH_BIN/LHA"
-[ -f "$sample" ] || e2e_fail "no $sample"
+e2e_need_programs "$LZH_BIN/LHA"
 cd "$E2E_TMP" || e2e_fail "no scratch directory"
 first=$("$browser" --list "$sample" | sed -n 1p | awk '{print $1}')
 second=$("$browser" --list "$sample" | sed -n 2p | awk '{print $1}')

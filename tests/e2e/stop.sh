@@ -4,10 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init
 
-browser="$LZH_BIN/lzhbrowse"
-sample="$LZH_SOURCE/samples/SAMPLE.LZH"
-[ -x "$browser" ] || e2e_fail "no $browser"
-[ -f "$sample" ] || e2e_fail "no $sample"
+e2e_need_programs
 command -v stty >/dev/null 2>&1 || e2e_skip "stty not found"
 cd "$E2E_TMP" || e2e_fail "no scratch directory"
 
