@@ -128,6 +128,19 @@ constexpr bool fitsTheDecoder(const LhMethod& method) {
 static_assert(std::all_of(std::begin(kMethods), std::end(kMethods),
                           [](const NamedMethod& named) { return fitsTheDecoder(named.method); }));
 
+// A match's bytes, copied from `distance` back to `at`; the end after them.
+// From 8 bytes back or more, 8 bytes a step (the slack takes the last
+// step's overshoot); nearer, byte by byte, as such a match repeats itself.
+inline uint8_t* copyMatch(uint8_t* at, size_t distance, size_t length) {
+    const uint8_t* from = at - distance;
+    if (distance >= 8) {
+        for (size_t i = 0; i < length; i += 8) std::memcpy(at + i, from + i, 8);
+    } else {
+        for (size_t i = 0; i < length; ++i) at[i] = from[i];
+    }
+    return at + length;
+}
+
 // The output follows a window of the last 2^windowBits bytes (spaces at
 // first), so that every distance the tables allow lands inside the buffer.
 class Window {
@@ -375,13 +388,7 @@ LhStatus Decoder::decodeCommands(Window& window) {
             status = LhStatus::Cut;
             break;
         }
-        const uint8_t* from = at - distance;
-        if (distance >= 8) {
-            for (size_t i = 0; i < length; i += 8) std::memcpy(at + i, from + i, 8);
-        } else {
-            for (size_t i = 0; i < length; ++i) at[i] = from[i];
-        }
-        at += length;
+        at = copyMatch(at, distance, length);
         --commandsLeft_;
     }
     window.advanceTo(at);
@@ -469,9 +476,7 @@ LhStatus AdaptiveDecoder::decodeCommands(Window& window) {
             status = LhStatus::Cut;
             break;
         }
-        const uint8_t* from = at - distance;
-        for (size_t i = 0; i < length; ++i) at[i] = from[i];
-        at += length;
+        at = copyMatch(at, distance, length);
         written_ += length;
     }
     window.advanceTo(at);
