@@ -30,7 +30,9 @@ struct Code {
     unsigned count = 0;  // lengths up to the last used symbol
     int single = -1;
 
-    void build(const uint32_t* counts, unsigned symbols) {
+    // With `longest`, that symbol swaps lengths with one of the longest
+    // (the code stays whole: the same lengths, dealt otherwise).
+    void build(const uint32_t* counts, unsigned symbols, int longest = -1) {
         unsigned used = lhCodeLengths(counts, symbols, kLhMaxCodeLength, lengths.data());
         if (used <= 1) {
             single = 0;
@@ -39,6 +41,10 @@ struct Code {
             lengths.fill(0);
             count = 0;
             return;
+        }
+        if (longest >= 0 && lengths[unsigned(longest)] != 0) {
+            const auto most = std::max_element(lengths.begin(), lengths.begin() + symbols);
+            std::swap(lengths[unsigned(longest)], *most);
         }
         count = symbols;
         while (count > 0 && lengths[count - 1] == 0) --count;
@@ -222,9 +228,13 @@ struct BlockCodes {
     LiteralTable literalTable;
     uint64_t bits = 0;
 
-    BlockCodes(const LhFormat& format, const LhCounts& counts) {
-        literals.build(counts.literals, kLhLiteralCodes);
-        distances.build(counts.distances, format.distanceCodes);
+    // With `last`, the command that ends the stream takes the longest codes
+    // of the block (see lhWriteBlock).
+    BlockCodes(const LhFormat& format, const LhCounts& counts, const LhToken* last = nullptr) {
+        const int lastCode = last ? int(lhTokenCode(*last)) : -1;
+        const int lastDistance = lastCode >= 256 ? int(lhDistanceCode(lhTokenOffset(*last))) : -1;
+        literals.build(counts.literals, kLhLiteralCodes, lastCode);
+        distances.build(counts.distances, format.distanceCodes, lastDistance);
         literalTable = ::literalTable(literals);
         bits = 16 + literalTable.bits + smallTableBits(distances, format.distanceCountBits, false) +
                literals.symbolBits(counts.literals, kLhLiteralCodes) +
@@ -309,10 +319,15 @@ unsigned lhCodeLengths(const uint32_t* counts, unsigned symbols, unsigned limit,
 
 uint64_t lhBlockBits(const LhFormat& format, const LhCounts& counts) { return BlockCodes(format, counts).bits; }
 
-void lhWriteBlock(LhBitWriter& bits, const LhFormat& format, const LhToken* tokens, size_t count) {
+// The block that ends a stream gives its last command the longest codes of
+// their tables: a decoder that looks a table's longest code ahead of every
+// code it reads (unar's) then finds the bits it looks for inside the
+// stream, which ends at the last code's bits and zero bits to the byte, as
+// 7-Zip and libarchive want it.
+void lhWriteBlock(LhBitWriter& bits, const LhFormat& format, const LhToken* tokens, size_t count, bool endsStream) {
     LhCounts counts;
     counts.add(tokens, count);
-    const BlockCodes codes(format, counts);
+    const BlockCodes codes(format, counts, endsStream && count > 0 ? tokens + count - 1 : nullptr);
     bits.put(unsigned(count), 16);
     putLiteralTable(bits, codes.literals, codes.literalTable);
     putSmallTable(bits, codes.distances, format.distanceCountBits, false);

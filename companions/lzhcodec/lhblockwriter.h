@@ -81,4 +81,5 @@ private:
 
 // One block of 1 to kLhMaxBlockCommands commands, with codes built from
 // their own counts.
-void lhWriteBlock(LhBitWriter& bits, const LhFormat& format, const LhToken* tokens, size_t count);
+void lhWriteBlock(LhBitWriter& bits, const LhFormat& format, const LhToken* tokens, size_t count,
+                  bool endsStream = false);

@@ -183,22 +183,20 @@ size_t LhEncoder::State::writeJoined(bool all) {
     return start;
 }
 
-// A member that ends in a match puts that match in a block of its own,
-// whose codes are one symbol each and take no bits: the stream then ends in
-// the fixed-width fields of a block header. unar's decoder reads ahead of
-// each code by as much as its table looks up, and fails a stream that ends
-// within that of a code's start (LHa for UNIX's own output included);
-// 7-Zip's wants no byte past the last code's, so the reading ahead cannot
-// be padded for. libarchive fails such a last block when it holds a
-// literal: a member that ends in one ends as LHa's do.
+// The member's last block ends the stream at its last code's bits and zero
+// bits to the byte, as LHa for UNIX's encoder ends it: 7-Zip fails a stream
+// with a byte past the last code, and libarchive fails a last block of one
+// command whose codes take no bits. unar reads ahead of every code by its
+// table's longest code, and fails where that passes the end (LHa's own
+// archives too). So the last commands go in a small block of their own
+// (the last one and those before it back to another literal or length),
+// whose last command takes the longest codes of their tables: few symbols,
+// short codes, and a few bytes of tables.
 void LhEncoder::State::writeLast(size_t from, size_t to) {
-    const bool endsInMatch = lhTokenCode(tokens[to - 1]) >= 256;
-    if (!endsInMatch) {
-        lhWriteBlock(bits, format, tokens.data() + from, to - from);
-        return;
-    }
-    if (to - from > 1) lhWriteBlock(bits, format, tokens.data() + from, to - from - 1);
-    lhWriteBlock(bits, format, tokens.data() + to - 1, 1);
+    size_t tail = std::min<size_t>(2, to - from);
+    while (tail < to - from && lhTokenCode(tokens[to - tail]) == lhTokenCode(tokens[to - 1])) ++tail;
+    if (to - tail > from) lhWriteBlock(bits, format, tokens.data() + from, to - tail - from);
+    lhWriteBlock(bits, format, tokens.data() + to - tail, tail, true);
 }
 
 bool LhEncoder::State::handOver() {

@@ -122,34 +122,6 @@ const Reader kReaders[] = {
     {"jlha", "jlha", "jlha t \"$ARC\"", "jlha xq \"$ARC\"", Names::Own},
 };
 
-// unar reads ahead of the last code of a stream, and fails one whose last
-// code starts near its end (LHa for UNIX's own output included); ours can
-// end so only in a literal. Such a member, and only such, fails in unar:
-// it is taken out of both sides, the rest must agree. True when some
-// member failed so.
-bool forgiveUnarsReadPastTheEnd(const std::string& output, Files& got, Files& want) {
-    const std::string mark = ")... Failed! (Attempted to read more data than was available)";
-    bool forgiven = false;
-    for (size_t end = output.find(mark); end != std::string::npos; end = output.find(mark, end + 1)) {
-        const size_t lineStart = output.rfind('\n', end) + 1;
-        const std::string line = output.substr(lineStart, end - lineStart);  // "  NAME  (N B"
-        const size_t open = line.rfind("  (");
-        if (open == std::string::npos) continue;
-        const std::string name = line.substr(line.find_first_not_of(' '), open - line.find_first_not_of(' '));
-        for (auto it = want.begin(); it != want.end(); ++it) {
-            const std::string& path = it->first;
-            const bool named = path == name || path.ends_with("/" + name);
-            if (named && got.count(path) && got[path] != it->second) {
-                got.erase(path);
-                want.erase(it);
-                forgiven = true;
-                break;
-            }
-        }
-    }
-    return forgiven;
-}
-
 void checkReaders(const std::string& arc, const Files& expected, const std::string& names,
                   const std::vector<std::string>& emptyDirs) {
     for (const Reader& r : kReaders) {
@@ -162,14 +134,8 @@ void checkReaders(const std::string& arc, const Files& expected, const std::stri
         LhaRun x = runProgram({"sh", "-c", prefix + r.extract});
         Files got = readTree(out.path);
         Files want = digests(expected);
-        if (std::string(r.name) == "unar" && forgiveUnarsReadPastTheEnd(x.output, got, want)) {
-            ::testing::Test::RecordProperty("unarReadPastTheEnd", x.output);
-            std::printf("unar read past the end of a packed stream (LhaWriteInterop.StreamsEnd...):\n%s",
-                        x.output.c_str());
-        } else {
-            EXPECT_EQ(test.status, 0) << test.output;
-            EXPECT_EQ(x.status, 0) << x.output;
-        }
+        EXPECT_EQ(test.status, 0) << test.output;
+        EXPECT_EQ(x.status, 0) << x.output;
         if (r.names == Names::Told || (r.names == Names::WhenUtf8 && names == "utf8"))
             EXPECT_EQ(got, want) << x.output;
         else EXPECT_EQ(contentsOf(got), contentsOf(want)) << x.output;
@@ -254,14 +220,13 @@ TEST(LhaWriteInterop, EveryReaderAgrees) {
     }
 }
 
-// How a packed stream ends: 7-Zip fails a stream with a byte past the last
-// code, and libarchive fails a last block of one literal; each of these
-// texts has ended one of those ways in some version of our -lh5-, and must
-// read in both. (unar reads ahead of every code and fails a stream whose
-// last code starts near its end, LHa for UNIX's own output included: a
-// member that ends in a match ends so that unar reads it too, one that ends
-// in a literal as LHa's does; the table above forgives unar that alone.)
-TEST(LhaWriteInterop, StreamsEndAsSevenZipAndLibarchiveRead) {
+// How a packed stream ends: unar reads ahead of every code and fails a
+// stream whose last code starts near its end (LHa for UNIX's own output
+// included), 7-Zip fails a stream with a byte past the last code, and
+// libarchive fails a last block of one command whose codes take no bits.
+// Each of these texts has ended one of those ways in some version of our
+// -lh5-; each must read in all three.
+TEST(LhaWriteInterop, StreamsEndAsUnarSevenZipAndLibarchiveRead) {
     for (const auto& [size, seed] : {std::pair<size_t, unsigned>{3000, 9}, {1000, 16}, {3000, 19}, {65535, 1},
                                      {100, 11}, {1000, 3}}) {
         SCOPED_TRACE(std::to_string(size) + " bytes, seed " + std::to_string(seed));
@@ -269,6 +234,11 @@ TEST(LhaWriteInterop, StreamsEndAsSevenZipAndLibarchiveRead) {
         writeFile(work / "m.txt", text(size, seed));
         const std::string arc = work / "m.lzh";
         ASSERT_EQ(runLha({"a", arc, work.path + "/", "m.txt"}).status, 0);
+        if (haveProgram("unar")) {
+            LhaRun x = runProgram({"sh", "-c", "cd '" + work.path + "' && mkdir u && unar -q -f -D -o u m.lzh"});
+            EXPECT_EQ(x.status, 0) << x.output;
+            EXPECT_TRUE(readFile(work / "u/m.txt") == text(size, seed));
+        }
         if (haveProgram("7z")) {
             LhaRun t = runProgram({"7z", "t", arc});
             EXPECT_EQ(t.status, 0) << t.output;

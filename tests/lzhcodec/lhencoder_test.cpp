@@ -126,18 +126,17 @@ TEST(LhEncoder, EveryStreamDecodesWholeInOursAndLiblhasa) {
             }
 }
 
-// 7-Zip's decoder fails a stream with a byte past the last code's, and
-// libarchive's a last block of one literal. The ends of these streams fall
-// at every bit of a byte, after codes of every length. (unar reads ahead of
-// each code by as much as its table looks up and fails a stream that ends
-// within that, LHa for UNIX's own output included: our streams that end in
-// a match end so that it reads them; the readers' table in LHA's tests
-// holds it to that.)
-TEST(LhEncoder, SevenZipAndLibarchiveTestTheStreamsGoodWhereverTheyEnd) {
+// unar's decoder reads ahead of each code by its table's longest code and
+// fails a stream that ends within that; 7-Zip's fails one with a byte past
+// the last code's, and libarchive's a last block of one command whose codes
+// take no bits. The ends of these streams fall at every bit of a byte,
+// after codes of every length.
+TEST(LhEncoder, UnarSevenZipAndLibarchiveTestTheStreamsGoodWhereverTheyEnd) {
     std::vector<std::string> testers;
+    if (std::system("command -v lsar >/dev/null 2>&1") == 0) testers.push_back("lsar -t");
     if (std::system("command -v 7z >/dev/null 2>&1") == 0) testers.push_back("7z t");
     if (std::system("command -v bsdtar >/dev/null 2>&1") == 0) testers.push_back("bsdtar -xOf");
-    if (testers.empty()) GTEST_SKIP() << "neither 7z nor bsdtar is here";
+    if (testers.empty()) GTEST_SKIP() << "none of lsar (unar), 7z and bsdtar is here";
     for (LhEncodeMethod method : kMethods)
         for (LhEncodeEffort effort : kEfforts)
             for (size_t size = 1000; size < 1024; ++size) {
