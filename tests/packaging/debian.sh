@@ -50,7 +50,8 @@ diff "$scratch/expected" "$scratch/files" >"$scratch/diff" || e2e_fail "the pack
 # Debian's own checker finds no error in the package (its warnings are
 # for the maintainer to weigh; an error would keep it out of an archive).
 if command -v lintian >/dev/null 2>&1; then
-    lintian --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
+    # Its temporary files go in the scratch folder, which the test removes.
+    TMPDIR="$scratch" lintian --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
     grep '^E: ' "$scratch/lintian" >"$scratch/errors" && e2e_fail "lintian: $(cat "$scratch/errors")"
 fi
 [ "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lzhbrowse/changelog.gz | gzip -dc | head -n 1)" = \
