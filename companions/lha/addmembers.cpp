@@ -93,7 +93,9 @@ int readListWords(const LhaCommand& cmd, MemberLists& out) {
 
 // Opens the archive when it exists; f needs one.
 int openOld(const LhaCommand& cmd, OldArchive& old) {
-    struct stat info;
+    // Zero where stat fails otherwise than ENOENT: no empty file, and the
+    // archive's opening says why.
+    struct stat info{};
     if (stat(cmd.archive.c_str(), &info) != 0 && errno == ENOENT) {
         if (cmd.verb != LhaVerb::Freshen) return 0;
         std::fprintf(lha.out, "LHA: %s: no such archive\n", shownName(cmd.archive).c_str());

@@ -151,11 +151,13 @@ void SourceCollector::directory(const std::string& hostPath, const std::vector<s
     }
     closedir(listing);
     std::sort(names.begin(), names.end());
-    if (!parts.empty()) out_.directories.push_back(hostPath);
+    // The directories m may remove once their files went in: an empty one
+    // only when it went in itself (one refused stays where it is).
     if (names.empty()) {
-        if (!parts.empty()) take(SourceKind::Directory, hostPath, parts, info);
+        if (!parts.empty() && take(SourceKind::Directory, hostPath, parts, info)) out_.directories.push_back(hostPath);
         return;
     }
+    if (!parts.empty()) out_.directories.push_back(hostPath);
     const std::string prefix = hostPath.ends_with('/') ? hostPath : hostPath + "/";
     for (const std::string& name : names) {
         std::vector<std::string> below = parts;

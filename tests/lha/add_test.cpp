@@ -285,6 +285,19 @@ TEST(LhaAdd, MoveRemovesWhatWentInOnceTheArchiveIsInPlace) {
     EXPECT_EQ(readFile(t.dir / "back/a.txt"), std::string(5000, 'a'));
 }
 
+// An empty directory that could not go in (its name has no spelling in the
+// names' encoding) is no source that went in: m leaves it, and the
+// directory above it, where they are.
+TEST(LhaAdd, MoveLeavesAnEmptyDirectoryThatDidNotGoIn) {
+    Tree t;
+    makeDir(t.base + "keep");
+    makeDir(t.base + "keep/\xE6\x97\xA5\xE6\x9C\xAC");  // 日本, which CP437 cannot hold
+    LhaRun run = runLha({"m", "--names=cp437", t.arc(), t.base, "keep", "a.txt"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(exists(t.base + "keep/\xE6\x97\xA5\xE6\x9C\xAC")) << run.output;
+    EXPECT_FALSE(exists(t.base + "a.txt"));
+}
+
 // A source written to after it was read, before the archive is named: the
 // archive holds what was read, and the file stays.
 std::string changedSource;
