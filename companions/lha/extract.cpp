@@ -257,7 +257,9 @@ void Extraction::sayNow(Landing& landing) {
     // What did not come out as asked keeps its line.
     const bool standsOut = landing.outcome == Outcome::Failed || landing.outcome == Outcome::Skipped;
     landing.outcome = Outcome::None;
-    if (landing.said.empty()) return;
+    // A member that says nothing (a directory under e, the target itself)
+    // still counts towards the progress.
+    if (landing.said.empty() && landing.span == 0) return;
     progress_.member(landing.said, landing.span, standsOut);
     landing.span = 0;
     landing.said.clear();
