@@ -477,6 +477,9 @@ void takeSpoolerWords() {
     for (;;) {
         const ssize_t n = ::read(printer.output.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
+        // At its end the pipe would wake every wait at once: it is closed,
+        // and the waits leave it out.
+        if (n == 0) printer.output.reset();
         if (n <= 0) return;
         if (printer.said.size() < 65536) printer.said.append(buffer, static_cast<size_t>(n));
     }
@@ -484,7 +487,8 @@ void takeSpoolerWords() {
 
 // Waits until the spooler can take more bytes, reading what it says
 // meanwhile: one that talks before it reads all of its input must not
-// stop the job with both sides waiting on each other.
+// stop the job with both sides waiting on each other. (A closed output's
+// descriptor is -1, which poll passes over.)
 void waitSpoolerWritable() {
     pollfd fds[2] = {{printer.input.get(), POLLOUT, 0}, {printer.output.get(), POLLIN, 0}};
     while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
@@ -502,9 +506,12 @@ void realPrinterWrite(const void* bytes, size_t count) {
     pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
     const auto* p = static_cast<const char*>(bytes);
     while (count > 0) {
-        waitSpoolerWritable();
         const ssize_t n = ::write(printer.input.get(), p, count);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            waitSpoolerWritable();
+            continue;
+        }
         if (n <= 0) {
             if (errno == EPIPE) {
                 const timespec zero = {0, 0};
