@@ -103,15 +103,7 @@ uint8_t keyForClick(int column, int row) {
                 return pieces[i].key;
         return 0;
     }
-    switch (viewer.scrollBar.partAt(column, row)) {
-        case ScrollBar::Part::UpArrow: return Key::Up;
-        case ScrollBar::Part::DownArrow: return Key::Down;
-        case ScrollBar::Part::TrackAbove: return Key::PgUp;
-        case ScrollBar::Part::TrackBelow: return Key::PgDn;
-        case ScrollBar::Part::Thumb:
-        case ScrollBar::Part::None: return 0;
-    }
-    return 0;
+    return keyForPart(viewer.scrollBar.partAt(column, row));
 }
 
 static void rememberPageEnd(uint64_t offset) {

@@ -1,5 +1,7 @@
 #include "lhencoder.h"
 
+#include "lhdecoder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -10,13 +12,10 @@
 
 namespace {
 
+// The decoder's parameters of the method, so that the two never part.
 LhFormat formatOf(LhEncodeMethod method) {
-    switch (method) {
-        case LhEncodeMethod::Lh5: return {13, 14, 4};
-        case LhEncodeMethod::Lh6: return {15, 16, 5};
-        case LhEncodeMethod::Lh7: break;
-    }
-    return {16, 17, 5};
+    const LhMethod m = *lhMethodNamed(lhEncodeMethodName(method));
+    return {m.windowBits, m.distanceCodes, m.distanceCountBits};
 }
 
 // The default's blocks are made of pieces of this many commands.
@@ -159,21 +158,24 @@ size_t LhEncoder::State::writeJoined(bool all) {
         const size_t n = std::min(kBlockPiece, tokens.size() - end);
         LhCounts piece;
         piece.add(tokens.data() + end, n);
+        const uint64_t pieceBits = lhBlockBits(format, piece);
         if (end > start) {
-            LhCounts joined = open;
-            joined.add(piece);
-            const uint64_t pieceBits = lhBlockBits(format, piece), joinedBits = lhBlockBits(format, joined);
-            if (end - start + n <= kLhMaxBlockCommands && joinedBits <= openBits + pieceBits) {
-                open = joined;
-                openBits = joinedBits;
-                end += n;
-                continue;
+            if (end - start + n <= kLhMaxBlockCommands) {
+                LhCounts joined = open;
+                joined.add(piece);
+                const uint64_t joinedBits = lhBlockBits(format, joined);
+                if (joinedBits <= openBits + pieceBits) {
+                    open = joined;
+                    openBits = joinedBits;
+                    end += n;
+                    continue;
+                }
             }
             lhWriteBlock(bits, format, tokens.data() + start, end - start);
             start = end;
         }
         open = piece;
-        openBits = lhBlockBits(format, piece);
+        openBits = pieceBits;
         end += n;
     }
     if (all && end > start) {

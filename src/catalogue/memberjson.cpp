@@ -125,7 +125,7 @@ std::string isoTimeOf(const MemberHeader& member) {
     if (member.hasUnixTime) {
         thread_local LocalClock clock;
         std::tm local{};
-        if (clock.localTime(member.unixTime, local)) return isoText(local, clock.utcOffsetAt(member.unixTime));
+        if (clock.localTime(member.unixTime, local)) return isoText(local, local.tm_gmtoff);
     }
     const DosDateTime d = unpackDosDateTime(member.dosDate, member.dosTime);
     if (!isDate(d)) return {};

@@ -69,7 +69,7 @@ void moveCursorTo(int32_t target) {
 }
 
 void jumpToIndex(int32_t target) {
-    const int32_t lastPageTop = catalogue.lastIndex() - listScreen.pageRows;
+    const int32_t lastPageTop = lastTop();
     if (catalogue.lastIndex() < listScreen.pageRows)
         listScreen.topIndex = 0;
     else if (target + listScreen.pageRows > catalogue.lastIndex())
@@ -99,11 +99,14 @@ void toFirst() {
 void toLast() {
     if (listScreen.currentIndex == catalogue.lastIndex()) return;
     listScreen.currentIndex = catalogue.lastIndex();
-    const int32_t top = catalogue.lastIndex() - listScreen.pageRows;
+    const int32_t top = lastTop();
     listScreen.topIndex = top < 0 ? 0 : top;
     pageChanged();
 }
 
+// The page step is pageRows, one less than the rows shown, so the last row
+// of the old page is the first row of the new one; the highlight keeps its
+// screen row.
 void pageUp() {
     if (listScreen.topIndex <= 0) return;
     int32_t top = listScreen.topIndex - listScreen.pageRows;
@@ -117,7 +120,7 @@ void pageDown() {
     if (listScreen.topIndex + listScreen.pageRows >= catalogue.lastIndex()) return;
     int32_t top = listScreen.topIndex + listScreen.pageRows;
     if (listScreen.topIndex + 2 * listScreen.pageRows > catalogue.lastIndex())
-        top = catalogue.lastIndex() - listScreen.pageRows;
+        top = lastTop();
     listScreen.currentIndex += top - listScreen.topIndex;
     listScreen.topIndex = top;
     pageChanged();
@@ -146,8 +149,7 @@ void layOutRows() {
     listScreen.pageRows = screenRows() - 3;
     int32_t top = listScreen.topIndex;
     if (listScreen.currentIndex - top > listScreen.pageRows) top = listScreen.currentIndex - listScreen.pageRows;
-    const int32_t lastTop = catalogue.lastIndex() - listScreen.pageRows;
-    if (top > lastTop) top = lastTop;
+    if (top > lastTop()) top = lastTop();
     if (top > listScreen.currentIndex) top = listScreen.currentIndex;
     listScreen.topIndex = top < 0 ? 0 : top;
     listScreen.scrollBar.layOut(listScreen.pageRows + 2);

@@ -24,15 +24,8 @@ void mouseAfterChild() {
 namespace {
 
 uint8_t scrollBarHit(ScrollBar::Part part) {
-    switch (part) {
-        case ScrollBar::Part::UpArrow: return Key::Up;
-        case ScrollBar::Part::DownArrow: return Key::Down;
-        case ScrollBar::Part::TrackAbove: return Key::PgUp;
-        case ScrollBar::Part::TrackBelow: return Key::PgDn;
-        case ScrollBar::Part::Thumb: dragThumb(); return 0;
-        case ScrollBar::Part::None: return 0;
-    }
-    return 0;
+    if (part == ScrollBar::Part::Thumb) dragThumb();
+    return keyForPart(part);
 }
 
 uint8_t barOrKeyLineHit(int column, int row) {

@@ -21,6 +21,7 @@
 #include "operations/archiver.h"
 #include "operations/deletion.h"
 #include "operations/memberargs.h"
+#include "platform/host.h"
 #include "operations/operations.h"
 #include "operations/runpaths.h"
 #include "platform/asciicase.h"
@@ -55,13 +56,9 @@ std::vector<std::string> typedWords(const std::string& text) {
 }
 
 std::string homeOf(const std::string& user) {
-    if (user.empty()) {
-        if (const char* home = std::getenv("HOME"); home && *home) return home;
-        const passwd* me = getpwuid(getuid());
-        return me ? me->pw_dir : "";
-    }
+    if (user.empty()) return userHome();
     const passwd* them = getpwnam(user.c_str());
-    return them ? them->pw_dir : "";
+    return them && them->pw_dir ? them->pw_dir : "";
 }
 
 // "~" and "~user" at the start of a word, as a shell would.
@@ -71,12 +68,6 @@ std::string expandTilde(const std::string& word) {
     const std::string home = homeOf(word.substr(1, slash == std::string::npos ? std::string::npos : slash - 1));
     if (home.empty()) return word;
     return slash == std::string::npos ? home : home + word.substr(slash);
-}
-
-std::string startDirWithSlash() {
-    std::string start = runPaths.startDir;
-    if (start.empty() || start.back() != '/') start += '/';
-    return start;
 }
 
 // The member path a file of the start directory gets: relative to it, or

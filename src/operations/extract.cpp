@@ -132,8 +132,7 @@ std::string withHome(const std::string& typed) {
 }
 
 std::string extractTarget(const std::string& typed) {
-    std::string start = runPaths.startDir;
-    if (start.empty() || start.back() != '/') start += '/';
+    const std::string start = startDirWithSlash();
     const std::string path = withHome(typed);
     if (path.empty()) return start;
     if (path[0] == '/') return path;

@@ -14,3 +14,6 @@ struct RunPaths {
 };
 
 extern RunPaths runPaths;
+
+// The start directory with a '/' at its end, for paths typed relative to it.
+std::string startDirWithSlash();

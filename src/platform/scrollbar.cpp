@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -65,4 +66,16 @@ void ScrollBar::moveThumbTo(int row, uint8_t markAttr, uint8_t trackAttr) {
     if (onTrack(thumbRow_)) putCell(column_, thumbRow_, kTrack, trackAttr);
     thumbRow_ = row;
     if (onTrack(row)) putCell(column_, row, kTrack, markAttr);
+}
+
+uint8_t keyForPart(ScrollBar::Part part) {
+    switch (part) {
+        case ScrollBar::Part::UpArrow: return Key::Up;
+        case ScrollBar::Part::DownArrow: return Key::Down;
+        case ScrollBar::Part::TrackAbove: return Key::PgUp;
+        case ScrollBar::Part::TrackBelow: return Key::PgDn;
+        case ScrollBar::Part::Thumb:
+        case ScrollBar::Part::None: break;
+    }
+    return 0;
 }

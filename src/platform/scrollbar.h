@@ -48,3 +48,7 @@ private:
     int column_ = kScrollBarColumn;
     int thumbRow_ = kFirstTrackRow;
 };
+
+// The key a click on a part stands for: the arrows a line, the track a page
+// towards the click; 0 for the thumb (its owner drags it) and outside.
+uint8_t keyForPart(ScrollBar::Part part);
