@@ -7,6 +7,7 @@
 #include "dialogs/memberdetails.h"
 #include "dialogs/menu.h"
 #include "listscreen/listscreen.h"
+#include "operations/listorder.h"
 #include "operations/marking.h"
 #include "operations/operations.h"
 #include "operations/runpaths.h"
@@ -41,6 +42,11 @@ void memberDetailsBox() {
     if (listView.current() >= 0) showMemberDetails(runPaths.archivePath.c_str(), catalogue[listView.current()]);
 }
 
+// Run takes the highlighted member; a directory's row is none.
+void runMember() {
+    if (listView.current() >= 0) viewOrRun(ViewRunMode::Run);
+}
+
 void extractMenu() {
     const uint8_t scope = extractScopeMenu();
     if (scope != 'z') extractFiles(scope);
@@ -52,13 +58,19 @@ struct KeyAction {
 };
 
 constexpr KeyAction kKeyMap[] = {
-    {Key::Enter, [] { viewOrRun(ViewRunMode::View); }},
+    {Key::Enter, [] {
+         if (!enterFolderRow() && listView.current() >= 0) viewOrRun(ViewRunMode::View);
+     }},
+    {Key::Backspace, folderUp},
     {Key::Space, [] { toggleMark(true); }},
     {'+', [] { markCurrent(true); }},
     {'-', [] { unmarkCurrent(true); }},
     {'*', markMatching},
+    {'/', filterList},
+    {Key::AltS, sortMenu},
+    {Key::AltT, toggleFolders},
     {Key::LeftClickOnCursor, [] { toggleMark(false); }},
-    {Key::AltR, [] { viewOrRun(ViewRunMode::Run); }},
+    {Key::AltR, runMember},
     {Key::AltP, printList},
     {Key::AltD, deleteFiles},
     {Key::AltH, showDirectories},
@@ -71,7 +83,7 @@ constexpr KeyAction kKeyMap[] = {
     {Key::Del, deleteFiles},
     {Key::F3, memberDetailsBox},
     {Key::F6, markMenu},
-    {Key::F7, [] { viewOrRun(ViewRunMode::Run); }},
+    {Key::F7, runMember},
     {Key::F8, printList},
     {Key::F9, flipLastColumn},
     {Key::F10, extractMenu},

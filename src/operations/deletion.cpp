@@ -105,9 +105,11 @@ void deleteFiles() {
     std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
                   (slash == std::string::npos ? archive : archive.substr(slash + 1)).c_str());
     const int32_t marked = countMarked();
-    const ArchiveEntry* current = catalogue.currentEntry();
-    if (!current) return;
-    drawConfirmation(deleteMessage(marked, catalogueText(current->name).c_str(), dialogs.pathBuf));
+    // Without marks the highlighted member goes; a directory's row is none
+    // (its members go only when marked, and the question counts them).
+    const ArchiveEntry* current = listView.current() >= 0 ? &catalogue[listView.current()] : nullptr;
+    if (!current && marked == 0) return;
+    drawConfirmation(deleteMessage(marked, current ? catalogueText(current->name).c_str() : "", dialogs.pathBuf));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;

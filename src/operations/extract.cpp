@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineeditor.h"
 #include "mouse/screens.h"
@@ -171,8 +172,21 @@ void extractFiles(uint8_t scope) {
     std::vector<std::string> words = commandWords(extraArgs);
     if (words.empty()) words = {"e"};  // never a run without its command
     const std::string target = extractTarget(typed);
-    if (scope == 'H') {
-        if (!catalogue.currentEntry() || !nameMember(catalogue.currentEntry())) return;
+    const FolderRow* folder = scope == 'H' ? listView.folderAt(listView.currentRow()) : nullptr;
+    if (folder) {
+        // A directory's row stands for every member under it.
+        EntryRefs members;
+        for (int32_t index : folder->members)
+            if (!perMember || catalogue[index].name[0]) members.push_back(&catalogue[index]);
+        if (members.empty()) return;
+        if (perMember) {
+            if (!bareNamesPass(members)) return;
+            runFrame([&] { runPerMember(members, words, target); });
+            return;
+        }
+        if (!nameMembers(members)) return;
+    } else if (scope == 'H') {
+        if (listView.current() < 0 || !nameMember(&catalogue[listView.current()])) return;
     } else if (perMember) {
         const EntryRefs members = perMemberEntries(scope == 'M');
         if (!bareNamesPass(members)) return;

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 void markCurrent(bool advance);
@@ -13,3 +15,12 @@ void markMenu();
 void markMatching();
 // The members `pattern` matches, on their paths as text; marked, counted.
 int32_t markMembersMatching(std::string_view pattern);
+
+// A pattern's field, which offers the text typed last again.
+constexpr int kPatternFieldWidth = 59;
+struct PatternField {
+    char text[kPatternFieldWidth + 1] = "";
+};
+// Asks for a DOS pattern in the line editor under `prompt`: the pattern
+// normalized, empty for an empty field, nullopt for Esc.
+std::optional<std::string> askPattern(const char* prompt, PatternField& field);
