@@ -262,7 +262,7 @@ void ArchiveWriter::submitAhead(const std::vector<Piece>& pieces, size_t& next) 
             continue;
         }
         PackedFile* out = packed_.back().get();
-        const PackMethod method = packMethodOf(cmd_.add.method);
+        const std::optional<LhEncodeMethod> method = packMethodOf(cmd_.add.method);
         const bool best = cmd_.add.best;
         const int dirFd = dirFd_;
         pool_.submit([out, &file, method, best, dirFd] {
