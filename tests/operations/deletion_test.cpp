@@ -22,20 +22,12 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-LzhMember stored(const std::string& name, const std::string& dir = "") {
-    LzhMember m;
-    m.name = name;
-    m.dir = dir;
-    m.data = "data of " + name;
-    return m;
-}
-
 std::vector<LzhMember> numbered(int count) {
     std::vector<LzhMember> members;
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "FILE%04d.DAT", i);
-        members.push_back(stored(name));
+        members.push_back({.name = name, .data = "data of " + std::string(name)});
     }
     return members;
 }
@@ -58,7 +50,10 @@ protected:
         OperationsTest::SetUp();
         openListScreen();
         useTestSettings();
-        openArchive({stored("READ.ME", "DOCS"), stored("A.TXT"), stored("B.TXT"), stored("C.TXT")});
+        openArchive({{.name = "READ.ME", .dir = "DOCS", .data = "data of READ.ME"},
+                     {.name = "A.TXT", .data = "data of A.TXT"},
+                     {.name = "B.TXT", .data = "data of B.TXT"},
+                     {.name = "C.TXT", .data = "data of C.TXT"}});
     }
     void openArchive(const std::vector<LzhMember>& members) {
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
@@ -126,7 +121,8 @@ TEST_F(DeleteTest, HighlightedOrMarkedMembersAreDeletedInOneRun) {
 
 // The question names the member as the list shows it: decoded.
 TEST_F(DeleteTest, TheQuestionShowsTheNameDecoded) {
-    openArchive({stored("\x93\xFA\x96\x7B.TXT"), stored("A.TXT")});
+    openArchive({{.name = "\x93\xFA\x96\x7B.TXT", .data = "data of \x93\xFA\x96\x7B.TXT"},
+                 {.name = "A.TXT", .data = "data of A.TXT"}});
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
     headless.recordScreens = true;
     scriptKeys({Key::Esc});
@@ -205,7 +201,7 @@ TEST_F(DeleteTest, ListFileThatCannotBeWrittenRunsNothingAndSaysSo) {
 // The member's name comes from the archive: its bytes are shown as glyphs,
 // none of them moves the cursor off the message row.
 TEST_F(DeleteTest, ControlBytesOfTheNameShowAsGlyphs) {
-    openArchive({stored("A\nB\rC\bD")});
+    openArchive({{.name = "A\nB\rC\bD", .data = "data of A\nB\rC\bD"}});
     messageRow.clear();
     terminal.present = captureConfirmation;
     scriptKey(Key::Esc);
@@ -241,7 +237,8 @@ TEST_F(DeleteTest, RecordingArchiverRewritesTheArchiveAndTheListFollows) {
     installRecorder(programs + "/LHA");
     useRealChildren();
     const std::string smaller = start + "/smaller.lzh";
-    ASSERT_TRUE(writeBytes(smaller, lzhArchive({stored("A.TXT"), stored("C.TXT")})));
+    ASSERT_TRUE(writeBytes(
+        smaller, lzhArchive({{.name = "A.TXT", .data = "data of A.TXT"}, {.name = "C.TXT", .data = "data of C.TXT"}})));
     ::setenv("REC_REPLACE", smaller.c_str(), 1);
     mark(0);
     mark(2);
