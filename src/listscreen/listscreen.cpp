@@ -108,12 +108,20 @@ std::string folderText(const std::string& folder) {
 // at the right, the filter and an order other than the archive's.
 std::string ListView::statusText() const {
     std::string text = pathLine_;
-    if (arrangement_.folders) text += "\\" + folderText(arrangement_.folder);
+    if (arrangement_.folders) {
+        text += '\\';
+        text += folderText(arrangement_.folder);
+    }
     std::string notes;
-    if (!arrangement_.filter.empty()) notes += "Only " + decodeToUtf8(arrangement_.filter, catalogue.nameEncoding());
+    if (!arrangement_.filter.empty()) {
+        notes = "Only ";
+        notes += decodeToUtf8(arrangement_.filter, catalogue.nameEncoding());
+    }
     if (arrangement_.sortKey != SortKey::Archive || arrangement_.reversed) {
         if (!notes.empty()) notes += "  ";
-        notes += std::string("By ") + sortKeyName(arrangement_.sortKey) + (arrangement_.reversed ? ", reversed" : "");
+        notes += "By ";
+        notes += sortKeyName(arrangement_.sortKey);
+        if (arrangement_.reversed) notes += ", reversed";
     }
     if (notes.empty()) return text;
     // The notes keep their place at the right; a long path gives way.

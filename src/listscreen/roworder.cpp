@@ -78,13 +78,22 @@ struct SortEntry {
     int32_t index;
 };
 
+// A directory's own entry has no name: it goes by its directory's, as a
+// pattern matches it.
+const char* sortName(const ArchiveEntry& entry) {
+    if (entry.name[0]) return entry.name;
+    const char* sep = std::strrchr(entry.dirPath, '\\');
+    return sep ? sep + 1 : entry.dirPath;
+}
+
 SortEntry sortEntry(const ArchiveEntry& entry, SortKey key, int32_t index) {
+    const char* name = sortName(entry);
     switch (key) {
         case SortKey::Archive: break;
-        case SortKey::Name: return {foldedPrefix(entry.name), entry.name, nullptr, index};
+        case SortKey::Name: return {foldedPrefix(name), name, nullptr, index};
         case SortKey::Extension: {
-            const char* extension = extensionOf(entry.name);
-            return {foldedPrefix(extension), extension, entry.name, index};
+            const char* extension = extensionOf(name);
+            return {foldedPrefix(extension), extension, name, index};
         }
         case SortKey::Size: return {entry.originalSize, nullptr, nullptr, index};
         case SortKey::Date: return {uint64_t{entry.date} << 16 | entry.time, nullptr, nullptr, index};

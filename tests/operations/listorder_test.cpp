@@ -103,7 +103,9 @@ TEST_F(ListOrderTest, EachSortKeyOrdersTheRowsAndTheSameKeyAgainReverses) {
         const std::string line = pathLine();
         EXPECT_EQ(line.substr(0, kPath.size()), kPath) << c.said;
         EXPECT_EQ(line.substr(line.size() - c.said.size()), c.said);
-        if (c.said.empty()) EXPECT_EQ(line, kPath);
+        if (c.said.empty()) {
+            EXPECT_EQ(line, kPath);
+        }
     }
 }
 
@@ -124,6 +126,16 @@ TEST_F(ListOrderTest, TheHighlightAndTheMarksStayOnTheirMembers) {
     run({});
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_EQ(children.runs[0].listFileBytes, "DOCS\\b.txt ART\\C.TXT DOCS\\a.bat ");
+}
+
+// The quick search walks the rows as shown: by extension a.bat comes
+// before A.DOC, which archive order has first.
+TEST_F(ListOrderTest, TheQuickSearchFindsInTheOrderShown) {
+    run({Key::AltS, 'e', Key::Home, 'a', Key::Enter});
+    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
+    run({'a', Key::Tab, Key::Enter});
+    EXPECT_EQ(catalogue[listView.current()].name, std::string("A.DOC"));
+    EXPECT_EQ(listView.currentRow(), 1);
 }
 
 TEST_F(ListOrderTest, TheFilterShowsOnlyItsMatchesAndAnEmptyPatternShowsAll) {
@@ -241,6 +253,18 @@ TEST_F(FolderViewTest, AltTAgainReturnsToTheWholeListOnTheSameMember) {
     // From a directory's row: its first member.
     run({Key::AltT, Key::Home, Key::Down, Key::AltT});
     EXPECT_EQ(listView.currentRow(), 2);
+}
+
+TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsName) {
+    showTree(true);
+    run({Key::AltT, Key::End, 'S', Key::Enter});
+    EXPECT_EQ(listView.currentRow(), 2) << "from the highlight on: A.TXT's row has no S";
+    run({Key::Home, 'S', Key::Enter});
+    ASSERT_NE(listView.folderAt(listView.currentRow()), nullptr);
+    EXPECT_EQ(listView.folderAt(listView.currentRow())->name, "SRC");
+    run({Key::AltT, Key::AltS, 'n'});
+    const std::vector<int32_t> byName = {0, 5, 1, 3, 2, 4};  // A.TXT M.C READ.ME (SUB) X.TXT Y.TXT
+    for (int32_t row = 0; row < 6; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
 }
 
 TEST_F(FolderViewTest, RunAndDeleteOnADirectorysRowDoNothing) {
