@@ -147,6 +147,23 @@ TEST(KeyHelp, AClickClosesIt) {
     }
 }
 
+// The pointer, hidden while the help is drawn, is shown as it was once the
+// help has gone, whether a key or a click closed it.
+TEST(KeyHelp, ThePointerIsShownAgainAfterIt) {
+    for (bool click : {false, true}) {
+        openScreen(25);
+        headless.hasMouse = true;
+        ASSERT_EQ(initMouse(), 1);
+        mouse.mousePresent = true;
+        mouseShow();
+        ASSERT_EQ(mouse.visibility, 0);
+        if (click) scriptClick(40, 10);
+        else scriptKey(Key::Enter);
+        showKeys();
+        EXPECT_EQ(mouse.visibility, 0) << (click ? "a click" : "a key");
+    }
+}
+
 // Every line of the help fits inside its box, and the box with its shadow
 // inside 80 columns.
 TEST(KeyHelp, TheLayoutFitsEightyColumns) {
