@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "catalogue/entries.h"
 #include "dialogs/menu.h"
@@ -85,9 +86,10 @@ void toggleFolders() {
 
 namespace {
 
-void showLevel(const std::string& folder, const std::string& highlighted) {
+// By value: a directory's row that names the level goes with the old rows.
+void showLevel(std::string folder, const std::string& highlighted) {
     Arrangement next = listView.arrangement();
-    next.folder = folder;
+    next.folder = std::move(folder);
     listView.arrange(next);
     listView.select(std::max(listView.rowOfFolder(highlighted), int32_t{0}));
     drawScreen();
