@@ -108,7 +108,10 @@ void deleteFiles() {
     // Without marks the highlighted member goes; a directory's row is none
     // (its members go only when marked, and the question counts them).
     const ArchiveEntry* current = listView.current() >= 0 ? &catalogue[listView.current()] : nullptr;
-    if (!current && marked == 0) return;
+    if (!current && marked == 0) {
+        if (listView.folderAt(listView.currentRow())) showError("Mark a directory to delete its members.");
+        return;
+    }
     drawConfirmation(deleteMessage(marked, current ? catalogueText(current->name).c_str() : "", dialogs.pathBuf));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();

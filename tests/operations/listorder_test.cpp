@@ -267,11 +267,18 @@ TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsNam
     for (int32_t row = 0; row < 6; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
 }
 
+// Delete says how a directory's members go instead (the message box waits
+// for a key).
 TEST_F(FolderViewTest, RunAndDeleteOnADirectorysRowDoNothing) {
     showTree(true);
-    run({Key::AltT, Key::Home, Key::F7, Key::AltR, Key::F2, Key::F3});
+    headless.recordScreens = true;
+    headless.screensAtWaits.clear();
+    run({Key::AltT, Key::Home, Key::F7, Key::AltR, Key::F2, ' ', Key::F3});
     EXPECT_TRUE(children.runs.empty());
     EXPECT_EQ(catalogue.count(), 6);
+    bool said = false;
+    for (const auto& screen : headless.screensAtWaits) said = said || screen.find("Mark a directory to delete its members.") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 // Twenty thousand members of a generated archive: sorted, filtered and
