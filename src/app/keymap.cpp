@@ -42,6 +42,11 @@ void memberDetailsBox() {
     if (listView.current() >= 0) showMemberDetails(runPaths.archivePath.c_str(), catalogue[listView.current()]);
 }
 
+// Enter views the highlighted member, and goes into a directory's row.
+void viewOrEnter() {
+    if (!enterFolderRow() && listView.current() >= 0) viewOrRun(ViewRunMode::View);
+}
+
 // Run takes the highlighted member; a directory's row is none.
 void runMember() {
     if (listView.current() >= 0) viewOrRun(ViewRunMode::Run);
@@ -58,9 +63,7 @@ struct KeyAction {
 };
 
 constexpr KeyAction kKeyMap[] = {
-    {Key::Enter, [] {
-         if (!enterFolderRow() && listView.current() >= 0) viewOrRun(ViewRunMode::View);
-     }},
+    {Key::Enter, viewOrEnter},
     {Key::Backspace, folderUp},
     {Key::Space, [] { toggleMark(true); }},
     {'+', [] { markCurrent(true); }},

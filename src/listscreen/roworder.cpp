@@ -59,9 +59,12 @@ int compareFolded(const char* a, const char* b) {
 // The first eight bytes, folded, as one number: most comparisons end there.
 uint64_t foldedPrefix(const char* text) {
     uint64_t key = 0;
-    int i = 0;
-    for (; i < 8 && text[i]; ++i) key = key << 8 | static_cast<unsigned char>(asciiUpper(text[i]));
-    return key << (8 * (8 - i));
+    bool ended = false;
+    for (int i = 0; i < 8; ++i) {
+        ended = ended || !text[i];
+        key = key << 8 | (ended ? 0u : static_cast<unsigned char>(asciiUpper(text[i])));
+    }
+    return key;
 }
 
 const char* extensionOf(const char* name) {
