@@ -40,7 +40,7 @@ bool beginsWith(const Characters& name, size_t length, std::u32string_view text)
     return true;
 }
 
-bool nameBegins(const ArchiveEntry& entry, std::u32string_view text) {
+bool nameBegins(const Catalogue& catalogue, const ArchiveEntry& entry, std::u32string_view text) {
     if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(entry.name), std::strlen(entry.name), text);
     const std::u32string name = nameText(entry, catalogue.nameEncoding());
     return beginsWith(name, name.size(), text);
@@ -56,15 +56,16 @@ void applyKey(FieldText& search, uint8_t key, char32_t typed) {
     search.add(printableCharacter(key, typed));
 }
 
-// From the cursor forward; when nothing matches, the highlighted entry.
-ArchiveEntry* findMatch(std::u32string_view text) {
-    for (int32_t i = catalogue.indexOf(catalogue.currentEntry()); i <= catalogue.lastIndex(); ++i)
-        if (nameBegins(catalogue[i], text)) {
-            seekEntry(i);
-            return &catalogue[i];
+// From `start` forward, which moves to the match; when nothing matches,
+// the highlighted entry, where the next search starts.
+int32_t findMatch(const Catalogue& catalogue, std::u32string_view text, int32_t& start) {
+    for (int32_t i = start; i <= catalogue.lastIndex(); ++i)
+        if (nameBegins(catalogue, catalogue[i], text)) {
+            start = i;
+            return i;
         }
-    seekEntry(listScreen.currentIndex);
-    return catalogue.currentEntry();
+    start = listScreen.currentIndex;
+    return start;
 }
 
 void drawSearchBox(Box& box, const FieldText& search) {
@@ -86,13 +87,10 @@ bool inContinuationSet(uint8_t key, char32_t typed) {
 }
 
 // Where the next search starts: after the last match for Tab, else at the top.
-void setSearchStart(uint8_t key) {
-    if (key == Key::Tab && listScreen.currentIndex < catalogue.lastIndex())
-        seekEntry(listScreen.currentIndex + 1);
-    else if (key == Key::Tab)
-        seekEntry(listScreen.currentIndex);
-    else
-        seekEntry(0);
+int32_t searchStart(const Catalogue& catalogue, uint8_t key) {
+    if (key == Key::Tab && listScreen.currentIndex < catalogue.lastIndex()) return listScreen.currentIndex + 1;
+    if (key == Key::Tab) return listScreen.currentIndex;
+    return 0;
 }
 
 }  // namespace
@@ -104,16 +102,16 @@ bool inSearchStartSet(uint8_t key) {
 
 bool startsSearch(uint8_t key, char32_t typed) { return typed >= 0x80 || inSearchStartSet(key); }
 
-void quickSearch(uint8_t firstKey, char32_t typed) {
-    if (!catalogue.firstEntry()) return;
+void quickSearch(const Catalogue& catalogue, uint8_t firstKey, char32_t typed) {
+    if (catalogue.empty()) return;
     Box box;
     FieldText search(kMaxSearch);
-    seekEntry(listScreen.currentIndex);
+    int32_t start = listScreen.currentIndex;
     for (uint8_t key = firstKey;;) {
         applyKey(search, key, typed);
-        const ArchiveEntry* result = findMatch(search.text());
+        const int32_t match = findMatch(catalogue, search.text(), start);
         mouseHide();
-        jumpToIndex(catalogue.indexOf(result));
+        jumpToIndex(match);
         mouseShow();
         drawSearchBox(box, search);
         if (search.full()) {
@@ -124,9 +122,8 @@ void quickSearch(uint8_t firstKey, char32_t typed) {
         typed = typedCharacter();
         closeBox(box);
         if (!inContinuationSet(key, typed)) break;
-        setSearchStart(key);
+        start = searchStart(catalogue, key);
     }
     setWindow(1, 1, kScreenCols, screenRows());
     hideCursor();
-    seekEntry(listScreen.currentIndex);
 }

@@ -71,6 +71,13 @@ bool showLastColumn(LastColumn column) {
 
 void setPathLine(std::string path) { listScreen.pathLine = std::move(path); }
 
+void showCatalogue(const Catalogue& shown) { listScreen.catalogue = &shown; }
+
+const Catalogue& shownCatalogue() {
+    static const Catalogue none;
+    return listScreen.catalogue ? *listScreen.catalogue : none;
+}
+
 void drawScreen() {
     WholeWidth whole;
     textAttr(colours.listAttr);
@@ -135,8 +142,8 @@ void drawRow(int32_t index, int rowOffset) {
 void drawPage() {
     WholeWidth whole;
     const int32_t top = listScreen.topIndex;
-    const int32_t last = catalogue.lastIndex() - top > listScreen.pageRows ? top + listScreen.pageRows
-                                                                         : catalogue.lastIndex();
+    const int32_t last = shownCatalogue().lastIndex() - top > listScreen.pageRows ? top + listScreen.pageRows
+                                                                         : shownCatalogue().lastIndex();
     textAttr(colours.listAttr);
     mouseHide();
     for (int32_t i = top; i <= last; ++i) drawRow(i, i - top);

@@ -14,8 +14,10 @@ constexpr int kRowBufferSize = 81;
 constexpr int kRowColumns = 80;  // a row's text is cut there
 
 struct ArchiveEntry;
+class Catalogue;
 
 struct ListScreenState {
+    const Catalogue* catalogue;  // the entries shown; none: an empty list
     int32_t currentIndex;  // the highlighted entry
     int32_t topIndex;  // entry on row 2
     ScrollBar scrollBar;  // in column 80, its down arrow on row screenRows - 1
@@ -35,6 +37,9 @@ enum class LastColumn { Directory, Crc };
 bool showLastColumn(LastColumn column);
 // The archive path as typed, for the last row.
 void setPathLine(std::string path);
+// The catalogue the rows show, kept by its owner while it is shown.
+void showCatalogue(const Catalogue& shown);
+const Catalogue& shownCatalogue();
 
 // The key a click on column `column` of the key line stands for; the
 // separators between the fields give none.
@@ -64,7 +69,7 @@ struct RowLayout {
 RowLayout screenRowLayout();
 void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled,
                    const RowLayout& layout);
-// The catalogue's entry `index` in the catalogue's encoding; moves the cursor there.
+// The shown catalogue's entry `index` in its encoding.
 void rowCharacters(int32_t index, std::u32string& row);
 // The row as text outside the screen (--list, the printer): UTF-8, at most
 // `maxColumns` columns of it, no trailing blanks, the mark a '>' or a blank

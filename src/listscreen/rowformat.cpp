@@ -24,21 +24,21 @@ int longestNameColumns() {
     static uint64_t measuredGeneration = ~uint64_t{0};
     static TextEncoding measuredEncoding = TextEncoding::Cp437;
     static int longest = 0;
-    if (measuredGeneration == catalogue.generation() && measuredEncoding == catalogue.nameEncoding()) return longest;
+    if (measuredGeneration == shownCatalogue().generation() && measuredEncoding == shownCatalogue().nameEncoding()) return longest;
     longest = 0;
     std::u32string text;
-    for (const ArchiveEntry& entry : catalogue) {
+    for (const ArchiveEntry& entry : shownCatalogue()) {
         const std::string_view name = entry.name;
         if (!hasNonAscii(name)) {
             longest = std::max(longest, static_cast<int>(name.size()));
             continue;
         }
         text.clear();
-        decodeText(name, catalogue.nameEncoding(), text);
+        decodeText(name, shownCatalogue().nameEncoding(), text);
         longest = std::max(longest, displayWidth(text));
     }
-    measuredGeneration = catalogue.generation();
-    measuredEncoding = catalogue.nameEncoding();
+    measuredGeneration = shownCatalogue().generation();
+    measuredEncoding = shownCatalogue().nameEncoding();
     return longest;
 }
 
@@ -254,8 +254,8 @@ std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding enco
 }
 
 void rowCharacters(int32_t index, std::u32string& row) {
-    seekEntry(index);
-    rowCharacters(*catalogue.currentEntry(), catalogue.nameEncoding(), row, false, screenRowLayout());
+    const Catalogue& shown = shownCatalogue();
+    rowCharacters(shown[index], shown.nameEncoding(), row, false, screenRowLayout());
 }
 
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {

@@ -9,7 +9,7 @@
 
 
 // The thumb stands for the top row, from 0 to the top of the last page.
-static int32_t lastTop() { return catalogue.lastIndex() - listScreen.pageRows; }
+static int32_t lastTop() { return shownCatalogue().lastIndex() - listScreen.pageRows; }
 
 void drawScrollBar() {
     WholeWidth whole;
@@ -70,9 +70,9 @@ void moveCursorTo(int32_t target) {
 
 void jumpToIndex(int32_t target) {
     const int32_t lastPageTop = lastTop();
-    if (catalogue.lastIndex() < listScreen.pageRows)
+    if (shownCatalogue().lastIndex() < listScreen.pageRows)
         listScreen.topIndex = 0;
-    else if (target + listScreen.pageRows > catalogue.lastIndex())
+    else if (target + listScreen.pageRows > shownCatalogue().lastIndex())
         listScreen.topIndex = lastPageTop;
     else
         listScreen.topIndex = target;
@@ -97,8 +97,8 @@ void toFirst() {
 }
 
 void toLast() {
-    if (listScreen.currentIndex == catalogue.lastIndex()) return;
-    listScreen.currentIndex = catalogue.lastIndex();
+    if (listScreen.currentIndex == shownCatalogue().lastIndex()) return;
+    listScreen.currentIndex = shownCatalogue().lastIndex();
     const int32_t top = lastTop();
     listScreen.topIndex = top < 0 ? 0 : top;
     pageChanged();
@@ -117,9 +117,9 @@ void pageUp() {
 }
 
 void pageDown() {
-    if (listScreen.topIndex + listScreen.pageRows >= catalogue.lastIndex()) return;
+    if (listScreen.topIndex + listScreen.pageRows >= shownCatalogue().lastIndex()) return;
     int32_t top = listScreen.topIndex + listScreen.pageRows;
-    if (listScreen.topIndex + 2 * listScreen.pageRows > catalogue.lastIndex())
+    if (listScreen.topIndex + 2 * listScreen.pageRows > shownCatalogue().lastIndex())
         top = lastTop();
     listScreen.currentIndex += top - listScreen.topIndex;
     listScreen.topIndex = top;
@@ -134,7 +134,7 @@ void movePage(PageMove move) {
             if (listScreen.currentIndex > 0) moveCursorTo(listScreen.currentIndex - 1);
             break;
         case PageMove::LineDown:
-            if (listScreen.currentIndex < catalogue.lastIndex()) moveCursorTo(listScreen.currentIndex + 1);
+            if (listScreen.currentIndex < shownCatalogue().lastIndex()) moveCursorTo(listScreen.currentIndex + 1);
             break;
         case PageMove::PageUp: pageUp(); break;
         case PageMove::PageDown: pageDown(); break;
@@ -169,7 +169,7 @@ void highlightOnPage(int32_t index) {
     drawCursorRow();
 }
 
-bool thumbDrags() { return catalogue.lastIndex() > listScreen.pageRows; }
+bool thumbDrags() { return shownCatalogue().lastIndex() > listScreen.pageRows; }
 
 void dragThumbTo(int row) {
     WholeWidth whole;
@@ -191,13 +191,13 @@ void scrollToThumb() {
 void drawMarkColumn() {
     WholeWidth whole;
     mouseHide();
-    const int32_t onPage = catalogue.lastIndex() - listScreen.topIndex;
+    const int32_t onPage = shownCatalogue().lastIndex() - listScreen.topIndex;
     const int32_t last = onPage < listScreen.pageRows ? onPage : listScreen.pageRows;
     const int32_t cursorRow = listScreen.currentIndex - listScreen.topIndex;
     for (int32_t i = 0; i <= last; ++i) {
         gotoXY(2, i + 2);
         textAttr(i == cursorRow ? alertAttr() : colours.listAttr);
-        putChar(catalogue[listScreen.topIndex + i].markChar);
+        putChar(shownCatalogue()[listScreen.topIndex + i].markChar);
     }
     mouseShow();
 }

@@ -46,7 +46,7 @@ uint8_t listRowHit(int row) {
     const int32_t index = indexAtRow(row);
     if (index == listScreen.currentIndex)
         return hits.mouseButtons == 1 ? Key::LeftClickOnCursor : Key::Enter;
-    if (index <= catalogue.lastIndex()) highlightOnPage(index);
+    if (index <= shownCatalogue().lastIndex()) highlightOnPage(index);
     while (hits.mouseButtons != 0)
         if (!awaitReport()) return 0;
     return barOrKeyLineHit(pollColumn(), pollRow());

@@ -18,15 +18,17 @@
 
 namespace {
 
-void setCurrentMark(uint8_t mark, bool advance) {
-    catalogue.currentEntry()->markChar = mark;
+void setCurrentMark(Catalogue& catalogue, uint8_t mark, bool advance) {
+    ArchiveEntry* current = catalogue.entryNear(listScreen.currentIndex);
+    if (!current) return;
+    current->markChar = mark;
     if (advance && listScreen.currentIndex < catalogue.lastIndex())
         moveCursorTo(listScreen.currentIndex + 1);  // redraws the old row, new mark and all
     else
         redrawMarks();
 }
 
-void setAllMarks(uint8_t mark) {
+void setAllMarks(Catalogue& catalogue, uint8_t mark) {
     for (ArchiveEntry& entry : catalogue) entry.markChar = mark;
     redrawMarks();
 }
@@ -36,10 +38,10 @@ void setAllMarks(uint8_t mark) {
 constexpr int kPatternFieldWidth = 59;
 char lastPattern[kPatternFieldWidth + 1];
 
-bool memberMatches(const ArchiveEntry& entry, std::string_view pattern) {
+bool memberMatches(const Catalogue& catalogue, const ArchiveEntry& entry, std::string_view pattern) {
     const std::string path = memberPath(&entry);
     if (!hasNonAscii(path)) return matchPath(pattern, path);
-    return matchPath(pattern, catalogueText(path), PatternText::Utf8);
+    return matchPath(pattern, catalogueText(catalogue, path), PatternText::Utf8);
 }
 
 // The pattern typed, or empty for Esc or an empty field.
@@ -56,12 +58,12 @@ std::string askPattern() {
     return key == Key::Esc ? std::string() : normalizePattern(lastPattern);
 }
 
-void markAndAdvance() { markCurrent(true); }
-void unmarkAndAdvance() { unmarkCurrent(true); }
+void markAndAdvance(Catalogue& catalogue) { markCurrent(catalogue, true); }
+void unmarkAndAdvance(Catalogue& catalogue) { unmarkCurrent(catalogue, true); }
 
 struct MarkAction {
     uint8_t code;
-    void (*act)();
+    void (*act)(Catalogue&);
 };
 
 // Every way of choosing a Mark menu action: the item letters and the keys
@@ -75,30 +77,27 @@ constexpr MarkAction kMarkActions[] = {
 
 }  // namespace
 
-void markCurrent(bool advance) { setCurrentMark(kMarkedChar, advance); }
-void unmarkCurrent(bool advance) { setCurrentMark(kUnmarkedChar, advance); }
-void markAll() { setAllMarks(kMarkedChar); }
-void unmarkAll() { setAllMarks(kUnmarkedChar); }
+void markCurrent(Catalogue& catalogue, bool advance) { setCurrentMark(catalogue, kMarkedChar, advance); }
+void unmarkCurrent(Catalogue& catalogue, bool advance) { setCurrentMark(catalogue, kUnmarkedChar, advance); }
+void markAll(Catalogue& catalogue) { setAllMarks(catalogue, kMarkedChar); }
+void unmarkAll(Catalogue& catalogue) { setAllMarks(catalogue, kUnmarkedChar); }
 
-void redrawMarks() {
-    drawMarkColumn();
-    seekEntry(listScreen.currentIndex);
-}
+void redrawMarks() { drawMarkColumn(); }
 
-int32_t markMembersMatching(std::string_view pattern) {
+int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern) {
     int32_t count = 0;
     for (ArchiveEntry& entry : catalogue)
-        if (memberMatches(entry, pattern)) {
+        if (memberMatches(catalogue, entry, pattern)) {
             entry.markChar = kMarkedChar;
             ++count;
         }
     return count;
 }
 
-void markMatching() {
+void markMatching(Catalogue& catalogue) {
     const std::string pattern = askPattern();
     if (pattern.empty()) return;
-    const int32_t count = markMembersMatching(pattern);
+    const int32_t count = markMembersMatching(catalogue, pattern);
     redrawMarks();
     const std::string shown = fitToColumns(pattern, 40, "...");
     std::string text;
@@ -107,7 +106,7 @@ void markMatching() {
     showError(text.c_str());
 }
 
-void markMenu() {
+void markMenu(Catalogue& catalogue) {
     const char hotKeys[] = {'M', 'U', 'A', 'L',
                             static_cast<char>(Key::Right), static_cast<char>(Key::Left),
                             static_cast<char>(Key::CtrlRight), static_cast<char>(Key::CtrlLeft),
@@ -117,7 +116,7 @@ void markMenu() {
                                     MouseScreen::MarkMenu, &menuItems[0]);
     for (const MarkAction& action : kMarkActions)
         if (action.code == chosen) {
-            action.act();
+            action.act(catalogue);
             return;
         }
 }

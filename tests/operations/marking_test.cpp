@@ -40,18 +40,17 @@ const std::map<uint8_t, char> kLegend{{0x1F, 'L'}, {kCursor, 'C'}, {0x4F, 'a'}};
 TEST(Marking, PlusOnTheLastEntryMarksWithoutMovingAndShowsTheMarkInAlertAttr) {
     showMarkList(5);
     moveTo(4);
-    markCurrent(true);
+    markCurrent(catalogue, true);
     EXPECT_EQ(marks(), "....+");
     EXPECT_EQ(listScreen.currentIndex, 4);
-    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 4);
     EXPECT_EQ(rowText(6, 2, 2), "►");
     EXPECT_EQ(attrRow(6, kLegend, 1, 17), "La" + std::string(15, 'C'));
 }
 
 TEST(Marking, WithAdvanceTheHighlightMovesOnAndTheOldRowShowsTheMark) {
     showMarkList(5);
-    markCurrent(true);
-    markCurrent(true);
+    markCurrent(catalogue, true);
+    markCurrent(catalogue, true);
     EXPECT_EQ(marks(), "++...");
     EXPECT_EQ(listScreen.currentIndex, 2);
     EXPECT_EQ(rowText(2, 2, 2), "►");
@@ -60,7 +59,7 @@ TEST(Marking, WithAdvanceTheHighlightMovesOnAndTheOldRowShowsTheMark) {
     EXPECT_EQ(attrRow(4, kLegend, 2, 3), "CC");
     moveCursorTo(1);
     moveCursorTo(0);
-    unmarkCurrent(true);
+    unmarkCurrent(catalogue, true);
     EXPECT_EQ(marks(), ".+...");
     EXPECT_EQ(listScreen.currentIndex, 1);
     EXPECT_EQ(rowBytes(2, 2, 2), "\xFF");
@@ -70,7 +69,7 @@ TEST(Marking, AdvancingFromTheBottomRowScrollsAndTheMarkScrollsWithIt) {
     showMarkList(30);
     moveTo(22);  // the bottom row of 25 rows
     ASSERT_EQ(listScreen.topIndex, 0);
-    markCurrent(true);
+    markCurrent(catalogue, true);
     EXPECT_EQ(listScreen.currentIndex, 23);
     EXPECT_EQ(listScreen.topIndex, 1);
     EXPECT_EQ(rowText(23, 2, 15), "►FILE0022.DAT ");
@@ -83,7 +82,7 @@ TEST(Marking, WithoutAdvanceOnlyTheMarkCellsChange) {
     showMarkList(5);
     moveTo(2);
     const CellCopy before = copyCells();
-    markCurrent(false);
+    markCurrent(catalogue, false);
     EXPECT_EQ(listScreen.currentIndex, 2);
     const CellCopy after = copyCells();
     for (int y = 1; y <= 25; ++y)
@@ -103,9 +102,8 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
     for (int count : {1, 5, 60}) {
         showMarkList(count);
         moveTo(count / 2);
-        markAll();
+        markAll(catalogue);
         EXPECT_EQ(marks(), std::string(count, '+')) << count;
-        EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), listScreen.currentIndex) << count;
         const int shown = std::min(count, 23);
         for (int row = 2; row < 2 + shown; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << count << " row " << row;
         EXPECT_EQ(attrRow(2 + listScreen.currentIndex - listScreen.topIndex, kLegend, 2, 3), "aC") << count;
@@ -116,15 +114,15 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
     }
     // Entries off the page show their marks when they come into view.
     showMarkList(60);
-    markAll();
+    markAll(catalogue);
     listScreen.topIndex = 37;
     listScreen.currentIndex = 59;
     drawPage();
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << row;
-    unmarkAll();
+    unmarkAll(catalogue);
     EXPECT_EQ(marks(), std::string(60, '.'));
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowBytes(row, 2, 2), "\xFF") << row;
-    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 59);
+    EXPECT_EQ(listScreen.currentIndex, 59);
 }
 
 TEST(MarkMenu, EveryKeyActsLikeItsItem) {
@@ -163,7 +161,7 @@ TEST(MarkMenu, EveryKeyActsLikeItsItem) {
         showList(entries);
         const CellCopy before = copyCells();
         for (uint8_t k : c.keys) scriptKey(k);
-        markMenu();
+        markMenu(catalogue);
         EXPECT_EQ(marks(), c.endMarks) << int(c.keys.back());
         EXPECT_EQ(listScreen.currentIndex, c.endIndex) << int(c.keys.back());
         EXPECT_EQ(headless.readsPastEnd, 0);

@@ -12,17 +12,18 @@
 void openListScreen(int rows, int mode) {
     useHeadlessTerminal(rows, mode);
     hitTestReset();
-    settings = Settings{};
+    while (testSession.depth() > 1) testSession.closeTop();
+    testSession.settings = Settings{};
     runPaths = RunPaths{};
     defaultColours();
-    runPaths.archiveArg = listScreen.pathLine = "C:\\ARC\\X.LZH";
+    shownArchive.shownPath = listScreen.pathLine = "C:\\ARC\\X.LZH";
+    showCatalogue(catalogue);
     listScreenReset();
-    archiveGone = false;
+    shownArchive.gone = false;
 }
 
 static void draw() {
     listScreen.currentIndex = 0;
-    seekEntry(0);
     drawScreen();
 }
 
