@@ -34,15 +34,15 @@ void layOutAgain(int rows) {
     const bool widthChanged = columns != screenCols();
     if (widthChanged) {
         setScreenCols(columns);
-        listScreen.scrollBar.setColumn(screenCols());
+        listView.fitWidth();
     }
     if (rowsFromArgs() || rows == screenRows()) {
         if (widthChanged) drawScreen();
         return;
     }
     setScreenRows(rows);
-    layOutRows();
-    if (shownCatalogue().lastIndex() < 0) {
+    listView.layOut();
+    if (listView.shown().lastIndex() < 0) {
         // The archive went with its last member (a message box says so over
         // the screen): the key line and the path over no rows.
         WholeWidth whole;
@@ -177,7 +177,7 @@ void browseLoop(Session& session) {
             continue;
         }
         const char32_t typed = typedCharacter();
-        if (startsSearch(key, typed)) quickSearch(session.archive().catalogue, key, typed);
+        if (startsSearch(key, typed)) quickSearch(key, typed);
         if (!dispatchKey(session, commandKey(key, typed)) || session.archive().gone) return;
     }
 }

@@ -18,25 +18,23 @@ namespace {
 
 void repaint() { drawScreen(); }
 
-void toggleMark(Catalogue& catalogue, bool advance) {
-    const ArchiveEntry* current = catalogue.entryNear(listScreen.currentIndex);
-    if (!current) return;
-    if (isMarked(current))
-        unmarkCurrent(catalogue, advance);
+void toggleMark(bool advance) {
+    if (listView.rowMarked(listView.currentRow()))
+        unmarkCurrent(advance);
     else
-        markCurrent(catalogue, advance);
+        markCurrent(advance);
 }
 
 void showDirectories() {
-    if (showLastColumn(LastColumn::Directory)) repaint();
+    if (listView.showLastColumn(LastColumn::Directory)) repaint();
 }
 
 void showCrcs() {
-    if (showLastColumn(LastColumn::Crc)) repaint();
+    if (listView.showLastColumn(LastColumn::Crc)) repaint();
 }
 
 void flipLastColumn() {
-    showLastColumn(listScreen.showCrc ? LastColumn::Directory : LastColumn::Crc);
+    listView.showLastColumn(listView.showsCrc() ? LastColumn::Directory : LastColumn::Crc);
     repaint();
 }
 
@@ -61,11 +59,11 @@ Catalogue& entries(Session& session) { return session.archive().catalogue; }
 
 constexpr KeyAction kKeyMap[] = {
     {Key::Enter, [](Session& s) { viewOrRun(shown(s), ViewRunMode::View); }},
-    {Key::Space, [](Session& s) { toggleMark(entries(s), true); }},
-    {'+', [](Session& s) { markCurrent(entries(s), true); }},
-    {'-', [](Session& s) { unmarkCurrent(entries(s), true); }},
+    {Key::Space, [](Session&) { toggleMark(true); }},
+    {'+', [](Session&) { markCurrent(true); }},
+    {'-', [](Session&) { unmarkCurrent(true); }},
     {'*', [](Session& s) { markMatching(entries(s)); }},
-    {Key::LeftClickOnCursor, [](Session& s) { toggleMark(entries(s), false); }},
+    {Key::LeftClickOnCursor, [](Session&) { toggleMark(false); }},
     {Key::AltR, [](Session& s) { viewOrRun(shown(s), ViewRunMode::Run); }},
     {Key::AltP, [](Session& s) { printList(shown(s)); }},
     {Key::AltD, [](Session& s) { deleteFiles(shown(s)); }},
@@ -83,14 +81,14 @@ constexpr KeyAction kKeyMap[] = {
     {Key::F8, [](Session& s) { printList(shown(s)); }},
     {Key::F9, [](Session&) { flipLastColumn(); }},
     {Key::F10, [](Session& s) { extractMenu(shown(s)); }},
-    {Key::Home, [](Session&) { movePage(PageMove::First); }},
-    {Key::Up, [](Session&) { movePage(PageMove::LineUp); }},
-    {Key::PgUp, [](Session&) { movePage(PageMove::PageUp); }},
-    {Key::Left, [](Session& s) { unmarkCurrent(entries(s), true); }},
-    {Key::Right, [](Session& s) { markCurrent(entries(s), true); }},
-    {Key::End, [](Session&) { movePage(PageMove::Last); }},
-    {Key::Down, [](Session&) { movePage(PageMove::LineDown); }},
-    {Key::PgDn, [](Session&) { movePage(PageMove::PageDown); }},
+    {Key::Home, [](Session&) { listView.page(PageMove::First); }},
+    {Key::Up, [](Session&) { listView.page(PageMove::LineUp); }},
+    {Key::PgUp, [](Session&) { listView.page(PageMove::PageUp); }},
+    {Key::Left, [](Session&) { unmarkCurrent(true); }},
+    {Key::Right, [](Session&) { markCurrent(true); }},
+    {Key::End, [](Session&) { listView.page(PageMove::Last); }},
+    {Key::Down, [](Session&) { listView.page(PageMove::LineDown); }},
+    {Key::PgDn, [](Session&) { listView.page(PageMove::PageDown); }},
     {Key::CtrlLeft, [](Session& s) { unmarkAll(entries(s)); }},
     {Key::CtrlRight, [](Session& s) { markAll(entries(s)); }},
     {Key::CtrlZ, [](Session&) { terminal.stopForShell(); }},

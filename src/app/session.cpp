@@ -25,7 +25,7 @@ bool Session::startScreen(std::string& why) {
 }
 
 OpenArchive& Session::open(std::string path, std::string shownPath) {
-    levels_.push_back(Level{std::make_unique<OpenArchive>(), ListScreenState{}});
+    levels_.push_back(Level{std::make_unique<OpenArchive>(), ListView{}});
     OpenArchive& opened = archive();
     opened.path = std::move(path);
     opened.shownPath = std::move(shownPath);
@@ -33,14 +33,14 @@ OpenArchive& Session::open(std::string path, std::string shownPath) {
 }
 
 OpenArchive& Session::openInside(std::string path, std::string shownPath) {
-    const ListScreenState below = listScreen;
+    const ListView below = listView;
     OpenArchive& opened = open(std::move(path), std::move(shownPath));
     opened.nested = true;
     levels_.back().below = below;
-    showCatalogue(opened.catalogue);
-    setPathLine(opened.shownPath);
-    listScreenReset();
-    showLastColumn(below.showCrc ? LastColumn::Crc : LastColumn::Directory);
+    listView.show(opened.catalogue);
+    listView.reset();
+    listView.setPathLine(opened.shownPath);
+    listView.showLastColumn(below.showsCrc() ? LastColumn::Crc : LastColumn::Directory);
     return opened;
 }
 
@@ -49,7 +49,7 @@ void Session::closeTop() {
     Level top = std::move(levels_.back());
     levels_.pop_back();
     if (top.archive->nested) removeTree(top.archive->path);
-    listScreen = top.below;
+    listView = top.below;
 }
 
 // Memory may have run out on the way here: the screen is put back only on

@@ -42,7 +42,7 @@ public:
 private:
     struct Level {
         std::unique_ptr<OpenArchive> archive;
-        ListScreenState below;  // the list screen of the archive under it, as it was left
+        ListView below;  // the list view of the archive under it, as it was left
     };
     std::vector<Level> levels_;
     bool workDirMade_ = false;

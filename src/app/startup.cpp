@@ -128,11 +128,11 @@ bool runSession(Session& session, const char* program, int argc, char** argv, bo
     session.settings.startAttr = textAttr();
     takeColoursAndRows(session.settings, argc, argv);
     setScreenCols(input.terminalColumns);
-    listScreenReset();
+    listView.show(archive.catalogue);
+    listView.reset();
+    listView.setPathLine(archive.shownPath);
     hideCursor();
     readerHooks.showMessage = showError;
-    showCatalogue(archive.catalogue);
-    setPathLine(archive.shownPath);
     {
         HeldMessages held;
         found = readArchive(archive.catalogue, archive.path.c_str());

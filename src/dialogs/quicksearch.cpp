@@ -40,9 +40,9 @@ bool beginsWith(const Characters& name, size_t length, std::u32string_view text)
     return true;
 }
 
-bool nameBegins(const Catalogue& catalogue, const ArchiveEntry& entry, std::u32string_view text) {
+bool nameBegins(const ArchiveEntry& entry, std::u32string_view text) {
     if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(entry.name), std::strlen(entry.name), text);
-    const std::u32string name = nameText(entry, catalogue.nameEncoding());
+    const std::u32string name = nameText(entry, listView.shown().nameEncoding());
     return beginsWith(name, name.size(), text);
 }
 
@@ -56,16 +56,26 @@ void applyKey(FieldText& search, uint8_t key, char32_t typed) {
     search.add(printableCharacter(key, typed));
 }
 
-// From `start` forward, which moves to the match; when nothing matches,
-// the highlighted entry, where the next search starts.
-int32_t findMatch(const Catalogue& catalogue, std::u32string_view text, int32_t& start) {
-    for (int32_t i = start; i <= catalogue.lastIndex(); ++i)
-        if (nameBegins(catalogue, catalogue[i], text)) {
-            start = i;
-            return i;
-        }
-    start = listScreen.currentIndex;
-    return start;
+// A row's name: its member's, or a directory's in the directory view
+// (".." is no name to find).
+bool rowBegins(int32_t row, std::u32string_view text) {
+    if (const FolderRow* folder = listView.folderAt(row)) {
+        if (folder->parent) return false;
+        const char* name = folder->name.c_str();
+        if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(name), folder->name.size(), text);
+        const std::u32string decoded = decodeText(folder->name, listView.shown().nameEncoding());
+        return beginsWith(decoded, decoded.size(), text);
+    }
+    const int32_t member = listView.memberAt(row);
+    return member >= 0 && nameBegins(listView.shown()[member], text);
+}
+
+// The rows from `from` on, as they are shown; when nothing matches, the
+// highlighted row.
+int32_t findMatch(std::u32string_view text, int32_t from) {
+    for (int32_t row = from; row <= listView.lastRow(); ++row)
+        if (rowBegins(row, text)) return row;
+    return listView.currentRow();
 }
 
 void drawSearchBox(Box& box, const FieldText& search) {
@@ -87,10 +97,10 @@ bool inContinuationSet(uint8_t key, char32_t typed) {
 }
 
 // Where the next search starts: after the last match for Tab, else at the top.
-int32_t searchStart(const Catalogue& catalogue, uint8_t key) {
-    if (key == Key::Tab && listScreen.currentIndex < catalogue.lastIndex()) return listScreen.currentIndex + 1;
-    if (key == Key::Tab) return listScreen.currentIndex;
-    return 0;
+int32_t searchStart(uint8_t key) {
+    if (key != Key::Tab) return 0;
+    const int32_t row = listView.currentRow();
+    return row < listView.lastRow() ? row + 1 : row;
 }
 
 }  // namespace
@@ -102,16 +112,16 @@ bool inSearchStartSet(uint8_t key) {
 
 bool startsSearch(uint8_t key, char32_t typed) { return typed >= 0x80 || inSearchStartSet(key); }
 
-void quickSearch(const Catalogue& catalogue, uint8_t firstKey, char32_t typed) {
-    if (catalogue.empty()) return;
+void quickSearch(uint8_t firstKey, char32_t typed) {
+    if (listView.lastRow() < 0) return;
     Box box;
     FieldText search(kMaxSearch);
-    int32_t start = listScreen.currentIndex;
+    int32_t from = listView.currentRow();
     for (uint8_t key = firstKey;;) {
         applyKey(search, key, typed);
-        const int32_t match = findMatch(catalogue, search.text(), start);
+        const int32_t found = findMatch(search.text(), from);
         mouseHide();
-        jumpToIndex(match);
+        listView.jumpTo(found);
         mouseShow();
         drawSearchBox(box, search);
         if (search.full()) {
@@ -122,7 +132,7 @@ void quickSearch(const Catalogue& catalogue, uint8_t firstKey, char32_t typed) {
         typed = typedCharacter();
         closeBox(box);
         if (!inContinuationSet(key, typed)) break;
-        start = searchStart(catalogue, key);
+        from = searchStart(key);
     }
     setWindow(1, 1, kScreenCols, screenRows());
     hideCursor();

@@ -3,9 +3,7 @@
 
 // `typed` is the character the first key was typed as (typedCharacter()),
 // 0 when the key is its own ASCII character.
-class Catalogue;
-
-void quickSearch(const Catalogue& catalogue, uint8_t firstKey, char32_t typed = 0);
+void quickSearch(uint8_t firstKey, char32_t typed = 0);
 // The characters that can begin a member name (and so start a search).
 bool inSearchStartSet(uint8_t key);
 // A key starts a search: one of those, or any character typed outside ASCII.

@@ -158,7 +158,7 @@ void highlightFirstAdded(const Catalogue& catalogue, const std::unordered_set<st
     for (const ArchiveEntry& entry : catalogue) {
         const std::string path = memberPathText(catalogue, &entry);
         if (!before.count(path) || replaced.count(path)) {
-            highlightEntry(catalogue.indexOf(&entry));
+            listView.highlight(std::max(listView.rowOf(catalogue.indexOf(&entry)), int32_t{0}));
             return;
         }
     }

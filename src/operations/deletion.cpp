@@ -86,7 +86,7 @@ void readArchiveAgain(OpenArchive& archive) {
         archive.gone = true;
         drawEmptyListScreen();
     } else {
-        showFromFirst();
+        listView.showFromFirst();
     }
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/entries.h"
+#include "catalogue/entrypattern.h"
 #include "catalogue/memberpattern.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineeditor.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-void setCurrentMark(Catalogue& catalogue, uint8_t mark, bool advance) {
-    ArchiveEntry* current = catalogue.entryNear(listScreen.currentIndex);
-    if (!current) return;
-    current->markChar = mark;
-    if (advance && listScreen.currentIndex < catalogue.lastIndex())
-        moveCursorTo(listScreen.currentIndex + 1);  // redraws the old row, new mark and all
+void setCurrentMark(uint8_t mark, bool advance) {
+    listView.markRow(listView.currentRow(), mark == kMarkedChar);
+    if (advance && listView.currentRow() < listView.lastRow())
+        listView.moveTo(listView.currentRow() + 1);  // redraws the old row, new mark and all
     else
         redrawMarks();
 }
@@ -37,12 +36,6 @@ void setAllMarks(Catalogue& catalogue, uint8_t mark) {
 // twice, with a second pattern or after unmarking.
 constexpr int kPatternFieldWidth = 59;
 char lastPattern[kPatternFieldWidth + 1];
-
-bool memberMatches(const Catalogue& catalogue, const ArchiveEntry& entry, std::string_view pattern) {
-    const std::string path = memberPath(&entry);
-    if (!hasNonAscii(path)) return matchPath(pattern, path);
-    return matchPath(pattern, catalogueText(catalogue, path), PatternText::Utf8);
-}
 
 // The pattern typed, or empty for Esc or an empty field.
 std::string askPattern() {
@@ -58,8 +51,8 @@ std::string askPattern() {
     return key == Key::Esc ? std::string() : normalizePattern(lastPattern);
 }
 
-void markAndAdvance(Catalogue& catalogue) { markCurrent(catalogue, true); }
-void unmarkAndAdvance(Catalogue& catalogue) { unmarkCurrent(catalogue, true); }
+void markAndAdvance(Catalogue&) { markCurrent(true); }
+void unmarkAndAdvance(Catalogue&) { unmarkCurrent(true); }
 
 struct MarkAction {
     uint8_t code;
@@ -77,17 +70,19 @@ constexpr MarkAction kMarkActions[] = {
 
 }  // namespace
 
-void markCurrent(Catalogue& catalogue, bool advance) { setCurrentMark(catalogue, kMarkedChar, advance); }
-void unmarkCurrent(Catalogue& catalogue, bool advance) { setCurrentMark(catalogue, kUnmarkedChar, advance); }
+void markCurrent(bool advance) { setCurrentMark(kMarkedChar, advance); }
+void unmarkCurrent(bool advance) { setCurrentMark(kUnmarkedChar, advance); }
 void markAll(Catalogue& catalogue) { setAllMarks(catalogue, kMarkedChar); }
 void unmarkAll(Catalogue& catalogue) { setAllMarks(catalogue, kUnmarkedChar); }
 
-void redrawMarks() { drawMarkColumn(); }
+void redrawMarks() {
+    listView.drawMarks();
+}
 
 int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern) {
     int32_t count = 0;
     for (ArchiveEntry& entry : catalogue)
-        if (memberMatches(catalogue, entry, pattern)) {
+        if (entryMatches(entry, pattern, catalogue.nameEncoding())) {
             entry.markChar = kMarkedChar;
             ++count;
         }

@@ -1,13 +1,14 @@
 #pragma once
-// Marks on the entries of `catalogue`, the one the list screen shows: the
-// highlighted entry's, every entry's, by a pattern.
+// Marks: the highlighted row's, through the list view that shows it, and
+// every member's or those a pattern matches, on the catalogue given (the
+// one the list view shows).
 #include <cstdint>
 #include <string_view>
 
 class Catalogue;
 
-void markCurrent(Catalogue& catalogue, bool advance);
-void unmarkCurrent(Catalogue& catalogue, bool advance);
+void markCurrent(bool advance);
+void unmarkCurrent(bool advance);
 void markAll(Catalogue& catalogue);
 void unmarkAll(Catalogue& catalogue);
 void redrawMarks();

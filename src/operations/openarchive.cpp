@@ -1,7 +1,9 @@
 #include "operations/openarchive.h"
 
-#include "listscreen/listscreen.h"
+#include "listscreen/listview.h"
 
 ArchiveEntry* currentEntry(OpenArchive& archive) {
-    return archive.catalogue.entryNear(listScreen.currentIndex);
+    const int32_t index = listView.current();
+    if (index < 0 || index > archive.catalogue.lastIndex()) return nullptr;
+    return &archive.catalogue[index];
 }

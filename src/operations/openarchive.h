@@ -16,5 +16,6 @@ struct OpenArchive {
     bool gone = false;
 };
 
-// The highlighted entry; null for an empty list.
+// The highlighted member; null for an empty list and for a row that holds
+// no member (a directory of the directory view).
 ArchiveEntry* currentEntry(OpenArchive& archive);

@@ -26,7 +26,7 @@ void showMarkList(int count) {
 }
 
 void moveTo(int32_t index) {
-    while (listScreen.currentIndex < index) moveCursorTo(listScreen.currentIndex + 1);
+    while (listView.currentRow() < index) moveCursorTo(listView.currentRow() + 1);
 }
 
 std::string marks() {
@@ -40,38 +40,38 @@ const std::map<uint8_t, char> kLegend{{0x1F, 'L'}, {kCursor, 'C'}, {0x4F, 'a'}};
 TEST(Marking, PlusOnTheLastEntryMarksWithoutMovingAndShowsTheMarkInAlertAttr) {
     showMarkList(5);
     moveTo(4);
-    markCurrent(catalogue, true);
+    markCurrent(true);
     EXPECT_EQ(marks(), "....+");
-    EXPECT_EQ(listScreen.currentIndex, 4);
+    EXPECT_EQ(listView.currentRow(), 4);
     EXPECT_EQ(rowText(6, 2, 2), "►");
     EXPECT_EQ(attrRow(6, kLegend, 1, 17), "La" + std::string(15, 'C'));
 }
 
 TEST(Marking, WithAdvanceTheHighlightMovesOnAndTheOldRowShowsTheMark) {
     showMarkList(5);
-    markCurrent(catalogue, true);
-    markCurrent(catalogue, true);
+    markCurrent(true);
+    markCurrent(true);
     EXPECT_EQ(marks(), "++...");
-    EXPECT_EQ(listScreen.currentIndex, 2);
+    EXPECT_EQ(listView.currentRow(), 2);
     EXPECT_EQ(rowText(2, 2, 2), "►");
     EXPECT_EQ(rowText(3, 2, 2), "►");
     EXPECT_EQ(attrRow(3, kLegend, 2, 3), "LL");
     EXPECT_EQ(attrRow(4, kLegend, 2, 3), "CC");
     moveCursorTo(1);
     moveCursorTo(0);
-    unmarkCurrent(catalogue, true);
+    unmarkCurrent(true);
     EXPECT_EQ(marks(), ".+...");
-    EXPECT_EQ(listScreen.currentIndex, 1);
+    EXPECT_EQ(listView.currentRow(), 1);
     EXPECT_EQ(rowBytes(2, 2, 2), "\xFF");
 }
 
 TEST(Marking, AdvancingFromTheBottomRowScrollsAndTheMarkScrollsWithIt) {
     showMarkList(30);
     moveTo(22);  // the bottom row of 25 rows
-    ASSERT_EQ(listScreen.topIndex, 0);
-    markCurrent(catalogue, true);
-    EXPECT_EQ(listScreen.currentIndex, 23);
-    EXPECT_EQ(listScreen.topIndex, 1);
+    ASSERT_EQ(listView.top(), 0);
+    markCurrent(true);
+    EXPECT_EQ(listView.currentRow(), 23);
+    EXPECT_EQ(listView.top(), 1);
     EXPECT_EQ(rowText(23, 2, 15), "►FILE0022.DAT ");
     EXPECT_EQ(attrRow(23, kLegend, 2, 3), "LL");
     EXPECT_EQ(rowBytes(24, 2, 2), "\xFF");
@@ -82,8 +82,8 @@ TEST(Marking, WithoutAdvanceOnlyTheMarkCellsChange) {
     showMarkList(5);
     moveTo(2);
     const CellCopy before = copyCells();
-    markCurrent(catalogue, false);
-    EXPECT_EQ(listScreen.currentIndex, 2);
+    markCurrent(false);
+    EXPECT_EQ(listView.currentRow(), 2);
     const CellCopy after = copyCells();
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) {
@@ -106,7 +106,7 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
         EXPECT_EQ(marks(), std::string(count, '+')) << count;
         const int shown = std::min(count, 23);
         for (int row = 2; row < 2 + shown; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << count << " row " << row;
-        EXPECT_EQ(attrRow(2 + listScreen.currentIndex - listScreen.topIndex, kLegend, 2, 3), "aC") << count;
+        EXPECT_EQ(attrRow(2 + listView.currentRow() - listView.top(), kLegend, 2, 3), "aC") << count;
         // A row below the list stays as it was drawn.
         if (count < 23) {
             EXPECT_EQ(rowText(2 + count, 2, 2), " ");
@@ -115,14 +115,13 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
     // Entries off the page show their marks when they come into view.
     showMarkList(60);
     markAll(catalogue);
-    listScreen.topIndex = 37;
-    listScreen.currentIndex = 59;
+    listView.place(37, 59);
     drawPage();
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << row;
     unmarkAll(catalogue);
     EXPECT_EQ(marks(), std::string(60, '.'));
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowBytes(row, 2, 2), "\xFF") << row;
-    EXPECT_EQ(listScreen.currentIndex, 59);
+    EXPECT_EQ(listView.currentRow(), 59);
 }
 
 TEST(MarkMenu, EveryKeyActsLikeItsItem) {
@@ -163,7 +162,7 @@ TEST(MarkMenu, EveryKeyActsLikeItsItem) {
         for (uint8_t k : c.keys) scriptKey(k);
         markMenu(catalogue);
         EXPECT_EQ(marks(), c.endMarks) << int(c.keys.back());
-        EXPECT_EQ(listScreen.currentIndex, c.endIndex) << int(c.keys.back());
+        EXPECT_EQ(listView.currentRow(), c.endIndex) << int(c.keys.back());
         EXPECT_EQ(headless.readsPastEnd, 0);
         if (c.endMarks == c.startMarks) {
             EXPECT_TRUE(sameCells(before, copyCells())) << "Esc changes nothing";

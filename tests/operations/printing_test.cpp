@@ -15,7 +15,6 @@
 #include "support/screendump.h"
 #include "support/screenshots.h"
 #include "operations/runpaths.h"
-#include "support/fixtures.h"
 
 namespace {
 
@@ -164,7 +163,7 @@ TEST_F(PrintTest, ShiftJisNamesArePrintedAsUtf8Text) {
 
 TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
     showNumbered(3);
-    listScreen.currentIndex = 2;
+    listView.place(listView.top(), 2);
     const std::vector<Cell> before = screenCells();
     printList(shownArchive);
     EXPECT_EQ(printer.opens, 1);

@@ -12,7 +12,6 @@
 #include "platform/keyboard.h"
 #include "support/headless.h"
 #include "operations/runpaths.h"
-#include "support/fixtures.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ protected:
     std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     std::string highlightedName() const { return currentEntry(shownArchive)->name; }
     void highlight(int32_t index) {
-        listScreen.currentIndex = index;
+        listView.place(listView.top(), index);
     }
     bool extracts = true;
     std::vector<std::string> seenByChild;

@@ -26,7 +26,7 @@ void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
         if (!catalogue.add(entry, wanted.name, wanted.dirPath)) std::abort();
         ++index;
     }
-    listScreen.currentIndex = 0;
+    listView.place(listView.top(), 0);
 }
 
 void makeEntries(const std::vector<std::string>& names) {

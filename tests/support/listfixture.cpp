@@ -16,14 +16,15 @@ void openListScreen(int rows, int mode) {
     testSession.settings = Settings{};
     runPaths = RunPaths{};
     defaultColours();
-    shownArchive.shownPath = listScreen.pathLine = "C:\\ARC\\X.LZH";
-    showCatalogue(catalogue);
-    listScreenReset();
+    shownArchive.shownPath = "C:\\ARC\\X.LZH";
+    listView.show(catalogue);
+    listView.setPathLine(shownArchive.shownPath);
+    listView.reset();
     shownArchive.gone = false;
 }
 
 static void draw() {
-    listScreen.currentIndex = 0;
+    listView.place(listView.top(), 0);
     drawScreen();
 }
 
