@@ -78,7 +78,7 @@ void toggleFolders() {
     int32_t member = listView.current();
     if (const FolderRow* folder = listView.folderAt(listView.currentRow()); folder && !folder->members.empty())
         member = folder->members.front();
-    if (next.folders) next.folder = member >= 0 ? catalogue[member].dirPath : std::string();
+    if (next.folders) next.folder = member >= 0 ? listView.shown()[member].dirPath : std::string();
     listView.arrange(next);
     if (member >= 0 && listView.rowOf(member) >= 0) listView.select(listView.rowOf(member));
     drawScreen();

@@ -19,7 +19,7 @@ namespace {
 void run(std::initializer_list<uint8_t> keys) {
     scriptKeys(keys);
     scriptKey(Key::Esc);
-    browseLoop();
+    browseLoop(testSession);
 }
 
 void typeText(const std::string& text) {
@@ -296,8 +296,8 @@ TEST_F(ListOrderTest, TwentyThousandMembersKeepTheirMarksThroughTheOrders) {
         members.push_back(m);
     }
     ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
-    freeEntries();
-    ASSERT_EQ(readArchive(archive.c_str()), 1);
+    catalogue.clear();
+    ASSERT_EQ(readArchive(catalogue, archive.c_str()), 1);
     ASSERT_EQ(catalogue.count(), kCount);
     listView.showFromFirst();
     for (int32_t i = 0; i < kCount; i += 13) catalogue[i].markChar = kMarkedChar;
