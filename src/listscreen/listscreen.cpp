@@ -186,6 +186,21 @@ bool ListView::rowMarked(int32_t row) const {
     return member >= 0 && isMarked(&shown()[member]);
 }
 
+int32_t ListView::markedOutOfSight() const {
+    if (rows_.isArchiveOrder()) return 0;
+    int32_t marked = 0;
+    for (const ArchiveEntry& entry : shown()) marked += isMarked(&entry);
+    for (int32_t row = 0; row <= lastRow(); ++row) {
+        if (const FolderRow* folder = folderAt(row)) {
+            if (folder->parent) continue;
+            for (int32_t index : folder->members) marked -= isMarked(&shown()[index]);
+        } else {
+            marked -= isMarked(&shown()[memberAt(row)]);
+        }
+    }
+    return marked;
+}
+
 void ListView::markRow(int32_t row, bool marked) {
     const uint8_t mark = marked ? kMarkedChar : kUnmarkedChar;
     if (const FolderRow* folder = folderAt(row)) {

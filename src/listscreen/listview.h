@@ -111,6 +111,9 @@ public:
     // Marks or unmarks the member on `row`, or every member under a
     // directory's row (".." holds none). Nothing is drawn.
     void markRow(int32_t row, bool marked);
+    // The marked members no row shows, neither its own nor a directory's
+    // above it: a filter's or a level's out of sight; 0 in archive order.
+    int32_t markedOutOfSight() const;
     // The mark column of the rows shown, the highlighted row's mark in the
     // alert colour.
     void drawMarks();

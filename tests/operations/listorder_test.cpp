@@ -167,6 +167,29 @@ TEST_F(ListOrderTest, TheFilterShowsOnlyItsMatchesAndAnEmptyPatternShowsAll) {
     for (const ArchiveEntry& entry : catalogue) EXPECT_FALSE(isMarked(&entry)) << entry.name;
 }
 
+// Delete takes the marked members, hidden ones too: its question says how
+// many of them are out of sight.
+TEST_F(ListOrderTest, TheDeleteQuestionCountsTheMarkedOutOfSight) {
+    headless.recordScreens = true;
+    const struct {
+        const char* pattern;
+        const char* said;
+    } cases[] = {
+        {"*.DOC", "Deleting Marked Files, 3 not shown, from X.LZH."},
+        {"", "Deleting Marked Files from X.LZH."},
+    };
+    for (const auto& c : cases) {
+        for (ArchiveEntry& entry : catalogue) entry.markChar = kMarkedChar;
+        filterBy(c.pattern);
+        headless.screensAtWaits.clear();
+        run({Key::Down, Key::F2, Key::Esc});
+        bool said = false;
+        for (const std::string& screen : headless.screensAtWaits) said = said || screen.find(c.said) != std::string::npos;
+        EXPECT_TRUE(said) << c.said;
+    }
+    EXPECT_TRUE(children.runs.empty());
+}
+
 TEST_F(ListOrderTest, AFilterThatMatchesNothingLeavesNoMemberToActOn) {
     filterBy("*.ZIP");
     run({Key::Space, Key::Enter, Key::F7});
@@ -269,6 +292,18 @@ TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsNam
 
 // Delete says how a directory's members go instead (the message box waits
 // for a key).
+// A level shows the members under its directories' rows too; those of
+// the levels above are out of sight.
+TEST_F(FolderViewTest, TheMarkedOutOfSightAreThoseOfOtherLevels) {
+    showTree(false);
+    run({Key::CtrlRight});
+    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    run({Key::AltT});
+    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    run({Key::Home, Key::Enter});
+    EXPECT_EQ(listView.markedOutOfSight(), 2) << "A.TXT and SRC\\M.C";
+}
+
 TEST_F(FolderViewTest, RunAndDeleteOnADirectorysRowDoNothing) {
     showTree(true);
     headless.recordScreens = true;
