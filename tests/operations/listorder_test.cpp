@@ -54,7 +54,8 @@ std::string pathLine() {
     return text;
 }
 
-EntrySpec spec(const std::string& name, const std::string& dir, uint64_t size, int day, const std::string& method) {
+// A member with the fields the orders sort by; the day of March 1993.
+EntrySpec entryOf(const std::string& name, const std::string& dir, uint64_t size, int day, const std::string& method) {
     EntrySpec e{name};
     e.dirPath = dir;
     e.originalSize = size;
@@ -67,8 +68,8 @@ class ListOrderTest : public OperationsTest {
 protected:
     void SetUp() override {
         OperationsTest::SetUp();
-        showEntries({spec("b.txt", "DOCS", 300, 2, "-lh5-"), spec("A.DOC", "", 100, 3, "-lh0-"),
-                     spec("C.TXT", "ART", 200, 1, "-lh1-"), spec("a.bat", "DOCS", 100, 9, "-lh5-")});
+        showEntries({entryOf("b.txt", "DOCS", 300, 2, "-lh5-"), entryOf("A.DOC", "", 100, 3, "-lh0-"),
+                     entryOf("C.TXT", "ART", 200, 1, "-lh1-"), entryOf("a.bat", "DOCS", 100, 9, "-lh5-")});
     }
 };
 
@@ -203,11 +204,11 @@ class FolderViewTest : public OperationsTest {
 protected:
     // With `dirEntry`, DOCS\SUB's own entry after X.TXT.
     void showTree(bool dirEntry) {
-        std::vector<EntrySpec> specs = {spec("A.TXT", "", 1, 1, "-lh5-"), spec("READ.ME", "DOCS", 1, 1, "-lh5-"),
-                                        spec("X.TXT", "DOCS\\SUB", 1, 1, "-lh5-"),
-                                        spec("Y.TXT", "DOCS\\SUB", 1, 1, "-lh5-"), spec("M.C", "SRC", 1, 1, "-lh5-")};
-        if (dirEntry) specs.insert(specs.begin() + 3, spec("", "DOCS\\SUB", 0, 1, "-lhd-"));
-        showEntries(specs);
+        std::vector<EntrySpec> entries = {entryOf("A.TXT", "", 1, 1, "-lh5-"), entryOf("READ.ME", "DOCS", 1, 1, "-lh5-"),
+                                        entryOf("X.TXT", "DOCS\\SUB", 1, 1, "-lh5-"),
+                                        entryOf("Y.TXT", "DOCS\\SUB", 1, 1, "-lh5-"), entryOf("M.C", "SRC", 1, 1, "-lh5-")};
+        if (dirEntry) entries.insert(entries.begin() + 3, entryOf("", "DOCS\\SUB", 0, 1, "-lhd-"));
+        showEntries(entries);
     }
 };
 
