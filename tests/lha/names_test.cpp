@@ -70,6 +70,12 @@ TEST(LhaNames, ListChoosesTheEncodingAtTheFirstRowThatNeedsIt) {
         std::vector<LzhMember> members;
         std::vector<std::string> rows;  // the ends of the rows, in order
     };
+    // Each member with data of its own, on the system given.
+    auto member = [](int level, std::string name, std::string dir = "", uint8_t os = 'M') {
+        LzhMember m{.level = level, .name = std::move(name), .dir = std::move(dir), .osId = os};
+        m.data = "data of " + m.name + "\n";
+        return m;
+    };
     LzhMember amiga = member(0, "NOTES\0caf\xE9 au lait"s, "", 'A');
     const Case cases[] = {
         {"a Shift-JIS path that splits otherwise, between ASCII ones", "l",
