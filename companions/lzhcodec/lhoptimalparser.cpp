@@ -11,7 +11,7 @@ namespace {
 // A match at least this long is taken without weighing the paths through
 // the bytes it covers; they are not searched either.
 constexpr unsigned kTakeOutright = 256;
-constexpr int kRounds = 4;
+constexpr int kRounds = 6;
 constexpr uint32_t kScale = 16;  // prices in sixteenths of a bit
 // Block cuts are looked for between pieces of this many commands.
 constexpr size_t kPiece = 128;
@@ -172,8 +172,8 @@ struct PieceCounts {
 // Splits pieces [a, b) in two where that saves the most, again in each
 // half, until no cut saves anything; a run too long for one block is cut
 // wherever is cheapest.
-void splitPieces(const LhFormat& format, const PieceCounts& counts, size_t a, size_t b, uint64_t whole,
-                 std::vector<size_t>& cuts) {
+void splitPieces(const LhFormat& format, LhSizing sizing, const PieceCounts& counts, size_t a, size_t b,
+                 uint64_t whole, std::vector<size_t>& cuts) {
     if (b - a < 2) return;
     constexpr size_t kMostPieces = kLhMaxBlockCommands / kPiece;
     const bool mustCut = b - a > kMostPieces;
@@ -183,7 +183,8 @@ void splitPieces(const LhFormat& format, const PieceCounts& counts, size_t a, si
     size_t bestAt = 0;
     auto tryCut = [&](size_t m) {
         if (bothShort && (m - a > kMostPieces || b - m > kMostPieces)) return;
-        const uint64_t left = lhBlockBits(format, counts.between(a, m)), right = lhBlockBits(format, counts.between(m, b));
+        const uint64_t left = lhBlockBits(format, counts.between(a, m), sizing),
+                       right = lhBlockBits(format, counts.between(m, b), sizing);
         if (left + right < best) best = left + right, bestAt = m, bestLeft = left, bestRight = right;
     };
     // Every stride-th cut first, then every cut around the best of those.
@@ -196,18 +197,19 @@ void splitPieces(const LhFormat& format, const PieceCounts& counts, size_t a, si
     }
     if (mustCut && bestAt == 0) tryCut(a + kMostPieces);
     if (bestAt == 0 || (!mustCut && best >= whole)) return;
-    splitPieces(format, counts, a, bestAt, bestLeft, cuts);
+    splitPieces(format, sizing, counts, a, bestAt, bestLeft, cuts);
     cuts.push_back(bestAt);
-    splitPieces(format, counts, bestAt, b, bestRight, cuts);
+    splitPieces(format, sizing, counts, bestAt, b, bestRight, cuts);
 }
 
 }  // namespace
 
-std::vector<size_t> lhSplitBlocks(const LhFormat& format, const LhToken* tokens, size_t count) {
+std::vector<size_t> lhSplitBlocks(const LhFormat& format, const LhToken* tokens, size_t count, LhSizing sizing) {
     if (count == 0) return {};
     const PieceCounts counts(tokens, count);
     std::vector<size_t> cuts;
-    splitPieces(format, counts, 0, counts.pieces, lhBlockBits(format, counts.between(0, counts.pieces)), cuts);
+    splitPieces(format, sizing, counts, 0, counts.pieces, lhBlockBits(format, counts.between(0, counts.pieces), sizing),
+                cuts);
     std::vector<size_t> sizes;
     size_t last = 0;
     for (size_t cut : cuts) {
@@ -225,14 +227,29 @@ LhSegmentPlan lhParseBest(const LhFormat& format, const uint8_t* data, size_t hi
     const uint8_t* base = data + history;
     const size_t n = size - history;
     cheapestPath(base, matches, 0, n, firstPrices(), plan.tokens);
-    for (int round = 0; round < kRounds; ++round) {
+    // A round can come out a little larger than the one before: the
+    // smallest parse is kept.
+    std::vector<LhToken> smallest;
+    uint64_t smallestBits = std::numeric_limits<uint64_t>::max();
+    for (int round = 0; round <= kRounds; ++round) {
         const std::vector<size_t> sizes = lhSplitBlocks(format, plan.tokens.data(), plan.tokens.size());
+        std::vector<LhCounts> blocks(sizes.size());
+        uint64_t bits = 0;
+        for (size_t b = 0, token = 0; b < sizes.size(); token += sizes[b++]) {
+            blocks[b].add(plan.tokens.data() + token, sizes[b]);
+            bits += lhBlockBits(format, blocks[b]);
+        }
+        if (bits < smallestBits) {
+            smallestBits = bits;
+            smallest = plan.tokens;
+        }
+        if (round == kRounds) break;
         std::vector<LhToken> next;
         next.reserve(plan.tokens.size());
         size_t token = 0, byte = 0;
-        for (size_t count : sizes) {
-            LhCounts counts;
-            counts.add(plan.tokens.data() + token, count);
+        for (size_t b = 0; b < sizes.size(); ++b) {
+            const size_t count = sizes[b];
+            const LhCounts& counts = blocks[b];
             size_t bytes = 0;
             for (size_t i = 0; i < count; ++i) bytes += bytesOf(plan.tokens[token + i]);
             cheapestPath(base, matches, byte, byte + bytes, pricesOf(format, counts, round < kRounds - 1), next);
@@ -241,6 +258,7 @@ LhSegmentPlan lhParseBest(const LhFormat& format, const uint8_t* data, size_t hi
         }
         plan.tokens.swap(next);
     }
-    plan.blockSizes = lhSplitBlocks(format, plan.tokens.data(), plan.tokens.size());
+    plan.tokens.swap(smallest);
+    plan.blockSizes = lhSplitBlocks(format, plan.tokens.data(), plan.tokens.size(), LhSizing::Exact);
     return plan;
 }
