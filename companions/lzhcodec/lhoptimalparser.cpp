@@ -14,7 +14,7 @@ constexpr unsigned kTakeOutright = 256;
 constexpr int kRounds = 6;
 constexpr uint32_t kScale = 16;  // prices in sixteenths of a bit
 // Block cuts are looked for between pieces of this many commands.
-constexpr size_t kPiece = 128;
+constexpr size_t kPiece = 64;
 // Cuts tried across a run of pieces before the search narrows.
 constexpr size_t kCoarseCuts = 32;
 
