@@ -97,55 +97,62 @@ MatchTable findMatches(const LhFormat& format, const uint8_t* data, size_t histo
     return table;
 }
 
+size_t bytesOf(LhToken t) {
+    const unsigned code = lhTokenCode(t);
+    return code < 256 ? 1 : code - 256 + kLhMinMatch;
+}
+
 // The cheapest commands for data[from, to) (offsets from the segment's
 // start `base`) under the prices, appended to `out`.
 void cheapestPath(const uint8_t* base, const MatchTable& matches, size_t from, size_t to, const Prices& prices,
                   std::vector<LhToken>& out) {
     const size_t n = to - from;
-    struct Step {
-        uint32_t cost;
-        uint16_t length;  // of the command that ends here: 1 a literal
-        uint32_t distance;
-    };
-    std::vector<Step> steps(n + 1, {std::numeric_limits<uint32_t>::max(), 0, 0});
-    steps[0].cost = 0;
+    // The cheapest cost of reaching each byte, and the command that ends
+    // there (a literal's token holds its byte, a match's its length and
+    // distance). Kept apart so that the loop over a match's lengths, where
+    // the time goes, can run a few lengths at once.
+    std::vector<uint32_t> cost(n + 1, std::numeric_limits<uint32_t>::max());
+    std::vector<LhToken> last(n + 1, 0);
+    cost[0] = 0;
+    const uint32_t* lengthPrice = prices.code + 256 - kLhMinMatch;  // by length
     for (size_t i = 0; i < n;) {
-        const uint32_t here = steps[i].cost;
+        const uint32_t here = cost[i];
         const size_t at = from + i;
-        if (uint32_t c = here + prices.code[base[at]]; c < steps[i + 1].cost) steps[i + 1] = {c, 1, 0};
+        if (uint32_t c = here + prices.code[base[at]]; c < cost[i + 1]) {
+            cost[i + 1] = c;
+            last[i + 1] = lhLiteralToken(base[at]);
+        }
         const LhMatch* m = matches.all.data() + matches.first[at];
         const LhMatch* end = matches.all.data() + matches.first[at + 1];
         const unsigned room = unsigned(std::min<size_t>(kLhMaxMatch, n - i));
         if (m != end && end[-1].length >= kTakeOutright && end[-1].length <= room) {
             const unsigned length = end[-1].length;
-            if (uint32_t c = here + prices.match(length, end[-1].distance); c < steps[i + length].cost)
-                steps[i + length] = {c, uint16_t(length), end[-1].distance};
+            if (uint32_t c = here + prices.match(length, end[-1].distance); c < cost[i + length]) {
+                cost[i + length] = c;
+                last[i + length] = lhMatchToken(length, end[-1].distance);
+            }
             i += length;
             continue;
         }
         unsigned length = kLhMinMatch;
         for (; m != end && length <= room; ++m) {
-            const uint32_t distancePrice = prices.distance[lhDistanceCode(m->distance - 1)];
-            const unsigned last = std::min(m->length, room);
-            for (; length <= last; ++length)
-                if (uint32_t c = here + prices.code[length - kLhMinMatch + 256] + distancePrice;
-                    c < steps[i + length].cost)
-                    steps[i + length] = {c, uint16_t(length), m->distance};
+            const uint32_t start = here + prices.distance[lhDistanceCode(m->distance - 1)];
+            const unsigned longest = std::min(m->length, room);
+            const LhToken token = lhMatchToken(kLhMinMatch, m->distance) - (LhToken{kLhMinMatch} << 16);
+            uint32_t* reach = cost.data() + i;
+            LhToken* ends = last.data() + i;
+            for (; length <= longest; ++length) {
+                const uint32_t c = start + lengthPrice[length], was = reach[length];
+                const bool cheaper = c < was;
+                reach[length] = cheaper ? c : was;
+                ends[length] = cheaper ? token + (LhToken{length} << 16) : ends[length];
+            }
         }
         ++i;
     }
     const size_t mark = out.size();
-    for (size_t i = n; i > 0;) {
-        const Step& s = steps[i];
-        out.push_back(s.length == 1 ? lhLiteralToken(base[from + i - 1]) : lhMatchToken(s.length, s.distance));
-        i -= s.length;
-    }
+    for (size_t i = n; i > 0; i -= bytesOf(last[i])) out.push_back(last[i]);
     std::reverse(out.begin() + std::ptrdiff_t(mark), out.end());
-}
-
-size_t bytesOf(LhToken t) {
-    const unsigned code = lhTokenCode(t);
-    return code < 256 ? 1 : code - 256 + kLhMinMatch;
 }
 
 // Counts of pieces of commands, summed from the start, so that any run of
