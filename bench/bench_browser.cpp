@@ -38,7 +38,7 @@ void useConsoleOnly() {
     terminal = {[] {}, [](int) { return false; }, [] {}, [] {}, [](bool) {}, [] { return false; },
                 [](const char*) {}};
     defaultColours();
-    listScreenReset();
+    listView.reset();
 }
 
 double bestMs(int runs, const std::function<void()>& step) {
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     // a page of rows, the scroll bar and the path line, on a clean console.
     const double screen = bestMs(runs, [] {
         consoleReset(25, 3);
-        listScreenReset();
+        listView.reset();
         drawScreen();
     });
     const double mark = bestMs(runs, [] { markAll(); });

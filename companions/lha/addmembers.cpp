@@ -262,7 +262,7 @@ void ArchiveWriter::submitAhead(const std::vector<Piece>& pieces, size_t& next) 
             continue;
         }
         PackedFile* out = packed_.back().get();
-        const PackMethod method = packMethodOf(cmd_.add.method);
+        const std::optional<LhEncodeMethod> method = packMethodOf(cmd_.add.method);
         const bool best = cmd_.add.best;
         const int dirFd = dirFd_;
         pool_.submit([out, &file, method, best, dirFd] {
@@ -375,21 +375,11 @@ int replaceArchive(const LhaCommand& cmd, OldArchive& old, const SourceWalk& sou
         why = "the archive is read-only";
         return -1;
     }
-    WorkFile work;
-    if (createReplacement(place, old.replaced() ? &old.info : nullptr, work) != 0) {
-        why = std::string("cannot create the new archive: ") + std::strerror(errno);
-        return -1;
-    }
-    ArchiveWriter writer(cmd, old, sources, place.dir.get(), work.fd());
-    int failed = writer.write(pieces, counts, wentIn);
-    if (!failed) failed = lha.hooks.syncFile(work.fd());
-    if (!failed) failed = work.place(place.base, old.replaced());
-    if (failed) {
-        why = std::string("cannot write the new archive: ") + std::strerror(errno);
-        return -1;
-    }
-    fsync(place.dir.get());
-    return 0;
+    auto write = [&](int fd) {
+        ArchiveWriter writer(cmd, old, sources, place.dir.get(), fd);
+        return writer.write(pieces, counts, wentIn);
+    };
+    return writeReplacement(place, old.replaced() ? &old.info : nullptr, write, why);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+#include "lhastate.h"
 
 namespace {
 
@@ -21,6 +24,14 @@ bool openPlace(const std::string& path, ArchivePlace& out) {
     return bool(out.dir);
 }
 
+int createReplacement(const ArchivePlace& place, const struct stat* old, WorkFile& work) {
+    if (work.create(place.dir.get(), "." + place.base, old ? 0600 : 0666) != 0) return -1;
+    if (!old) return 0;
+    if (fchmod(work.fd(), old->st_mode & 07777) != 0) return -1;
+    if (fchown(work.fd(), old->st_uid, old->st_gid) != 0 && errno != EPERM) return -1;
+    return 0;
+}
+
 }  // namespace
 
 bool locateArchive(const std::string& archive, ArchivePlace& out) {
@@ -33,11 +44,21 @@ bool locateArchive(const std::string& archive, ArchivePlace& out) {
 
 bool locateNewArchive(const std::string& archive, ArchivePlace& out) { return openPlace(archive, out); }
 
-int createReplacement(const ArchivePlace& place, const struct stat* old, WorkFile& work) {
-    if (work.create(place.dir.get(), "." + place.base, old ? 0600 : 0666) != 0) return -1;
-    if (!old) return 0;
-    if (fchmod(work.fd(), old->st_mode & 07777) != 0) return -1;
-    if (fchown(work.fd(), old->st_uid, old->st_gid) != 0 && errno != EPERM) return -1;
+int writeReplacement(const ArchivePlace& place, const struct stat* old, const std::function<int(int fd)>& write,
+                     std::string& why) {
+    WorkFile work;
+    if (createReplacement(place, old, work) != 0) {
+        why = std::string("cannot create the new archive: ") + std::strerror(errno);
+        return -1;
+    }
+    int failed = write(work.fd());
+    if (!failed) failed = lha.hooks.syncFile(work.fd());
+    if (!failed) failed = work.place(place.base, old != nullptr);
+    if (failed) {
+        why = std::string("cannot write the new archive: ") + std::strerror(errno);
+        return -1;
+    }
+    fsync(place.dir.get());
     return 0;
 }
 

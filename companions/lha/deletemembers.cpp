@@ -39,10 +39,8 @@ int writeKept(const ArchiveWalk& walk, const std::vector<ChosenMember>& deleted,
     return writeAll(fd, &endMark, 1);
 }
 
-// The new archive gets its owner and mode first, so that it never exists
-// with other permissions than the old one, even for the moment of the
-// rename. 0 when it replaced the old one; otherwise the old one is as it
-// was and nothing of the new one is left.
+// 0 when the new archive replaced the old one; otherwise the old one is as
+// it was and nothing of the new one is left.
 int replaceArchive(const ArchiveWalk& walk, const std::vector<ChosenMember>& deleted, NewArchive& out,
                    std::string& why) {
     struct stat old;
@@ -50,20 +48,7 @@ int replaceArchive(const ArchiveWalk& walk, const std::vector<ChosenMember>& del
         why = std::strerror(errno);
         return -1;
     }
-    WorkFile work;
-    if (createReplacement(out, &old, work) != 0) {
-        why = std::string("cannot create the new archive: ") + std::strerror(errno);
-        return -1;
-    }
-    int failed = writeKept(walk, deleted, work.fd());
-    if (!failed) failed = lha.hooks.syncFile(work.fd());
-    if (!failed) failed = work.place(out.base, true);
-    if (failed) {
-        why = std::string("cannot write the new archive: ") + std::strerror(errno);
-        return -1;
-    }
-    fsync(out.dir.get());
-    return 0;
+    return writeReplacement(out, &old, [&](int fd) { return writeKept(walk, deleted, fd); }, why);
 }
 
 // d acts on all it was asked to or on nothing: a member list naming a

@@ -103,15 +103,6 @@ private:
     FILE* lines_;
 };
 
-std::vector<std::string> damageTexts(const ArchiveWalk& walk) {
-    std::vector<std::string> texts;
-    for (const auto& [offset, length] : walk.skipped) texts.push_back(skippedDamageText(offset, length));
-    if (walk.stoppedAtDamage)
-        texts.push_back("damaged header at offset " + std::to_string(walk.endPosition) + ", after " +
-                        std::to_string(walk.memberCount) + " members");
-    return texts;
-}
-
 }  // namespace
 
 int listMembersAsJson(const LhaCommand& cmd) {

@@ -100,14 +100,7 @@ constexpr uint8_t kMacLhaOs = 'm';
 // else the DOS stamp read as UTC.
 int64_t memberTime(const MemberHeader& member) {
     if (member.hasUnixTime) return member.unixTime;
-    const DosDateTime t = unpackDosDateTime(member.dosDate, member.dosTime);
-    struct tm parts{};
-    parts.tm_year = int(t.year) - 1900;
-    parts.tm_mon = int(t.month) - 1;
-    parts.tm_mday = int(t.day);
-    parts.tm_hour = int(t.hour);
-    parts.tm_min = int(t.minute);
-    parts.tm_sec = int(t.second);
+    std::tm parts = tmOf(unpackDosDateTime(member.dosDate, member.dosTime));
     return int64_t(timegm(&parts));
 }
 

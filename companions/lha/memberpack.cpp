@@ -100,16 +100,6 @@ bool changedWhileRead(const struct stat& before, int fd, uint64_t length) {
     return fstat(fd, &after) != 0 || !sameFile(before, after) || uint64_t(after.st_size) != length;
 }
 
-const char* methodName(PackMethod method) {
-    switch (method) {
-        case PackMethod::Lh5: return "-lh5-";
-        case PackMethod::Lh6: return "-lh6-";
-        case PackMethod::Lh7: return "-lh7-";
-        case PackMethod::Store: break;
-    }
-    return "-lh0-";
-}
-
 // The file as it is, when packing was not asked or did not pay.
 bool store(int fd, int dirFd, PackedFile& out, uint16_t expectedCrc, bool checkCrc) {
     resetOutput(out);
@@ -130,12 +120,12 @@ bool store(int fd, int dirFd, PackedFile& out, uint16_t expectedCrc, bool checkC
 
 }  // namespace
 
-PackMethod packMethodOf(int switchDigit) {
+std::optional<LhEncodeMethod> packMethodOf(int switchDigit) {
     switch (switchDigit) {
-        case 0: return PackMethod::Store;
-        case 6: return PackMethod::Lh6;
-        case 7: return PackMethod::Lh7;
-        default: return PackMethod::Lh5;
+        case 0: return std::nullopt;
+        case 6: return LhEncodeMethod::Lh6;
+        case 7: return LhEncodeMethod::Lh7;
+        default: return LhEncodeMethod::Lh5;
     }
 }
 
@@ -145,8 +135,8 @@ bool sameFile(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-void packFile(const std::string& hostPath, const struct stat& walked, PackMethod method, bool best, int dirFd,
-              PackedFile& out) {
+void packFile(const std::string& hostPath, const struct stat& walked, std::optional<LhEncodeMethod> method, bool best,
+              int dirFd, PackedFile& out) {
     FileHandle file(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file || fstat(file.get(), &out.read) != 0) {
         out.why = std::strerror(errno);
@@ -156,16 +146,13 @@ void packFile(const std::string& hostPath, const struct stat& walked, PackMethod
         out.why = "replaced by another file since the walk, not added";
         return;
     }
-    if (method == PackMethod::Store) {
+    if (!method) {
         store(file.get(), dirFd, out, 0, false);
         return;
     }
-    std::memcpy(out.method, methodName(method), 6);
+    std::memcpy(out.method, lhEncodeMethodName(*method), 6);
     PackedOutput sink(out, dirFd);
-    const LhEncodeMethod encoding = method == PackMethod::Lh6   ? LhEncodeMethod::Lh6
-                                    : method == PackMethod::Lh7 ? LhEncodeMethod::Lh7
-                                                                : LhEncodeMethod::Lh5;
-    LhEncoder packer(encoding, best ? LhEncodeEffort::Best : LhEncodeEffort::Default,
+    LhEncoder packer(*method, best ? LhEncodeEffort::Best : LhEncodeEffort::Default,
                      [&](const uint8_t* b, size_t n) { return sink.write(b, n); });
     uint64_t length;
     uint16_t crc;

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "lhencoder.h"
 #include "workfile.h"
 
-enum class PackMethod { Store, Lh5, Lh6, Lh7 };
-PackMethod packMethodOf(int switchDigit);  // /o0, /o5, /o6, /o7
+// What /o0, /o5, /o6 and /o7 ask for: none for /o0, which stores the file.
+std::optional<LhEncodeMethod> packMethodOf(int switchDigit);
 
 struct PackedFile {
     char method[6] = "-lh0-";
@@ -28,9 +30,9 @@ struct PackedFile {
 };
 
 // `walked` is the file as the walk saw it: one that is another file by now
-// is not read. `dirFd` is where a large result goes.
-void packFile(const std::string& hostPath, const struct stat& walked, PackMethod method, bool best, int dirFd,
-              PackedFile& out);
+// is not read. `dirFd` is where a large result goes. No method: stored.
+void packFile(const std::string& hostPath, const struct stat& walked, std::optional<LhEncodeMethod> method, bool best,
+              int dirFd, PackedFile& out);
 
 // The same file, same size, same times: what m checks before it removes a
 // source.

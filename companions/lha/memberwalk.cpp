@@ -112,21 +112,11 @@ std::string memberTextOf(const MemberHeader& member, const ArchiveWalk& walk) {
 }
 
 // The zone's offset comes from the local clock, as mktime looks at the zone
-// file again for every member: taken at the stamp read as UTC, then again at
-// the guess it gives, which lands on the right side of a change of summer
-// time.
+// file again for every member.
 time_t memberModificationTime(const MemberHeader& m) {
     if (m.hasUnixTime) return time_t(m.unixTime);
-    const DosDateTime stamp = unpackDosDateTime(m.dosDate, m.dosTime);
-    struct tm t{};
-    t.tm_year = int(stamp.year) - 1900;
-    t.tm_mon = int(stamp.month) - 1;
-    t.tm_mday = int(stamp.day);
-    t.tm_hour = int(stamp.hour);
-    t.tm_min = int(stamp.minute);
-    t.tm_sec = int(stamp.second);
+    std::tm t = tmOf(unpackDosDateTime(m.dosDate, m.dosTime));
     const time_t asUtc = timegm(&t);
     thread_local LocalClock clock;
-    const time_t guess = asUtc - time_t(clock.utcOffsetAt(asUtc));
-    return asUtc - time_t(clock.utcOffsetAt(guess));
+    return asUtc - time_t(clock.utcOffsetOfWallClock(asUtc));
 }

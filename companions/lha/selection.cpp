@@ -323,13 +323,19 @@ void forEachChosen(ArchiveWalk& walk, const MemberChoice& choice, const MemberVi
     }
 }
 
+std::vector<std::string> damageTexts(const ArchiveWalk& walk) {
+    std::vector<std::string> texts;
+    for (const auto& [offset, length] : walk.skipped) texts.push_back(skippedDamageText(offset, length));
+    if (walk.stoppedAtDamage)
+        texts.push_back("damaged header at offset " + std::to_string(walk.endPosition) + ", after " +
+                        std::to_string(walk.memberCount) + " members");
+    return texts;
+}
+
 void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk) {
     const std::string archive = shownName(cmd.archive);
-    for (const auto& [offset, length] : walk.skipped)
-        std::fprintf(lha.out, "LHA: %s: %s\n", archive.c_str(), skippedDamageText(offset, length).c_str());
-    if (!walk.stoppedAtDamage) return;
-    std::fprintf(lha.out, "LHA: %s: damaged header at offset %" PRIu64 ", after %zu members\n", archive.c_str(),
-                 walk.endPosition, walk.memberCount);
+    for (const std::string& text : damageTexts(walk))
+        std::fprintf(lha.out, "LHA: %s: %s\n", archive.c_str(), text.c_str());
 }
 
 int openCommandArchive(const LhaCommand& cmd, ArchiveWalk& walk) {

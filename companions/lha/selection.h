@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "lhacommand.h"
@@ -49,5 +50,8 @@ int openAndChoose(const LhaCommand& cmd, ArchiveWalk& walk, MemberChoice& choice
 // (the archive changed under us) marks the walk damaged there and ends it.
 void forEachChosen(ArchiveWalk& walk, const MemberChoice& choice, const MemberVisit& visit);
 
-// "LHA: ARCHIVE: damaged after N members" when the walk stopped early.
+// What the walk found damaged: the stretches it skipped, then where it
+// stopped early ("damaged header at offset N, after M members").
+std::vector<std::string> damageTexts(const ArchiveWalk& walk);
+// Each of them as "LHA: ARCHIVE: TEXT".
 void reportDamage(const LhaCommand& cmd, const ArchiveWalk& walk);

@@ -28,14 +28,14 @@ void layOutAgain(int rows) {
     const bool widthChanged = columns != screenCols();
     if (widthChanged) {
         setScreenCols(columns);
-        listScreen.scrollBar.setColumn(screenCols());
+        listView.fitWidth();
     }
     if (settings.rowsFromArgs || rows == screenRows()) {
         if (widthChanged) drawScreen();
         return;
     }
     setScreenRows(rows);
-    layOutRows();
+    listView.layOut();
     if (catalogue.lastIndex() < 0) {
         // The archive went with its last member (a message box says so over
         // the screen): the key line and the path over no rows.

@@ -18,29 +18,27 @@ namespace {
 void repaint() { drawScreen(); }
 
 void toggleMark(bool advance) {
-    seekEntry(listScreen.currentIndex);
-    if (isMarked(catalogue.currentEntry()))
+    if (listView.rowMarked(listView.currentRow()))
         unmarkCurrent(advance);
     else
         markCurrent(advance);
 }
 
 void showDirectories() {
-    if (showLastColumn(LastColumn::Directory)) repaint();
+    if (listView.showLastColumn(LastColumn::Directory)) repaint();
 }
 
 void showCrcs() {
-    if (showLastColumn(LastColumn::Crc)) repaint();
+    if (listView.showLastColumn(LastColumn::Crc)) repaint();
 }
 
 void flipLastColumn() {
-    showLastColumn(listScreen.showCrc ? LastColumn::Directory : LastColumn::Crc);
+    listView.showLastColumn(listView.showsCrc() ? LastColumn::Directory : LastColumn::Crc);
     repaint();
 }
 
 void memberDetailsBox() {
-    seekEntry(listScreen.currentIndex);
-    if (const ArchiveEntry* entry = catalogue.currentEntry()) showMemberDetails(runPaths.archivePath.c_str(), *entry);
+    if (listView.current() >= 0) showMemberDetails(runPaths.archivePath.c_str(), catalogue[listView.current()]);
 }
 
 void extractMenu() {
@@ -77,14 +75,14 @@ constexpr KeyAction kKeyMap[] = {
     {Key::F8, printList},
     {Key::F9, flipLastColumn},
     {Key::F10, extractMenu},
-    {Key::Home, [] { movePage(PageMove::First); }},
-    {Key::Up, [] { movePage(PageMove::LineUp); }},
-    {Key::PgUp, [] { movePage(PageMove::PageUp); }},
+    {Key::Home, [] { listView.page(PageMove::First); }},
+    {Key::Up, [] { listView.page(PageMove::LineUp); }},
+    {Key::PgUp, [] { listView.page(PageMove::PageUp); }},
     {Key::Left, [] { unmarkCurrent(true); }},
     {Key::Right, [] { markCurrent(true); }},
-    {Key::End, [] { movePage(PageMove::Last); }},
-    {Key::Down, [] { movePage(PageMove::LineDown); }},
-    {Key::PgDn, [] { movePage(PageMove::PageDown); }},
+    {Key::End, [] { listView.page(PageMove::Last); }},
+    {Key::Down, [] { listView.page(PageMove::LineDown); }},
+    {Key::PgDn, [] { listView.page(PageMove::PageDown); }},
     {Key::CtrlLeft, unmarkAll},
     {Key::CtrlRight, markAll},
     {Key::CtrlZ, [] { terminal.stopForShell(); }},

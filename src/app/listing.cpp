@@ -121,7 +121,7 @@ int listArchive(const char* path, ListForm form) {
     memoryRanOut = false;
     readerWords.clear();
     readerHooks.showMessage = messageToStderr;
-    showLastColumn(form == ListForm::RowsWithCrc ? LastColumn::Crc : LastColumn::Directory);
+    listView.showLastColumn(form == ListForm::RowsWithCrc ? LastColumn::Crc : LastColumn::Directory);
     ListingSink sink(fixedNameEncoding, form == ListForm::Json);
     const PathBytes pathBytes = fixedNameEncoding ? pathBytesOf(*fixedNameEncoding) : PathBytes::Single;
     const ReadOutcome outcome = readMembers(path, sink, pathBytes);

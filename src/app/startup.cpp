@@ -104,7 +104,7 @@ void removeWorkDir() {
 void fillSettings(int argc, char** argv) {
     runPaths.args.assign(argv, argv + argc);
     runPaths.archiveArg = argv[1];
-    setPathLine(argv[1]);
+    listView.setPathLine(argv[1]);
     runPaths.archivePath = absolutePath(argv[1]);
     runPaths.startDir = currentDir();
     runPaths.programDir = programDir(argv[0]);
@@ -131,7 +131,7 @@ int browse(const char* program, int argc, char** argv) {
     settings.startAttr = textAttr();
     takeColoursAndRows(argc, argv);
     setScreenCols(input.terminalColumns);
-    listScreenReset();
+    listView.reset();
     hideCursor();
     readerHooks.showMessage = showError;
     // The reader's messages are shown, and kept for stderr in case nothing

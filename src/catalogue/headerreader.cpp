@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "catalogue/littleendian.h"
+
 namespace {
 
 constexpr size_t kWindowSize = 64 * 1024;
 constexpr uint64_t kScanLimit = 4u << 20;  // self-extractor stubs are far smaller
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Programs known to carry archives: DOS and Windows (MZ), DOS .COM (a jump
 // first), Amiga (a hunk header), Atari TOS (0x601A) and X68000 (HU). Their

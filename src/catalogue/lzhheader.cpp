@@ -5,17 +5,11 @@
 #include <ctime>
 #include <string_view>
 
+#include "catalogue/littleendian.h"
 #include "platform/localclock.h"
 #include "platform/textcodec.h"
 
 namespace {
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-uint64_t le64(const uint8_t* p) { return le32(p) | (uint64_t{le32(p + 4)} << 32); }
 
 bool isSeparator(uint8_t c) { return c == 0xFF || c == '/' || c == '\\'; }
 

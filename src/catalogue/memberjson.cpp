@@ -83,23 +83,6 @@ bool isDate(const DosDateTime& d) {
     return d.hour < 24 && d.minute < 60 && d.second < 60;
 }
 
-std::tm tmOf(const DosDateTime& d) {
-    std::tm t{};
-    t.tm_year = static_cast<int>(d.year) - 1900;
-    t.tm_mon = static_cast<int>(d.month) - 1;
-    t.tm_mday = static_cast<int>(d.day);
-    t.tm_hour = static_cast<int>(d.hour);
-    t.tm_min = static_cast<int>(d.minute);
-    t.tm_sec = static_cast<int>(d.second);
-    return t;
-}
-
-// The local zone's offset at a wall-clock time, as mktime judges it.
-long offsetOfLocal(std::tm t) {
-    t.tm_isdst = -1;
-    return mktime(&t) == static_cast<time_t>(-1) ? 0 : t.tm_gmtoff;
-}
-
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view utf8) {
@@ -120,17 +103,19 @@ void appendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-// The clock is per thread, as the header decoder's is.
+// The clock is per thread, as the header decoder's is. A DOS stamp is the
+// local wall clock's, and carries the offset the clock had there.
 std::string isoTimeOf(const MemberHeader& member) {
+    thread_local LocalClock clock;
     if (member.hasUnixTime) {
-        thread_local LocalClock clock;
         std::tm local{};
         if (clock.localTime(member.unixTime, local)) return isoText(local, local.tm_gmtoff);
     }
     const DosDateTime d = unpackDosDateTime(member.dosDate, member.dosTime);
     if (!isDate(d)) return {};
-    const std::tm t = tmOf(d);
-    return isoText(t, offsetOfLocal(t));
+    std::tm t = tmOf(d);
+    const int64_t wallAsUtc = int64_t(timegm(&t));  // a valid date: its fields stay as they are
+    return isoText(t, long(clock.utcOffsetOfWallClock(wallAsUtc)));
 }
 
 bool jsonNeedsEncoding(const MemberHeader& member) {

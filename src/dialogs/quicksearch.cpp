@@ -56,15 +56,26 @@ void applyKey(FieldText& search, uint8_t key, char32_t typed) {
     search.add(printableCharacter(key, typed));
 }
 
-// From the cursor forward; when nothing matches, the highlighted entry.
-ArchiveEntry* findMatch(std::u32string_view text) {
-    for (int32_t i = catalogue.indexOf(catalogue.currentEntry()); i <= catalogue.lastIndex(); ++i)
-        if (nameBegins(catalogue[i], text)) {
-            seekEntry(i);
-            return &catalogue[i];
-        }
-    seekEntry(listScreen.currentIndex);
-    return catalogue.currentEntry();
+// A row's name: its member's, or a directory's in the directory view
+// (".." is no name to find).
+bool rowBegins(int32_t row, std::u32string_view text) {
+    if (const FolderRow* folder = listView.folderAt(row)) {
+        if (folder->parent) return false;
+        const char* name = folder->name.c_str();
+        if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(name), folder->name.size(), text);
+        const std::u32string decoded = decodeText(folder->name, catalogue.nameEncoding());
+        return beginsWith(decoded, decoded.size(), text);
+    }
+    const int32_t member = listView.memberAt(row);
+    return member >= 0 && nameBegins(catalogue[member], text);
+}
+
+// The rows from `from` on, as they are shown; when nothing matches, the
+// highlighted row.
+int32_t findMatch(std::u32string_view text, int32_t from) {
+    for (int32_t row = from; row <= listView.lastRow(); ++row)
+        if (rowBegins(row, text)) return row;
+    return listView.currentRow();
 }
 
 void drawSearchBox(Box& box, const FieldText& search) {
@@ -86,13 +97,10 @@ bool inContinuationSet(uint8_t key, char32_t typed) {
 }
 
 // Where the next search starts: after the last match for Tab, else at the top.
-void setSearchStart(uint8_t key) {
-    if (key == Key::Tab && listScreen.currentIndex < catalogue.lastIndex())
-        seekEntry(listScreen.currentIndex + 1);
-    else if (key == Key::Tab)
-        seekEntry(listScreen.currentIndex);
-    else
-        seekEntry(0);
+int32_t searchStart(uint8_t key) {
+    if (key != Key::Tab) return 0;
+    const int32_t row = listView.currentRow();
+    return row < listView.lastRow() ? row + 1 : row;
 }
 
 }  // namespace
@@ -105,15 +113,15 @@ bool inSearchStartSet(uint8_t key) {
 bool startsSearch(uint8_t key, char32_t typed) { return typed >= 0x80 || inSearchStartSet(key); }
 
 void quickSearch(uint8_t firstKey, char32_t typed) {
-    if (!catalogue.firstEntry()) return;
+    if (listView.lastRow() < 0) return;
     Box box;
     FieldText search(kMaxSearch);
-    seekEntry(listScreen.currentIndex);
+    int32_t from = listView.currentRow();
     for (uint8_t key = firstKey;;) {
         applyKey(search, key, typed);
-        const ArchiveEntry* result = findMatch(search.text());
+        const int32_t found = findMatch(search.text(), from);
         mouseHide();
-        jumpToIndex(catalogue.indexOf(result));
+        listView.jumpTo(found);
         mouseShow();
         drawSearchBox(box, search);
         if (search.full()) {
@@ -124,9 +132,9 @@ void quickSearch(uint8_t firstKey, char32_t typed) {
         typed = typedCharacter();
         closeBox(box);
         if (!inContinuationSet(key, typed)) break;
-        setSearchStart(key);
+        from = searchStart(key);
     }
     setWindow(1, 1, kScreenCols, screenRows());
     hideCursor();
-    seekEntry(listScreen.currentIndex);
+    if (listView.current() >= 0) seekEntry(listView.current());
 }

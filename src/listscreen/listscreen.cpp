@@ -15,7 +15,7 @@
 #include "platform/utf8.h"
 #include "platform/colours.h"
 
-ListScreenState listScreen;
+ListView listView;
 
 namespace {
 
@@ -53,25 +53,37 @@ uint8_t keyLineKeyAt(int column) {
     return field < std::size(kFieldKeys) ? kFieldKeys[field] : 0;
 }
 
-void listScreenReset() {
-    listScreen.currentIndex = 0;
-    listScreen.topIndex = 0;
-    listScreen.pageRows = screenRows() - 3;
-    listScreen.scrollBar.layOut(listScreen.pageRows + 2);
-    listScreen.scrollBar.setColumn(screenCols());
-    listScreen.showCrc = false;
+void ListView::reset() {
+    rows_ = RowOrder();
+    arrangement_ = Arrangement();
+    current_ = 0;
+    top_ = 0;
+    pageRows_ = screenRows() - 3;
+    scrollBar_.layOut(pageRows_ + 2);
+    scrollBar_.setColumn(screenCols());
+    showCrc_ = false;
 }
 
-bool showLastColumn(LastColumn column) {
+bool ListView::showLastColumn(LastColumn column) {
     const bool crc = column == LastColumn::Crc;
-    if (listScreen.showCrc == crc) return false;
-    listScreen.showCrc = crc;
+    if (showCrc_ == crc) return false;
+    showCrc_ = crc;
     return true;
 }
 
-void setPathLine(std::string path) { listScreen.pathLine = std::move(path); }
+void ListView::place(int32_t topRow, int32_t currentRow) {
+    top_ = std::max(topRow, int32_t{0});
+    current_ = std::max(currentRow, int32_t{0});
+    seekCurrent();
+}
 
-void drawScreen() {
+void ListView::fitWidth() { scrollBar_.setColumn(screenCols()); }
+
+void ListView::seekCurrent() const {
+    if (current() >= 0) seekEntry(current());
+}
+
+void ListView::drawScreen() {
     WholeWidth whole;
     textAttr(colours.listAttr);
     clearWindow();
@@ -81,13 +93,47 @@ void drawScreen() {
     drawPage();
 }
 
-void drawStatusBar() {
+namespace {
+
+// A directory's stored path as the path line shows it.
+std::string folderText(const std::string& folder) {
+    std::string text = decodeToUtf8(folder, catalogue.nameEncoding());
+    if (!text.empty()) text += '\\';
+    return text;
+}
+
+}  // namespace
+
+// The archive path, and in the directory view the level shown under it;
+// at the right, the filter and an order other than the archive's.
+std::string ListView::statusText() const {
+    std::string text = pathLine_;
+    if (arrangement_.folders) text += "\\" + folderText(arrangement_.folder);
+    std::string notes;
+    if (!arrangement_.filter.empty()) notes += "Only " + decodeToUtf8(arrangement_.filter, catalogue.nameEncoding());
+    if (arrangement_.sortKey != SortKey::Archive || arrangement_.reversed) {
+        if (!notes.empty()) notes += "  ";
+        notes += std::string("By ") + sortKeyName(arrangement_.sortKey) + (arrangement_.reversed ? ", reversed" : "");
+    }
+    if (notes.empty()) return text;
+    // The notes keep their place at the right; a long path gives way.
+    std::u32string path = utf8Text(text), right = utf8Text(notes);
+    const int room = screenCols() - 2 - displayWidth(right);
+    if (room < 1) return notes;
+    cutToColumns(path, room);
+    std::string line;
+    for (char32_t c : path) appendUtf8(line, c);
+    line.append(static_cast<size_t>(screenCols() - displayWidth(path) - displayWidth(right)), ' ');
+    return line + notes;
+}
+
+void ListView::drawStatusBar() {
     WholeWidth whole;
     mouseHide();
     textAttr(colours.barAttr);
     gotoXY(1, screenRows());
     // Cut at the row's end: a longer path would wrap over its own start.
-    std::u32string path = utf8Text(listScreen.pathLine);
+    std::u32string path = utf8Text(statusText());
     cutToColumns(path, screenCols());
     putCodePoints(path);
     if (cursorX() > 1 || path.empty()) clearToLineEnd();
@@ -101,13 +147,13 @@ void drawStatusBar() {
     }
     gotoXY(1, 1);
     putGlyphs(reinterpret_cast<const char*>(kKeyLine), 80);
-    putAt(61, 1, listScreen.showCrc ? "F9 PAT   " : "F9  RC   ");
+    putAt(61, 1, showCrc_ ? "F9 PAT   " : "F9  RC   ");
     textAttr(colours.hotKeyAttr);
     for (const HotLetter& hot : kHotLetters) {
         gotoXY(hot.column, 1);
         putChar(static_cast<uint8_t>(hot.letter));
     }
-    if (listScreen.showCrc)
+    if (showCrc_)
         putAt(67, 1, "H");
     else
         putAt(64, 1, "C");
@@ -115,43 +161,77 @@ void drawStatusBar() {
     mouseShow();
 }
 
+bool ListView::rowMarked(int32_t row) const {
+    if (const FolderRow* folder = folderAt(row)) {
+        if (folder->parent || folder->members.empty()) return false;
+        for (int32_t index : folder->members)
+            if (!isMarked(&catalogue[index])) return false;
+        return true;
+    }
+    const int32_t member = memberAt(row);
+    return member >= 0 && isMarked(&catalogue[member]);
+}
+
+void ListView::markRow(int32_t row, bool marked) {
+    const uint8_t mark = marked ? kMarkedChar : kUnmarkedChar;
+    if (const FolderRow* folder = folderAt(row)) {
+        for (int32_t index : folder->members) catalogue[index].markChar = mark;
+        return;
+    }
+    if (const int32_t member = memberAt(row); member >= 0) catalogue[member].markChar = mark;
+}
+
 // Columns 2 to 79 by display width; where a wide character would cross
 // column 79 that column is a blank, so nothing of an earlier row stays. On a
 // wider screen a row fills its columns to the scroll bar.
-void drawRow(int32_t index, int rowOffset) {
+void ListView::drawRow(int32_t row, int rowOffset) {
     WholeWidth wholeWidth;
-    thread_local std::u32string row;
-    rowCharacters(index, row);
+    thread_local std::u32string text;
+    if (const FolderRow* folder = folderAt(row))
+        folderRowCharacters(*folder, rowMarked(row), catalogue.nameEncoding(), text, screenRowLayout());
+    else
+        rowCharacters(memberAt(row), text);
     if (rowOffset < 0 || rowOffset + 2 > screenRows() - 1) return;  // no list row there on a tiny screen
-    const size_t whole = row.size();
-    cutToColumns(row, rowCells());
+    const size_t whole = text.size();
+    cutToColumns(text, rowCells());
     gotoXY(2, rowOffset + 2);
-    putCodePoints(row);
-    if (row.size() < whole && cursorX() <= rowCells() + 1) putCodePoint(U' ');
+    putCodePoints(text);
+    if (text.size() < whole && cursorX() <= rowCells() + 1) putCodePoint(U' ');
     if (screenOrigin() > 0)
         while (cursorX() > 1 && cursorX() <= rowCells() + 1) putCodePoint(U' ');
 }
 
-void drawPage() {
+void ListView::drawPage() {
     WholeWidth whole;
-    const int32_t top = listScreen.topIndex;
-    const int32_t last = catalogue.lastIndex() - top > listScreen.pageRows ? top + listScreen.pageRows
-                                                                         : catalogue.lastIndex();
+    const int32_t last = lastRow() - top_ > pageRows_ ? top_ + pageRows_ : lastRow();
     textAttr(colours.listAttr);
     mouseHide();
-    for (int32_t i = top; i <= last; ++i) drawRow(i, i - top);
-    drawCursorRow();
+    for (int32_t i = top_; i <= last; ++i) drawRow(i, i - top_);
+    if (lastRow() >= 0) drawCursorRow();
     mouseShow();
 }
 
-static void drawHighlightRow(uint8_t attr) {
+void ListView::drawCursorRow() {
     WholeWidth whole;
-    textAttr(attr);
+    textAttr(colours.cursorAttr);
     mouseHide();
-    drawRow(listScreen.currentIndex, listScreen.currentIndex - listScreen.topIndex);
+    drawRow(current_, current_ - top_);
     mouseShow();
+    seekCurrent();
 }
 
-void drawCursorRow() { drawHighlightRow(colours.cursorAttr); }
+void ListView::drawPlainRow() {
+    WholeWidth whole;
+    textAttr(colours.listAttr);
+    mouseHide();
+    drawRow(current_, current_ - top_);
+    mouseShow();
+    seekCurrent();
+}
 
-void drawPlainRow() { drawHighlightRow(colours.listAttr); }
+void drawScreen() { listView.drawScreen(); }
+void drawStatusBar() { listView.drawStatusBar(); }
+void drawPage() { listView.drawPage(); }
+void drawRow(int32_t row, int rowOffset) { listView.drawRow(row, rowOffset); }
+void drawCursorRow() { listView.drawCursorRow(); }
+void drawPlainRow() { listView.drawPlainRow(); }

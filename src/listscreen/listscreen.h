@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scrollbar.h"
+#include "listscreen/listview.h"
 #include "platform/textcodec.h"
 
 constexpr int kRowBufferSize = 81;
@@ -15,35 +15,16 @@ constexpr int kRowColumns = 80;  // a row's text is cut there
 
 struct ArchiveEntry;
 
-struct ListScreenState {
-    int32_t currentIndex;  // the highlighted entry
-    int32_t topIndex;  // entry on row 2
-    ScrollBar scrollBar;  // in column 80, its down arrow on row screenRows - 1
-    int pageRows;      // screenRows - 3: the page shows pageRows + 1 rows
-    bool showCrc;      // last column: CRC instead of directory
-    std::string pathLine;  // argument 1 as typed, for the last row
-};
-
-extern ListScreenState listScreen;
-
-
-void listScreenReset();  // the first entry highlighted on top, the thumb at the top, showCrc off, pageRows from screenRows
-
-// The last column of the rows: the member's directory or its CRC. True when
-// that changed (the caller redraws).
-enum class LastColumn { Directory, Crc };
-bool showLastColumn(LastColumn column);
-// The archive path as typed, for the last row.
-void setPathLine(std::string path);
-
 // The key a click on column `column` of the key line stands for; the
 // separators between the fields give none.
 uint8_t keyLineKeyAt(int column);
 
+// The drawing and the moves of the list view under their own names, on
+// the browser's list view.
 void drawScreen();
 void drawStatusBar();
 void drawPage();
-void drawRow(int32_t index, int rowOffset);
+void drawRow(int32_t row, int rowOffset);
 // The row of an entry as characters: the mark, the name in a field of 15
 // columns, size, date, time and method, then the directory in 28 columns
 // or the CRC; names and directories read in `encoding` and measured by
@@ -66,6 +47,11 @@ void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32str
                    const RowLayout& layout);
 // The catalogue's entry `index` in the catalogue's encoding; moves the cursor there.
 void rowCharacters(int32_t index, std::u32string& row);
+// A directory's row of the directory view, as long as a member's row so
+// that it covers one: the mark (all its members marked), its name, "<DIR>"
+// and how many members it holds; ".." and "<UP>" for the one above.
+void folderRowCharacters(const FolderRow& folder, bool marked, TextEncoding encoding, std::u32string& row,
+                         const RowLayout& layout);
 // The row as text outside the screen (--list, the printer): UTF-8, at most
 // `maxColumns` columns of it, no trailing blanks, the mark a '>' or a blank
 // rather than the screen's 0x10 and 0xFF; no line end. The names are read
@@ -84,35 +70,5 @@ void drawScrollBar();
 void placeThumb();
 void scrollRows(int n);
 void scrollListWindow(int direction);  // -1 up (deleteLine), +1 down (insertLine)
-void moveCursorTo(int32_t target);
-void jumpToIndex(int32_t target);
-
-// The moves of the highlight by the keys: a row, a page (pageRows rows, so
-// the last row of the old page is the first of the new one and the
-// highlight keeps its screen row), or to either end.
-enum class PageMove { LineUp, LineDown, PageUp, PageDown, First, Last };
-void movePage(PageMove move);
-// The page laid out for the screen's present height, around the highlight:
-// pageRows, the top row and the scroll bar follow it (nothing is drawn).
-void layOutRows();
-// After the archive was read again: the first member highlighted on top.
-void showFromFirst();
-// The highlight on entry `index`: moved there within the page, else the page
-// drawn with the entry on it.
-void highlightEntry(int32_t index);
-
-// What the mouse finds on the list: the entry a list row shows (past the
-// last entry on a short list too), the highlight moved to an entry of the
-// page without scrolling, the thumb dragged along the track, and the page
-// scrolled to where the thumb was let go (the highlight kept where it is
-// still on the page).
-int32_t indexAtRow(int row);
-void highlightOnPage(int32_t index);
-// Whether the list is longer than a page, so that its thumb can be dragged.
-bool thumbDrags();
-void dragThumbTo(int row);
-void scrollToThumb();
-
-// The mark column of the rows shown, the highlighted row's mark in the
-// alert colour.
-void drawMarkColumn();
+void moveCursorTo(int32_t targetRow);
+void jumpToIndex(int32_t targetRow);

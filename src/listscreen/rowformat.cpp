@@ -126,7 +126,7 @@ int appendStamp(Text& out, const ArchiveEntry& entry) {
     out += Char(' ');
     const int method = appendMethod(out, entry.method);
     if (method < 5) out.append(static_cast<size_t>(5 - method), Char(' '));
-    if (listScreen.showCrc) {
+    if (listView.showsCrc()) {
         out.append(3, Char(' '));
         appendHex4(out, entry.crc);
         out.append(24, Char(' '));
@@ -161,7 +161,7 @@ std::string asciiRowText(const ArchiveEntry& entry, size_t maxColumns) {
     text += entry.markChar == kMarkedChar ? '>' : ' ';
     appendAsciiField(text, entry.name, kNameColumns);
     appendStamp(text, entry);
-    if (!listScreen.showCrc) {
+    if (!listView.showsCrc()) {
         appendAsciiField(text, entry.dirPath, kDirColumns);
         text += ' ';
     }
@@ -193,7 +193,7 @@ int rowParts(const ArchiveEntry& entry, TextEncoding encoding, bool spelled, con
     name += cp437ToUnicode(entry.markChar);
     int columns = 1 + appendField(name, entry.name, encoding, layout.nameColumns, spelled);
     columns += appendStamp(stamp, entry);
-    if (!listScreen.showCrc) {
+    if (!listView.showsCrc()) {
         columns += appendField(dir, entry.dirPath, encoding, layout.dirColumns, spelled) + 1;
         dir += U' ';
     }
@@ -256,6 +256,22 @@ std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding enco
 void rowCharacters(int32_t index, std::u32string& row) {
     seekEntry(index);
     rowCharacters(*catalogue.currentEntry(), catalogue.nameEncoding(), row, false, screenRowLayout());
+}
+
+// As long as a member's row of the layout with a name and directory that
+// fit: a shorter text would leave the end of the member row it covers.
+void folderRowCharacters(const FolderRow& folder, bool marked, TextEncoding encoding, std::u32string& row,
+                         const RowLayout& layout) {
+    row.clear();
+    row += cp437ToUnicode(marked ? kMarkedChar : kUnmarkedChar);
+    int columns = 1 + appendField(row, folder.name.c_str(), encoding, layout.nameColumns, false);
+    const size_t count = folder.members.size();
+    std::string stamp = folder.parent ? "    <UP>" : "   <DIR> " + std::to_string(count) + (count == 1 ? " member" : " members");
+    for (char c : stamp) row += static_cast<char32_t>(c);
+    columns += static_cast<int>(stamp.size());
+    const int wanted = layout.rowColumns - 3;
+    if (columns < wanted) row.append(static_cast<size_t>(wanted - columns), U' ');
+    if (columns > layout.rowColumns) cutToColumns(row, layout.rowColumns);
 }
 
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {

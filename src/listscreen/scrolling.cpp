@@ -1,4 +1,5 @@
 // Keeping the page and the scroll bar in step with the highlight.
+#include <algorithm>
 #include <cstdint>
 
 #include "catalogue/entries.h"
@@ -7,21 +8,18 @@
 #include "platform/console.h"
 #include "platform/colours.h"
 
-
 // The thumb stands for the top row, from 0 to the top of the last page.
-static int32_t lastTop() { return catalogue.lastIndex() - listScreen.pageRows; }
-
-void drawScrollBar() {
+void ListView::drawScrollBar() {
     WholeWidth whole;
     mouseHide();
-    listScreen.scrollBar.draw(listScreen.topIndex, lastTop(), alertAttr(), colours.barAttr);
+    scrollBar_.draw(top_, lastTop(), alertAttr(), colours.barAttr);
     mouseShow();
 }
 
-void placeThumb() {
+void ListView::placeThumb() {
     WholeWidth whole;
     mouseHide();
-    listScreen.scrollBar.placeThumb(listScreen.topIndex, lastTop(), alertAttr(), colours.barAttr);
+    scrollBar_.placeThumb(top_, lastTop(), alertAttr(), colours.barAttr);
     mouseShow();
 }
 
@@ -37,104 +35,95 @@ void scrollListWindow(int direction) {
     setWindow(1, 1, screenCols(), screenRows());
 }
 
-void scrollRows(int n) {
+void ListView::scrollRows(int n) {
     WholeWidth whole;
     textAttr(colours.listAttr);
     for (; n < 0; ++n) {
         scrollListWindow(-1);
-        ++listScreen.topIndex;
-        drawRow(listScreen.topIndex + listScreen.pageRows, listScreen.pageRows);
+        ++top_;
+        drawRow(top_ + pageRows_, pageRows_);
     }
     for (; n > 0; --n) {
         scrollListWindow(+1);
-        --listScreen.topIndex;
-        drawRow(listScreen.topIndex, 0);
+        --top_;
+        drawRow(top_, 0);
     }
 }
 
-void moveCursorTo(int32_t target) {
-    if (target == listScreen.currentIndex) return;
+void ListView::moveTo(int32_t row) {
+    if (row == current_) return;
     WholeWidth whole;
     uint16_t buttons = 0, x = 0, y = 0;
     if (mouse.mousePresent) mouseRead(buttons, x, y);
     mouseHide();
     drawPlainRow();
-    if (target - listScreen.topIndex > listScreen.pageRows || target < listScreen.topIndex)
-        scrollRows(listScreen.currentIndex - target);
-    listScreen.currentIndex = target;
+    if (row - top_ > pageRows_ || row < top_) scrollRows(current_ - row);
+    current_ = row;
     drawCursorRow();
     mouseMoveTo(x, y);
     mouseShow();
     placeThumb();
 }
 
-void jumpToIndex(int32_t target) {
-    const int32_t lastPageTop = lastTop();
-    if (catalogue.lastIndex() < listScreen.pageRows)
-        listScreen.topIndex = 0;
-    else if (target + listScreen.pageRows > catalogue.lastIndex())
-        listScreen.topIndex = lastPageTop;
+void ListView::jumpTo(int32_t row) {
+    if (lastRow() < pageRows_)
+        top_ = 0;
+    else if (row + pageRows_ > lastRow())
+        top_ = lastTop();
     else
-        listScreen.topIndex = target;
-    listScreen.currentIndex = target;
+        top_ = row;
+    current_ = row;
     WholeWidth whole;
     setWindow(1, 1, screenCols(), screenRows());
     drawPage();
     placeThumb();
 }
 
-namespace {
-
-void pageChanged() {
+void ListView::pageChanged() {
     drawPage();
     placeThumb();
 }
 
-void toFirst() {
-    if (listScreen.currentIndex == 0) return;
-    listScreen.currentIndex = listScreen.topIndex = 0;
+void ListView::toFirst() {
+    if (current_ == 0) return;
+    current_ = top_ = 0;
     pageChanged();
 }
 
-void toLast() {
-    if (listScreen.currentIndex == catalogue.lastIndex()) return;
-    listScreen.currentIndex = catalogue.lastIndex();
-    const int32_t top = lastTop();
-    listScreen.topIndex = top < 0 ? 0 : top;
+void ListView::toLast() {
+    if (current_ == lastRow()) return;
+    current_ = lastRow();
+    top_ = std::max(lastTop(), int32_t{0});
     pageChanged();
 }
 
 // The page step is pageRows, one less than the rows shown, so the last row
 // of the old page is the first row of the new one; the highlight keeps its
 // screen row.
-void pageUp() {
-    if (listScreen.topIndex <= 0) return;
-    int32_t top = listScreen.topIndex - listScreen.pageRows;
-    if (top < 0) top = 0;
-    listScreen.currentIndex -= listScreen.topIndex - top;
-    listScreen.topIndex = top;
+void ListView::pageUp() {
+    if (top_ <= 0) return;
+    const int32_t top = std::max(top_ - pageRows_, int32_t{0});
+    current_ -= top_ - top;
+    top_ = top;
     pageChanged();
 }
 
-void pageDown() {
-    if (listScreen.topIndex + listScreen.pageRows >= catalogue.lastIndex()) return;
-    int32_t top = listScreen.topIndex + listScreen.pageRows;
-    if (listScreen.topIndex + 2 * listScreen.pageRows > catalogue.lastIndex())
-        top = lastTop();
-    listScreen.currentIndex += top - listScreen.topIndex;
-    listScreen.topIndex = top;
+void ListView::pageDown() {
+    if (top_ + pageRows_ >= lastRow()) return;
+    int32_t top = top_ + pageRows_;
+    if (top_ + 2 * pageRows_ > lastRow()) top = lastTop();
+    current_ += top - top_;
+    top_ = top;
     pageChanged();
 }
 
-}  // namespace
-
-void movePage(PageMove move) {
+void ListView::page(PageMove move) {
     switch (move) {
         case PageMove::LineUp:
-            if (listScreen.currentIndex > 0) moveCursorTo(listScreen.currentIndex - 1);
+            if (current_ > 0) moveTo(current_ - 1);
             break;
         case PageMove::LineDown:
-            if (listScreen.currentIndex < catalogue.lastIndex()) moveCursorTo(listScreen.currentIndex + 1);
+            if (current_ < lastRow()) moveTo(current_ + 1);
             break;
         case PageMove::PageUp: pageUp(); break;
         case PageMove::PageDown: pageDown(); break;
@@ -145,67 +134,92 @@ void movePage(PageMove move) {
 
 // The highlight stays on the page: the top row moves as little as it must,
 // and never past the top of the last page.
-void layOutRows() {
-    listScreen.pageRows = screenRows() - 3;
-    int32_t top = listScreen.topIndex;
-    if (listScreen.currentIndex - top > listScreen.pageRows) top = listScreen.currentIndex - listScreen.pageRows;
-    if (top > lastTop()) top = lastTop();
-    if (top > listScreen.currentIndex) top = listScreen.currentIndex;
-    listScreen.topIndex = top < 0 ? 0 : top;
-    listScreen.scrollBar.layOut(listScreen.pageRows + 2);
+void ListView::layOut() {
+    pageRows_ = screenRows() - 3;
+    int32_t top = top_;
+    if (current_ - top > pageRows_) top = current_ - pageRows_;
+    top = std::min(top, lastTop());
+    top = std::min(top, current_);
+    top_ = std::max(top, int32_t{0});
+    scrollBar_.layOut(pageRows_ + 2);
 }
 
-void showFromFirst() {
-    listScreen.currentIndex = 0;
-    listScreen.topIndex = 0;
+void ListView::arrange(const Arrangement& arrangement) {
+    const int32_t member = current();
+    const FolderRow* folder = folderAt(current_);
+    const std::string folderPath = folder && !folder->parent ? folder->path : std::string();
+    arrangement_ = arrangement;
+    rows_ = arrangeRows(catalogue, arrangement_);
+    arrangedGeneration_ = catalogue.generation();
+    int32_t row = member >= 0 ? rowOf(member) : rows_.rowOfFolder(folderPath);
+    current_ = std::max(row, int32_t{0});
+    top_ = 0;
+    layOut();
+    seekCurrent();
+}
+
+void ListView::showFromFirst() {
+    if (arrangedGeneration_ != catalogue.generation() && !arrangement_.isArchiveOrder())
+        rows_ = arrangeRows(catalogue, arrangement_);
+    arrangedGeneration_ = catalogue.generation();
+    current_ = 0;
+    top_ = 0;
+    seekCurrent();
     drawScreen();
 }
 
-int32_t indexAtRow(int row) { return listScreen.topIndex + row - 2; }
+void ListView::highlight(int32_t row) {
+    if (row >= top_ && row - top_ <= pageRows_)
+        moveTo(row);
+    else
+        jumpTo(row);
+}
 
-void highlightOnPage(int32_t index) {
+void ListView::highlightOnPage(int32_t row) {
     drawPlainRow();
-    listScreen.currentIndex = index;
+    current_ = row;
     drawCursorRow();
 }
 
-bool thumbDrags() { return catalogue.lastIndex() > listScreen.pageRows; }
-
-void dragThumbTo(int row) {
+void ListView::dragThumbTo(int screenRow) {
     WholeWidth whole;
     mouseHide();
-    listScreen.scrollBar.moveThumbTo(row, alertAttr(), colours.barAttr);
+    scrollBar_.moveThumbTo(screenRow, alertAttr(), colours.barAttr);
     mouseShow();
 }
 
-void scrollToThumb() {
-    const int32_t top = static_cast<int32_t>(listScreen.scrollBar.positionAtThumb(lastTop()));
-    if (top == listScreen.topIndex) return;
+void ListView::scrollToThumb() {
+    const int32_t top = static_cast<int32_t>(scrollBar_.positionAtThumb(lastTop()));
+    if (top == top_) return;
     drawPlainRow();
-    listScreen.topIndex = top;
-    if (listScreen.currentIndex < top || listScreen.currentIndex > top + listScreen.pageRows)
-        listScreen.currentIndex = top;
+    top_ = top;
+    if (current_ < top || current_ > top + pageRows_) current_ = top;
     drawPage();
 }
 
-void drawMarkColumn() {
+void ListView::drawMarks() {
     WholeWidth whole;
     mouseHide();
-    const int32_t onPage = catalogue.lastIndex() - listScreen.topIndex;
-    const int32_t last = onPage < listScreen.pageRows ? onPage : listScreen.pageRows;
-    const int32_t cursorRow = listScreen.currentIndex - listScreen.topIndex;
+    const int32_t onPage = lastRow() - top_;
+    const int32_t last = std::min(onPage, int32_t{pageRows_});
+    const int32_t cursorRow = current_ - top_;
     for (int32_t i = 0; i <= last; ++i) {
+        if (folderAt(top_ + i)) {
+            // A directory's mark stands for all of its members'.
+            textAttr(i == cursorRow ? colours.cursorAttr : colours.listAttr);
+            drawRow(top_ + i, i);
+            continue;
+        }
         gotoXY(2, i + 2);
         textAttr(i == cursorRow ? alertAttr() : colours.listAttr);
-        putChar(catalogue[listScreen.topIndex + i].markChar);
+        putChar(catalogue[memberAt(top_ + i)].markChar);
     }
     mouseShow();
+    seekCurrent();
 }
 
-void highlightEntry(int32_t index) {
-    const bool onPage = index >= listScreen.topIndex && index - listScreen.topIndex <= listScreen.pageRows;
-    if (onPage)
-        moveCursorTo(index);
-    else
-        jumpToIndex(index);
-}
+void drawScrollBar() { listView.drawScrollBar(); }
+void placeThumb() { listView.placeThumb(); }
+void scrollRows(int n) { listView.scrollRows(n); }
+void moveCursorTo(int32_t targetRow) { listView.moveTo(targetRow); }
+void jumpToIndex(int32_t targetRow) { listView.jumpTo(targetRow); }

@@ -29,7 +29,7 @@ uint8_t scrollBarHit(ScrollBar::Part part) {
 }
 
 uint8_t barOrKeyLineHit(int column, int row) {
-    const ScrollBar::Part part = listScreen.scrollBar.partAt(column, row);
+    const ScrollBar::Part part = listView.scrollBar().partAt(column, row);
     if (part != ScrollBar::Part::None) return scrollBarHit(part);
     if (row == 1) return keyLineKeyAt(column);
     return 0;
@@ -43,10 +43,10 @@ bool onListRow(int column, int row) {
 // acts where it comes up, so a press dragged onto the scroll bar or the key
 // line is a click there.
 uint8_t listRowHit(int row) {
-    const int32_t index = indexAtRow(row);
-    if (index == listScreen.currentIndex)
+    const int32_t listRow = listView.rowAtScreenRow(row);
+    if (listRow == listView.currentRow())
         return hits.mouseButtons == 1 ? Key::LeftClickOnCursor : Key::Enter;
-    if (index <= catalogue.lastIndex()) highlightOnPage(index);
+    if (listRow <= listView.lastRow()) listView.highlightOnPage(listRow);
     while (hits.mouseButtons != 0)
         if (!awaitReport()) return 0;
     return barOrKeyLineHit(pollColumn(), pollRow());

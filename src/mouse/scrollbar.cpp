@@ -43,7 +43,7 @@ void checkHold(bool& held) {
     for (;;) {
         const bool fresh = takeReport();
         if (hits.mouseButtons == 0) return;
-        if (pollColumn() == listScreen.scrollBar.column()) {
+        if (pollColumn() == listView.scrollBar().column()) {
             repeatOnBar(held);
             return;
         }
@@ -52,13 +52,13 @@ void checkHold(bool& held) {
 }
 
 void dragThumb() {
-    if (!thumbDrags()) return;
+    if (!listView.thumbDrags()) return;
     for (;;) {
         const bool fresh = takeReport();
         const int row = pollRow();
-        if (row != listScreen.scrollBar.thumbRow() && listScreen.scrollBar.onTrack(row)) dragThumbTo(row);
-        if (hits.mouseButtons == 0 || pollColumn() != listScreen.scrollBar.column()) break;
+        if (row != listView.scrollBar().thumbRow() && listView.scrollBar().onTrack(row)) listView.dragThumbTo(row);
+        if (hits.mouseButtons == 0 || pollColumn() != listView.scrollBar().column()) break;
         if (!fresh && !awaitInput()) break;
     }
-    scrollToThumb();
+    listView.scrollToThumb();
 }

@@ -156,7 +156,7 @@ void highlightFirstAdded(const std::unordered_set<std::string>& before, const st
     for (const ArchiveEntry& entry : catalogue) {
         const std::string path = memberPathText(&entry);
         if (!before.count(path) || replaced.count(path)) {
-            highlightEntry(catalogue.indexOf(&entry));
+            listView.highlight(std::max(listView.rowOf(catalogue.indexOf(&entry)), int32_t{0}));
             return;
         }
     }

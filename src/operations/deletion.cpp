@@ -87,8 +87,7 @@ void readArchiveAgain() {
         archiveGone = true;
         drawEmptyListScreen();
     } else {
-        seekEntry(0);
-        showFromFirst();
+        listView.showFromFirst();
     }
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/entries.h"
+#include "catalogue/entrypattern.h"
 #include "catalogue/memberpattern.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineeditor.h"
@@ -19,9 +20,9 @@
 namespace {
 
 void setCurrentMark(uint8_t mark, bool advance) {
-    catalogue.currentEntry()->markChar = mark;
-    if (advance && listScreen.currentIndex < catalogue.lastIndex())
-        moveCursorTo(listScreen.currentIndex + 1);  // redraws the old row, new mark and all
+    listView.markRow(listView.currentRow(), mark == kMarkedChar);
+    if (advance && listView.currentRow() < listView.lastRow())
+        listView.moveTo(listView.currentRow() + 1);  // redraws the old row, new mark and all
     else
         redrawMarks();
 }
@@ -35,12 +36,6 @@ void setAllMarks(uint8_t mark) {
 // twice, with a second pattern or after unmarking.
 constexpr int kPatternFieldWidth = 59;
 char lastPattern[kPatternFieldWidth + 1];
-
-bool memberMatches(const ArchiveEntry& entry, std::string_view pattern) {
-    const std::string path = memberPath(&entry);
-    if (!hasNonAscii(path)) return matchPath(pattern, path);
-    return matchPath(pattern, catalogueText(path), PatternText::Utf8);
-}
 
 // The pattern typed, or empty for Esc or an empty field.
 std::string askPattern() {
@@ -81,14 +76,13 @@ void markAll() { setAllMarks(kMarkedChar); }
 void unmarkAll() { setAllMarks(kUnmarkedChar); }
 
 void redrawMarks() {
-    drawMarkColumn();
-    seekEntry(listScreen.currentIndex);
+    listView.drawMarks();
 }
 
 int32_t markMembersMatching(std::string_view pattern) {
     int32_t count = 0;
     for (ArchiveEntry& entry : catalogue)
-        if (memberMatches(entry, pattern)) {
+        if (entryMatches(entry, pattern, catalogue.nameEncoding())) {
             entry.markChar = kMarkedChar;
             ++count;
         }

@@ -130,5 +130,5 @@ void printList() {
         showError(kNotReady, spoolerSaid(said, status).c_str());
     else
         showError(sentNotice(said).c_str());
-    seekEntry(listScreen.currentIndex);
+    if (listView.current() >= 0) seekEntry(listView.current());
 }

@@ -148,3 +148,5 @@ int64_t LocalClock::utcOffsetAt(int64_t when) {
     const Stretch* s = stretchOf(when);
     return s ? s->offset : 0;
 }
+
+int64_t LocalClock::utcOffsetOfWallClock(int64_t wallAsUtc) { return utcOffsetAt(wallAsUtc - utcOffsetAt(wallAsUtc)); }

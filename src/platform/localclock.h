@@ -18,6 +18,11 @@ public:
     bool localTime(int64_t when, std::tm& out);
     // Seconds east of UTC at `when` (tm_gmtoff); 0 where localtime_r fails.
     int64_t utcOffsetAt(int64_t when);
+    // Seconds east of UTC where the local wall clock shows `wallAsUtc` (a
+    // wall-clock time read as if it were UTC): the offset there, then again
+    // at the moment that offset gives, which lands on the right side of a
+    // change of summer time.
+    int64_t utcOffsetOfWallClock(int64_t wallAsUtc);
 
 private:
     // [from, to): one offset, one summer-time flag, one zone name.

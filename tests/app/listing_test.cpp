@@ -38,14 +38,6 @@ std::vector<std::string> listedRows(const std::string& archive, ListForm form = 
     return rows;
 }
 
-LzhMember named(std::string name, std::string dir = "") {
-    LzhMember m;
-    m.name = std::move(name);
-    m.dir = std::move(dir);
-    m.data = "x";
-    return m;
-}
-
 std::string nameColumn(const std::string& row) { return row.substr(0, row.find("       1 ")); }
 
 // Does rowText decode names yet? Until it does, rows show CP437 glyphs.
@@ -61,8 +53,11 @@ bool rowsDecode() {
 TEST(ListArchive, RowsComeInArchiveOrderOnceEachWhateverNeedsTheChoice) {
     const TempArchive archive("order.lzh");
     const std::string& path = archive.path;
-    ASSERT_TRUE(writeBytes(path, lzhArchive({named("A.TXT"), named("B.TXT"), named("\x95\x5C.TXT", "\x93\xFA\x96\x7B"),
-                                             named("C.TXT"), named("\x83\x5C")})));
+    ASSERT_TRUE(writeBytes(path, lzhArchive({{.name = "A.TXT", .data = "x"},
+                                             {.name = "B.TXT", .data = "x"},
+                                             {.name = "\x95\x5C.TXT", .dir = "\x93\xFA\x96\x7B", .data = "x"},
+                                             {.name = "C.TXT", .data = "x"},
+                                             {.name = "\x83\x5C", .data = "x"}})));
     const std::vector<std::string> rows = listedRows(path);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(nameColumn(rows[0]), " A.TXT          ");
@@ -77,7 +72,8 @@ TEST(ListArchive, RowsComeInArchiveOrderOnceEachWhateverNeedsTheChoice) {
 TEST(ListArchive, TheFixedEncodingListsFromTheFirstRow) {
     const TempArchive archive("fixed.lzh");
     const std::string& path = archive.path;
-    ASSERT_TRUE(writeBytes(path, lzhArchive({named("\xDC" "bung.txt"), named("A.TXT")})));
+    ASSERT_TRUE(
+        writeBytes(path, lzhArchive({{.name = "\xDC" "bung.txt", .data = "x"}, {.name = "A.TXT", .data = "x"}})));
     fixedNameEncoding = TextEncoding::Latin1;
     const std::vector<std::string> rows = listedRows(path);
     fixedNameEncoding.reset();
@@ -91,12 +87,9 @@ TEST(ListArchive, TheFixedEncodingListsFromTheFirstRow) {
 // and the columns after it stand where its spelled width puts them.
 TEST(ListArchive, InvisibleCharactersAreSpelled) {
     const std::string path = tempArchivePath("invisible.lzh");
-    LzhMember zeroWidth = named("A\u200B.TXT", "D\u2029IR");
-    LzhMember override = named("invoice\u202Etxt.exe");
-    for (LzhMember* m : {&zeroWidth, &override}) {
-        m->level = 2;
-        m->osId = 'U';
-    }
+    const LzhMember zeroWidth{
+        .level = 2, .name = "A\u200B.TXT", .dir = "D\u2029IR", .data = "x", .osId = 'U'};
+    const LzhMember override{.level = 2, .name = "invoice\u202Etxt.exe", .data = "x", .osId = 'U'};
     ASSERT_TRUE(writeBytes(path, lzhArchive({zeroWidth, override})));
     fixedNameEncoding = TextEncoding::Utf8;
     const std::vector<std::string> rows = listedRows(path);
@@ -116,10 +109,9 @@ TEST(ListArchive, InvisibleCharactersAreSpelled) {
 // the last line says.
 TEST(ListArchive, JsonLinesWaitForTheEncodingFromTheFirstCommentThatNeedsIt) {
     const std::string path = tempArchivePath("json.lzh");
-    LzhMember commented = named(std::string("PIC.IFF\0Sch\xF6n", 13));
-    LzhMember german = named("\xDC" "bung.txt");
-    commented.osId = german.osId = 'A';
-    ASSERT_TRUE(writeBytes(path, lzhArchive({named("A.TXT"), commented, german})));
+    const LzhMember commented{.name = std::string("PIC.IFF\0Sch\xF6n", 13), .data = "x", .osId = 'A'};
+    const LzhMember german{.name = "\xDC" "bung.txt", .data = "x", .osId = 'A'};
+    ASSERT_TRUE(writeBytes(path, lzhArchive({{.name = "A.TXT", .data = "x"}, commented, german})));
     const std::vector<std::string> lines = listedRows(path, ListForm::Json);
     unlink(path.c_str());
     ASSERT_EQ(lines.size(), 4u);
@@ -139,8 +131,9 @@ TEST(ListArchive, JsonLinesWaitForTheEncodingFromTheFirstCommentThatNeedsIt) {
 TEST(ListArchive, TheStatusSaysWhetherTheArchiveWasReadWhole) {
     const char* bin = std::getenv("LZH_BIN");
     if (!bin || !*bin) GTEST_SKIP() << "LZH_BIN is not set";
-    std::vector<LzhMember> members = {named("A.TXT"), named("B.TXT"), named("C.TXT")};
-    members[2].data = std::string(300, 'c');
+    const std::vector<LzhMember> members = {
+        {.name = "A.TXT", .data = "x"}, {.name = "B.TXT", .data = "x"}, {.name = "C.TXT", .data = std::string(300, 'c')},
+    };
     std::vector<LzhMemberLayout> layout;
     const std::string whole = lzhArchive(members, {}, &layout);
     struct Case {

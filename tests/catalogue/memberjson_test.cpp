@@ -68,14 +68,17 @@ private:
 
 TEST(MemberJson, TimesCarryTheirSecondsAndTheZonesOffset) {
     ZoneScope zone("CET-1CEST,M3.5.0,M10.5.0/3");
-    LzhMember winter, summerUnix, badStamp, level1Unix;
+    LzhMember winter, summer, summerUnix, badStamp, level1Unix;
     winter.dosDate = dosDate(1993, 1, 15);
     winter.dosTime = dosTime(12, 15, 58);
+    summer.dosDate = dosDate(1993, 7, 15);
+    summer.dosTime = dosTime(12, 15, 58);
     summerUnix.level = 2;
     summerUnix.unixTime = 1719835507;  // 2024-07-01 12:05:07 UTC
     badStamp.dosDate = static_cast<uint16_t>(13 << 9);  // month 0, day 0
     level1Unix.extHeaders = {lzhUnixTimeExt(1704067201)};  // 2024-01-01 00:00:01 UTC
     EXPECT_EQ(isoTimeOf(decoded(winter)), "1993-01-15T12:15:58+01:00");
+    EXPECT_EQ(isoTimeOf(decoded(summer)), "1993-07-15T12:15:58+02:00");
     EXPECT_EQ(isoTimeOf(decoded(summerUnix)), "2024-07-01T14:05:07+02:00");
     EXPECT_EQ(isoTimeOf(decoded(badStamp)), "");
     EXPECT_EQ(isoTimeOf(decoded(level1Unix)), "2024-01-01T01:00:01+01:00");

@@ -9,22 +9,17 @@
 #include "catalogue/nameencoding.h"
 #include "catalogue/reader.h"
 #include "readerfixture.h"
+#include "support/lzhwriter.h"
 #include "support/shiftjisnames.h"
 
 namespace {
 
-LzhMember directory(int level, std::string dir) {
-    LzhMember m = namedMember(level, "", std::move(dir));
-    m.method = "-lhd-";
-    return m;
-}
-
 std::vector<LzhMember> shiftJisMembers() {
     return {
-        namedMember(0, kSo + "\\" + kSo + ".TXT"),
-        namedMember(1, kHyou + ".TXT", kNihon),
-        namedMember(2, kHalfAiu + ".TXT", kSo),
-        directory(1, kPoto),
+        {.level = 0, .name = kSo + "\\" + kSo + ".TXT"},
+        {.level = 1, .name = kHyou + ".TXT", .dir = kNihon},
+        {.level = 2, .name = kHalfAiu + ".TXT", .dir = kSo},
+        {.level = 1, .method = "-lhd-", .name = "", .dir = kPoto},  // a directory
     };
 }
 
@@ -42,38 +37,47 @@ const std::vector<ChoiceCase>& choiceCases() {
          TextEncoding::ShiftJis,
          {"ソ\\ソ.TXT", "日本\\表.TXT", "ソ\\ｱｲｳ.TXT", "ポート\\"}},
         {"Latin-1 from an Amiga, though Shift-JIS would read the bytes too",
-         {namedMember(1, "\xDC" "bung.txt", "", 'A')},
+         {{.level = 1, .name = "\xDC" "bung.txt", .osId = 'A'}},
          TextEncoding::Latin1,
          {"Übung.txt"}},
-        {"UTF-8 from LHa for Unix", {namedMember(2, "日本.txt", "ソ", 'U')}, TextEncoding::Utf8, {"ソ\\日本.txt"}},
+        {"UTF-8 from LHa for Unix",
+         {{.level = 2, .name = "日本.txt", .dir = "ソ", .osId = 'U'}},
+         TextEncoding::Utf8,
+         {"ソ\\日本.txt"}},
         {"CP437 that Shift-JIS cannot read (a lead byte at the end)",
-         {namedMember(0, "CAF\x90"), namedMember(1, "\x8ERGER.TXT")},
+         {{.level = 0, .name = "CAF\x90"}, {.level = 1, .name = "\x8ERGER.TXT"}},
          TextEncoding::Cp437,
          {"CAFÉ", "ÄRGER.TXT"}},
-        {"bytes both CP437 and Shift-JIS read: Shift-JIS", {namedMember(1, "CAF\x82\xA0.TXT")}, TextEncoding::ShiftJis,
+        {"bytes both CP437 and Shift-JIS read: Shift-JIS",
+         {{.level = 1, .name = "CAF\x82\xA0.TXT"}},
+         TextEncoding::ShiftJis,
          {"CAFあ.TXT"}},
         {"an Amiga member of ASCII names leaves the others' encoding alone",
-         {namedMember(1, "README", "", 'A'), namedMember(1, "caf\xE9")},
+         {{.level = 1, .name = "README", .osId = 'A'}, {.level = 1, .name = "caf\xE9"}},
          TextEncoding::Cp437,
          {"README", "cafΘ"}},
-        {"ASCII names", {namedMember(1, "README.TXT", "DOCS")}, TextEncoding::Cp437, {"DOCS\\README.TXT"}},
+        {"ASCII names",
+         {{.level = 1, .name = "README.TXT", .dir = "DOCS"}},
+         TextEncoding::Cp437,
+         {"DOCS\\README.TXT"}},
         {"Latin-1 from an Amiga archive of level 0, which names no system: every name valid Shift-JIS, which "
          "would swallow a separator (0xE0 0x5C) and read user-defined characters",
-         {namedMember(0, "MUI\\Locale\\Catalogs\\catal\xE0\\mui.catalog"),
-          namedMember(0, "MUI\\Locale\\Catalogs\\espa\xF1ol\\mui.catalog"),
-          namedMember(0, "MUI\\Locale\\Catalogs\\fran\xE7" "ais\\mui.catalog"),
-          namedMember(0, "MUI\\Locale\\Catalogs\\portugu\xEAs\\mui.catalog")},
+         {{.level = 0, .name = "MUI\\Locale\\Catalogs\\catal\xE0\\mui.catalog"},
+          {.level = 0, .name = "MUI\\Locale\\Catalogs\\espa\xF1ol\\mui.catalog"},
+          {.level = 0, .name = "MUI\\Locale\\Catalogs\\fran\xE7" "ais\\mui.catalog"},
+          {.level = 0, .name = "MUI\\Locale\\Catalogs\\portugu\xEAs\\mui.catalog"}},
          TextEncoding::Latin1,
          {"MUI\\Locale\\Catalogs\\català\\mui.catalog", "MUI\\Locale\\Catalogs\\español\\mui.catalog",
           "MUI\\Locale\\Catalogs\\français\\mui.catalog", "MUI\\Locale\\Catalogs\\português\\mui.catalog"}},
         {"Latin-1 letters between letters, from Unix, where Shift-JIS reads rare kanji",
-         {namedMember(2, "fran\xE7" "ais.txt", "", 'U'), namedMember(2, "portugu\xEAs.txt", "", 'U')},
+         {{.level = 2, .name = "fran\xE7" "ais.txt", .osId = 'U'},
+          {.level = 2, .name = "portugu\xEAs.txt", .osId = 'U'}},
          TextEncoding::Latin1,
          {"français.txt", "português.txt"}},
         {"Shift-JIS of level 0: kana and kanji, 0x5C and 0x7C trail bytes, and a rare kanji that reads as two "
          "Latin-1 letters",
-         {namedMember(0, kSo + "\\" + kNihon + ".TXT"), namedMember(0, kPoto + ".DOC"),
-          namedMember(0, kHyou + kHalfAiu + ".TXT"), namedMember(0, "\xE7" "a.TXT")},
+         {{.level = 0, .name = kSo + "\\" + kNihon + ".TXT"}, {.level = 0, .name = kPoto + ".DOC"},
+          {.level = 0, .name = kHyou + kHalfAiu + ".TXT"}, {.level = 0, .name = "\xE7" "a.TXT"}},
          TextEncoding::ShiftJis,
          {"ソ\\日本.TXT", "ポート.DOC", "表ｱｲｳ.TXT", "軋.TXT"}},
     };
@@ -138,13 +142,13 @@ struct FixedCase {
 TEST_F(NameEncodingTest, AFixedEncodingOverridesTheChoiceAndTheSplitting) {
     const std::vector<FixedCase> cases = {
         // Read as single bytes, each 0x5C is a separator.
-        {"Shift-JIS read as Latin-1", {namedMember(0, kSo + "\\" + kSo + ".TXT")}, TextEncoding::Latin1,
+        {"Shift-JIS read as Latin-1", {{.level = 0, .name = kSo + "\\" + kSo + ".TXT"}}, TextEncoding::Latin1,
          {"â\\â\\.TXT"}},
-        {"Latin-1 read as Shift-JIS", {namedMember(1, "\xDC" "bung.txt", "", 'A')}, TextEncoding::ShiftJis,
+        {"Latin-1 read as Shift-JIS", {{.level = 1, .name = "\xDC" "bung.txt", .osId = 'A'}}, TextEncoding::ShiftJis,
          {"ﾜbung.txt"}},
-        {"Shift-JIS fixed: split as Shift-JIS from the start", {namedMember(1, kHyou + ".TXT", kSo)},
+        {"Shift-JIS fixed: split as Shift-JIS from the start", {{.level = 1, .name = kHyou + ".TXT", .dir = kSo}},
          TextEncoding::ShiftJis, {"ソ\\表.TXT"}},
-        {"UTF-8 read as CP437", {namedMember(2, "ü.txt", "", 'U')}, TextEncoding::Cp437, {"├╝.txt"}},
+        {"UTF-8 read as CP437", {{.level = 2, .name = "ü.txt", .osId = 'U'}}, TextEncoding::Cp437, {"├╝.txt"}},
     };
     for (const FixedCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -38,18 +38,6 @@ std::string unixArea(uint16_t mode, char version = 0) {
     return area + std::string{char(0xE8), 0x03, char(0xE8), 0x03};
 }
 
-LzhMember memberWith(int level, const char* method, const std::string& dir, const std::string& name,
-                     std::vector<LzhExtHeader> ext, uint8_t osId = 'U') {
-    LzhMember m;
-    m.level = level;
-    m.method = method;
-    m.dir = dir;
-    m.name = name;
-    m.osId = osId;
-    m.extHeaders = std::move(ext);
-    return m;
-}
-
 // As OS-9/68k writes it: the level-2 size counts from after the size field.
 std::string os9Level2Header(LzhMember m) {
     m.headerSize = uint32_t(lzhHeader(m).size() - 2);
@@ -70,17 +58,25 @@ struct ModeCase {
 std::vector<ModeCase> modeCases() {
     const uint16_t file = 0100755, link = 0120777, dir = 040755;
     return {
-        {"level 1, 0x50", lzhHeader(memberWith(1, "-lh5-", "", "RUN.SH", {modeExt(file)})), true, file, false, "",
-         "RUN.SH", ""},
-        {"level 2, 0x50", lzhHeader(memberWith(2, "-lh5-", "BIN", "RUN.SH", {modeExt(file)})), true, file, false, "BIN",
-         "RUN.SH", ""},
-        {"level 3, 0x50", lzhHeader(memberWith(3, "-lh5-", "", "RUN.SH", {modeExt(04711)})), true, 04711, false, "",
-         "RUN.SH", ""},
-        {"level 1, no 0x50", lzhHeader(memberWith(1, "-lh5-", "", "A.TXT", {})), false, 0, false, "", "A.TXT", ""},
-        {"0x50 of one byte", lzhHeader(memberWith(2, "-lh5-", "", "A.TXT", {{0x50, "\x01"}})), false, 0, false, "",
-         "A.TXT", ""},
-        {"OS-9/68k bits", os9Level2Header(memberWith(2, "-lh5-", "", "A.TXT", {modeExt(file)}, 'K')), false, 0, false, "",
-         "A.TXT", ""},
+        {"level 1, 0x50",
+         lzhHeader({.level = 1, .method = "-lh5-", .name = "RUN.SH", .osId = 'U', .extHeaders = {modeExt(file)}}),
+         true, file, false, "", "RUN.SH", ""},
+        {"level 2, 0x50",
+         lzhHeader({.level = 2, .method = "-lh5-", .name = "RUN.SH", .dir = "BIN", .osId = 'U',
+                    .extHeaders = {modeExt(file)}}),
+         true, file, false, "BIN", "RUN.SH", ""},
+        {"level 3, 0x50",
+         lzhHeader({.level = 3, .method = "-lh5-", .name = "RUN.SH", .osId = 'U', .extHeaders = {modeExt(04711)}}),
+         true, 04711, false, "", "RUN.SH", ""},
+        {"level 1, no 0x50",
+         lzhHeader({.level = 1, .method = "-lh5-", .name = "A.TXT", .osId = 'U'}),
+         false, 0, false, "", "A.TXT", ""},
+        {"0x50 of one byte",
+         lzhHeader({.level = 2, .method = "-lh5-", .name = "A.TXT", .osId = 'U', .extHeaders = {{0x50, "\x01"}}}),
+         false, 0, false, "", "A.TXT", ""},
+        {"OS-9/68k bits",
+         os9Level2Header({.level = 2, .method = "-lh5-", .name = "A.TXT", .osId = 'K', .extHeaders = {modeExt(file)}}),
+         false, 0, false, "", "A.TXT", ""},
         {"level 0, Unix area", level0WithArea("-lh0-", "SRC\\A.C", unixArea(0100644)), true, 0100644, false, "SRC",
          "A.C", ""},
         {"level 0, area of another version", level0WithArea("-lh0-", "A.C", unixArea(0100644, 1)), false, 0, false,
@@ -90,18 +86,26 @@ std::vector<ModeCase> modeCases() {
         {"level 0, PMarc comment", level0WithArea("-pm0-", "A.C", unixArea(0100644)), false, 0, false, "", "A.C", ""},
         {"level 0 link", level0WithArea("-lhd-", "sub/link|../target", unixArea(link)), true, link, true, "sub",
          "link", "../target"},
-        {"level 2 link", lzhHeader(memberWith(2, "-lhd-", "sub/link|/abs/path", "", {modeExt(link)})), true, link, true,
-         "sub", "link", "/abs/path"},
+        {"level 2 link",
+         lzhHeader({.level = 2, .method = "-lhd-", .name = "", .dir = "sub/link|/abs/path", .osId = 'U',
+                    .extHeaders = {modeExt(link)}}),
+         true, link, true, "sub", "link", "/abs/path"},
         // LHa for Unix puts the target's last part into the name field.
         {"level 1 link split over directory and name",
-         lzhHeader(memberWith(1, "-lhd-", "sub/link|/abs", "path", {modeExt(link)})), true, link, true, "sub", "link",
-         "/abs/path"},
-        {"link without a target", lzhHeader(memberWith(2, "-lhd-", "sub/link", "", {modeExt(link)})), true, link, true,
-         "sub", "link", ""},
-        {"directory with a bar", lzhHeader(memberWith(2, "-lhd-", "a|b", "", {modeExt(dir)})), true, dir, false, "",
-         "a", ""},
-        {"file with a link's mode", lzhHeader(memberWith(2, "-lh0-", "", "A.TXT", {modeExt(link)})), true, link, false,
-         "", "A.TXT", ""},
+         lzhHeader({.level = 1, .method = "-lhd-", .name = "path", .dir = "sub/link|/abs", .osId = 'U',
+                    .extHeaders = {modeExt(link)}}),
+         true, link, true, "sub", "link", "/abs/path"},
+        {"link without a target",
+         lzhHeader({.level = 2, .method = "-lhd-", .name = "", .dir = "sub/link", .osId = 'U',
+                    .extHeaders = {modeExt(link)}}),
+         true, link, true, "sub", "link", ""},
+        {"directory with a bar",
+         lzhHeader({.level = 2, .method = "-lhd-", .name = "", .dir = "a|b", .osId = 'U',
+                    .extHeaders = {modeExt(dir)}}),
+         true, dir, false, "", "a", ""},
+        {"file with a link's mode",
+         lzhHeader({.level = 2, .method = "-lh0-", .name = "A.TXT", .osId = 'U', .extHeaders = {modeExt(link)}}),
+         true, link, false, "", "A.TXT", ""},
     };
 }
 

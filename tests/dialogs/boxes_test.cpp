@@ -302,7 +302,7 @@ TEST(MessageBoxMouse, TheClickThatClosesItDoesNotActOnTheListAfterwards) {
     showError("Unable to read entire file.");
     EXPECT_EQ(pollMouse(MouseScreen::List), 0);
     EXPECT_EQ(readKey(), 'k');
-    EXPECT_EQ(listScreen.currentIndex, 0);
+    EXPECT_EQ(listView.currentRow(), 0);
     EXPECT_TRUE(sameCells(before, copyCells()));
 }
 

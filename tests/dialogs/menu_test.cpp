@@ -214,7 +214,7 @@ TEST(PickMenuMouse, TheChoosingClickDoesNotActOnTheListAfterwards) {
     EXPECT_EQ(extractScopeMenu(), 'H');
     EXPECT_EQ(pollMouse(MouseScreen::List), 0);
     EXPECT_EQ(readKey(), 'k');
-    EXPECT_EQ(listScreen.currentIndex, 0);
+    EXPECT_EQ(listView.currentRow(), 0);
     EXPECT_TRUE(sameCells(before, copyCells()));
 }
 

@@ -35,7 +35,7 @@ void showNames(const std::vector<std::string>& names, int rows = 25) {
 // The highlighted entry as the screen shows it: the row in cursorAttr.
 int32_t highlightedIndexOn(const ConsoleState& screen) {
     for (int row = 2; row < screen.screenRows; ++row)
-        if (screen.cells[row - 1][2].attr == colours.cursorAttr) return listScreen.topIndex + row - 2;
+        if (screen.cells[row - 1][2].attr == colours.cursorAttr) return listView.top() + row - 2;
     return -1;
 }
 
@@ -65,7 +65,7 @@ TEST(QuickSearch, TheExampleOfTwoNamesBeginningWithR) {
         EXPECT_EQ(highlightedIndexOn(shot(s)), expected[s]) << "after key " << s;
         EXPECT_EQ(shot(s).cursorShape, CursorShape::Normal);
     }
-    EXPECT_EQ(listScreen.currentIndex, 9);
+    EXPECT_EQ(listView.currentRow(), 9);
     EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 9);
     EXPECT_EQ(headless.readsPastEnd, 0);
     EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
@@ -126,7 +126,7 @@ TEST(QuickSearch, KeysThatEndItAndHowTheHighlightEnds) {
         for (uint8_t k : c.keys) scriptKey(k);
         scriptKey('!');  // must still be there afterwards
         quickSearch(c.first);
-        EXPECT_EQ(listScreen.currentIndex, c.highlighted) << c.what;
+        EXPECT_EQ(listView.currentRow(), c.highlighted) << c.what;
         EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), c.highlighted) << c.what;
         EXPECT_EQ(readKey(), '!') << c.what << ": the key that ended the search is dropped, nothing else";
         EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
@@ -151,7 +151,7 @@ TEST(QuickSearch, TheTwelfthCharacterEndsItAtOnce) {
     showNames(kNames);
     scriptText("BCDEFGH.IJKx");
     quickSearch('x');
-    EXPECT_EQ(listScreen.currentIndex, 8);
+    EXPECT_EQ(listView.currentRow(), 8);
     EXPECT_EQ(readKey(), 'x');
     EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
     expectScreenConsistent();
@@ -166,12 +166,12 @@ TEST(QuickSearch, AFailedSearchRedrawsThePageWithTheHighlightOnTop) {
     for (const Case& c : {Case{3, 3}, Case{30, 30}, Case{50, 37}, Case{0, 0}}) {
         showNumberedList(60);
         captureScreens();
-        for (int32_t i = 0; i < c.start; ++i) moveCursorTo(listScreen.currentIndex + 1);
-        ASSERT_EQ(listScreen.currentIndex, c.start);
+        for (int32_t i = 0; i < c.start; ++i) moveCursorTo(listView.currentRow() + 1);
+        ASSERT_EQ(listView.currentRow(), c.start);
         scriptKey(Key::Esc);
         quickSearch('q');
-        EXPECT_EQ(listScreen.currentIndex, c.start);
-        EXPECT_EQ(listScreen.topIndex, c.top) << c.start;
+        EXPECT_EQ(listView.currentRow(), c.start);
+        EXPECT_EQ(listView.top(), c.top) << c.start;
         expectScreenConsistent();
     }
 }
@@ -189,7 +189,7 @@ TEST(QuickSearch, AClickOnTheTabLineIsTabAndElsewhereEnds) {
         scriptKey(Key::Esc);
         scriptKey('!');
         quickSearch('r');
-        EXPECT_EQ(listScreen.currentIndex, c.highlighted) << c.column << "," << c.row;
+        EXPECT_EQ(listView.currentRow(), c.highlighted) << c.column << "," << c.row;
         EXPECT_EQ(readKey(), c.highlighted == 9 ? '!' : Key::Esc) << c.column << "," << c.row;
         EXPECT_EQ(mouse.visibility, 0) << "the pointer is shown again";
     }
@@ -219,7 +219,7 @@ TEST(QuickSearch, FindsDecodedNamesByAnAsciiPrefixAndByTypedCharacters) {
         scriptTyped(c.then);
         scriptKey(Key::Esc);
         quickSearch(c.first, c.typed);
-        EXPECT_EQ(listScreen.currentIndex, c.highlighted) << c.what;
+        EXPECT_EQ(listView.currentRow(), c.highlighted) << c.what;
         EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
     }
 }
@@ -230,7 +230,7 @@ TEST(QuickSearch, WideCharactersFillTheFieldByTheirColumns) {
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
     scriptTyped("\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2");
     quickSearch(Key::OtherCharacter, U'\u6F22');
-    EXPECT_EQ(listScreen.currentIndex, 1);
+    EXPECT_EQ(listView.currentRow(), 1);
     EXPECT_EQ(headless.readsPastEnd, 0);  // the sixth ended it, no Esc was needed
     ASSERT_EQ(shotCount(), 5);  // a wait after each of the first five
     EXPECT_EQ(shotRowText(4, 4, 58, 70), "\u6F22\u6F22\u6F22\u6F22\u6F22   ");

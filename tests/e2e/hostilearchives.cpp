@@ -14,38 +14,29 @@
 
 namespace {
 
-LzhMember stored(const std::string& name, const std::string& dir, const std::string& data, int level = 1) {
-    LzhMember m;
-    m.level = level;
-    m.name = name;
-    m.dir = dir;
-    m.data = data;
-    return m;
-}
-
 // The hostile first member of each case. Level 0 keeps a name's separators
 // in the name field (0xFF or '\'), as DOS and Amiga archivers wrote them.
 std::vector<LzhMember> hostileMembers() {
     using namespace std::string_literals;
     return {
-        stored("-\r*.*", "", "hostile 0"),
-        stored("X\" \"KEEP1.TXT", "", "hostile 1"),
-        stored("EVIL\n*.*", "", "hostile 2"),
-        stored("*.*", "", "hostile 3"),
-        stored("-m", "", "hostile 4"),
-        stored("@KEEP1.TXT", "", "hostile 5"),
-        stored("KEEP1.TXT", "..", "hostile 6"),
-        stored("keep1.txt", "", "hostile 7"),
-        stored("KEEP1.TXT\0junk"s, "", "hostile 8"),
-        stored("A B\tC", "", "hostile 9"),
-        stored("docs\xFF" "KEEP1.TXT", "", "hostile 10", 0),
-        stored("?EEP1.TXT", "DOCS", "hostile 11"),
+        {.name = "-\r*.*", .data = "hostile 0"},
+        {.name = "X\" \"KEEP1.TXT", .data = "hostile 1"},
+        {.name = "EVIL\n*.*", .data = "hostile 2"},
+        {.name = "*.*", .data = "hostile 3"},
+        {.name = "-m", .data = "hostile 4"},
+        {.name = "@KEEP1.TXT", .data = "hostile 5"},
+        {.name = "KEEP1.TXT", .dir = "..", .data = "hostile 6"},
+        {.name = "keep1.txt", .data = "hostile 7"},
+        {.name = "KEEP1.TXT\0junk"s, .data = "hostile 8"},
+        {.name = "A B\tC", .data = "hostile 9"},
+        {.level = 0, .name = "docs\xFF" "KEEP1.TXT", .data = "hostile 10"},
+        {.name = "?EEP1.TXT", .dir = "DOCS", .data = "hostile 11"},
     };
 }
 
 std::vector<LzhMember> keptMembers() {
-    return {stored("KEEP1.TXT", "", "keep one"), stored("KEEP1.TXT", "docs", "keep two"),
-            stored("KEEP2.TXT", "", "keep three")};
+    return {{.name = "KEEP1.TXT", .data = "keep one"}, {.name = "KEEP1.TXT", .dir = "docs", .data = "keep two"},
+            {.name = "KEEP2.TXT", .data = "keep three"}};
 }
 
 }  // namespace

@@ -9,26 +9,16 @@
 
 #include "support/lzhwriter.h"
 
-namespace {
-
-LzhMember stored(const std::string& name, const std::string& data) {
-    LzhMember m;
-    m.name = name;
-    m.data = data;
-    return m;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: namedarchive ARCHIVE\n");
         return 2;
     }
     const std::vector<LzhMember> members{
-        stored("\x93\xFA\x96\x7B\x8C\xEA.TXT", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\r\n"),  // 日本語.TXT: こんにちは
-        stored("\x83\x5C\x83\x74\x83\x67.DOC", "soft\r\n"),                                      // ソフト.DOC
-        stored("README.TXT", "plain\r\n"),
+        // 日本語.TXT: こんにちは
+        {.name = "\x93\xFA\x96\x7B\x8C\xEA.TXT", .data = "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\r\n"},
+        {.name = "\x83\x5C\x83\x74\x83\x67.DOC", .data = "soft\r\n"},  // ソフト.DOC
+        {.name = "README.TXT", .data = "plain\r\n"},
     };
     return writeBytes(argv[1], lzhArchive(members)) ? 0 : 1;
 }

@@ -392,9 +392,7 @@ TEST(LhaAdd, NamesAreStoredInTheEncodingAsked) {
 TEST(LhaAdd, NewNamesFollowTheArchivesEncoding) {
     TempDir dir;
     const std::string arc = dir / "jp.lzh";
-    LzhMember old = namedMember(1, kNihon + ".TXT");
-    old.data = "old";
-    writeFile(arc, lzhArchive({old}));
+    writeFile(arc, lzhArchive({{.level = 1, .name = kNihon + ".TXT", .data = "old"}}));
     writeFile(dir / "\xE6\x97\xA5\xE6\x9C\xAC" "2.txt", "new");  // 日本2.txt
     LhaRun run = runLha({"a", arc, dir.path + "/", "\xE6\x97\xA5\xE6\x9C\xAC" "2.txt"});
     EXPECT_EQ(run.status, 0) << run.output;

@@ -18,27 +18,22 @@ std::string le64Bytes(uint64_t v) {
     return out;
 }
 
-LzhMember small(const std::string& name) {
-    LzhMember m;
-    m.level = 2;
-    m.name = name;
-    m.data = name + " beside a big one\n";
-    m.unixTime = 739000000;
-    return m;
-}
+const LzhMember kBefore{
+    .level = 2, .name = "BEFORE.TXT", .data = "BEFORE.TXT beside a big one\n", .unixTime = 739000000};
+const LzhMember kAfter{.level = 2, .name = "AFTER.TXT", .data = "AFTER.TXT beside a big one\n", .unixTime = 739000000};
 
 // BEFORE.TXT, DVD.ISO (kBig zero bytes, never written: a hole), AFTER.TXT.
 // False when the file system cannot hold it.
 bool writeBigArchive(const std::string& path) {
-    LzhMember big;
-    big.level = 2;
-    big.name = "DVD.ISO";
-    big.originalSize = big.packedSize = uint32_t(kBig);  // the low 32 bits, as archivers write them
-    big.crc = 0;
-    big.unixTime = 739000000;
-    big.extHeaders = {{0x42, le64Bytes(kBig) + le64Bytes(kBig)}};
-    const std::string head = lzhMemberBytes(small("BEFORE.TXT")) + lzhHeader(big);
-    const std::string tail = lzhMemberBytes(small("AFTER.TXT")) + std::string(1, '\0');
+    const LzhMember big{.level = 2,
+                        .name = "DVD.ISO",
+                        .originalSize = uint32_t(kBig),  // the low 32 bits, as archivers write them
+                        .packedSize = uint32_t(kBig),
+                        .crc = 0,
+                        .unixTime = 739000000,
+                        .extHeaders = {{0x42, le64Bytes(kBig) + le64Bytes(kBig)}}};
+    const std::string head = lzhMemberBytes(kBefore) + lzhHeader(big);
+    const std::string tail = lzhMemberBytes(kAfter) + std::string(1, '\0');
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = pwrite(fd, head.data(), head.size(), 0) == ssize_t(head.size()) &&
@@ -80,7 +75,7 @@ TEST_F(LhaBigMember, DeletingTheBigMemberKeepsTheOthers) {
     LhaRun d = runLha({"d", archive, "DVD.ISO"});
     EXPECT_EQ(d.status, 0) << d.output;
     std::string bytes = readFile(archive);
-    EXPECT_EQ(bytes, lzhArchive({small("BEFORE.TXT"), small("AFTER.TXT")}));
+    EXPECT_EQ(bytes, lzhArchive({kBefore, kAfter}));
 }
 
 }  // namespace

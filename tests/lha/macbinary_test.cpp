@@ -73,21 +73,13 @@ std::string dataFork() {
     return text;
 }
 
-LzhMember macLhaMember(const std::string& name, const std::string& stream, int level, bool packed = false) {
-    LzhMember m;
-    m.level = level;
-    m.name = name;
+// A member as MacLHA writes it: its OS type, and the Mac file's time as the
+// Unix time and as Tokyo's DOS time.
+LzhMember byMacLha(LzhMember m) {
     m.osId = 'm';
     m.unixTime = kMemberTime;
     m.dosDate = dosDate(1993, 6, 2);
-    m.dosTime = dosTime(14, 46, 40);  // Tokyo's
-    m.data = stream;
-    if (packed) {
-        m.method = "-lh5-";
-        m.data = lhPack(kLh4Scheme, lhCommandsOf(stream, 3, 256, 8192));
-        m.originalSize = uint32_t(stream.size());
-        m.crc = lzhCrc16(stream);
-    }
+    m.dosTime = dosTime(14, 46, 40);
     return m;
 }
 
@@ -116,23 +108,32 @@ std::vector<MacCase> macCases() {
     };
     std::string badCrc = macBinary(twoBadCrc);
     badCrc[125] = char(badCrc[125] ^ 1);
-    LzhMember notMac = macLhaMember("Read Me", macBinary(plain), 1);
+    const std::string stream = macBinary(plain);
+    LzhMember notMac = byMacLha({.level = 1, .name = "Read Me", .data = stream});
     notMac.osId = 'M';
+    const LzhMember packed{.level = 2,
+                           .method = "-lh5-",
+                           .name = "Read Me",
+                           .data = lhPack(kLh4Scheme, lhCommandsOf(stream, 3, 256, 8192)),
+                           .originalSize = uint32_t(stream.size()),
+                           .crc = lzhCrc16(stream)};
     return {
-        {"level 1, stored", macLhaMember("Read Me", macBinary(plain), 1), data},
-        {"level 2, -lh5-", macLhaMember("Read Me", macBinary(plain), 2, true), data},
-        {"both forks: the data fork", macLhaMember("Read Me", macBinary(both), 1), data},
-        {"a resource fork alone", macLhaMember("Read Me", macBinary(resourceOnly), 2), resourceOnly.resourceFork},
-        {"MacBinary II, its CRC right", macLhaMember("Read Me", macBinary(two), 1), data},
-        {"MacBinary II, its CRC wrong", macLhaMember("Read Me", badCrc, 1), badCrc},
-        {"a MacBinary file archived as such", macLhaMember("Read Me.bin", macBinary(plain), 1), macBinary(plain)},
-        {"a time two days off", macLhaMember("Read Me", macBinary(farTime), 1), macBinary(farTime)},
-        {"a version byte set", macLhaMember("Read Me", changed(macBinary(plain), 0, 1), 1),
-         changed(macBinary(plain), 0, 1)},
-        {"a fork longer than the member", macLhaMember("Read Me", macBinary(plain).substr(0, 18176), 1),
-         macBinary(plain).substr(0, 18176)},
-        {"not from MacLHA", notMac, macBinary(plain)},
-        {"shorter than a header", macLhaMember("Read Me", "short\r", 1), "short\r"},
+        {"level 1, stored", byMacLha({.level = 1, .name = "Read Me", .data = stream}), data},
+        {"level 2, -lh5-", byMacLha(packed), data},
+        {"both forks: the data fork", byMacLha({.level = 1, .name = "Read Me", .data = macBinary(both)}), data},
+        {"a resource fork alone", byMacLha({.level = 2, .name = "Read Me", .data = macBinary(resourceOnly)}),
+         resourceOnly.resourceFork},
+        {"MacBinary II, its CRC right", byMacLha({.level = 1, .name = "Read Me", .data = macBinary(two)}), data},
+        {"MacBinary II, its CRC wrong", byMacLha({.level = 1, .name = "Read Me", .data = badCrc}), badCrc},
+        {"a MacBinary file archived as such", byMacLha({.level = 1, .name = "Read Me.bin", .data = stream}), stream},
+        {"a time two days off", byMacLha({.level = 1, .name = "Read Me", .data = macBinary(farTime)}),
+         macBinary(farTime)},
+        {"a version byte set", byMacLha({.level = 1, .name = "Read Me", .data = changed(stream, 0, 1)}),
+         changed(stream, 0, 1)},
+        {"a fork longer than the member", byMacLha({.level = 1, .name = "Read Me", .data = stream.substr(0, 18176)}),
+         stream.substr(0, 18176)},
+        {"not from MacLHA", notMac, stream},
+        {"shorter than a header", byMacLha({.level = 1, .name = "Read Me", .data = "short\r"}), "short\r"},
     };
 }
 
@@ -175,8 +176,7 @@ TEST(LhaMacBinary, DamageAnywhereInTheStreamFails) {
     const std::string stream = macBinary(plain);
     for (size_t at : {size_t(20), size_t(5000), stream.size() - 10}) {
         SCOPED_TRACE(at);
-        LzhMember m = macLhaMember("Read Me", stream, 1);
-        m.crc = lzhCrc16(stream);
+        LzhMember m = byMacLha({.level = 1, .name = "Read Me", .data = stream, .crc = lzhCrc16(stream)});
         m.data[at] = char(m.data[at] ^ 0x20);
         TempDir dir;
         const std::string archive = dir / "mac.lzh";

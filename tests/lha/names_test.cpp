@@ -14,16 +14,14 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-LzhMember member(int level, std::string name, std::string dir = "", uint8_t os = 'M') {
-    LzhMember m = namedMember(level, std::move(name), std::move(dir), os);
-    m.data = "data of " + m.name + "\n";
-    return m;
-}
-
 std::string shiftJisArchive(const TempDir& dir) {
     std::string path = dir / "sjis.lzh";
-    writeBytes(path, lzhArchive({member(0, kSo + "\\" + kSo + ".TXT"), member(1, kHyou + ".TXT", kNihon),
-                                 member(2, kHalfAiu + ".TXT", kSo), member(1, "\x82\xA0.TXT", kNihon)}));
+    std::vector<LzhMember> members = {{.level = 0, .name = kSo + "\\" + kSo + ".TXT"},
+                                      {.level = 1, .name = kHyou + ".TXT", .dir = kNihon},
+                                      {.level = 2, .name = kHalfAiu + ".TXT", .dir = kSo},
+                                      {.level = 1, .name = "\x82\xA0.TXT", .dir = kNihon}};
+    for (LzhMember& m : members) m.data = "data of " + m.name + "\n";
+    writeBytes(path, lzhArchive(members));
     return path;
 }
 
@@ -69,22 +67,24 @@ struct NamingCase {
 };
 
 TEST(LhaNames, TheOptionOrTheVariableSaysHowFilesAreNamed) {
-    const LzhMember both = member(1, "CAF\x82\xA0.TXT");  // CP437 and Shift-JIS alike
+    const LzhMember both{.level = 1, .name = "CAF\x82\xA0.TXT"};  // CP437 and Shift-JIS alike
     const std::vector<NamingCase> cases = {
         {"Shift-JIS over CP437", both, nullptr, {}, "CAFあ.TXT"},
         {"raw: the stored bytes", both, nullptr, {"--names=raw"}, "CAF\x82\xA0.TXT"},
         {"the variable", both, "cp437", {}, "CAFéá.TXT"},
         {"the variable, raw", both, "raw", {}, "CAF\x82\xA0.TXT"},
         {"the option wins over the variable", both, "cp437", {"--names=latin1"}, "CAFé\u00A0.TXT"},
-        {"Latin-1 from an Amiga", member(1, "\xDC" "bung.txt", "", 'A'), nullptr, {}, "Übung.txt"},
-        {"UTF-8 from Unix", member(2, "日本.txt", "", 'U'), nullptr, {}, "日本.txt"},
-        {"CP437", member(0, "CAF\x90"), nullptr, {}, "CAFÉ"},
-        {"a control byte stays the byte it was", member(1, "A\x01\x82\xA0"), nullptr, {}, "A\x01あ"},
+        {"Latin-1 from an Amiga", {.level = 1, .name = "\xDC" "bung.txt", .osId = 'A'}, nullptr, {}, "Übung.txt"},
+        {"UTF-8 from Unix", {.level = 2, .name = "日本.txt", .osId = 'U'}, nullptr, {}, "日本.txt"},
+        {"CP437", {.level = 0, .name = "CAF\x90"}, nullptr, {}, "CAFÉ"},
+        {"a control byte stays the byte it was", {.level = 1, .name = "A\x01\x82\xA0"}, nullptr, {}, "A\x01あ"},
     };
     for (const NamingCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive({c.stored})));
+        LzhMember stored = c.stored;
+        stored.data = "data of " + stored.name + "\n";
+        ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive({stored})));
         NamesVariable variable(c.variable);
         std::vector<std::string> args = {"x"};
         args.insert(args.end(), c.options.begin(), c.options.end());
@@ -111,7 +111,8 @@ TEST(LhaNames, InvisibleCharactersAreSpelledWhereTheNameIsShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         TempDir dir;
-        ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive({member(2, c.stored, "", 'U')})));
+        const LzhMember stored{.level = 2, .name = c.stored, .data = "data of " + c.stored + "\n", .osId = 'U'};
+        ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive({stored})));
         for (const char* verb : {"l", "v", "t", "x"}) {
             SCOPED_TRACE(verb);
             std::vector<std::string> args = {verb, dir / "a.lzh"};
@@ -130,8 +131,10 @@ TEST(LhaNames, InvisibleCharactersAreSpelledWhereTheNameIsShown) {
 TEST(LhaNames, Latin1NamesOfAnArchiveThatNamesNoSystemLandAsLatin1) {
     TempDir dir;
     std::vector<LzhMember> members;
-    for (const char* language : {"catal\xE0", "espa\xF1ol", "fran\xE7" "ais", "portugu\xEAs"})
-        members.push_back(member(0, std::string("MUI\\Locale\\Catalogs\\") + language + "\\mui.catalog"));
+    for (const char* language : {"catal\xE0", "espa\xF1ol", "fran\xE7" "ais", "portugu\xEAs"}) {
+        const std::string name = std::string("MUI\\Locale\\Catalogs\\") + language + "\\mui.catalog";
+        members.push_back({.level = 0, .name = name, .data = "data of " + name + "\n"});
+    }
     ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive(members)));
     NamesVariable unset(nullptr);
     LhaRun x = runLha({"x", dir / "a.lzh", dir / "out/"});

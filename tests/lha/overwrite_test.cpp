@@ -30,16 +30,10 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-LzhMember stored(const std::string& name, const std::string& dir, const std::string& data) {
-    LzhMember m;
-    m.name = name;
-    m.dir = dir;
-    m.data = data;
-    return m;
-}
-
 // Two members of different directories that e puts under one name.
-std::string twoReadMes() { return lzhArchive({stored("READ.ME", "A", "from A"), stored("READ.ME", "B", "from B")}); }
+std::string twoReadMes() {
+    return lzhArchive({{.name = "READ.ME", .dir = "A", .data = "from A"}, {.name = "READ.ME", .dir = "B", .data = "from B"}});
+}
 
 struct Asked {
     std::string member, onDisk, writtenBy;
@@ -119,10 +113,9 @@ std::string lastLine(const std::string& output) {
 }
 
 TEST(LhaSummary, TheLastLineSaysWhatTheRunDid) {
-    LzhMember bad = stored("BAD.TXT", "", "some data");
-    bad.crc = uint16_t(lzhCrc16("some data") ^ 1);
+    const LzhMember bad{.name = "BAD.TXT", .data = "some data", .crc = uint16_t(lzhCrc16("some data") ^ 1)};
     std::vector<LzhMember> many;
-    for (int i = 0; i < 1002; ++i) many.push_back(stored("F" + std::to_string(i), "", "x"));
+    for (int i = 0; i < 1002; ++i) many.push_back({.name = "F" + std::to_string(i), .data = "x"});
     struct Case {
         const char* what;
         std::vector<LzhMember> members;
@@ -131,12 +124,12 @@ TEST(LhaSummary, TheLastLineSaysWhatTheRunDid) {
         std::string summary;  // "T" the target
     };
     const Case cases[] = {
-        {"every member written", {stored("A.TXT", "", "a"), stored("B.TXT", "SUB", "b")}, {}, false,
+        {"every member written", {{.name = "A.TXT", .data = "a"}, {.name = "B.TXT", .dir = "SUB", .data = "b"}}, {}, false,
          "LHA: 2 files written to T"},
-        {"one of each", {stored("A.TXT", "", "a"), bad, stored("C.TXT", "", "c")}, {"C.TXT"}, false,
+        {"one of each", {{.name = "A.TXT", .data = "a"}, bad, {.name = "C.TXT", .data = "c"}}, {"C.TXT"}, false,
          "LHA: 1 file written to T, 1 failed, 1 skipped"},
         {"thousands", many, {}, false, "LHA: 1,002 files written to T"},
-        {"an entry of the member list names no member", {stored("A.TXT", "", "a")}, {}, true,
+        {"an entry of the member list names no member", {{.name = "A.TXT", .data = "a"}}, {}, true,
          "LHA: 0 files written to T, 1 missing"},
     };
     for (const Case& c : cases) {

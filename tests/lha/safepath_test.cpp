@@ -78,22 +78,13 @@ struct CraftedCase {
     int status;
 };
 
-LzhMember member(int level, const std::string& dir, const std::string& name) {
-    LzhMember m;
-    m.level = level;
-    m.dir = dir;
-    m.name = name;
-    m.data = "payload\n";
-    return m;
-}
-
 TEST(LhaSafePath, CraftedHostilePathsStayInside) {
     const CraftedCase cases[] = {
-        {"level 0 dotdot", member(0, "", "..\\..\\EVIL.TXT"), {}, 1},
-        {"level 0 drive", member(0, "", "C:\\EVIL.TXT"), {"EVIL.TXT"}, 0},
-        {"level 1 dotdot dir", member(1, "../..", "EVIL.TXT"), {}, 1},
-        {"level 2 absolute dir", member(2, "/etc", "EVIL.TXT"), {"etc", "etc/EVIL.TXT"}, 0},
-        {"level 3 dotdot name", member(3, "", "../EVIL.TXT"), {}, 1},
+        {"level 0 dotdot", {.level = 0, .name = "..\\..\\EVIL.TXT", .data = "payload\n"}, {}, 1},
+        {"level 0 drive", {.level = 0, .name = "C:\\EVIL.TXT", .data = "payload\n"}, {"EVIL.TXT"}, 0},
+        {"level 1 dotdot dir", {.level = 1, .name = "EVIL.TXT", .dir = "../..", .data = "payload\n"}, {}, 1},
+        {"level 2 absolute dir", {.level = 2, .name = "EVIL.TXT", .dir = "/etc", .data = "payload\n"}, {"etc", "etc/EVIL.TXT"}, 0},
+        {"level 3 dotdot name", {.level = 3, .name = "../EVIL.TXT", .data = "payload\n"}, {}, 1},
     };
     for (const CraftedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,7 +102,7 @@ TEST(LhaSafePath, CraftedHostilePathsStayInside) {
 TEST(LhaSafePath, MemberOverADirectoryIsRefused) {
     TempDir dir;
     std::string arc = dir / "a.lzh";
-    ASSERT_TRUE(writeBytes(arc, lzhArchive({member(1, "", "SUB")})));
+    ASSERT_TRUE(writeBytes(arc, lzhArchive({{.name = "SUB", .data = "payload\n"}})));
     ASSERT_EQ(mkdir((dir / "t").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir / "t/SUB").c_str(), 0755), 0);
     LhaRun run = runLha({"x", "/m", arc, dir / "t/"});

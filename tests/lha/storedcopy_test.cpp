@@ -51,34 +51,21 @@ struct StoredCase {
     Decoded outcome;
 };
 
-LzhMember stored(const std::string& data) {
-    LzhMember m;
-    m.data = data;
-    return m;
-}
-
 std::vector<StoredCase> storedCases() {
     const std::string big = varied(700 * 1024 + 17);  // past two of our blocks
-    std::vector<StoredCase> cases;
-    cases.push_back({"a small member", stored("some stored data\n"), Decoded::Good});
-    cases.push_back({"an empty member", stored(""), Decoded::Good});
-    cases.push_back({"a member of several blocks", stored(big), Decoded::Good});
-    StoredCase emptyBadCrc{"an empty member with a CRC", stored(""), Decoded::CrcError};
-    emptyBadCrc.member.crc = 0x1234;
-    cases.push_back(emptyBadCrc);
-    StoredCase badCrc{"a wrong CRC", stored(big), Decoded::CrcError};
-    badCrc.member.crc = uint16_t(lzhCrc16(big) ^ 0x8000);
-    cases.push_back(badCrc);
-    // The file is longer than its data: what there is comes out, then damage.
-    StoredCase longer{"an original size past the data", stored(big), Decoded::Damaged};
-    longer.member.originalSize = uint32_t(big.size() + 10);
-    cases.push_back(longer);
-    // More data than the file: the original size is taken, the rest left.
-    StoredCase shorter{"an original size short of the data", stored(big), Decoded::Good};
-    shorter.member.originalSize = uint32_t(big.size() - 1000);
-    shorter.member.crc = lzhCrc16(big.substr(0, big.size() - 1000));
-    cases.push_back(shorter);
-    return cases;
+    return {
+        {"a small member", {.data = "some stored data\n"}, Decoded::Good},
+        {"an empty member", {.data = ""}, Decoded::Good},
+        {"a member of several blocks", {.data = big}, Decoded::Good},
+        {"an empty member with a CRC", {.data = "", .crc = 0x1234}, Decoded::CrcError},
+        {"a wrong CRC", {.data = big, .crc = uint16_t(lzhCrc16(big) ^ 0x8000)}, Decoded::CrcError},
+        // The file is longer than its data: what there is comes out, then damage.
+        {"an original size past the data", {.data = big, .originalSize = uint32_t(big.size() + 10)}, Decoded::Damaged},
+        // More data than the file: the original size is taken, the rest left.
+        {"an original size short of the data",
+         {.data = big, .originalSize = uint32_t(big.size() - 1000), .crc = lzhCrc16(big.substr(0, big.size() - 1000))},
+         Decoded::Good},
+    };
 }
 
 TEST(LhaStoredCopy, EveryShapeComesOutAsLiblhasasNullDecoderMakesIt) {
@@ -109,8 +96,7 @@ TEST(LhaStoredCopy, ACutArchiveIsDamagedAfterWhatItHolds) {
     const std::string data = varied(300 * 1024);
     for (const char* method : kStoredMethods) {
         SCOPED_TRACE(method);
-        LzhMember m = stored(data);
-        m.method = method;
+        const LzhMember m{.method = method, .data = data};
         std::vector<LzhMemberLayout> layout;
         std::string whole = lzhArchive({m}, {}, &layout);
         TempDir dir;
@@ -132,7 +118,7 @@ TEST(LhaStoredCopy, ACutArchiveIsDamagedAfterWhatItHolds) {
 
 TEST(LhaStoredCopy, AnOutputThatFailsEndsTheCopyWithItsError) {
     TempDir dir;
-    ASSERT_TRUE(writeBytes(dir / "s.lzh", lzhArchive({stored(varied(600 * 1024))})));
+    ASSERT_TRUE(writeBytes(dir / "s.lzh", lzhArchive({{.data = varied(600 * 1024)}})));
     ArchiveWalk walk;
     std::string error;
     ASSERT_EQ(openArchive((dir / "s.lzh").c_str(), walk, error), 0) << error;
@@ -186,12 +172,10 @@ bool says(const LhaRun& run, const std::string& line) {
 TEST(LhaStoredCopy, DamagedMembersEndAsTheyDidThroughLiblhasa) {
     for (const char* method : kStoredMethods) {
         SCOPED_TRACE(method);
-        LzhMember good = stored("good data\n"), badCrc = stored(varied(5000)), cut = stored(varied(400 * 1024));
-        good.name = "GOOD.TXT";
-        badCrc.name = "BADCRC.TXT";
-        badCrc.crc = uint16_t(lzhCrc16(badCrc.data) ^ 1);
-        cut.name = "CUT.TXT";
-        for (LzhMember* m : {&good, &badCrc, &cut}) m->method = method;
+        const std::string bad = varied(5000);
+        const LzhMember good{.method = method, .name = "GOOD.TXT", .data = "good data\n"};
+        const LzhMember badCrc{.method = method, .name = "BADCRC.TXT", .data = bad, .crc = uint16_t(lzhCrc16(bad) ^ 1)};
+        const LzhMember cut{.method = method, .name = "CUT.TXT", .data = varied(400 * 1024)};
         std::vector<LzhMemberLayout> layout;
         std::string whole = lzhArchive({good, badCrc, cut}, {}, &layout);
         TempDir dir;

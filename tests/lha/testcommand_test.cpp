@@ -76,33 +76,25 @@ struct TestCase {
     int status;
 };
 
-LzhMember member(const char* name, const char* method, std::optional<uint16_t> crc = std::nullopt) {
-    LzhMember m;
-    m.name = name;
-    m.method = method;
-    m.data = "some stored data\n";
-    m.crc = crc;
-    return m;
-}
-
 TEST(LhaTest, OneLineAMemberAndASummary) {
-    const uint16_t wrong = uint16_t(lzhCrc16("some stored data\n") ^ 1);
-    LzhMember dir = member("", "-lhd-");
-    dir.dir = "DOCS";
-    dir.data.clear();
+    const std::string data = "some stored data\n";
+    const LzhMember a{.name = "A.TXT", .data = data};
+    const LzhMember badCrc{.name = "B.TXT", .data = data, .crc = uint16_t(lzhCrc16(data) ^ 1)};
+    const LzhMember unknown{.method = "-xyz-", .name = "C.TXT", .data = data};
+    const LzhMember dir{.method = "-lhd-", .name = "", .dir = "DOCS"};
     const TestCase cases[] = {
-        {"AllGood", {member("A.TXT", "-lh0-"), dir}, {}, {"Tested   A.TXT", "Tested   DOCS", "LHA: 2 members tested, all good"}, 0},
-        {"CrcError", {member("A.TXT", "-lh0-"), member("B.TXT", "-lh0-", wrong)}, {},
+        {"AllGood", {a, dir}, {}, {"Tested   A.TXT", "Tested   DOCS", "LHA: 2 members tested, all good"}, 0},
+        {"CrcError", {a, badCrc}, {},
          {"Tested   A.TXT", "Failed   B.TXT: CRC error", "LHA: 2 members tested, 1 bad"}, 1},
-        {"UnknownMethod", {member("C.TXT", "-xyz-")}, {},
+        {"UnknownMethod", {unknown}, {},
          {"Failed   C.TXT: Unknown method -xyz-", "LHA: 1 member tested, 1 bad"}, 1},
-        {"OnlyTheNamedMember", {member("A.TXT", "-lh0-"), member("B.TXT", "-lh0-", wrong)}, {"a.txt"},
+        {"OnlyTheNamedMember", {a, badCrc}, {"a.txt"},
          {"Tested   A.TXT", "LHA: 1 member tested, all good"}, 0},
-        {"NothingMatched", {member("A.TXT", "-lh0-")}, {"none.txt"}, {"LHA: no member to test"}, 2},
+        {"NothingMatched", {a}, {"none.txt"}, {"LHA: no member to test"}, 2},
         // "@LIST": a member list naming GONE.TXT, at an offset where no member starts.
-        {"ListEntryMatchingNothing", {member("A.TXT", "-lh0-")}, {"@LIST"},
+        {"ListEntryMatchingNothing", {a}, {"@LIST"},
          {"LHA: no member GONE.TXT at offset 9999; the archive has changed", "LHA: 0 members tested, 1 missing"}, 1},
-        {"ListEntryMissingBesideAGoodOne", {member("A.TXT", "-lh0-")}, {"@LIST", "a.txt"},
+        {"ListEntryMissingBesideAGoodOne", {a}, {"@LIST", "a.txt"},
          {"Tested   A.TXT", "LHA: 1 member tested, 1 missing"}, 1},
     };
     for (const TestCase& c : cases) {
@@ -133,7 +125,7 @@ TEST(LhaTest, OneLineAMemberAndASummary) {
 
 TEST(LhaTest, TheBrowsersLineTakesTheTargetAndIgnoresIt) {
     TempDir dir;
-    ASSERT_TRUE(writeBytes(dir / "t.lzh", lzhArchive({member("A.TXT", "-lh0-")})));
+    ASSERT_TRUE(writeBytes(dir / "t.lzh", lzhArchive({{.name = "A.TXT", .data = "some stored data\n"}})));
     LhaRun run = runLhaProgram({"t", "--", dir / "t.lzh", dir / "out/", "*.*"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(says(run, "Tested   A.TXT")) << run.output;

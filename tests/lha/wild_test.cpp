@@ -34,23 +34,12 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-LzhMember stored(const std::string& name, const std::string& data, int level) {
-    LzhMember m;
-    m.level = level;
-    m.name = name;
-    m.data = data;
-    return m;
-}
-
 // OS-9/68k: a level-2 header size that leaves out the size field itself.
 std::string os9Level2() {
-    LzhMember m = stored("OS9.TXT", "written on OS-9/68k\n", 2);
-    m.osId = 'K';
-    m.unixTime = 739'000'000;  // 1993-06-02 05:46:40 UTC
-    m.headerSize = uint32_t(lzhHeader(m).size() - 2);
-    LzhMember after = stored("NEXT.TXT", "the member after it\n", 2);
-    after.osId = 'K';
-    after.unixTime = 739'000'000;
+    LzhMember m{.level = 2, .name = "OS9.TXT", .data = "written on OS-9/68k\n", .unixTime = 739'000'000, .osId = 'K'};
+    m.headerSize = uint32_t(lzhHeader(m).size() - 2);  // unixTime: 1993-06-02 05:46:40 UTC
+    LzhMember after{
+        .level = 2, .name = "NEXT.TXT", .data = "the member after it\n", .unixTime = 739'000'000, .osId = 'K'};
     after.headerSize = uint32_t(lzhHeader(after).size() - 2);
     return lzhArchive({m, after});
 }
@@ -58,30 +47,28 @@ std::string os9Level2() {
 // A level-0 member with an extended area after its CRC: the Unix time
 // there wins over the DOS time, which is the writer's local time.
 LzhMember level0WithTime(const std::string& name, char os, uint32_t unixTime) {
-    LzhMember m = stored(name, name + " of level 0\n", 0);
-    m.level0Area = lzhUnixArea(os, unixTime, 0100644);
-    return m;
+    return {.level = 0, .name = name, .data = name + " of level 0\n", .level0Area = lzhUnixArea(os, unixTime, 0100644)};
 }
 
 // The Amiga archivers' comments: after the name's NUL (levels 0 and 1) and
 // in the comment extended header.
 std::string amigaComments() {
     using namespace std::string_literals;
-    LzhMember nul = stored("README\0Read this first"s, "read me\n", 1);
-    nul.osId = 'A';
-    LzhMember ext = stored("NOTES", "notes\n", 2);
-    ext.osId = 'A';
-    ext.unixTime = 739000000;
-    ext.extHeaders = {{0x3F, "Comment of the notes"}};
+    const LzhMember nul{.level = 1, .name = "README\0Read this first"s, .data = "read me\n", .osId = 'A'};
+    const LzhMember ext{.level = 2,
+                        .name = "NOTES",
+                        .data = "notes\n",
+                        .unixTime = 739000000,
+                        .osId = 'A',
+                        .extHeaders = {{0x3F, "Comment of the notes"}}};
     return lzhArchive({nul, ext});
 }
 
 // Self-extractors of other systems: the program, then the archive.
 std::string selfExtractor(const std::string& program, const std::string& method = "-lh0-") {
-    LzhMember a = stored("SFX.TXT", "packed in a program\n", 1);
-    LzhMember b = stored("SFX2.TXT", "and one more\n", 2);
-    b.unixTime = 739000000;
-    a.method = b.method = method;
+    const LzhMember a{.level = 1, .method = method, .name = "SFX.TXT", .data = "packed in a program\n"};
+    const LzhMember b{
+        .level = 2, .method = method, .name = "SFX2.TXT", .data = "and one more\n", .unixTime = 739000000};
     LzhArchiveOptions options;
     options.stub = program;
     return lzhArchive({a, b}, options);
@@ -89,23 +76,21 @@ std::string selfExtractor(const std::string& program, const std::string& method 
 
 // PMarc frames its extractor as a member of method -pms-.
 std::string pmarcFrame() {
-    LzhMember frame = stored("", std::string(1200, '\x4E'), 0);
-    frame.method = "-pms-";
-    return lzhMemberBytes(frame);
+    return lzhMemberBytes({.level = 0, .method = "-pms-", .name = "", .data = std::string(1200, '\x4E')});
 }
 
 // The Unix time of a level-1 0x54 header and of a level-2 header, both
 // at an odd second (1993-06-02 05:46:41 UTC), which DOS stamps cannot
 // hold: the rows show the minute, the files get the second.
 std::string exactTimes() {
-    LzhMember one = stored("ONE.TXT", "level 1 with a Unix time\n", 1);
-    one.osId = 'U';
-    one.dosDate = dosDate(1993, 6, 2);
-    one.dosTime = dosTime(5, 46, 40);
-    one.extHeaders = {lzhUnixTimeExt(739000001)};
-    LzhMember two = stored("TWO.TXT", "level 2\n", 2);
-    two.osId = 'U';
-    two.unixTime = 739000001;
+    const LzhMember one{.level = 1,
+                        .name = "ONE.TXT",
+                        .data = "level 1 with a Unix time\n",
+                        .dosDate = dosDate(1993, 6, 2),
+                        .dosTime = dosTime(5, 46, 40),
+                        .osId = 'U',
+                        .extHeaders = {lzhUnixTimeExt(739000001)}};
+    const LzhMember two{.level = 2, .name = "TWO.TXT", .data = "level 2\n", .unixTime = 739000001, .osId = 'U'};
     return lzhArchive({one, two});
 }
 
@@ -196,19 +181,17 @@ namespace {
 // it lists as -lk7- everywhere, and LHA decodes it as LHark's. The same
 // bytes under another OS type or level stay -lh7-, and are no standard
 // -lh7- stream.
-LzhMember lharkMember(const std::string& name, const std::string& packed, const std::string& data) {
-    LzhMember m = stored(name, packed, 1);
-    m.method = "-lh7-";
-    m.osId = ' ';
-    m.originalSize = uint32_t(data.size());
-    m.crc = lzhCrc16(data);
-    return m;
-}
 
 TEST(LhaWild, LharksLh7IsNamedLk7AndDecodedAsLharks) {
     const std::vector<LhCommand> commands = lk7EveryCode();
     const std::string data = lhUnpack(commands), packed = lk7Pack(commands, 1000);
-    LzhMember lhark = lharkMember("LHARK.TXT", packed, data);
+    const LzhMember lhark{.level = 1,
+                          .method = "-lh7-",
+                          .name = "LHARK.TXT",
+                          .data = packed,
+                          .originalSize = uint32_t(data.size()),
+                          .crc = lzhCrc16(data),
+                          .osId = ' '};
     LzhMember dos = lhark;
     dos.name = "DOS.TXT";
     dos.osId = 'M';
@@ -273,7 +256,14 @@ TEST(LhaWild, DamagedLharkMembersFailWithoutACrash) {
         SCOPED_TRACE(d.what);
         TempDir dir;
         std::string archive = dir / "damaged.lzh";
-        ASSERT_TRUE(writeBytes(archive, lzhArchive({lharkMember("LHARK.TXT", d.packed, data)})));
+        const LzhMember lhark{.level = 1,
+                              .method = "-lh7-",
+                              .name = "LHARK.TXT",
+                              .data = d.packed,
+                              .originalSize = uint32_t(data.size()),
+                              .crc = lzhCrc16(data),
+                              .osId = ' '};
+        ASSERT_TRUE(writeBytes(archive, lzhArchive({lhark})));
         LhaRun test = runLhaProgram({"t", archive});
         EXPECT_EQ(test.status, 1) << test.output;
         EXPECT_TRUE(test.output.find("LHARK.TXT: CRC error") != std::string::npos ||
@@ -293,38 +283,35 @@ namespace {
 // `jlha a x.lzh .` (an empty name and the directory "."), OS-9/68k's
 // directory header without a name. Extracting them is nothing to do.
 std::string jlhaDotDirectory() {
-    LzhMember dot = stored("", "", 2);
-    dot.method = "-lhd-";
-    dot.osId = 'J';
-    dot.unixTime = 739000000;
-    dot.autoExt = false;
-    dot.extHeaders = {lzhNameExt(""), lzhDirExt(".")};
-    LzhMember file = stored("B.TXT", "made in the dot\n", 2);
-    file.osId = 'J';
-    file.unixTime = 739000000;
-    file.autoExt = false;
-    file.extHeaders = {lzhNameExt("B.TXT"), lzhDirExt(".")};
+    const LzhMember dot{.level = 2,
+                        .method = "-lhd-",
+                        .name = "",
+                        .unixTime = 739000000,
+                        .osId = 'J',
+                        .autoExt = false,
+                        .extHeaders = {lzhNameExt(""), lzhDirExt(".")}};
+    const LzhMember file{.level = 2,
+                         .name = "B.TXT",
+                         .data = "made in the dot\n",
+                         .unixTime = 739000000,
+                         .osId = 'J',
+                         .autoExt = false,
+                         .extHeaders = {lzhNameExt("B.TXT"), lzhDirExt(".")}};
     return lzhArchive({dot, file});
 }
 
 std::string os9NamelessDirectory() {
-    LzhMember dir = stored("", "", 2);
-    dir.method = "-lhd-";
-    dir.osId = 'K';
-    dir.unixTime = 739000000;
+    LzhMember dir{.level = 2, .method = "-lhd-", .name = "", .unixTime = 739000000, .osId = 'K'};
     dir.headerSize = uint32_t(lzhHeader(dir).size() - 2);
-    LzhMember file = stored("OS9.TXT", "beside the directory header\n", 2);
-    file.osId = 'K';
-    file.unixTime = 739000000;
+    LzhMember file{
+        .level = 2, .name = "OS9.TXT", .data = "beside the directory header\n", .unixTime = 739000000, .osId = 'K'};
     file.headerSize = uint32_t(lzhHeader(file).size() - 2);
     return lzhArchive({dir, file});
 }
 
 // An empty stored member named "." (no directory method at all).
 std::string emptyDotMember() {
-    LzhMember dot = stored(".", "", 0);
-    LzhMember file = stored("AFTER.TXT", "after the dot\n", 0);
-    return lzhArchive({dot, file});
+    return lzhArchive({{.level = 0, .name = "."}, {.level = 0, .name = "AFTER.TXT", .data = "after the dot\n"}});
 }
 
 TEST(LhaWild, EntriesNamingTheTargetItselfAreNothingToExtract) {
@@ -364,7 +351,7 @@ namespace {
 TEST(LhaWild, MemberWithDataNamedDotIsStillRefused) {
     TempDir dir;
     const std::string archive = dir / "dot.lzh";
-    ASSERT_TRUE(writeBytes(archive, lzhArchive({stored(".", "data with no name\n", 0)})));
+    ASSERT_TRUE(writeBytes(archive, lzhArchive({{.level = 0, .name = ".", .data = "data with no name\n"}})));
     LhaRun run = runLhaProgram({"x", archive, dir / "out/"});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Refused  .: unsafe path"), std::string::npos) << run.output;

@@ -16,7 +16,7 @@ namespace {
 std::u32string rowOf(const EntrySpec& entry, bool crc) {
     openListScreen();
     makeEntriesFrom({entry});
-    listScreen.showCrc = crc;
+    listView.showLastColumn((crc) ? LastColumn::Crc : LastColumn::Directory);
     std::u32string row = U"left over from another row";
     rowCharacters(0, row);
     return row;
@@ -105,7 +105,7 @@ TEST(FormatRowMark, MarkedRowStartsWithTheArrow) {
 std::string rowTextFromCharacters(const EntrySpec& spec, bool crc, size_t maxColumns) {
     openListScreen();
     makeEntriesFrom({spec});
-    listScreen.showCrc = crc;
+    listView.showLastColumn((crc) ? LastColumn::Crc : LastColumn::Directory);
     std::u32string row;
     rowCharacters(catalogue[0], TextEncoding::Cp437, row, true);
     if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));

@@ -19,7 +19,7 @@ TEST(ListScreen, KeyLineReadsAsTheCommandsWithTheirHotLetters) {
               "Esc EXIT │◄──┘ VIEW│F2 DELETE│F6 MARK  │F7 RUN IT│F8  PRINT│F9 CRC   │F10 XTRACT");
     EXPECT_EQ(attrRow(1, kLegend),
               "bbbbbbbbbbbbbbbbbbbbbbbhbbbbbbbbbbbbhbbbbbbhbbbbbbbbbbhbbbbbbbbhbbbbbbbbbbhbbbbb");
-    listScreen.showCrc = true;
+    listView.showLastColumn((true) ? LastColumn::Crc : LastColumn::Directory);
     drawScreen();
     EXPECT_EQ(rowText(1, 61, 69), "F9 PATH  ");
     EXPECT_EQ(attrRow(1, kLegend, 61, 69), "bbbbbbhbb");
@@ -36,7 +36,7 @@ TEST(ListScreen, PathLineShowsTheArchiveAsTypedInTheBarColour) {
 TEST(ListScreen, PathLongerThanTheRowIsCutAtColumnEighty) {
     showNumberedList(5);
     const std::string path = "archives/" + std::string(80, 'd') + "/X.LZH";
-    listScreen.pathLine = path;
+    listView.setPathLine(path);
     drawStatusBar();
     EXPECT_EQ(rowText(25), path.substr(0, 80));
     EXPECT_EQ(attrRow(25, kLegend), std::string(80, 'b'));
@@ -73,9 +73,9 @@ class Thumb : public ::testing::TestWithParam<ThumbCase> {};
 TEST_P(Thumb, FollowsTheTopOfThePage) {
     const ThumbCase& c = GetParam();
     showNumberedList(c.count, c.rows);
-    listScreen.topIndex = c.top;
+    listView.place(c.top, listView.currentRow());
     placeThumb();
-    EXPECT_EQ(listScreen.scrollBar.thumbRow(), c.thumb);
+    EXPECT_EQ(listView.scrollBar().thumbRow(), c.thumb);
     EXPECT_EQ(cellAt(80, c.thumb).attr, alertAttr());
     if (c.thumb != 3) {
         EXPECT_EQ(cellAt(80, 3).attr, colours.barAttr);

@@ -18,12 +18,12 @@ class ListClicks : public MouseTest {};
 TEST_F(ListClicks, LeftClickOnAnotherRowMovesTheHighlightThenTogglesThenRightClickViews) {
     openMouseList(30);
     EXPECT_EQ(clickOn(List, 10, 5), 0);
-    EXPECT_EQ(listScreen.currentIndex, 3);
+    EXPECT_EQ(listView.currentRow(), 3);
     EXPECT_EQ(highlightedRow(), 5);
     EXPECT_EQ(clickOn(List, 10, 5), Key::LeftClickOnCursor);
     EXPECT_EQ(clickOn(List, 40, 5, 2), Key::Enter);
     EXPECT_EQ(clickOn(List, 40, 5, 4), Key::Enter);
-    EXPECT_EQ(listScreen.currentIndex, 3);
+    EXPECT_EQ(listView.currentRow(), 3);
 }
 
 TEST_F(ListClicks, OnlyTheLeftButtonAloneToggles) {
@@ -44,17 +44,16 @@ TEST_F(ListClicks, TheResultComesWhileTheButtonIsStillDown) {
 TEST_F(ListClicks, ClickBelowTheLastEntryMovesNothing) {
     openMouseList(5);
     EXPECT_EQ(clickOn(List, 10, 10), 0);
-    EXPECT_EQ(listScreen.currentIndex, 0);
+    EXPECT_EQ(listView.currentRow(), 0);
     EXPECT_EQ(highlightedRow(), 2);
 }
 
 TEST_F(ListClicks, ClickOnARowOfALaterPageUsesTheTopIndex) {
     openMouseList(60);
-    listScreen.topIndex = 20;
-    listScreen.currentIndex = 20;
+    listView.place(20, 20);
     drawPage();
     EXPECT_EQ(clickOn(List, 3, 24), 0);
-    EXPECT_EQ(listScreen.currentIndex, 42);
+    EXPECT_EQ(listView.currentRow(), 42);
 }
 
 struct ReleaseCase {
@@ -75,7 +74,7 @@ TEST_P(PressOnARow, ActsWhereTheButtonComesUp) {
     scriptMotion(c.column, c.row, 1);
     scriptRelease(c.column, c.row);
     EXPECT_EQ(pollScripted(List), c.result);
-    EXPECT_EQ(listScreen.currentIndex, 3);
+    EXPECT_EQ(listView.currentRow(), 3);
     EXPECT_EQ(highlightedRow(), 5);
 }
 
@@ -91,25 +90,24 @@ INSTANTIATE_TEST_SUITE_P(Releases, PressOnARow,
 
 TEST_F(ListClicks, ScrollBarArrowsAndTrackAroundTheThumb) {
     openMouseList(101);
-    listScreen.topIndex = 39;
-    listScreen.currentIndex = 39;
+    listView.place(39, 39);
     drawPage();
     placeThumb();
-    ASSERT_EQ(listScreen.scrollBar.thumbRow(), 13);
+    ASSERT_EQ(listView.scrollBar().thumbRow(), 13);
     struct Case {
         int row;
         uint8_t result;
     };
     const Case cases[] = {{2, Key::Up}, {24, Key::Down}, {3, Key::PgUp}, {12, Key::PgUp}, {14, Key::PgDn}, {23, Key::PgDn}};
     for (const Case& c : cases) EXPECT_EQ(clickOn(List, 80, c.row), c.result) << "row " << c.row;
-    EXPECT_EQ(listScreen.topIndex, 39);
+    EXPECT_EQ(listView.top(), 39);
 }
 
 TEST_F(ListClicks, ShortListThumbDoesNothingArrowsStillWork) {
     openMouseList(5);
     EXPECT_EQ(clickOn(List, 80, 3), 0);
-    EXPECT_EQ(listScreen.topIndex, 0);
-    EXPECT_EQ(listScreen.scrollBar.thumbRow(), 3);
+    EXPECT_EQ(listView.top(), 0);
+    EXPECT_EQ(listView.scrollBar().thumbRow(), 3);
     EXPECT_EQ(clickOn(List, 80, 2), Key::Up);
     EXPECT_EQ(clickOn(List, 80, 24), Key::Down);
 }
@@ -131,14 +129,14 @@ TEST_F(ListClicks, KeyLineFieldsAndSeparators) {
 TEST_F(ListClicks, PathLineGivesNothing) {
     openMouseList(30);
     for (int column : {1, 40, 79, 80}) EXPECT_EQ(clickOn(List, column, 25), 0) << "column " << column;
-    EXPECT_EQ(listScreen.currentIndex, 0);
+    EXPECT_EQ(listView.currentRow(), 0);
 }
 
 TEST_F(ListClicks, OnFiftyRowsTheBottomRowsAreReachable) {
     openMouseList(100, 50);
     EXPECT_EQ(clickOn(List, 80, 49), Key::Down);
     EXPECT_EQ(clickOn(List, 10, 49), 0);
-    EXPECT_EQ(listScreen.currentIndex, 47);
+    EXPECT_EQ(listView.currentRow(), 47);
 }
 
 TEST_F(ListClicks, WheelMovesLikeUpAndDownOneNotchAtATime) {
@@ -150,7 +148,7 @@ TEST_F(ListClicks, WheelMovesLikeUpAndDownOneNotchAtATime) {
     EXPECT_EQ(pollMouse(List), Key::Down);
     EXPECT_EQ(pollMouse(List), Key::Up);
     EXPECT_EQ(pollScripted(List), 0);
-    EXPECT_EQ(listScreen.currentIndex, 0);  // the pointer over a row moved nothing
+    EXPECT_EQ(listView.currentRow(), 0);  // the pointer over a row moved nothing
 }
 
 TEST_F(ListClicks, WheelElsewhereIsDropped) {
@@ -169,9 +167,9 @@ TEST_F(ListClicks, AKeyTypedBeforeAClickComesFirst) {
     scriptClick(10, 6);
     EXPECT_EQ(pollMouse(List), 0);
     EXPECT_EQ(readKey(), 'x');
-    EXPECT_EQ(listScreen.currentIndex, 0);
+    EXPECT_EQ(listView.currentRow(), 0);
     EXPECT_EQ(pollScripted(List), 0);
-    EXPECT_EQ(listScreen.currentIndex, 4);
+    EXPECT_EQ(listView.currentRow(), 4);
 }
 
 // The cursor moves read the pointer before they redraw; a press that such a
@@ -183,7 +181,7 @@ TEST_F(ListClicks, APressTakenByAnotherReadIsStillAClick) {
     mouseRead(buttons, x, y);
     ASSERT_EQ(buttons, 1);
     EXPECT_EQ(pollScripted(List), 0);
-    EXPECT_EQ(listScreen.currentIndex, 6);
+    EXPECT_EQ(listView.currentRow(), 6);
 }
 
 // One press, one action: a button still down from a click that acted is
@@ -196,7 +194,7 @@ TEST_F(ListClicks, AButtonStillDownAfterItsResultActsNoMore) {
     scriptMotion(75, 1, 1);
     scriptRelease(75, 1);
     EXPECT_EQ(pollScripted(List), 0);
-    EXPECT_EQ(listScreen.currentIndex, 0);
+    EXPECT_EQ(listView.currentRow(), 0);
 }
 
 }  // namespace

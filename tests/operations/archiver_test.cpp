@@ -231,7 +231,7 @@ TEST_F(ArchiverTest, ClickAfterAChildRunCountsThoughItsReleaseWasNeverReported) 
     scriptClick(10, 4);  // the row of entry 2
     scriptKey('k');
     EXPECT_EQ(pollMouse(MouseScreen::List), 0);
-    EXPECT_EQ(listScreen.currentIndex, 2);
+    EXPECT_EQ(listView.currentRow(), 2);
     EXPECT_EQ(readKey(), 'k');
 }
 

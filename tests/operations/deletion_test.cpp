@@ -22,20 +22,12 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-LzhMember stored(const std::string& name, const std::string& dir = "") {
-    LzhMember m;
-    m.name = name;
-    m.dir = dir;
-    m.data = "data of " + name;
-    return m;
-}
-
 std::vector<LzhMember> numbered(int count) {
     std::vector<LzhMember> members;
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "FILE%04d.DAT", i);
-        members.push_back(stored(name));
+        members.push_back({.name = name, .data = "data of " + std::string(name)});
     }
     return members;
 }
@@ -58,20 +50,22 @@ protected:
         OperationsTest::SetUp();
         openListScreen();
         useTestSettings();
-        openArchive({stored("READ.ME", "DOCS"), stored("A.TXT"), stored("B.TXT"), stored("C.TXT")});
+        openArchive({{.name = "READ.ME", .dir = "DOCS", .data = "data of READ.ME"},
+                     {.name = "A.TXT", .data = "data of A.TXT"},
+                     {.name = "B.TXT", .data = "data of B.TXT"},
+                     {.name = "C.TXT", .data = "data of C.TXT"}});
     }
     void openArchive(const std::vector<LzhMember>& members) {
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
         freeEntries();
         ASSERT_EQ(readArchive(archive.c_str()), 1);
         seekEntry(0);
-        listScreen.currentIndex = 0;
-        listScreen.topIndex = 0;
+        listView.place(0, 0);
         drawScreen();
     }
     void highlight(int32_t index) {
         jumpToIndex(index);
-        ASSERT_EQ(listScreen.currentIndex, index);
+        ASSERT_EQ(listView.currentRow(), index);
     }
     void mark(int32_t index) { entryAt(index)->markChar = kMarkedChar; }
     // The archiver rewrites the archive with these members.
@@ -127,7 +121,8 @@ TEST_F(DeleteTest, HighlightedOrMarkedMembersAreDeletedInOneRun) {
 
 // The question names the member as the list shows it: decoded.
 TEST_F(DeleteTest, TheQuestionShowsTheNameDecoded) {
-    openArchive({stored("\x93\xFA\x96\x7B.TXT"), stored("A.TXT")});
+    openArchive({{.name = "\x93\xFA\x96\x7B.TXT", .data = "data of \x93\xFA\x96\x7B.TXT"},
+                 {.name = "A.TXT", .data = "data of A.TXT"}});
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
     headless.recordScreens = true;
     scriptKeys({Key::Esc});
@@ -155,7 +150,7 @@ TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
     openArchive(numbered(40));
     highlight(39);
     mark(3);
-    ASSERT_GT(listScreen.topIndex, 0);
+    ASSERT_GT(listView.top(), 0);
     std::vector<LzhMember> left = numbered(40);
     left.erase(left.begin() + 3);
     archiverLeaves(left);
@@ -164,9 +159,9 @@ TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_FALSE(archiveGone);
     EXPECT_EQ(catalogue.lastIndex(), 38);
-    EXPECT_EQ(listScreen.currentIndex, 0);
+    EXPECT_EQ(listView.currentRow(), 0);
     EXPECT_EQ(catalogue.currentEntry(), catalogue.firstEntry());
-    EXPECT_EQ(listScreen.topIndex, 0);
+    EXPECT_EQ(listView.top(), 0);
     EXPECT_STREQ(entryAt(3)->name, "FILE0004.DAT");
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) EXPECT_FALSE(isMarked(entryAt(i)));
     EXPECT_NE(rowText(2).find("FILE0000.DAT"), std::string::npos);
@@ -206,7 +201,7 @@ TEST_F(DeleteTest, ListFileThatCannotBeWrittenRunsNothingAndSaysSo) {
 // The member's name comes from the archive: its bytes are shown as glyphs,
 // none of them moves the cursor off the message row.
 TEST_F(DeleteTest, ControlBytesOfTheNameShowAsGlyphs) {
-    openArchive({stored("A\nB\rC\bD")});
+    openArchive({{.name = "A\nB\rC\bD", .data = "data of A\nB\rC\bD"}});
     messageRow.clear();
     terminal.present = captureConfirmation;
     scriptKey(Key::Esc);
@@ -242,7 +237,8 @@ TEST_F(DeleteTest, RecordingArchiverRewritesTheArchiveAndTheListFollows) {
     installRecorder(programs + "/LHA");
     useRealChildren();
     const std::string smaller = start + "/smaller.lzh";
-    ASSERT_TRUE(writeBytes(smaller, lzhArchive({stored("A.TXT"), stored("C.TXT")})));
+    ASSERT_TRUE(writeBytes(
+        smaller, lzhArchive({{.name = "A.TXT", .data = "data of A.TXT"}, {.name = "C.TXT", .data = "data of C.TXT"}})));
     ::setenv("REC_REPLACE", smaller.c_str(), 1);
     mark(0);
     mark(2);

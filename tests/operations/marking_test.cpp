@@ -26,7 +26,7 @@ void showMarkList(int count) {
 }
 
 void moveTo(int32_t index) {
-    while (listScreen.currentIndex < index) moveCursorTo(listScreen.currentIndex + 1);
+    while (listView.currentRow() < index) moveCursorTo(listView.currentRow() + 1);
 }
 
 std::string marks() {
@@ -42,7 +42,7 @@ TEST(Marking, PlusOnTheLastEntryMarksWithoutMovingAndShowsTheMarkInAlertAttr) {
     moveTo(4);
     markCurrent(true);
     EXPECT_EQ(marks(), "....+");
-    EXPECT_EQ(listScreen.currentIndex, 4);
+    EXPECT_EQ(listView.currentRow(), 4);
     EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 4);
     EXPECT_EQ(rowText(6, 2, 2), "►");
     EXPECT_EQ(attrRow(6, kLegend, 1, 17), "La" + std::string(15, 'C'));
@@ -53,7 +53,7 @@ TEST(Marking, WithAdvanceTheHighlightMovesOnAndTheOldRowShowsTheMark) {
     markCurrent(true);
     markCurrent(true);
     EXPECT_EQ(marks(), "++...");
-    EXPECT_EQ(listScreen.currentIndex, 2);
+    EXPECT_EQ(listView.currentRow(), 2);
     EXPECT_EQ(rowText(2, 2, 2), "►");
     EXPECT_EQ(rowText(3, 2, 2), "►");
     EXPECT_EQ(attrRow(3, kLegend, 2, 3), "LL");
@@ -62,17 +62,17 @@ TEST(Marking, WithAdvanceTheHighlightMovesOnAndTheOldRowShowsTheMark) {
     moveCursorTo(0);
     unmarkCurrent(true);
     EXPECT_EQ(marks(), ".+...");
-    EXPECT_EQ(listScreen.currentIndex, 1);
+    EXPECT_EQ(listView.currentRow(), 1);
     EXPECT_EQ(rowBytes(2, 2, 2), "\xFF");
 }
 
 TEST(Marking, AdvancingFromTheBottomRowScrollsAndTheMarkScrollsWithIt) {
     showMarkList(30);
     moveTo(22);  // the bottom row of 25 rows
-    ASSERT_EQ(listScreen.topIndex, 0);
+    ASSERT_EQ(listView.top(), 0);
     markCurrent(true);
-    EXPECT_EQ(listScreen.currentIndex, 23);
-    EXPECT_EQ(listScreen.topIndex, 1);
+    EXPECT_EQ(listView.currentRow(), 23);
+    EXPECT_EQ(listView.top(), 1);
     EXPECT_EQ(rowText(23, 2, 15), "►FILE0022.DAT ");
     EXPECT_EQ(attrRow(23, kLegend, 2, 3), "LL");
     EXPECT_EQ(rowBytes(24, 2, 2), "\xFF");
@@ -84,7 +84,7 @@ TEST(Marking, WithoutAdvanceOnlyTheMarkCellsChange) {
     moveTo(2);
     const CellCopy before = copyCells();
     markCurrent(false);
-    EXPECT_EQ(listScreen.currentIndex, 2);
+    EXPECT_EQ(listView.currentRow(), 2);
     const CellCopy after = copyCells();
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) {
@@ -105,10 +105,10 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
         moveTo(count / 2);
         markAll();
         EXPECT_EQ(marks(), std::string(count, '+')) << count;
-        EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), listScreen.currentIndex) << count;
+        EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), listView.currentRow()) << count;
         const int shown = std::min(count, 23);
         for (int row = 2; row < 2 + shown; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << count << " row " << row;
-        EXPECT_EQ(attrRow(2 + listScreen.currentIndex - listScreen.topIndex, kLegend, 2, 3), "aC") << count;
+        EXPECT_EQ(attrRow(2 + listView.currentRow() - listView.top(), kLegend, 2, 3), "aC") << count;
         // A row below the list stays as it was drawn.
         if (count < 23) {
             EXPECT_EQ(rowText(2 + count, 2, 2), " ");
@@ -117,8 +117,7 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
     // Entries off the page show their marks when they come into view.
     showMarkList(60);
     markAll();
-    listScreen.topIndex = 37;
-    listScreen.currentIndex = 59;
+    listView.place(37, 59);
     drawPage();
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << row;
     unmarkAll();
@@ -165,7 +164,7 @@ TEST(MarkMenu, EveryKeyActsLikeItsItem) {
         for (uint8_t k : c.keys) scriptKey(k);
         markMenu();
         EXPECT_EQ(marks(), c.endMarks) << int(c.keys.back());
-        EXPECT_EQ(listScreen.currentIndex, c.endIndex) << int(c.keys.back());
+        EXPECT_EQ(listView.currentRow(), c.endIndex) << int(c.keys.back());
         EXPECT_EQ(headless.readsPastEnd, 0);
         if (c.endMarks == c.startMarks) {
             EXPECT_TRUE(sameCells(before, copyCells())) << "Esc changes nothing";

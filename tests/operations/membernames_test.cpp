@@ -57,7 +57,7 @@ protected:
     void showCase(const NameCase& c, bool marked) {
         showEntries({member("KEEP1.TXT", "", false), member(c.name, c.dir, marked), member("keep2.txt", "docs")});
         seekEntry(1);
-        listScreen.currentIndex = 1;
+        listView.place(listView.top(), 1);
         children.runs.clear();
         headless.recordScreens = true;
         headless.screensAtWaits.clear();

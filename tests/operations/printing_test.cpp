@@ -162,7 +162,7 @@ TEST_F(PrintTest, ShiftJisNamesArePrintedAsUtf8Text) {
 
 TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
     showNumbered(3);
-    listScreen.currentIndex = 2;
+    listView.place(listView.top(), 2);
     seekEntry(2);
     const std::vector<Cell> before = screenCells();
     printList();

@@ -54,7 +54,7 @@ protected:
     std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     std::string highlightedName() const { return catalogue.currentEntry()->name; }
     void highlight(int32_t index) {
-        listScreen.currentIndex = index;
+        listView.place(listView.top(), index);
         seekEntry(index);
     }
     bool extracts = true;

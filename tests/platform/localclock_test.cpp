@@ -100,6 +100,30 @@ TEST(LocalClock, AgreesWithTheLibraryAroundEveryChangeOfOffset) {
     }
 }
 
+// A wall-clock time that the clock shows, read as if it were UTC: the
+// offset given names a moment at which the clock shows it, on both sides of
+// every change (in the hour shown twice, either of the two moments).
+TEST(LocalClock, TheOffsetOfAWallClockTimeNamesAMomentThatShowsIt) {
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "America/St_Johns", "Australia/Lord_Howe"}) {
+        if (!haveZone(zone)) GTEST_SKIP() << "no time zone data for " << zone;
+        ZoneGuard guard(zone);
+        LocalClock clock;
+        for (int64_t change : changesIn2024()) {
+            for (int64_t when = change - 3 * 3600; when < change + 3 * 3600; when += 60) {
+                std::tm shown{};
+                const time_t t = static_cast<time_t>(when);
+                ASSERT_TRUE(localtime_r(&t, &shown));
+                std::tm wall = shown;
+                const int64_t wallAsUtc = timegm(&wall);
+                const time_t named = static_cast<time_t>(wallAsUtc - clock.utcOffsetOfWallClock(wallAsUtc));
+                std::tm there{};
+                ASSERT_TRUE(localtime_r(&named, &there));
+                ASSERT_EQ(timegm(&there), wallAsUtc) << zone << " at " << when;
+            }
+        }
+    }
+}
+
 TEST(LocalClock, AgreesWithTheLibraryOverTheYearsOfUnixTimes) {
     for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Kolkata", "America/St_Johns"}) {
         if (!haveZone(zone)) GTEST_SKIP() << "no time zone data for " << zone;

@@ -23,7 +23,7 @@ void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
         ++index;
     }
     seekEntry(0);
-    listScreen.currentIndex = 0;
+    listView.place(listView.top(), 0);
 }
 
 void makeEntries(const std::vector<std::string>& names) {

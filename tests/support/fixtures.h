@@ -29,5 +29,5 @@ void makeEntriesFrom(const std::vector<EntrySpec>& entries);
 void makeEntries(const std::vector<std::string>& names);
 // count entries named FILE0000.DAT, FILE0001.DAT, ...
 void makeNumberedEntries(int count);
-// The entry at an index, walking from firstEntry; null past the end.
+// The catalogue's entry at an index; null outside it.
 struct ArchiveEntry* entryAt(int32_t index);

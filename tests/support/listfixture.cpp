@@ -15,13 +15,14 @@ void openListScreen(int rows, int mode) {
     settings = Settings{};
     runPaths = RunPaths{};
     defaultColours();
-    runPaths.archiveArg = listScreen.pathLine = "C:\\ARC\\X.LZH";
-    listScreenReset();
+    runPaths.archiveArg = "C:\\ARC\\X.LZH";
+    listView.setPathLine(runPaths.archiveArg);
+    listView.reset();
     archiveGone = false;
 }
 
 static void draw() {
-    listScreen.currentIndex = 0;
+    listView.place(listView.top(), 0);
     seekEntry(0);
     drawScreen();
 }

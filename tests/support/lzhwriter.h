@@ -3,10 +3,14 @@
 // byte by byte, with stored data, so that tests can craft exactly the archive
 // they need -- well formed, or cut, lying or oddly ordered.
 //
-//   LzhMember m;                 // level 1, -lh0-, "FILE.TXT", no data
-//   m.name = "MAIN.C"; m.dir = "SRC/LIB"; m.data = "int main;";
-//   std::string bytes = lzhArchive({m});            // with the end mark
+//   LzhMember m{.name = "MAIN.C", .dir = "SRC/LIB", .data = "int main;"};
+//   std::string bytes = lzhArchive({m, {.level = 2, .name = "B.TXT"}});  // with the end mark
 //   writeBytes(path, bytes);
+//
+// A member is built by naming the fields it needs, in the order they are
+// declared; the others keep their defaults (level 1, -lh0-, "FILE.TXT", no
+// data). Every field has an initialiser, so that a member built this way
+// leaves none unset.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,11 +45,11 @@ struct LzhMember {
     std::string name = "FILE.TXT";
     // Level 1, 2, 3: written as a 0x02 extended header when non-empty and
     // autoExt is true. Ignored for level 0.
-    std::string dir;
-    std::string data;  // the packed bytes as stored; for -lh0- the file itself
-    std::optional<uint32_t> originalSize;  // default: data.size()
-    std::optional<uint32_t> packedSize;    // default: the true value (level 1: data + extended headers)
-    std::optional<uint16_t> crc;           // default: CRC-16 of data
+    std::string dir{};
+    std::string data{};  // the packed bytes as stored; for -lh0- the file itself
+    std::optional<uint32_t> originalSize{};  // default: data.size()
+    std::optional<uint32_t> packedSize{};    // default: the true value (level 1: data + extended headers)
+    std::optional<uint16_t> crc{};           // default: CRC-16 of data
     uint16_t dosDate = (13 << 9) | (6 << 5) | 15;  // 1993-06-15
     uint16_t dosTime = (12 << 11) | (15 << 5);     // 12:15:00
     uint32_t unixTime = 0;                         // base time of level 2 and 3
@@ -56,15 +60,15 @@ struct LzhMember {
     // autoExt false only `extHeaders` are written, so a test decides every
     // header and its order.
     bool autoExt = true;
-    std::vector<LzhExtHeader> extHeaders;
+    std::vector<LzhExtHeader> extHeaders{};
     // Extra zero bytes inside the base header (level 0: after the CRC;
     // level 1: after the OS id; level 2, 3: after the extended headers),
     // counted by the header size. Makes a header size above 127 easy.
     size_t basePadding = 0;
     // Level 0: an extended area written after the CRC, before the padding
     // (lzhUnixArea makes LHa for Unix's and OS-9/68k's).
-    std::string level0Area;
-    std::optional<uint32_t> headerSize;  // level 0, 1: byte 0 (low byte written); 2: total; 3: total
+    std::string level0Area{};
+    std::optional<uint32_t> headerSize{};  // level 0, 1: byte 0 (low byte written); 2: total; 3: total
 };
 
 // Where the parts of one member landed in the archive.
