@@ -58,7 +58,7 @@ OpenArchive& shown(Session& session) { return session.archive(); }
 Catalogue& entries(Session& session) { return session.archive().catalogue; }
 
 constexpr KeyAction kKeyMap[] = {
-    {Key::Enter, [](Session& s) { viewOrRun(shown(s), ViewRunMode::View); }},
+    {Key::Enter, [](Session& s) { s.enterMember(); }},
     {Key::Space, [](Session&) { toggleMark(true); }},
     {'+', [](Session&) { markCurrent(true); }},
     {'-', [](Session&) { unmarkCurrent(true); }},

@@ -177,6 +177,11 @@ ReadOutcome readMembers(const char* path, MemberSink& sink, PathBytes pathBytes)
     return walkMembers(headers, static_cast<uint64_t>(first), sink);
 }
 
+bool isLzhArchive(const char* path) {
+    HeaderReader headers;
+    return headers.open(path) == HeaderReader::Opened::Yes && headers.firstHeader() >= 0;
+}
+
 // The encoding is known only when every name is read: paths that Shift-JIS
 // splits otherwise are read again once it is chosen, which is rare (a
 // Japanese archive whose names hold such a character), and costs one more

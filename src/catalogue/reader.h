@@ -11,6 +11,11 @@
 // fixedNameEncoding, or the one chosen from the names read.
 int readArchive(Catalogue& catalogue, const char* path);
 
+// Whether the file at `path` holds an LZH archive, by its content: the
+// test readArchive makes of where the members start (after a
+// self-extractor's program too).
+bool isLzhArchive(const char* path);
+
 // --names: the encoding every archive's names are read in; none: chosen
 // per archive.
 extern std::optional<TextEncoding> fixedNameEncoding;

@@ -99,6 +99,7 @@ std::string deleteMessage(int32_t marked, const char* memberName, const char* ar
 }
 
 void deleteFiles(OpenArchive& archive) {
+    if (!writable(archive, "nothing can be deleted from it.")) return;
     const Catalogue& catalogue = archive.catalogue;
     const std::string& path = archive.path;
     const size_t slash = path.rfind('/');
