@@ -151,6 +151,20 @@ TEST_F(NestedTest, DeleteAndAddInsideSayTheArchiveIsOnlyRead) {
     EXPECT_EQ(headless.readsPastEnd, 0);
 }
 
+// A member that starts like an archive but holds no member the reader can
+// list: what the reader says, on the outer list again.
+TEST_F(NestedTest, AnInnerArchiveWithNothingToListIsSaidSoFromTheOuterList) {
+    open({{.name = "READ.ME", .data = "text"}, {.name = "CUT.LZH", .data = kInner.substr(0, 10)}});
+    browse({Key::Down, Key::Enter, ' '}, 1);
+    EXPECT_TRUE(sawText("Unable to read entire file."));
+    EXPECT_FALSE(shown("X.LZH > CUT.LZH", "Unable"));
+    EXPECT_TRUE(viewed.empty());
+    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(testSession.depth(), 1);
+    EXPECT_FALSE(fileThere(copy(2)));
+    EXPECT_EQ(headless.readsPastEnd, 0);
+}
+
 TEST_F(NestedTest, AnArchiveThatHoldsItselfStopsAtTheDepthLimit) {
     open({{.name = "SELF.LZH", .data = kSelf}});
     std::vector<uint8_t> keys(size_t(Session::kMaxDepth), Key::Enter);
