@@ -57,6 +57,8 @@ void folderRowCharacters(const FolderRow& folder, bool marked, TextEncoding enco
 // rather than the screen's 0x10 and 0xFF; no line end. The names are read
 // in `encoding`, invisible characters spelled.
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns);
+// The same appended to `text`: --list writes a million rows into one buffer.
+void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns);
 // The row as the printer gets it: the text of rowText, never cut; where a
 // part (the name, the size to the method, the directory) would pass
 // `columns`, the row goes on with that part on a line of its own, indented

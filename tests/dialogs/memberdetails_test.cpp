@@ -19,25 +19,9 @@
 #include "support/screendump.h"
 #include "support/screenshots.h"
 #include "support/fixtures.h"
+#include "support/zonescope.h"
 
 namespace {
-
-class UtcZone {
-public:
-    UtcZone() {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        setenv("TZ", "UTC0", 1);
-        tzset();
-    }
-    ~UtcZone() {
-        if (saved_.empty()) unsetenv("TZ");
-        else setenv("TZ", saved_.c_str(), 1);
-        tzset();
-    }
-
-private:
-    std::string saved_;
-};
 
 // A Japanese member of a level-2 header with a Unix time, and a DOS one
 // with an Amiga comment of two lines.
@@ -77,7 +61,7 @@ Lines linesOf(const std::vector<DetailLine>& details) {
 }
 
 TEST(MemberDetails, EveryFieldOfTheHeader) {
-    UtcZone zone;
+    ZoneScope zone("UTC0");
     const std::vector<LzhMember> m = members();
     EXPECT_EQ(linesOf(memberDetails(decoded(m[0]), TextEncoding::ShiftJis)),
               (Lines{{"Path", "日本\\表.TXT"},
@@ -160,7 +144,7 @@ protected:
         unlink(path_.c_str());
     }
     std::string path_;
-    UtcZone zone_;
+    ZoneScope zone_{"UTC0"};
 };
 
 std::vector<std::string> shotRows(int shot, int top, int bottom, int left, int right) {
