@@ -72,11 +72,12 @@ void Session::enterMember() {
     const std::string outermost = outer.nested ? outer.outermostPath : outer.path;
     OpenArchive& inner = openInside(copy, outer.shownPath + " > " + name);
     inner.outermostPath = outermost;
+    inner.namesIn = outer.namesIn;
     std::vector<std::string> messages;
     int found;
     {
         HeldMessages held;
-        found = readArchive(inner.catalogue, inner.path.c_str());
+        found = readArchive(inner.catalogue, inner.path.c_str(), inner.namesIn);
         messages = held.texts();
     }
     if (found)

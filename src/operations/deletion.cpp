@@ -78,7 +78,7 @@ void readArchiveAgain(OpenArchive& archive) {
     int found;
     {
         HeldMessages held;
-        found = readArchive(archive.catalogue, archive.path.c_str());
+        found = readArchive(archive.catalogue, archive.path.c_str(), archive.namesIn);
         messages = held.texts();
     }
     if (!found) {

@@ -2,6 +2,7 @@
 // One archive open in the browser: the one the command line named, or an
 // archive among its members opened inside it, which is a copy extracted
 // into the work directory and only read.
+#include <optional>
 #include <string>
 
 #include "catalogue/entries.h"
@@ -15,6 +16,8 @@ struct OpenArchive {
     // line's archive, rather than the work directory the copy is in.
     bool nested = false;
     std::string outermostPath;
+    // --names: the encoding its names are read in; none: chosen from them.
+    std::optional<TextEncoding> namesIn;
     // Set when the archive, read again after a change, yields nothing: the
     // browse loop ends as after Esc, since there is nothing left to browse.
     bool gone = false;

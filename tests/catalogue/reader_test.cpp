@@ -595,7 +595,7 @@ TEST_F(ReaderTest, HeadersAcrossWindowsAndLongExtendedChains) {
 TEST_F(ReaderTest, ReadingAgainBuildsAFreshList) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
     ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
-    ASSERT_EQ(readArchive(catalogue, path_.c_str()), 1);
+    ASSERT_EQ(readArchive(catalogue, path_.c_str(), std::nullopt), 1);
     EXPECT_EQ(catalogue.lastIndex(), 1);
     EXPECT_STREQ(catalogue.firstEntry()->name, "F0001.TXT");
     EXPECT_STREQ(catalogue[1].name, "F0002.TXT");
@@ -630,7 +630,7 @@ TEST_F(ReaderTest, CataloguesReadSideBySideKeepTheirOwnEntries) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
     ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
     Catalogue other;
-    ASSERT_EQ(readArchive(other, path_.c_str()), 1);
+    ASSERT_EQ(readArchive(other, path_.c_str(), std::nullopt), 1);
     EXPECT_EQ(catalogue.lastIndex(), 3);
     EXPECT_EQ(other.lastIndex(), 1);
     EXPECT_NE(other.generation(), catalogue.generation());

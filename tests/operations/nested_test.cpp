@@ -52,7 +52,7 @@ protected:
         for (const LzhMember& m : members) contents[m.name] = m.data;
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
         showEntries({});
-        ASSERT_EQ(readArchive(catalogue, archive.c_str()), 1);
+        ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
         listView.show(catalogue);
         drawScreen();
         headless.recordScreens = true;
