@@ -1,6 +1,7 @@
 # An archive inside an archive in a real terminal: Enter opens it, the path
 # line says where, View and Extract act on it, Delete says it is only read,
-# Esc goes back to the outer list and then leaves.
+# Esc goes back to the outer list and then leaves, the work directory with
+# the inner archive's copy gone and the terminal as it was.
 . "$(dirname "$0")/lib.sh"
 e2e_init
 
@@ -10,7 +11,7 @@ cd "$E2E_TMP/run" || e2e_fail "no run directory"
 "$LZH_TEST_BIN/namedarchive" NESTED.LZH nested || e2e_fail "cannot write the archive"
 before=$(cat NESTED.LZH | od -An -tx1)
 
-e2e_start "$browser" NESTED.LZH
+e2e_start_watched "$browser" NESTED.LZH
 e2e_wait_for "INNER.LZH"
 outer=$(e2e_capture_attrs)
 
@@ -19,6 +20,8 @@ e2e_wait_for "NESTED.LZH > INNER.LZH"
 e2e_wait_for "日本語.TXT"
 e2e_shows "ソフト.DOC" || e2e_fail "the inner archive's members are not listed"
 e2e_lacks "OUTSIDE.TXT" || e2e_fail "the outer archive's members are still listed"
+[ "$(ls "$E2E_WATCH"/tmp/lzhbrowse.*/ | grep -c 'qz\$nst')" = 1 ] ||
+    e2e_fail "the inner archive's copy is not in the work directory: $(ls -R "$E2E_WATCH/tmp")"
 
 # View: a member of the inner archive in the viewer.
 e2e_send Down Down
@@ -54,4 +57,5 @@ e2e_poll 30 same_as_outer || e2e_fail "the outer list is not as it was"
 e2e_send Escape
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "lzhbrowse ended with status $status"
+e2e_expect_left_clean "leaving"
 echo "ok"
