@@ -59,9 +59,10 @@ OpenArchive& shown(Session& session) { return session.archive(); }
 Catalogue& entries(Session& session) { return session.archive().catalogue; }
 
 constexpr KeyAction kKeyMap[] = {
-    // Enter goes into a directory's row, and views a member.
+    // Enter goes into a directory's row, and views a member (or opens one
+    // that is itself an archive).
     {Key::Enter, [](Session& s) {
-         if (!enterFolderRow()) viewOrRun(shown(s), ViewRunMode::View);
+         if (!enterFolderRow()) s.enterMember();
      }},
     {Key::Backspace, [](Session&) { folderUp(); }},
     {Key::Space, [](Session&) { toggleMark(true); }},

@@ -78,7 +78,7 @@ void readArchiveAgain(OpenArchive& archive) {
     int found;
     {
         HeldMessages held;
-        found = readArchive(archive.catalogue, archive.path.c_str());
+        found = readArchive(archive.catalogue, archive.path.c_str(), archive.namesIn);
         messages = held.texts();
     }
     if (!found) {
@@ -100,6 +100,7 @@ std::string deleteMessage(int32_t marked, const char* memberName, const char* ar
 }
 
 void deleteFiles(OpenArchive& archive) {
+    if (!writable(archive, "nothing can be deleted from it.")) return;
     const Catalogue& catalogue = archive.catalogue;
     const std::string& path = archive.path;
     const size_t slash = path.rfind('/');

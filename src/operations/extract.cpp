@@ -159,7 +159,7 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     const Catalogue& catalogue = archive.catalogue;
     char extraArgs[kExtraArgsSize] = "e";
     chooseArchiver(catalogue.nameEncoding());
-    std::string typed = extractPreset(archive.path);
+    std::string typed = extractPreset(archive.nested ? archive.outermostPath : archive.path);
     Box dialog = extractDialogBox();
     openBox(dialog);
     gotoXY(15, 1);

@@ -59,7 +59,7 @@ protected:
     void openArchive(const std::vector<LzhMember>& members) {
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
         catalogue.clear();
-        ASSERT_EQ(readArchive(catalogue, archive.c_str()), 1);
+        ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
         listView.place(0, 0);
         drawScreen();
     }
