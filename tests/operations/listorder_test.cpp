@@ -199,6 +199,47 @@ TEST_F(ListOrderTest, AFilterThatMatchesNothingLeavesNoMemberToActOn) {
     EXPECT_TRUE(children.runs.empty());
 }
 
+// `*` marks among what is shown, as Mark all does: a filter's matches, a
+// level's rows and the members under its directories; the hidden stay as
+// they were. The message counts what was marked.
+TEST_F(ListOrderTest, MarkingByPatternTakesOnlyTheMembersShown) {
+    headless.recordScreens = true;
+    struct Case {
+        std::string filter;
+        std::vector<uint8_t> view;  // keys after the filter
+        std::string pattern;
+        std::string marked;  // b.txt A.DOC C.TXT a.bat
+        std::string said;
+    };
+    const Case cases[] = {
+        {"", {}, "*.TXT", "+.+.", "Marked 2 members matching *.TXT."},
+        {"DOCS\\*.*", {}, "*.TXT", "+...", "Marked 1 member matching *.TXT."},
+        {"*.DOC", {}, "*.TXT", "....", "No member shown matches *.TXT."},
+        // The top level shows every member under its directories.
+        {"", {Key::Home, Key::AltT, Key::Backspace}, "*.TXT", "+.+.", "Marked 2 members matching *.TXT."},
+        {"", {Key::Home, Key::AltT}, "*.*", "+..+", "Marked 2 members matching *.*."},
+        {"*.BAT", {Key::Home, Key::AltT}, "*.*", "...+", "Marked 1 member matching *.*."},
+    };
+    for (const Case& c : cases) {
+        for (ArchiveEntry& entry : catalogue) entry.markChar = kUnmarkedChar;
+        listView.arrange(Arrangement{});
+        filterBy(c.filter);
+        for (uint8_t key : c.view) scriptKey(key);
+        scriptKeys({'*', Key::End});
+        for (int i = 0; i < 60; ++i) scriptKey(Key::Backspace);
+        typeText(c.pattern);
+        scriptKey(Key::Enter);
+        headless.screensAtWaits.clear();
+        run({' '});
+        std::string marked;
+        for (const ArchiveEntry& entry : catalogue) marked += isMarked(&entry) ? '+' : '.';
+        EXPECT_EQ(marked, c.marked) << c.filter << " " << c.pattern;
+        bool said = false;
+        for (const std::string& screen : headless.screensAtWaits) said = said || screen.find(c.said) != std::string::npos;
+        EXPECT_TRUE(said) << c.said;
+    }
+}
+
 // A tree two levels deep, and its directory's own entry.
 class FolderViewTest : public OperationsTest {
 protected:
