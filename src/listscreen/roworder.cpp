@@ -44,6 +44,11 @@ int32_t RowOrder::rowOfFolder(const std::string& path) const {
     return -1;
 }
 
+std::string parentFolder(const std::string& folder) {
+    const size_t sep = folder.rfind('\\');
+    return sep == std::string::npos ? std::string() : folder.substr(0, sep);
+}
+
 const char* sortKeyName(SortKey key) {
     static constexpr const char* kNames[] = {"archive order", "name", "extension", "size", "date", "method", "directory"};
     return kNames[static_cast<size_t>(key)];
@@ -146,11 +151,6 @@ std::vector<int32_t> shownMembers(const Catalogue& catalogue, const Arrangement&
     return members;
 }
 
-std::string parentOf(const std::string& folder) {
-    const size_t sep = folder.rfind('\\');
-    return sep == std::string::npos ? std::string() : folder.substr(0, sep);
-}
-
 struct FoldedLess {
     bool operator()(const std::string& a, const std::string& b) const {
         if (const int order = compareFolded(a.c_str(), b.c_str())) return order < 0;
@@ -165,7 +165,7 @@ RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement,
     const std::string& level = arrangement.folder;
     std::map<std::string, FolderRow, FoldedLess> below;
     std::vector<int32_t> files;
-    FolderRow up{"..", parentOf(level), true, {}};
+    FolderRow up{"..", parentFolder(level), true, {}};
     for (int32_t index : members) {
         const ArchiveEntry& entry = catalogue[index];
         const std::string_view dir = entry.dirPath;

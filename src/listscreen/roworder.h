@@ -63,5 +63,9 @@ private:
 // keys keep archive order) and compare keys made once per member.
 RowOrder arrangeRows(const Catalogue& catalogue, const Arrangement& arrangement);
 
+// The level above a directory's stored path ('\'-joined); "" above a
+// directory of the top.
+std::string parentFolder(const std::string& folder);
+
 // The name of a sort key as the menu and the path line give it.
 const char* sortKeyName(SortKey key);

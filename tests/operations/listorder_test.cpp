@@ -320,6 +320,21 @@ TEST_F(FolderViewTest, AltTAgainReturnsToTheWholeListOnTheSameMember) {
     EXPECT_EQ(listView.currentRow(), 2);
 }
 
+// A directory's own entry is its directory's row, one level up: Alt-T on
+// it opens that level on the row, and Alt-T again comes back to it.
+TEST_F(FolderViewTest, AltTOnADirectorysEntryHighlightsItsRow) {
+    showTree(true);
+    run({Key::Home, Key::Down, Key::Down, Key::Down});
+    ASSERT_EQ(catalogue[listView.current()].name, std::string(""));
+    run({Key::AltT});
+    EXPECT_EQ(pathLine(), kPath + "\\DOCS\\");
+    const FolderRow* folder = listView.folderAt(listView.currentRow());
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->path, "DOCS\\SUB");
+    run({Key::AltT});
+    EXPECT_EQ(listView.currentRow(), 2) << "on the directory's first member";
+}
+
 TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsName) {
     showTree(true);
     run({Key::AltT, Key::End, 'S', Key::Enter});
