@@ -18,8 +18,7 @@ namespace {
 // Every line of the help as its box shows it, frame to frame.
 const std::vector<std::string> kHelpRows = {
     "│  ↑ ↓ PgUp PgDn Home End  move the highlight                          │",
-    "│  letters, digits         find a member whose name starts with them   │",
-    "│  Tab                     find the next match of what was typed       │",
+    "│  letters, digits  Tab    find a name starting so, the next match     │",
     "│  Space                   mark or unmark, and move on                 │",
     "│  +  →                    mark, and move on                           │",
     "│  -  ←                    unmark, and move on                         │",
@@ -32,6 +31,7 @@ const std::vector<std::string> kHelpRows = {
     "│  Ins                     add files to the archive (LHA a)            │",
     "│  F8  Alt-P               print the list                              │",
     "│  F9  Alt-C  Alt-H        last column: directory or CRC               │",
+    "│  Alt-S  /  Alt-T         sort, show only matching, directories       │",
     "│  F1  F3                  these keys, the member's details            │",
     "│  Esc                     leave, or back out of an archive inside     │",
     "│  Mouse: click            a row to highlight it, again to mark it     │",
