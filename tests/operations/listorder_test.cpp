@@ -333,7 +333,7 @@ TEST_F(ListOrderTest, TwentyThousandMembersKeepTheirMarksThroughTheOrders) {
     }
     ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
     catalogue.clear();
-    ASSERT_EQ(readArchive(catalogue, archive.c_str()), 1);
+    ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
     ASSERT_EQ(catalogue.count(), kCount);
     listView.showFromFirst();
     for (int32_t i = 0; i < kCount; i += 13) catalogue[i].markChar = kMarkedChar;
