@@ -64,11 +64,13 @@ struct ListedMembers {
 // offsets, which is the walk's.
 //
 // A name typed or listed may be the stored bytes or the text the user sees
-// (the path decoded in the walk's encoding): both are tried. A member list
-// names members by their stored bytes alone.
+// (the path decoded in the walk's encoding): both are tried, a '?' standing
+// for one character of either. A member list names members by their stored
+// bytes alone.
 class NameMatcher {
 public:
-    explicit NameMatcher(std::optional<TextEncoding> decodeAs) : decodeAs_(decodeAs) {}
+    explicit NameMatcher(std::optional<TextEncoding> decodeAs)
+        : decodeAs_(decodeAs), storedText_(storedPatternText(decodeAs)) {}
     // Both stay where they are until the walk is over.
     void add(NameTerm& term);
     void add(ListedMembers& list);
@@ -95,6 +97,13 @@ private:
     std::string path_;  // the member's, made when needed and reused
     bool pathIsSet_ = false;
     std::optional<TextEncoding> decodeAs_;
+    PatternText storedText_;
+
+    static PatternText storedPatternText(std::optional<TextEncoding> encoding) {
+        if (encoding == TextEncoding::Utf8) return PatternText::Utf8;
+        if (encoding == TextEncoding::ShiftJis) return PatternText::ShiftJis;
+        return PatternText::Bytes;
+    }
 };
 
 void NameMatcher::add(NameTerm& term) {
@@ -146,7 +155,7 @@ void NameMatcher::visit(const MemberHeader& member) {
     std::string_view bare = member.name.empty() ? bareName(member.dirPath) : std::string_view(member.name);
     if (!bareNames_.empty() && bareNames_.find(bare) != bareNames_.end()) lookUp(pathOf(member), at);
     for (NameTerm* term : scanned_)
-        if (matchPath(term->pattern, pathOf(member))) term->addDos(at);
+        if (matchPath(term->pattern, pathOf(member), storedText_)) term->addDos(at);
     for (ListCursor& cursor : lists_) meet(cursor, member, at);
     const bool named = !bareNames_.empty() || !scanned_.empty();
     if (named && decodeAs_ && member.nonAsciiPath)
@@ -158,7 +167,7 @@ void NameMatcher::visit(const MemberHeader& member) {
 void NameMatcher::matchText(const std::string& text, const ChosenMember& at) {
     if (bareNames_.find(bareName(text)) != bareNames_.end()) lookUp(text, at);
     for (NameTerm* term : scanned_)
-        if (matchPath(term->pattern, text)) term->addDos(at);
+        if (matchPath(term->pattern, text, PatternText::Utf8)) term->addDos(at);
 }
 
 // One "@NAME" word. A member list is read before the walk; any other word
