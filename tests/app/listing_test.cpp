@@ -143,8 +143,14 @@ TEST(ListArchive, TheStatusSaysWhetherTheArchiveWasReadWhole) {
         size_t rows;
         const char* message;  // on standard error after the archive's name
     };
+    // One member whose header is cut inside its directory's extended
+    // header: its fields are read, and the row it made is dropped again.
+    std::vector<LzhMemberLayout> alone;
+    const std::string one = lzhArchive({{.name = "A.TXT", .dir = "SOMEDIR", .data = "x"}}, {}, &alone);
     const Case cases[] = {
         {"whole", whole, 0, 3, nullptr},
+        {"the only header cut inside itself", one.substr(0, alone[0].extStart + 4), 1, 0,
+         "Unable to read entire file."},
         {"cut inside the data", whole.substr(0, layout[2].dataStart + 10), 1, 3, "Unable to read entire file."},
         {"cut inside a header", whole.substr(0, layout[2].headerStart + 12), 1, 2, "Unable to read entire file."},
         {"a size pointing back at the first header", lzhArchiveWrappingTo(members, 2, 0), 1, 3,

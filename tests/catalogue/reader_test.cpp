@@ -592,17 +592,23 @@ TEST_F(ReaderTest, HeadersAcrossWindowsAndLongExtendedChains) {
                                                  "F0005.TXT", "F0006.TXT"}));
 }
 
-TEST_F(ReaderTest, ReadingAgainBuildsAFreshListWithTheCursorOnItsFirstEntry) {
+TEST_F(ReaderTest, ReadingAgainBuildsAFreshList) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
-    seekEntry(3);
-    freeEntries();
     ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
-    ASSERT_EQ(readArchive(path_.c_str()), 1);
-    EXPECT_EQ(catalogue.currentEntry(), catalogue.firstEntry());
+    ASSERT_EQ(readArchive(catalogue, path_.c_str()), 1);
     EXPECT_EQ(catalogue.lastIndex(), 1);
-    seekEntry(0);
-    seekEntry(1);
-    EXPECT_STREQ(catalogue.currentEntry()->name, "F0002.TXT");
+    EXPECT_STREQ(catalogue.firstEntry()->name, "F0001.TXT");
+    EXPECT_STREQ(catalogue[1].name, "F0002.TXT");
+}
+
+TEST_F(ReaderTest, CataloguesReadSideBySideKeepTheirOwnEntries) {
+    ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
+    ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
+    Catalogue other;
+    ASSERT_EQ(readArchive(other, path_.c_str()), 1);
+    EXPECT_EQ(catalogue.lastIndex(), 3);
+    EXPECT_EQ(other.lastIndex(), 1);
+    EXPECT_NE(other.generation(), catalogue.generation());
 }
 
 }  // namespace

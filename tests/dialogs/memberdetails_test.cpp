@@ -18,6 +18,7 @@
 #include "support/lzhwriter.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
+#include "support/fixtures.h"
 #include "support/zonescope.h"
 
 namespace {
@@ -129,7 +130,7 @@ protected:
         path_ = tempArchivePath("details.lzh");
         ASSERT_TRUE(writeBytes(path_, lzhArchive(members())));
         fixedNameEncoding = TextEncoding::ShiftJis;
-        ASSERT_EQ(readArchive(path_.c_str()), 1);
+        ASSERT_EQ(readArchive(catalogue, path_.c_str()), 1);
         useHeadlessTerminal(25, 3);
         hitTestReset();
         colours = ColourScheme{};
@@ -139,7 +140,7 @@ protected:
     }
     void TearDown() override {
         fixedNameEncoding.reset();
-        freeEntries();
+        catalogue.clear();
         unlink(path_.c_str());
     }
     std::string path_;
@@ -157,7 +158,7 @@ std::vector<std::string> shotRows(int shot, int top, int bottom, int left, int r
 TEST_F(DetailsBox, ShowsTheMemberUntilAKey) {
     const CellCopy before = copyCells();
     scriptKey('x');
-    showMemberDetails(path_.c_str(), catalogue[0]);
+    showMemberDetails(path_.c_str(), catalogue[0], catalogue.nameEncoding());
     ASSERT_EQ(shotCount(), 1);
     // Sized to its longest line, as the help is: columns 6 to 73, the
     // shadow in 74 and 75.
@@ -186,7 +187,7 @@ TEST_F(DetailsBox, AChangedArchiveGivesAMessage) {
     ASSERT_TRUE(writeBytes(path_, lzhArchive({members()[1], members()[0]})));
     headless.recordScreens = true;
     scriptKey('x');
-    showMemberDetails(path_.c_str(), catalogue[0]);
+    showMemberDetails(path_.c_str(), catalogue[0], catalogue.nameEncoding());
     ASSERT_FALSE(headless.screensAtWaits.empty());
     EXPECT_NE(headless.screensAtWaits[0].find("the archive has changed"), std::string::npos)
         << headless.screensAtWaits[0];
