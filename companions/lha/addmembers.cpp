@@ -74,7 +74,7 @@ std::string hostWordOf(std::string path) {
 int readListWords(const LhaCommand& cmd, MemberLists& out) {
     for (const std::string& word : cmd.listWords) {
         const std::string path = word.substr(1);
-        std::vector<MemberRef> refs;
+        MemberRefs refs;
         switch (readMemberList(path, refs)) {
             case MemberListRead::Read: out.memberListWords.push_back(word); continue;
             case MemberListRead::Malformed:
