@@ -74,6 +74,9 @@ public:
     void add(NameTerm& term);
     void add(ListedMembers& list);
     void visit(const MemberHeader& member);
+    // True when the member, read with its paths as stored, surely matches
+    // nothing: its stored name's last component is no name's bare name.
+    bool passesBy(const MemberHeader& stored) const;
 
 private:
     using Terms = std::vector<NameTerm*>;
@@ -95,6 +98,7 @@ private:
     // instead of a hash of the whole name.
     static constexpr size_t kFewNames = 4;
     std::vector<std::string> fewBareNames_;
+    bool fewNamesPlain_ = true;  // none of them empty or holding a separator
     std::unordered_map<std::string, Terms> exact_;
     std::unordered_map<std::string, Terms, CaseBlindHash, CaseBlindEqual> dosPaths_, dosBareNames_;
     Terms scanned_;
@@ -108,6 +112,8 @@ void NameMatcher::add(NameTerm& term) {
     if (bareNames_.emplace(bareName(term.pattern)).second) {
         if (bareNames_.size() <= kFewNames) fewBareNames_.emplace_back(bareName(term.pattern));
         else fewBareNames_.clear();
+        const std::string_view bare = bareName(term.pattern);
+        if (bare.empty() || bare.find_first_of("\\/\xFF") != std::string_view::npos) fewNamesPlain_ = false;
     }
     exact_[term.pattern].push_back(&term);
     if (!term.dosMatching) return;
@@ -174,6 +180,31 @@ bool NameMatcher::hasBareName(std::string_view bare) const {
                        [&](const std::string& name) { return mayBeSameName(name, bare) && same(name, bare); });
 }
 
+bool NameMatcher::passesBy(const MemberHeader& stored) const {
+    if (!stored.pathsDeferred || !scanned_.empty() || !lists_.empty() || stored.nonAsciiPath) return false;
+    // A file's name is what follows the stored name's last separator; an
+    // ASCII path splits alike in every encoding.
+    auto separator = [](char c) { return c == '\\' || c == '/' || c == '\xFF'; };
+    const std::string_view field = stored.storedName;
+    if (field.empty() || separator(field.back())) return false;  // the name is the directory's last
+    if (bareNames_.empty()) return true;
+    if (bareNames_.size() <= kFewNames) {
+        // A few names without separators of their own: a member has one of
+        // them when its stored name ends in it, after a separator or whole.
+        if (fewNamesPlain_)
+            return std::none_of(fewBareNames_.begin(), fewBareNames_.end(), [&](const std::string& bare) {
+                if (bare.size() > field.size()) return false;
+                const size_t start = field.size() - bare.size();
+                const std::string_view end = field.substr(start);
+                return (start == 0 || separator(field[start - 1])) && mayBeSameName(end, bare) &&
+                       CaseBlindEqual()(end, bare);
+            });
+    }
+    size_t start = field.size();
+    while (start > 0 && !separator(field[start - 1])) --start;
+    return !hasBareName(field.substr(start));
+}
+
 void NameMatcher::visit(const MemberHeader& member) {
     const ChosenMember at{member.position, member.nextPosition};
     pathIsSet_ = false;
@@ -206,11 +237,16 @@ struct ListWord {
     NameTerm asMember;
 };
 
+// Most members are passed by on their stored name alone, before their
+// paths are split or their time read: one member wanted of a million costs
+// little more than a walk of the headers.
 void matchInOneWalk(ArchiveWalk& walk, NameMatcher& matcher) {
+    walk.headers.setDetail(HeaderDetail::StoredPaths);
     walkMembers(walk, [&](const MemberHeader& member) {
-        matcher.visit(member);
+        if (!matcher.passesBy(member)) matcher.visit(walk.headers.wholeHeader());
         return true;
     });
+    walk.headers.setDetail(HeaderDetail::Whole);
 }
 
 void take(const NameTerm& term, Hits& chosen) {
