@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "lhblockwriter.h"
-#include "lhlazyparser.h"
+#include "lhnearoptimalparser.h"
 #include "lhoptimalparser.h"
 
 namespace {
@@ -47,7 +47,7 @@ struct LhEncoder::State {
     LhBitWriter bits;
     uint64_t packed = 0;
     bool failed = false;
-    LhLazyPrices lazyPrices;  // from the segment before
+    LhNearPrices prices;  // the default parse's, carried on
 
     State(LhEncodeMethod method, LhEncodeEffort effort, Sink sink)
         : format(formatOf(method)),
@@ -95,13 +95,7 @@ bool LhEncoder::State::finish() {
 void LhEncoder::State::parsePending() {
     if (buffer.size() == history) return;
     if (effort == LhEncodeEffort::Best) parseBest();
-    else {
-        const size_t before = tokens.size();
-        lhParseLazy(buffer.data(), history, buffer.size(), format.windowBits, lazyPrices, tokens);
-        LhCounts counts;
-        counts.add(tokens.data() + before, tokens.size() - before);
-        lazyPrices = LhLazyPrices(counts);
-    }
+    else lhParseNearOptimal(buffer.data(), history, buffer.size(), format.windowBits, prices, tokens);
     const size_t keep = std::min(window, buffer.size());
     buffer.erase(buffer.begin(), buffer.end() - std::ptrdiff_t(keep));
     history = keep;

@@ -14,8 +14,10 @@
 #include <vector>
 
 enum class LhEncodeMethod { Lh5, Lh6, Lh7 };
-// Default: hash chains and lazy matching, fast. Best: matches searched
-// without a cut-off and parsed by their cost under each block's codes.
+// Default: the cheapest path through the matches of hash chains cut short,
+// priced by what was parsed before; as fast as the classic encoders. Best:
+// matches searched without a cut-off and parsed by their cost under each
+// block's codes.
 enum class LhEncodeEffort { Default, Best };
 
 // Streams a member's bytes in; the packed stream goes out through `sink`

@@ -1,41 +1,55 @@
 #include "lhhashchains.h"
 
-// The links are kept for twice the window, so that a link is never
-// overwritten while a position it leaves from is still in reach.
 LhHashChains::LhHashChains(const uint8_t* data, size_t size, unsigned windowBits)
     : data_(data),
       size_(size),
       window_(size_t{1} << windowBits),
-      mask_((size_t{2} << windowBits) - 1),
+      mask_((size_t{1} << windowBits) - 1),
       last3_(size_t{1} << kHash3Bits, -1),
       head_(size_t{1} << kHash4Bits, -1),
-      prev_(size_t{2} << windowBits, -1) {}
+      prev_(size_t{1} << windowBits, 0) {}
 
-LhMatch LhHashChains::thriftiest(size_t at, unsigned most, unsigned chain, unsigned enough, int literal,
-                                 const int* length, const int* distance, int& saving) const {
-    LhMatch best;
-    saving = 0;
-    unsigned longest = kLhMinMatch - 1;
-    if (most <= longest) return best;
+// Looks before it inserts, so the walk starts from the old head; the
+// hashes serve both.
+unsigned LhHashChains::matchesThenInsert(size_t at, unsigned most, unsigned chain, LhMatch* out) {
+    if (at + 4 > size_) {
+        const unsigned found = most >= kLhMinMatch ? matchesNear(at, most, out) : 0;
+        insert(at);
+        return found;
+    }
+    unsigned found = 0, longest = kLhMinMatch - 1;
     const uint8_t* here = data_ + at;
-    auto consider = [&](size_t candidate) {
-        const unsigned n = lhMatchLength(here, data_ + candidate, most);
+    const uint32_t v = load4(at);
+    const uint32_t h3 = hash3(v), h4 = hash4(v);
+    const int32_t near = last3_[h3];
+    int64_t candidate = head_[h4];
+    last3_[h3] = int32_t(at);
+    link(at, int32_t(candidate));
+    head_[h4] = int32_t(at);
+    if (most <= longest) return 0;
+    auto consider = [&](size_t from) {
+        const unsigned n = lhMatchLength(here, data_ + from, most);
         if (n <= longest) return false;
         longest = n;
-        const unsigned d = unsigned(at - candidate);
-        const int s = literal * int(n) - length[n] - distance[lhDistanceCode(d - 1)];
-        if (s > saving) saving = s, best = {n, d};
-        return n >= enough || n >= most;
+        out[found++] = {n, unsigned(at - from)};
+        return n >= most;
     };
-    if (const int32_t c = last3_[hash3(load3(at))]; c >= 0 && at - size_t(c) <= window_ && consider(size_t(c)))
-        return best;
-    if (at + 4 > size_) return best;
-    int64_t candidate = head_[hash4(load4(at))];
+    if (near >= 0 && at - size_t(near) <= window_ && consider(size_t(near))) return found;
     for (; candidate >= 0 && at - size_t(candidate) <= window_ && chain > 0; --chain) {
         if (data_[candidate + longest] == here[longest] && consider(size_t(candidate))) break;
-        const int32_t next = prev_[size_t(candidate) & mask_];
-        if (next >= candidate) break;
-        candidate = next;
+        const unsigned back = prev_[size_t(candidate) & mask_];
+        if (back == 0) break;
+        candidate -= back;
     }
-    return best;
+    return found;
+}
+
+// The last three bytes have no 4-byte hash: the nearest 3-byte match only.
+unsigned LhHashChains::matchesNear(size_t at, unsigned most, LhMatch* out) const {
+    const int32_t near = last3_[hash3(load3(at))];
+    if (near < 0 || at - size_t(near) > window_) return 0;
+    const unsigned n = lhMatchLength(data_ + at, data_ + near, most);
+    if (n < kLhMinMatch) return 0;
+    out[0] = {n, unsigned(at - size_t(near))};
+    return 1;
 }

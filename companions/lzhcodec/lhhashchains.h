@@ -36,26 +36,36 @@ class LhHashChains {
 public:
     LhHashChains(const uint8_t* data, size_t size, unsigned windowBits);
 
-    // Adds position `at`; its matches are looked for before.
+    // Adds position `at`, whose matches are not wanted.
     void insert(size_t at) {
         if (at + 4 <= size_) {
             const uint32_t v = load4(at);
             const uint32_t h = hash4(v);
-            prev_[at & mask_] = head_[h];
+            link(at, head_[h]);
             head_[h] = int32_t(at);
             last3_[hash3(v)] = int32_t(at);
         } else if (at + 3 <= size_) {
             last3_[hash3(load3(at))] = int32_t(at);
         }
     }
-    // The match that saves the most against literals of `literal` bits,
-    // a match of length n at distance d costing length[n] + distance[code
-    // of d] bits (tenths of bits alike); none when none saves anything.
-    LhMatch thriftiest(size_t at, unsigned most, unsigned chain, unsigned enough, int literal, const int* length,
-                       const int* distance, int& saving) const;
+    // Puts each match at `at` that is longer than every nearer one into
+    // `out` (room for chain + 1), nearest first, of at most `most` bytes,
+    // from at most `chain` candidates; returns how many. Then adds `at`.
+    unsigned matchesThenInsert(size_t at, unsigned most, unsigned chain, LhMatch* out);
 
 private:
+    unsigned matchesNear(size_t at, unsigned most, LhMatch* out) const;
     static constexpr unsigned kHash3Bits = 14, kHash4Bits = 16;
+    // A link is the distance back to the position before with the same
+    // hash, 0 for none or too far: two bytes, so that the links of an 8 KiB
+    // window stay in the first-level cache with the window's bytes. A slot
+    // is reused a window later; the one link that could be read after
+    // that, at exactly the window's distance, leads to some earlier
+    // position, which is compared like any other.
+    void link(size_t at, int32_t before) {
+        const size_t back = before < 0 ? 0 : at - size_t(before);
+        prev_[at & mask_] = back > 0xFFFF ? 0 : uint16_t(back);
+    }
     uint32_t load3(size_t at) const {
         return uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16;
     }
@@ -74,5 +84,5 @@ private:
     size_t mask_;
     std::vector<int32_t> last3_;
     std::vector<int32_t> head_;
-    std::vector<int32_t> prev_;
+    std::vector<uint16_t> prev_;
 };

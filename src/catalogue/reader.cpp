@@ -115,12 +115,16 @@ ReadOutcome walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink)
 // The browser's sink: every member an entry of the catalogue.
 class CatalogueSink final : public MemberSink {
 public:
+    explicit CatalogueSink(Catalogue& catalogue) : catalogue_(catalogue) {}
     bool take(const MemberHeader& header) override {
         names.take(header);
-        return catalogue.add(entryOfHeader(header), header.name, header.dirPath);
+        return catalogue_.add(entryOfHeader(header), header.name, header.dirPath);
     }
-    void dropAll() override { freeEntries(); }
+    void dropAll() override { catalogue_.clear(); }
     NameEncodingChoice names;
+
+private:
+    Catalogue& catalogue_;
 };
 
 }  // namespace
@@ -177,16 +181,16 @@ ReadOutcome readMembers(const char* path, MemberSink& sink, PathBytes pathBytes)
 // splits otherwise are read again once it is chosen, which is rare (a
 // Japanese archive whose names hold such a character), and costs one more
 // walk of the headers.
-int readArchive(const char* path) {
-    freeEntries();
-    CatalogueSink sink;
+int readArchive(Catalogue& catalogue, const char* path) {
+    catalogue.clear();
+    CatalogueSink sink(catalogue);
     const PathBytes pathBytes = fixedNameEncoding ? pathBytesOf(*fixedNameEncoding) : PathBytes::Single;
     readMembers(path, sink, pathBytes);
     const TextEncoding encoding = fixedNameEncoding.value_or(sink.names.encoding());
     if (pathBytesOf(encoding) != pathBytes && sink.names.splitsOtherwiseInShiftJis()) {
-        freeEntries();
+        catalogue.clear();
         HeldMessages unsaid;
-        CatalogueSink again;
+        CatalogueSink again(catalogue);
         readMembers(path, again, pathBytesOf(encoding));
     }
     catalogue.setNameEncoding(encoding);

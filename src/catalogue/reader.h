@@ -6,11 +6,10 @@
 #include "catalogue/entries.h"
 #include "catalogue/lzhheader.h"
 
-// Result 1: a list of at least one entry, the cursor on the first; 0:
-// nothing to show. The catalogue read before is let go first. The
-// catalogue's name encoding is set: fixedNameEncoding, or the one chosen
-// from the names read.
-int readArchive(const char* path);
+// Result 1: a list of at least one entry; 0: nothing to show. What
+// `catalogue` held before is let go first. Its name encoding is set:
+// fixedNameEncoding, or the one chosen from the names read.
+int readArchive(Catalogue& catalogue, const char* path);
 
 // --names: the encoding every archive's names are read in; none: chosen
 // per archive.

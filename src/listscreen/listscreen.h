@@ -45,7 +45,7 @@ struct RowLayout {
 RowLayout screenRowLayout();
 void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled,
                    const RowLayout& layout);
-// The catalogue's entry `index` in the catalogue's encoding; moves the cursor there.
+// The shown catalogue's entry `index` in its encoding.
 void rowCharacters(int32_t index, std::u32string& row);
 // A directory's row of the directory view, as long as a member's row so
 // that it covers one: the mark (all its members marked), its name, "<DIR>"

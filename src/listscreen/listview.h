@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogue/entries.h"
 #include "listscreen/roworder.h"
 #include "platform/scrollbar.h"
 
@@ -23,6 +24,10 @@ public:
     // The first row highlighted on top, the thumb at the top, the directory
     // column, archive order, pageRows from screenRows.
     void reset();
+    // The catalogue the rows show, kept by its owner while it is shown (the
+    // view marks its entries); the arrangement is kept, the rows follow it.
+    void show(Catalogue& catalogue);
+    Catalogue& shown() const;
 
     // --- what the others ask
     // The catalogue index of the highlighted member; negative for a row that
@@ -112,11 +117,9 @@ private:
     void toLast();
     void pageUp();
     void pageDown();
-    // The highlighted member made the catalogue's current entry, as the
-    // operations expect after every drawing.
-    void seekCurrent() const;
     std::string statusText() const;
 
+    Catalogue* catalogue_ = nullptr;
     RowOrder rows_;
     Arrangement arrangement_;
     uint64_t arrangedGeneration_ = 0;

@@ -19,27 +19,29 @@ constexpr int kNameColumns = 15;
 constexpr int kDirColumns = 28;
 constexpr RowLayout kPcLayout{kNameColumns, kDirColumns, kRowColumns};
 
-// The widest name of the catalogue in the screen's cells, kept while the
-// catalogue and its encoding stay.
+// The widest name of the catalogue shown in the screen's cells, kept while
+// the catalogue and its encoding stay (every catalogue's generations are
+// its own).
 int longestNameColumns() {
     static uint64_t measuredGeneration = ~uint64_t{0};
     static TextEncoding measuredEncoding = TextEncoding::Cp437;
     static int longest = 0;
-    if (measuredGeneration == catalogue.generation() && measuredEncoding == catalogue.nameEncoding()) return longest;
+    const Catalogue& shown = listView.shown();
+    if (measuredGeneration == shown.generation() && measuredEncoding == shown.nameEncoding()) return longest;
     longest = 0;
     std::u32string text;
-    for (const ArchiveEntry& entry : catalogue) {
+    for (const ArchiveEntry& entry : shown) {
         const std::string_view name = entry.name;
         if (!hasNonAscii(name)) {
             longest = std::max(longest, static_cast<int>(name.size()));
             continue;
         }
         text.clear();
-        decodeText(name, catalogue.nameEncoding(), text);
+        decodeText(name, shown.nameEncoding(), text);
         longest = std::max(longest, displayWidth(text));
     }
-    measuredGeneration = catalogue.generation();
-    measuredEncoding = catalogue.nameEncoding();
+    measuredGeneration = shown.generation();
+    measuredEncoding = shown.nameEncoding();
     return longest;
 }
 
@@ -312,8 +314,8 @@ std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding enco
 }
 
 void rowCharacters(int32_t index, std::u32string& row) {
-    seekEntry(index);
-    rowCharacters(*catalogue.currentEntry(), catalogue.nameEncoding(), row, false, screenRowLayout());
+    const Catalogue& shown = listView.shown();
+    rowCharacters(shown[index], shown.nameEncoding(), row, false, screenRowLayout());
 }
 
 // As long as a member's row of the layout with a name and directory that

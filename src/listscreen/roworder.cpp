@@ -14,7 +14,10 @@
 RowOrder::RowOrder(std::vector<int32_t> rows, std::vector<FolderRow> folders)
     : archiveOrder_(false), rows_(std::move(rows)), folders_(std::move(folders)) {}
 
-int32_t RowOrder::count() const { return archiveOrder_ ? catalogue.count() : static_cast<int32_t>(rows_.size()); }
+int32_t RowOrder::count() const {
+    if (archiveOrder_) return all_ ? all_->count() : 0;
+    return static_cast<int32_t>(rows_.size());
+}
 
 int32_t RowOrder::memberAt(int32_t row) const {
     if (row < 0 || row >= count()) return -1;
@@ -189,7 +192,7 @@ RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement,
 }  // namespace
 
 RowOrder arrangeRows(const Catalogue& catalogue, const Arrangement& arrangement) {
-    if (arrangement.isArchiveOrder()) return RowOrder();
+    if (arrangement.isArchiveOrder()) return RowOrder(catalogue);
     std::vector<int32_t> members = shownMembers(catalogue, arrangement);
     if (arrangement.folders) return folderLevel(catalogue, arrangement, std::move(members));
     sortMembers(catalogue, arrangement, members);

@@ -149,22 +149,20 @@ void ListView::arrange(const Arrangement& arrangement) {
     const FolderRow* folder = folderAt(current_);
     const std::string folderPath = folder && !folder->parent ? folder->path : std::string();
     arrangement_ = arrangement;
-    rows_ = arrangeRows(catalogue, arrangement_);
-    arrangedGeneration_ = catalogue.generation();
+    rows_ = arrangeRows(shown(), arrangement_);
+    arrangedGeneration_ = shown().generation();
     int32_t row = member >= 0 ? rowOf(member) : rows_.rowOfFolder(folderPath);
     current_ = std::max(row, int32_t{0});
     top_ = 0;
     layOut();
-    seekCurrent();
 }
 
 void ListView::showFromFirst() {
-    if (arrangedGeneration_ != catalogue.generation() && !arrangement_.isArchiveOrder())
-        rows_ = arrangeRows(catalogue, arrangement_);
-    arrangedGeneration_ = catalogue.generation();
+    if (arrangedGeneration_ != shown().generation() && !arrangement_.isArchiveOrder())
+        rows_ = arrangeRows(shown(), arrangement_);
+    arrangedGeneration_ = shown().generation();
     current_ = 0;
     top_ = 0;
-    seekCurrent();
     drawScreen();
 }
 
@@ -212,10 +210,9 @@ void ListView::drawMarks() {
         }
         gotoXY(2, i + 2);
         textAttr(i == cursorRow ? alertAttr() : colours.listAttr);
-        putChar(catalogue[memberAt(top_ + i)].markChar);
+        putChar(shown()[memberAt(top_ + i)].markChar);
     }
     mouseShow();
-    seekCurrent();
 }
 
 void drawScrollBar() { listView.drawScrollBar(); }

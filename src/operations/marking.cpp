@@ -27,7 +27,7 @@ void setCurrentMark(uint8_t mark, bool advance) {
         redrawMarks();
 }
 
-void setAllMarks(uint8_t mark) {
+void setAllMarks(Catalogue& catalogue, uint8_t mark) {
     for (ArchiveEntry& entry : catalogue) entry.markChar = mark;
     redrawMarks();
 }
@@ -51,12 +51,12 @@ std::string askPattern() {
     return key == Key::Esc ? std::string() : normalizePattern(lastPattern);
 }
 
-void markAndAdvance() { markCurrent(true); }
-void unmarkAndAdvance() { unmarkCurrent(true); }
+void markAndAdvance(Catalogue&) { markCurrent(true); }
+void unmarkAndAdvance(Catalogue&) { unmarkCurrent(true); }
 
 struct MarkAction {
     uint8_t code;
-    void (*act)();
+    void (*act)(Catalogue&);
 };
 
 // Every way of choosing a Mark menu action: the item letters and the keys
@@ -72,14 +72,14 @@ constexpr MarkAction kMarkActions[] = {
 
 void markCurrent(bool advance) { setCurrentMark(kMarkedChar, advance); }
 void unmarkCurrent(bool advance) { setCurrentMark(kUnmarkedChar, advance); }
-void markAll() { setAllMarks(kMarkedChar); }
-void unmarkAll() { setAllMarks(kUnmarkedChar); }
+void markAll(Catalogue& catalogue) { setAllMarks(catalogue, kMarkedChar); }
+void unmarkAll(Catalogue& catalogue) { setAllMarks(catalogue, kUnmarkedChar); }
 
 void redrawMarks() {
     listView.drawMarks();
 }
 
-int32_t markMembersMatching(std::string_view pattern) {
+int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern) {
     int32_t count = 0;
     for (ArchiveEntry& entry : catalogue)
         if (entryMatches(entry, pattern, catalogue.nameEncoding())) {
@@ -89,10 +89,10 @@ int32_t markMembersMatching(std::string_view pattern) {
     return count;
 }
 
-void markMatching() {
+void markMatching(Catalogue& catalogue) {
     const std::string pattern = askPattern();
     if (pattern.empty()) return;
-    const int32_t count = markMembersMatching(pattern);
+    const int32_t count = markMembersMatching(catalogue, pattern);
     redrawMarks();
     const std::string shown = fitToColumns(pattern, 40, "...");
     std::string text;
@@ -101,7 +101,7 @@ void markMatching() {
     showError(text.c_str());
 }
 
-void markMenu() {
+void markMenu(Catalogue& catalogue) {
     const char hotKeys[] = {'M', 'U', 'A', 'L',
                             static_cast<char>(Key::Right), static_cast<char>(Key::Left),
                             static_cast<char>(Key::CtrlRight), static_cast<char>(Key::CtrlLeft),
@@ -111,7 +111,7 @@ void markMenu() {
                                     MouseScreen::MarkMenu, &menuItems[0]);
     for (const MarkAction& action : kMarkActions)
         if (action.code == chosen) {
-            action.act();
+            action.act(catalogue);
             return;
         }
 }

@@ -92,7 +92,7 @@ protected:
     }
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
-        for (const ArchiveEntry* entry : entries()) out.push_back(memberPathText(entry));
+        for (const ArchiveEntry* entry : entries()) out.push_back(memberPathText(catalogue, entry));
         return out;
     }
 };

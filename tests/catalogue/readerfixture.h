@@ -9,6 +9,7 @@
 #include "catalogue/entries.h"
 #include "catalogue/reader.h"
 #include "support/lzhwriter.h"
+#include "support/fixtures.h"
 
 struct ReaderProbe {
     std::vector<std::string> messages;
