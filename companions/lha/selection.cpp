@@ -75,8 +75,9 @@ public:
     void add(ListedMembers& list);
     void visit(const MemberHeader& member);
     // True when the member, read with its paths as stored, surely matches
-    // nothing: its stored name's last component is no name's bare name.
-    bool passesBy(const MemberHeader& stored) const;
+    // nothing: its stored name's last component is no name's bare name,
+    // and no member list has an entry at its offset.
+    bool passesBy(const MemberHeader& stored);
 
 private:
     using Terms = std::vector<NameTerm*>;
@@ -85,6 +86,8 @@ private:
         std::vector<size_t> byPosition;  // entry indexes, sorted by offset
         size_t next;
     };
+    // The cursor's first entry at or after `position` is at it.
+    static bool listsEntryAt(ListCursor& cursor, uint64_t position);
 
     const std::string& pathOf(const MemberHeader& member);
     bool hasBareName(std::string_view bare) const;
@@ -180,14 +183,23 @@ bool NameMatcher::hasBareName(std::string_view bare) const {
                        [&](const std::string& name) { return mayBeSameName(name, bare) && same(name, bare); });
 }
 
-bool NameMatcher::passesBy(const MemberHeader& stored) const {
-    if (!stored.pathsDeferred || !scanned_.empty() || !lists_.empty() || stored.nonAsciiPath) return false;
+bool NameMatcher::listsEntryAt(ListCursor& cursor, uint64_t position) {
+    const std::vector<MemberRef>& refs = cursor.list->refs;
+    const std::vector<size_t>& order = cursor.byPosition;
+    while (cursor.next < order.size() && refs[order[cursor.next]].position < position) ++cursor.next;
+    return cursor.next < order.size() && refs[order[cursor.next]].position == position;
+}
+
+bool NameMatcher::passesBy(const MemberHeader& stored) {
+    if (!stored.pathsDeferred || !scanned_.empty() || stored.nonAsciiPath) return false;
+    for (ListCursor& cursor : lists_)
+        if (listsEntryAt(cursor, stored.position)) return false;
+    if (bareNames_.empty()) return true;
     // A file's name is what follows the stored name's last separator; an
     // ASCII path splits alike in every encoding.
     auto separator = [](char c) { return c == '\\' || c == '/' || c == '\xFF'; };
     const std::string_view field = stored.storedName;
     if (field.empty() || separator(field.back())) return false;  // the name is the directory's last
-    if (bareNames_.empty()) return true;
     if (bareNames_.size() <= kFewNames) {
         // A few names without separators of their own: a member has one of
         // them when its stored name ends in it, after a separator or whole.
