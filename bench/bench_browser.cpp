@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     // The LHA beside this program is ours: the member list is what is timed.
     runPaths.programDir = programDir(argv[0]);
     Catalogue catalogue;
-    const double read = bestMs(runs, [&] { readArchive(catalogue, path.c_str()); });
+    const double read = bestMs(runs, [&] { readArchive(catalogue, path.c_str(), std::nullopt); });
     chooseArchiver(catalogue.nameEncoding());
     // The first screen as the browser draws it after reading: the key line,
     // a page of rows, the scroll bar and the path line, on a clean console.
@@ -82,11 +82,24 @@ int main(int argc, char** argv) {
     });
     const double mark = bestMs(runs, [&] { markAll(catalogue); });
     const double list = bestMs(runs, [&] { writeListFile(catalogue); });
+    // The rows sorted by name (keys made once a member, a stable sort), and
+    // the directory view's top level.
+    const double sorted = bestMs(runs, [] {
+        Arrangement byName;
+        byName.sortKey = SortKey::Name;
+        listView.arrange(byName);
+    });
+    const double folders = bestMs(runs, [] {
+        Arrangement tree;
+        tree.folders = true;
+        listView.arrange(tree);
+    });
+    listView.arrange(Arrangement{});
     const bool ours = archiverTakesMemberList();
-    const double again = bestMs(runs, [&] { readArchive(catalogue, path.c_str()); });
-    std::printf("%d level-%d members, best of %d: read %.1f ms, first screen %.3f ms, mark all %.1f ms, %s list file %.1f ms, read again %.1f ms; "
+    const double again = bestMs(runs, [&] { readArchive(catalogue, path.c_str(), std::nullopt); });
+    std::printf("%d level-%d members, best of %d: read %.1f ms, first screen %.3f ms, mark all %.1f ms, %s list file %.1f ms, sort by name %.1f ms, directory view %.1f ms, read again %.1f ms; "
                 "%zu bytes of catalogue a member\n",
-                count, level, runs, read, screen, mark, ours ? "member" : "plain", list, again, catalogue.bytesPerEntry());
+                count, level, runs, read, screen, mark, ours ? "member" : "plain", list, sorted, folders, again, catalogue.bytesPerEntry());
     removeTree(runPaths.homeDir);
     unlink(path.c_str());
     return 0;

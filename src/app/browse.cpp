@@ -178,6 +178,10 @@ void browseLoop(Session& session) {
         }
         const char32_t typed = typedCharacter();
         if (startsSearch(key, typed)) quickSearch(key, typed);
-        if (!dispatchKey(session, commandKey(key, typed)) || session.archive().gone) return;
+        if (!dispatchKey(session, commandKey(key, typed))) {
+            if (session.leaveNested()) continue;
+            return;
+        }
+        if (session.archive().gone) return;
     }
 }

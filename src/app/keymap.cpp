@@ -8,6 +8,7 @@
 #include "dialogs/memberdetails.h"
 #include "dialogs/menu.h"
 #include "listscreen/listscreen.h"
+#include "operations/listorder.h"
 #include "operations/marking.h"
 #include "operations/openarchive.h"
 #include "operations/operations.h"
@@ -58,11 +59,19 @@ OpenArchive& shown(Session& session) { return session.archive(); }
 Catalogue& entries(Session& session) { return session.archive().catalogue; }
 
 constexpr KeyAction kKeyMap[] = {
-    {Key::Enter, [](Session& s) { viewOrRun(shown(s), ViewRunMode::View); }},
+    // Enter goes into a directory's row, and views a member (or opens one
+    // that is itself an archive).
+    {Key::Enter, [](Session& s) {
+         if (!enterFolderRow()) s.enterMember();
+     }},
+    {Key::Backspace, [](Session&) { folderUp(); }},
     {Key::Space, [](Session&) { toggleMark(true); }},
     {'+', [](Session&) { markCurrent(true); }},
     {'-', [](Session&) { unmarkCurrent(true); }},
     {'*', [](Session& s) { markMatching(entries(s)); }},
+    {'/', [](Session&) { filterList(); }},
+    {Key::AltS, [](Session&) { sortMenu(); }},
+    {Key::AltT, [](Session&) { toggleFolders(); }},
     {Key::LeftClickOnCursor, [](Session&) { toggleMark(false); }},
     {Key::AltR, [](Session& s) { viewOrRun(shown(s), ViewRunMode::Run); }},
     {Key::AltP, [](Session& s) { printList(shown(s)); }},

@@ -122,14 +122,14 @@ private:
 
 }  // namespace
 
-int listArchive(const char* path, ListForm form) {
+int listArchive(const char* path, ListForm form, std::optional<TextEncoding> namesIn) {
     listedPath = path;
     memoryRanOut = false;
     readerWords.clear();
     readerHooks.showMessage = messageToStderr;
     listView.showLastColumn(form == ListForm::RowsWithCrc ? LastColumn::Crc : LastColumn::Directory);
-    ListingSink sink(fixedNameEncoding, form == ListForm::Json);
-    const PathBytes pathBytes = fixedNameEncoding ? pathBytesOf(*fixedNameEncoding) : PathBytes::Single;
+    ListingSink sink(namesIn, form == ListForm::Json);
+    const PathBytes pathBytes = namesIn ? pathBytesOf(*namesIn) : PathBytes::Single;
     const ReadOutcome outcome = readMembers(path, sink, pathBytes);
     if (sink.choosing()) {
         const TextEncoding encoding = sink.listTheRest();

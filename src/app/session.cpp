@@ -3,10 +3,15 @@
 #include <exception>
 #include <utility>
 
+#include "catalogue/reader.h"
+#include "dialogs/boxes.h"
 #include "mouse/mouse.h"
+#include "operations/archiver.h"
+#include "operations/operations.h"
 #include "operations/runpaths.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/textcodec.h"
 #include "platform/terminal.h"
 
 void removeWorkDir() {
@@ -42,6 +47,54 @@ OpenArchive& Session::openInside(std::string path, std::string shownPath) {
     listView.setPathLine(opened.shownPath);
     listView.showLastColumn(below.showsCrc() ? LastColumn::Crc : LastColumn::Directory);
     return opened;
+}
+
+namespace {
+
+// Where the copy of the archive opened `depth` deep is kept in the work
+// directory, beside the members View extracts there.
+std::string copyPath(int depth) { return joinPath(runPaths.homeDir, "qz$nst" + std::to_string(depth)); }
+
+}  // namespace
+
+void Session::enterMember() {
+    OpenArchive& outer = archive();
+    const ArchiveEntry* entry = currentEntry(outer);
+    const std::string copy = copyPath(depth() + 1);
+    if (!entry || !viewOrKeepArchive(outer, copy)) return;
+    const std::string name = catalogueText(outer.catalogue, entry->name);
+    if (depth() >= kMaxDepth) {
+        removeTree(copy);
+        const std::string detail = "more than " + std::to_string(kMaxDepth) + " archives inside one another.";
+        showError((fitToColumns(name, 40, "...") + " is not opened: it would make").c_str(), detail.c_str());
+        return;
+    }
+    const std::string outermost = outer.nested ? outer.outermostPath : outer.path;
+    OpenArchive& inner = openInside(copy, outer.shownPath + " > " + name);
+    inner.outermostPath = outermost;
+    inner.namesIn = outer.namesIn;
+    std::vector<std::string> messages;
+    int found;
+    {
+        HeldMessages held;
+        found = readArchive(inner.catalogue, inner.path.c_str(), inner.namesIn);
+        messages = held.texts();
+    }
+    if (found)
+        drawScreen();
+    else
+        leaveNested();
+    for (const std::string& text : messages) showError(text.c_str());
+}
+
+bool Session::leaveNested() {
+    if (depth() <= 1) return false;
+    closeTop();
+    // The terminal may have changed its size meanwhile.
+    listView.fitWidth();
+    listView.layOut();
+    drawScreen();
+    return true;
 }
 
 void Session::closeTop() {

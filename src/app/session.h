@@ -39,6 +39,16 @@ public:
     // How many archives are open: 1 for the command line's alone.
     int depth() const { return static_cast<int>(levels_.size()); }
 
+    // Enter on the list: the highlighted member opened inside the archive on
+    // top when its content is an LZH archive, the path line "OUTER.LZH >
+    // INNER.LZH"; any other member viewed. An archive holding itself, or
+    // one like it, stops at kMaxDepth archives open, with a message.
+    void enterMember();
+    // Esc on the list inside a nested archive: back to the one it is in, on
+    // the member it came from, drawn; false on the command line's archive.
+    bool leaveNested();
+    static constexpr int kMaxDepth = 16;
+
 private:
     struct Level {
         std::unique_ptr<OpenArchive> archive;

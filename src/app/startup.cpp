@@ -108,8 +108,8 @@ void fillRunPaths(int argc, char** argv) {
 // browsed; false when the session could not start. The reader's messages
 // are shown, and kept in `messages` for stderr in case nothing is left to
 // browse: the message boxes go with the screen.
-bool runSession(Session& session, const char* program, int argc, char** argv, bool& found,
-                std::vector<std::string>& messages) {
+bool runSession(Session& session, const char* program, int argc, char** argv,
+                std::optional<TextEncoding> namesIn, bool& found, std::vector<std::string>& messages) {
     if (!session.makeWorkDir()) {
         std::fprintf(stderr, "%s: cannot make a work directory: %s\n", program, std::strerror(errno));
         return false;
@@ -122,6 +122,7 @@ bool runSession(Session& session, const char* program, int argc, char** argv, bo
     }
     // Made absolute before the work directory is entered.
     OpenArchive& archive = session.open(absolutePath(argv[1]), argv[1]);
+    archive.namesIn = namesIn;
     installSignalHandlers(removeWorkDir);
     changeDir(runPaths.homeDir.c_str());
 
@@ -135,7 +136,7 @@ bool runSession(Session& session, const char* program, int argc, char** argv, bo
     readerHooks.showMessage = showError;
     {
         HeldMessages held;
-        found = readArchive(archive.catalogue, archive.path.c_str());
+        found = readArchive(archive.catalogue, archive.path.c_str(), archive.namesIn);
         messages = held.texts();
     }
     for (const std::string& text : messages) showError(text.c_str());
@@ -146,14 +147,14 @@ bool runSession(Session& session, const char* program, int argc, char** argv, bo
     return true;
 }
 
-int browse(const char* program, int argc, char** argv) {
+int browse(const char* program, int argc, char** argv, std::optional<TextEncoding> namesIn) {
     if (!archiveReadable(program, argv[1])) return 1;
     fillRunPaths(argc, argv);
     bool found = false;
     std::vector<std::string> startMessages;
     {
         Session session;
-        if (!runSession(session, program, argc, argv, found, startMessages)) return 1;
+        if (!runSession(session, program, argc, argv, namesIn, found, startMessages)) return 1;
     }
     // The full-screen message is gone with the screen: say it where it stays.
     if (!found)
@@ -181,7 +182,7 @@ const char* takeNamesOption(std::vector<char*>& args) {
 // The option wins over the environment. Given on the command line, it goes
 // to the LHA companion through the environment, so that LHA reads the names
 // as the browser shows them.
-bool takeNamesSetting(const char* program, const char* optionValue) {
+bool takeNamesSetting(const char* program, const char* optionValue, std::optional<TextEncoding>& namesIn) {
     std::string from;
     const std::string_view word = namesWord(optionValue, from);
     const std::optional<NamesSetting> setting = namesSettingOf(word);
@@ -190,7 +191,7 @@ bool takeNamesSetting(const char* program, const char* optionValue) {
                      from.c_str(), static_cast<int>(word.size()), word.data());
         return false;
     }
-    fixedNameEncoding = setting->fixed;
+    namesIn = setting->fixed;
     if (optionValue) setenv(kNamesVariable.data(), optionValue, 1);
     return true;
 }
@@ -244,14 +245,15 @@ int runBrowser(int argc, char** argv) {
         std::printf("lzhbrowse %s\n", kVersion);
         return 0;
     }
-    if (!takeNamesSetting(program, namesOption)) return 2;
+    std::optional<TextEncoding> namesIn;
+    if (!takeNamesSetting(program, namesOption, namesIn)) return 2;
     if (argc >= 2 && !std::strcmp(argv[1], "--list")) {
         const std::optional<ListForm> form = listFormOf(argc >= 3 ? argv[2] : "");
         const int at = form ? 3 : 2;
         if (argc > at && looksLikeOption(argv[at])) return unknownOption(program, argv[at]);
         if (argc != at + 1) return usageError(program);
         if (!archiveReadable(program, argv[at])) return 1;
-        return listArchive(argv[at], form.value_or(ListForm::Rows));
+        return listArchive(argv[at], form.value_or(ListForm::Rows), namesIn);
     }
     if (argc >= 2 && looksLikeOption(argv[1])) return unknownOption(program, argv[1]);
     if (argc < 2 || argv[1][0] == '\0') return usageError(program);
@@ -265,5 +267,5 @@ int runBrowser(int argc, char** argv) {
                      kColourArgs, argc - 2);
         return usageError(program);
     }
-    return browse(program, argc, argv);
+    return browse(program, argc, argv, namesIn);
 }

@@ -130,7 +130,6 @@ private:
 }  // namespace
 
 ReaderHooks readerHooks = {messageToStderr, [] { return true; }};
-std::optional<TextEncoding> fixedNameEncoding;
 
 HeldMessages* HeldMessages::active_ = nullptr;
 
@@ -177,16 +176,21 @@ ReadOutcome readMembers(const char* path, MemberSink& sink, PathBytes pathBytes)
     return walkMembers(headers, static_cast<uint64_t>(first), sink);
 }
 
+bool isLzhArchive(const char* path) {
+    HeaderReader headers;
+    return headers.open(path) == HeaderReader::Opened::Yes && headers.firstHeader() >= 0;
+}
+
 // The encoding is known only when every name is read: paths that Shift-JIS
 // splits otherwise are read again once it is chosen, which is rare (a
 // Japanese archive whose names hold such a character), and costs one more
 // walk of the headers.
-int readArchive(Catalogue& catalogue, const char* path) {
+int readArchive(Catalogue& catalogue, const char* path, std::optional<TextEncoding> fixed) {
     catalogue.clear();
     CatalogueSink sink(catalogue);
-    const PathBytes pathBytes = fixedNameEncoding ? pathBytesOf(*fixedNameEncoding) : PathBytes::Single;
+    const PathBytes pathBytes = fixed ? pathBytesOf(*fixed) : PathBytes::Single;
     readMembers(path, sink, pathBytes);
-    const TextEncoding encoding = fixedNameEncoding.value_or(sink.names.encoding());
+    const TextEncoding encoding = fixed.value_or(sink.names.encoding());
     if (pathBytesOf(encoding) != pathBytes && sink.names.splitsOtherwiseInShiftJis()) {
         catalogue.clear();
         HeldMessages unsaid;

@@ -102,8 +102,8 @@ void ListView::drawScreen() {
 namespace {
 
 // A directory's stored path as the path line shows it.
-std::string folderText(const std::string& folder) {
-    std::string text = decodeToUtf8(folder, listView.shown().nameEncoding());
+std::string folderText(const std::string& folder, TextEncoding encoding) {
+    std::string text = decodeToUtf8(folder, encoding);
     if (!text.empty()) text += '\\';
     return text;
 }
@@ -114,12 +114,20 @@ std::string folderText(const std::string& folder) {
 // at the right, the filter and an order other than the archive's.
 std::string ListView::statusText() const {
     std::string text = pathLine_;
-    if (arrangement_.folders) text += "\\" + folderText(arrangement_.folder);
+    if (arrangement_.folders) {
+        text += '\\';
+        text += folderText(arrangement_.folder, shown().nameEncoding());
+    }
     std::string notes;
-    if (!arrangement_.filter.empty()) notes += "Only " + decodeToUtf8(arrangement_.filter, shown().nameEncoding());
+    if (!arrangement_.filter.empty()) {
+        notes = "Only ";
+        notes += decodeToUtf8(arrangement_.filter, shown().nameEncoding());
+    }
     if (arrangement_.sortKey != SortKey::Archive || arrangement_.reversed) {
         if (!notes.empty()) notes += "  ";
-        notes += std::string("By ") + sortKeyName(arrangement_.sortKey) + (arrangement_.reversed ? ", reversed" : "");
+        notes += "By ";
+        notes += sortKeyName(arrangement_.sortKey);
+        if (arrangement_.reversed) notes += ", reversed";
     }
     if (notes.empty()) return text;
     // The notes keep their place at the right; a long path gives way.
@@ -176,6 +184,21 @@ bool ListView::rowMarked(int32_t row) const {
     }
     const int32_t member = memberAt(row);
     return member >= 0 && isMarked(&shown()[member]);
+}
+
+int32_t ListView::markedOutOfSight() const {
+    if (rows_.isArchiveOrder()) return 0;
+    int32_t marked = 0;
+    for (const ArchiveEntry& entry : shown()) marked += isMarked(&entry);
+    for (int32_t row = 0; row <= lastRow(); ++row) {
+        if (const FolderRow* folder = folderAt(row)) {
+            if (folder->parent) continue;
+            for (int32_t index : folder->members) marked -= isMarked(&shown()[index]);
+        } else {
+            marked -= isMarked(&shown()[memberAt(row)]);
+        }
+    }
+    return marked;
 }
 
 void ListView::markRow(int32_t row, bool marked) {

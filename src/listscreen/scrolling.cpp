@@ -151,9 +151,16 @@ void ListView::arrange(const Arrangement& arrangement) {
     arrangement_ = arrangement;
     rows_ = arrangeRows(shown(), arrangement_);
     arrangedGeneration_ = shown().generation();
-    int32_t row = member >= 0 ? rowOf(member) : rows_.rowOfFolder(folderPath);
+    // The highlight keeps its screen row where the page allows.
+    const int32_t screenRow = current_ - top_;
+    const int32_t row = member >= 0 ? rowOf(member) : rows_.rowOfFolder(folderPath);
     current_ = std::max(row, int32_t{0});
-    top_ = 0;
+    top_ = current_ - screenRow;
+    layOut();
+}
+
+void ListView::select(int32_t row) {
+    current_ = std::clamp(row, int32_t{0}, std::max(lastRow(), int32_t{0}));
     layOut();
 }
 

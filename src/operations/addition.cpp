@@ -167,6 +167,7 @@ void highlightFirstAdded(const Catalogue& catalogue, const std::unordered_set<st
 }  // namespace
 
 void addFiles(OpenArchive& archive) {
+    if (!writable(archive, "nothing can be added to it.")) return;
     const Catalogue& catalogue = archive.catalogue;
     if (!askFiles()) return;
     std::vector<std::string> words = typedWords(dialogs.pathBuf);

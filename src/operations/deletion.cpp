@@ -78,7 +78,7 @@ void readArchiveAgain(OpenArchive& archive) {
     int found;
     {
         HeldMessages held;
-        found = readArchive(archive.catalogue, archive.path.c_str());
+        found = readArchive(archive.catalogue, archive.path.c_str(), archive.namesIn);
         messages = held.texts();
     }
     if (!found) {
@@ -91,23 +91,31 @@ void readArchiveAgain(OpenArchive& archive) {
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }
 
-std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName) {
+std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName, int32_t outOfSight) {
     const std::string archive(archiveName);
-    const std::string text = marked > 0 ? "Deleting Marked Files from " + archive + "."
+    const std::string hidden = marked > 0 && outOfSight > 0 ? ", " + std::to_string(outOfSight) + " not shown," : "";
+    const std::string text = marked > 0 ? "Deleting Marked Files" + hidden + " from " + archive + "."
                                         : "Deleting " + std::string(memberName) + " From " + archive;
     return fitToColumns(text, kMessageMax);
 }
 
 void deleteFiles(OpenArchive& archive) {
+    if (!writable(archive, "nothing can be deleted from it.")) return;
     const Catalogue& catalogue = archive.catalogue;
     const std::string& path = archive.path;
     const size_t slash = path.rfind('/');
     std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
                   (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
     const int32_t marked = countMarked(catalogue);
+    // Without marks the highlighted member goes; a directory's row is none
+    // (its members go only when marked, and the question counts them).
     const ArchiveEntry* current = currentEntry(archive);
-    if (!current) return;
-    drawConfirmation(deleteMessage(marked, catalogueText(catalogue, current->name).c_str(), dialogs.pathBuf));
+    if (!current && marked == 0) {
+        if (listView.folderAt(listView.currentRow())) showError("Mark a directory to delete its members.");
+        return;
+    }
+    drawConfirmation(deleteMessage(marked, current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf,
+                                   listView.markedOutOfSight()));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;

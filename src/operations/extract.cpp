@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineeditor.h"
 #include "mouse/screens.h"
@@ -158,7 +159,7 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     const Catalogue& catalogue = archive.catalogue;
     char extraArgs[kExtraArgsSize] = "e";
     chooseArchiver(catalogue.nameEncoding());
-    std::string typed = extractPreset(archive.path);
+    std::string typed = extractPreset(archive.nested ? archive.outermostPath : archive.path);
     Box dialog = extractDialogBox();
     openBox(dialog);
     gotoXY(15, 1);
@@ -175,7 +176,20 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     std::vector<std::string> words = commandWords(extraArgs);
     if (words.empty()) words = {"e"};  // never a run without its command
     const std::string target = extractTarget(typed);
-    if (scope == 'H') {
+    const FolderRow* folder = scope == 'H' ? listView.folderAt(listView.currentRow()) : nullptr;
+    if (folder) {
+        // A directory's row stands for every member under it.
+        EntryRefs members;
+        for (int32_t index : folder->members)
+            if (!perMember || catalogue[index].name[0]) members.push_back(&catalogue[index]);
+        if (members.empty()) return;
+        if (perMember) {
+            if (!bareNamesPass(catalogue, members)) return;
+            runFrame([&] { runPerMember(archive, members, words, target); });
+            return;
+        }
+        if (!nameMembers(catalogue, members)) return;
+    } else if (scope == 'H') {
         const ArchiveEntry* current = currentEntry(archive);
         if (!current || !nameMember(catalogue, current)) return;
     } else if (perMember) {

@@ -27,29 +27,21 @@ void setCurrentMark(uint8_t mark, bool advance) {
         redrawMarks();
 }
 
+// Marking all marks what is shown (a filter's matches, a level of the
+// directory view); unmarking all clears every mark, so that no member out
+// of sight stays marked for an operation on the marked.
 void setAllMarks(Catalogue& catalogue, uint8_t mark) {
-    for (ArchiveEntry& entry : catalogue) entry.markChar = mark;
+    if (mark == kMarkedChar && !listView.arrangement().isArchiveOrder()) {
+        for (int32_t row = 0; row <= listView.lastRow(); ++row) listView.markRow(row, true);
+    } else {
+        for (ArchiveEntry& entry : catalogue) entry.markChar = mark;
+    }
     redrawMarks();
 }
 
 // The pattern typed last, offered again: marking by pattern is often done
 // twice, with a second pattern or after unmarking.
-constexpr int kPatternFieldWidth = 59;
-char lastPattern[kPatternFieldWidth + 1];
-
-// The pattern typed, or empty for Esc or an empty field.
-std::string askPattern() {
-    Box box = patternBox();
-    openBox(box);
-    gotoXY(3, 1);
-    putText("Mark files matching:");
-    gotoXY(3, 3);
-    mouseShow();
-    const uint8_t key = editLine(lastPattern, kPatternFieldWidth, MouseScreen::None, "\r\x1b");
-    closeBox(box);
-    hideCursor();
-    return key == Key::Esc ? std::string() : normalizePattern(lastPattern);
-}
+PatternField markPattern;
 
 void markAndAdvance(Catalogue&) { markCurrent(true); }
 void unmarkAndAdvance(Catalogue&) { unmarkCurrent(true); }
@@ -89,8 +81,22 @@ int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern) {
     return count;
 }
 
+std::optional<std::string> askPattern(const char* prompt, PatternField& field) {
+    Box box = patternBox();
+    openBox(box);
+    gotoXY(3, 1);
+    putText(prompt);
+    gotoXY(3, 3);
+    mouseShow();
+    const uint8_t key = editLine(field.text, kPatternFieldWidth, MouseScreen::None, "\r\x1b");
+    closeBox(box);
+    hideCursor();
+    if (key == Key::Esc) return std::nullopt;
+    return normalizePattern(field.text);
+}
+
 void markMatching(Catalogue& catalogue) {
-    const std::string pattern = askPattern();
+    const std::string pattern = askPattern("Mark files matching:", markPattern).value_or(std::string());
     if (pattern.empty()) return;
     const int32_t count = markMembersMatching(catalogue, pattern);
     redrawMarks();

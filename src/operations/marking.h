@@ -3,6 +3,8 @@
 // every member's or those a pattern matches, on the catalogue given (the
 // one the list view shows).
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 class Catalogue;
@@ -18,3 +20,12 @@ void markMenu(Catalogue& catalogue);
 void markMatching(Catalogue& catalogue);
 // The members `pattern` matches, on their paths as text; marked, counted.
 int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern);
+
+// A pattern's field, which offers the text typed last again.
+constexpr int kPatternFieldWidth = 59;
+struct PatternField {
+    char text[kPatternFieldWidth + 1] = "";
+};
+// Asks for a DOS pattern in the line editor under `prompt`: the pattern
+// normalized, empty for an empty field, nullopt for Esc.
+std::optional<std::string> askPattern(const char* prompt, PatternField& field);

@@ -1,11 +1,13 @@
 #include "operations/viewrun.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "catalogue/entries.h"
+#include "catalogue/reader.h"
 #include "platform/textcodec.h"
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
@@ -189,16 +191,21 @@ std::string dosboxFailure(const std::string& output, int status) {
     return std::string();
 }
 
-void viewOrRun(OpenArchive& archive, ViewRunMode mode) {
+namespace {
+
+// View and Run, and Enter, which keeps a member that is itself an LZH
+// archive at `keepArchiveAs` instead of viewing it: true when it did. The
+// member is extracted once either way.
+bool extractAndUse(OpenArchive& archive, ViewRunMode mode, const std::string* keepArchiveAs) {
     const Catalogue& catalogue = archive.catalogue;
     const ArchiveEntry* entry = currentEntry(archive);
-    if (!entry || !isBareName(entry->name)) return;
+    if (!entry || !isBareName(entry->name)) return false;
     const char* name = entry->name;
-    if (mode == ViewRunMode::Run && (!isRunnable(name) || !runnableHere(catalogue, name))) return;
+    if (mode == ViewRunMode::Run && (!isRunnable(name) || !runnableHere(catalogue, name))) return false;
     chooseArchiver(catalogue.nameEncoding());
     // Before the screen is handed over: a member that cannot be named
     // exactly is refused in a message box on the list screen.
-    if (!nameMember(catalogue, entry)) return;
+    if (!nameMember(catalogue, entry)) return false;
     const std::string fileName = extractedFileName(catalogue, entry);
     enterHomeDir();
     const std::string member = inHomeDir(fileName.c_str());
@@ -213,7 +220,12 @@ void viewOrRun(OpenArchive& archive, ViewRunMode mode) {
     const int status = extractIntoHomeDir(archive, output);
     enterHomeDir();
     std::string reason;
-    if (findFile(fileName.c_str())) {
+    bool kept = false;
+    if (keepArchiveAs && findFile(fileName.c_str()) && isLzhArchive(member.c_str())) {
+        deleteFile(keepArchiveAs->c_str());
+        kept = renameFile(member.c_str(), keepArchiveAs->c_str());
+        if (!kept) reason = std::strerror(errno);
+    } else if (findFile(fileName.c_str())) {
         clearScreenForChild();
         reason = mode == ViewRunMode::View ? viewMember(fileName.c_str()) : runMember(fileName.c_str());
         deleteFile(member.c_str());
@@ -225,6 +237,15 @@ void viewOrRun(OpenArchive& archive, ViewRunMode mode) {
     if (movedAside) renameFile(setAside.c_str(), member.c_str());
     enterHomeDir();
     if (!reason.empty()) showError(failureMessage(catalogue, mode, name, reason).c_str());
+    return kept;
+}
+
+}  // namespace
+
+void viewOrRun(OpenArchive& archive, ViewRunMode mode) { extractAndUse(archive, mode, nullptr); }
+
+bool viewOrKeepArchive(OpenArchive& archive, const std::string& keepArchiveAs) {
+    return extractAndUse(archive, ViewRunMode::View, &keepArchiveAs);
 }
 
 // "LHA: 3 files written to DIR, 1 failed": what the run did, said last.

@@ -595,17 +595,42 @@ TEST_F(ReaderTest, HeadersAcrossWindowsAndLongExtendedChains) {
 TEST_F(ReaderTest, ReadingAgainBuildsAFreshList) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
     ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
-    ASSERT_EQ(readArchive(catalogue, path_.c_str()), 1);
+    ASSERT_EQ(readArchive(catalogue, path_.c_str(), std::nullopt), 1);
     EXPECT_EQ(catalogue.lastIndex(), 1);
     EXPECT_STREQ(catalogue.firstEntry()->name, "F0001.TXT");
     EXPECT_STREQ(catalogue[1].name, "F0002.TXT");
+}
+
+// What the browser opens inside an archive: a file the reader would read
+// members from, whatever its name.
+TEST_F(ReaderTest, AnArchiveIsKnownByWhereItsMembersStart) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool archive;
+    };
+    LzhArchiveOptions afterStub;
+    afterStub.stub = "MZ" + std::string(600, '\x90');
+    const Case cases[] = {
+        {"an archive", lzhArchive(numberedMembers(2)), true},
+        {"a self-extractor's program, then the archive", lzhArchive(numberedMembers(1), afterStub), true},
+        {"text", "plain text, no archive at all\r\n", false},
+        {"an empty file", "", false},
+        // An archive still, a damaged one: reading it says so.
+        {"a header cut short", lzhArchive(numberedMembers(1)).substr(0, 10), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeBytes(path_, c.bytes));
+        EXPECT_EQ(isLzhArchive(path_.c_str()), c.archive) << c.what;
+    }
+    EXPECT_FALSE(isLzhArchive((path_ + ".missing").c_str()));
 }
 
 TEST_F(ReaderTest, CataloguesReadSideBySideKeepTheirOwnEntries) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
     ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
     Catalogue other;
-    ASSERT_EQ(readArchive(other, path_.c_str()), 1);
+    ASSERT_EQ(readArchive(other, path_.c_str(), std::nullopt), 1);
     EXPECT_EQ(catalogue.lastIndex(), 3);
     EXPECT_EQ(other.lastIndex(), 1);
     EXPECT_NE(other.generation(), catalogue.generation());

@@ -40,7 +40,7 @@ int ReaderTest::readBytes(const std::string& bytes) {
 
 int ReaderTest::readFile(const std::string& path) {
     catalogue.clear();
-    return readArchive(catalogue, path.c_str());
+    return readArchive(catalogue, path.c_str(), namesIn_);
 }
 
 std::vector<const ArchiveEntry*> ReaderTest::entries() const {

@@ -129,8 +129,7 @@ protected:
     void SetUp() override {
         path_ = tempArchivePath("details.lzh");
         ASSERT_TRUE(writeBytes(path_, lzhArchive(members())));
-        fixedNameEncoding = TextEncoding::ShiftJis;
-        ASSERT_EQ(readArchive(catalogue, path_.c_str()), 1);
+        ASSERT_EQ(readArchive(catalogue, path_.c_str(), TextEncoding::ShiftJis), 1);
         useHeadlessTerminal(25, 3);
         hitTestReset();
         colours = ColourScheme{};
@@ -139,7 +138,6 @@ protected:
         captureScreens();
     }
     void TearDown() override {
-        fixedNameEncoding.reset();
         catalogue.clear();
         unlink(path_.c_str());
     }

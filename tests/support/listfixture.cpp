@@ -21,6 +21,7 @@ void openListScreen(int rows, int mode) {
     listView.setPathLine(shownArchive.shownPath);
     listView.reset();
     shownArchive.gone = false;
+    shownArchive.namesIn.reset();
 }
 
 static void draw() {
