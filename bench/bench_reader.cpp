@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         Catalogue catalogue;
         auto start = std::chrono::steady_clock::now();
-        int result = readArchive(catalogue, path.c_str());
+        int result = readArchive(catalogue, path.c_str(), std::nullopt);
         auto stop = std::chrono::steady_clock::now();
         if (!result || catalogue.lastIndex() != count - 1) {
             std::fprintf(stderr, "listed %d of %d members\n", catalogue.lastIndex() + 1, count);

@@ -78,6 +78,10 @@ public:
     void add(NameTerm& term);
     void add(ListedMembers& list);
     void visit(const MemberHeader& member);
+    // True when the member, read with its paths as stored, surely matches
+    // nothing: its stored name's last component is no name's bare name,
+    // and no member list has an entry at its offset.
+    bool passesBy(const MemberHeader& stored);
 
 private:
     using Terms = std::vector<NameTerm*>;
@@ -89,6 +93,8 @@ private:
         size_t next;
         size_t entry(size_t k) const { return byPosition.empty() ? k : byPosition[k]; }
     };
+    // The cursor's first entry at or after `position` is at it.
+    static bool listsEntryAt(ListCursor& cursor, uint64_t position);
 
     const std::string& pathOf(const MemberHeader& member);
     bool hasBareName(std::string_view bare) const;
@@ -102,6 +108,7 @@ private:
     // instead of a hash of the whole name.
     static constexpr size_t kFewNames = 4;
     std::vector<std::string> fewBareNames_;
+    bool fewNamesPlain_ = true;  // none of them empty or holding a separator
     std::unordered_map<std::string, Terms> exact_;
     std::unordered_map<std::string, Terms, CaseBlindHash, CaseBlindEqual> dosPaths_, dosBareNames_;
     Terms scanned_;
@@ -122,6 +129,8 @@ void NameMatcher::add(NameTerm& term) {
     if (bareNames_.emplace(bareName(term.pattern)).second) {
         if (bareNames_.size() <= kFewNames) fewBareNames_.emplace_back(bareName(term.pattern));
         else fewBareNames_.clear();
+        const std::string_view bare = bareName(term.pattern);
+        if (bare.empty() || bare.find_first_of("\\/\xFF") != std::string_view::npos) fewNamesPlain_ = false;
     }
     exact_[term.pattern].push_back(&term);
     if (!term.dosMatching) return;
@@ -193,6 +202,39 @@ bool NameMatcher::hasBareName(std::string_view bare) const {
                        [&](const std::string& name) { return mayBeSameName(name, bare) && same(name, bare); });
 }
 
+bool NameMatcher::listsEntryAt(ListCursor& cursor, uint64_t position) {
+    const MemberRefs& refs = cursor.list->refs;
+    while (cursor.next < refs.size() && refs.position(cursor.entry(cursor.next)) < position) ++cursor.next;
+    return cursor.next < refs.size() && refs.position(cursor.entry(cursor.next)) == position;
+}
+
+bool NameMatcher::passesBy(const MemberHeader& stored) {
+    if (!stored.pathsDeferred || !scanned_.empty() || stored.nonAsciiPath) return false;
+    for (ListCursor& cursor : lists_)
+        if (listsEntryAt(cursor, stored.position)) return false;
+    if (bareNames_.empty()) return true;
+    // A file's name is what follows the stored name's last separator; an
+    // ASCII path splits alike in every encoding.
+    auto separator = [](char c) { return c == '\\' || c == '/' || c == '\xFF'; };
+    const std::string_view field = stored.storedName;
+    if (field.empty() || separator(field.back())) return false;  // the name is the directory's last
+    if (bareNames_.size() <= kFewNames) {
+        // A few names without separators of their own: a member has one of
+        // them when its stored name ends in it, after a separator or whole.
+        if (fewNamesPlain_)
+            return std::none_of(fewBareNames_.begin(), fewBareNames_.end(), [&](const std::string& bare) {
+                if (bare.size() > field.size()) return false;
+                const size_t start = field.size() - bare.size();
+                const std::string_view end = field.substr(start);
+                return (start == 0 || separator(field[start - 1])) && mayBeSameName(end, bare) &&
+                       CaseBlindEqual()(end, bare);
+            });
+    }
+    size_t start = field.size();
+    while (start > 0 && !separator(field[start - 1])) --start;
+    return !hasBareName(field.substr(start));
+}
+
 void NameMatcher::visit(const MemberHeader& member) {
     const ChosenMember at{member.position, member.nextPosition};
     pathIsSet_ = false;
@@ -225,11 +267,16 @@ struct ListWord {
     NameTerm asMember;
 };
 
+// Most members are passed by on their stored name alone, before their
+// paths are split or their time read: one member wanted of a million costs
+// little more than a walk of the headers.
 void matchInOneWalk(ArchiveWalk& walk, NameMatcher& matcher) {
+    walk.headers.setDetail(HeaderDetail::StoredPaths);
     walkMembers(walk, [&](const MemberHeader& member) {
-        matcher.visit(member);
+        if (!matcher.passesBy(member)) matcher.visit(walk.headers.wholeHeader());
         return true;
     });
+    walk.headers.setDetail(HeaderDetail::Whole);
 }
 
 void take(const NameTerm& term, Hits& chosen) {
