@@ -74,7 +74,7 @@ std::string hostWordOf(std::string path) {
 int readListWords(const LhaCommand& cmd, MemberLists& out) {
     for (const std::string& word : cmd.listWords) {
         const std::string path = word.substr(1);
-        std::vector<MemberRef> refs;
+        MemberRefs refs;
         switch (readMemberList(path, refs)) {
             case MemberListRead::Read: out.memberListWords.push_back(word); continue;
             case MemberListRead::Malformed:
@@ -175,7 +175,8 @@ std::vector<Piece> planPieces(const LhaCommand& cmd, OldArchive& old, const Sour
     std::vector<Piece> pieces;
     std::vector<bool> placed(sources.files.size(), false);
     if (old.exists) {
-        std::unordered_map<std::string, size_t, CaseBlindHash, CaseBlindEqual> byPath;
+        // Keyed by views of the files' own paths, which stay where they are.
+        std::unordered_map<std::string_view, size_t, CaseBlindHash, CaseBlindEqual> byPath;
         for (size_t i = 0; i < sources.files.size(); ++i) byPath.emplace(sources.files[i].text, i);
         uint64_t from = 0;
         walkMembers(old.walk, [&](const MemberHeader& member) {

@@ -52,10 +52,12 @@ struct NameTerm {
     }
 };
 
-// The entries of one member list, and the member each found.
+// The entries of one member list, and the member each found (a
+// nextPosition of 0, which no member has, where it found none).
 struct ListedMembers {
-    std::vector<MemberRef> refs;
-    std::vector<std::optional<ChosenMember>> found;
+    MemberRefs refs;
+    std::vector<ChosenMember> found;
+    bool isFound(size_t k) const { return found[k].nextPosition != 0; }
 };
 
 // Matches every member of one walk against all the names at once. Plain
@@ -65,11 +67,13 @@ struct ListedMembers {
 // offsets, which is the walk's.
 //
 // A name typed or listed may be the stored bytes or the text the user sees
-// (the path decoded in the walk's encoding): both are tried. A member list
-// names members by their stored bytes alone.
+// (the path decoded in the walk's encoding): both are tried, a '?' standing
+// for one character of either. A member list names members by their stored
+// bytes alone.
 class NameMatcher {
 public:
-    explicit NameMatcher(std::optional<TextEncoding> decodeAs) : decodeAs_(decodeAs) {}
+    explicit NameMatcher(std::optional<TextEncoding> decodeAs)
+        : decodeAs_(decodeAs), storedText_(storedPatternText(decodeAs)) {}
     // Both stay where they are until the walk is over.
     void add(NameTerm& term);
     void add(ListedMembers& list);
@@ -79,8 +83,11 @@ private:
     using Terms = std::vector<NameTerm*>;
     struct ListCursor {
         ListedMembers* list;
-        std::vector<size_t> byPosition;  // entry indexes, sorted by offset
+        // Entry indexes sorted by offset; empty when the list is in that
+        // order already, as the browser writes it.
+        std::vector<size_t> byPosition;
         size_t next;
+        size_t entry(size_t k) const { return byPosition.empty() ? k : byPosition[k]; }
     };
 
     const std::string& pathOf(const MemberHeader& member);
@@ -102,6 +109,13 @@ private:
     std::string path_;  // the member's, made when needed and reused
     bool pathIsSet_ = false;
     std::optional<TextEncoding> decodeAs_;
+    PatternText storedText_;
+
+    static PatternText storedPatternText(std::optional<TextEncoding> encoding) {
+        if (encoding == TextEncoding::Utf8) return PatternText::Utf8;
+        if (encoding == TextEncoding::ShiftJis) return PatternText::ShiftJis;
+        return PatternText::Bytes;
+    }
 };
 
 void NameMatcher::add(NameTerm& term) {
@@ -117,11 +131,17 @@ void NameMatcher::add(NameTerm& term) {
 }
 
 void NameMatcher::add(ListedMembers& list) {
-    list.found.assign(list.refs.size(), std::nullopt);
-    ListCursor cursor{&list, std::vector<size_t>(list.refs.size()), 0};
-    for (size_t i = 0; i < cursor.byPosition.size(); ++i) cursor.byPosition[i] = i;
-    std::stable_sort(cursor.byPosition.begin(), cursor.byPosition.end(),
-                     [&](size_t a, size_t b) { return list.refs[a].position < list.refs[b].position; });
+    const MemberRefs& refs = list.refs;
+    list.found.assign(refs.size(), ChosenMember{0, 0});
+    ListCursor cursor{&list, {}, 0};
+    bool sorted = true;
+    for (size_t i = 1; i < refs.size() && sorted; ++i) sorted = refs.position(i - 1) <= refs.position(i);
+    if (!sorted) {
+        cursor.byPosition.resize(refs.size());
+        for (size_t i = 0; i < cursor.byPosition.size(); ++i) cursor.byPosition[i] = i;
+        std::stable_sort(cursor.byPosition.begin(), cursor.byPosition.end(),
+                         [&](size_t a, size_t b) { return refs.position(a) < refs.position(b); });
+    }
     lists_.push_back(std::move(cursor));
 }
 
@@ -136,11 +156,10 @@ void NameMatcher::lookUp(const std::string& path, const ChosenMember& at) {
 }
 
 void NameMatcher::meet(ListCursor& cursor, const MemberHeader& member, const ChosenMember& at) {
-    const std::vector<MemberRef>& refs = cursor.list->refs;
-    auto& order = cursor.byPosition;
-    while (cursor.next < order.size() && refs[order[cursor.next]].position < member.position) ++cursor.next;
-    for (size_t k = cursor.next; k < order.size() && refs[order[k]].position == member.position; ++k)
-        if (refs[order[k]].path == pathOf(member)) cursor.list->found[order[k]] = at;
+    const MemberRefs& refs = cursor.list->refs;
+    while (cursor.next < refs.size() && refs.position(cursor.entry(cursor.next)) < member.position) ++cursor.next;
+    for (size_t k = cursor.next; k < refs.size() && refs.position(cursor.entry(k)) == member.position; ++k)
+        if (refs.path(cursor.entry(k)) == pathOf(member)) cursor.list->found[cursor.entry(k)] = at;
 }
 
 const std::string& NameMatcher::pathOf(const MemberHeader& member) {
@@ -181,7 +200,7 @@ void NameMatcher::visit(const MemberHeader& member) {
     std::string_view bare = member.name.empty() ? bareName(member.dirPath) : std::string_view(member.name);
     if (hasBareName(bare)) lookUp(pathOf(member), at);
     for (NameTerm* term : scanned_)
-        if (matchPath(term->pattern, pathOf(member))) term->addDos(at);
+        if (matchPath(term->pattern, pathOf(member), storedText_)) term->addDos(at);
     for (ListCursor& cursor : lists_) meet(cursor, member, at);
     const bool named = !bareNames_.empty() || !scanned_.empty();
     if (named && decodeAs_ && member.nonAsciiPath)
@@ -193,7 +212,7 @@ void NameMatcher::visit(const MemberHeader& member) {
 void NameMatcher::matchText(const std::string& text, const ChosenMember& at) {
     if (hasBareName(bareName(text))) lookUp(text, at);
     for (NameTerm* term : scanned_)
-        if (matchPath(term->pattern, text)) term->addDos(at);
+        if (matchPath(term->pattern, text, PatternText::Utf8)) term->addDos(at);
 }
 
 // One "@NAME" word. A member list is read before the walk; any other word
@@ -297,16 +316,25 @@ int Selection::takeWord(ListWord& word, ArchiveWalk& walk, Hits& chosen, size_t&
             chosen.insert(chosen.end(), word.asMember.exact.begin(), word.asMember.exact.end());
             return 0;
     }
-    for (size_t k = 0; k < word.listed.refs.size(); ++k) {
-        if (word.listed.found[k]) {
-            chosen.push_back(*word.listed.found[k]);
+    // The members found close up in place, and become the choice itself
+    // when nothing was chosen before: a million of them are not copied.
+    ListedMembers& listed = word.listed;
+    size_t kept = 0;
+    for (size_t k = 0; k < listed.refs.size(); ++k) {
+        if (listed.isFound(k)) {
+            listed.found[kept++] = listed.found[k];
             continue;
         }
-        const MemberRef& ref = word.listed.refs[k];
         std::fprintf(lha.out, "LHA: no member %s at offset %" PRIu64 "; the archive has changed\n",
-                     shownName(ref.path).c_str(), ref.position);
+                     shownName(listed.refs.path(k)).c_str(), listed.refs.position(k));
         ++missing;
     }
+    listed.found.resize(kept);
+    if (chosen.empty()) chosen.swap(listed.found);
+    else chosen.insert(chosen.end(), listed.found.begin(), listed.found.end());
+    // Taken: what the entries held goes before the members are acted on.
+    listed.refs.release();
+    std::vector<ChosenMember>().swap(listed.found);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // always gives the same archive), and the member path each gets.
 #include <sys/stat.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,9 @@ struct SourceOptions {
 };
 
 struct SourceWalk {
-    std::vector<SourceFile> files;  // in the order found; each member path once
+    // In the order found; each member path once. A deque: a million files
+    // grow it by blocks, never copied to a twice as large array.
+    std::deque<SourceFile> files;
     // Directories walked, each after those above it: m removes those left empty.
     std::vector<std::string> directories;
     size_t failed = 0;  // arguments or names refused, or unreadable
