@@ -55,7 +55,9 @@ public:
 
 private:
     unsigned matchesNear(size_t at, unsigned most, LhMatch* out) const;
-    static constexpr unsigned kHash3Bits = 14, kHash4Bits = 16;
+    // As many slots for the nearest 3-byte match as heads of chains: fewer
+    // of them shared, more of the nearest short matches kept.
+    static constexpr unsigned kHash3Bits = 16, kHash4Bits = 16;
     // A link is the distance back to the position before with the same
     // hash, 0 for none or too far: two bytes, so that the links of an 8 KiB
     // window stay in the first-level cache with the window's bytes. A slot
