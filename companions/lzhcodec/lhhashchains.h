@@ -8,12 +8,26 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lhblockwriter.h"
 
-// How long the strings at a and b agree, up to `most` bytes.
+// How long the strings at a and b agree, up to `most` bytes: sixteen bytes
+// a step where the processor has them (long matches are compared again and
+// again), then eight.
 inline unsigned lhMatchLength(const uint8_t* a, const uint8_t* b, unsigned most) {
     unsigned n = 0;
+#if defined(__SSE2__)
+    while (n + 16 <= most) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + n));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + n));
+        if (const unsigned differ = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) ^ 0xFFFFu)
+            return n + unsigned(__builtin_ctz(differ));
+        n += 16;
+    }
+#endif
     while (n + 8 <= most) {
         uint64_t x, y;
         std::memcpy(&x, a + n, 8);

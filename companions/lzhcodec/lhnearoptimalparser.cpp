@@ -68,9 +68,11 @@ void lhParseNearOptimal(const uint8_t* data, size_t history, size_t size, unsign
     LhHashChains chains(data, size, windowBits);
     for (size_t at = history > window ? history - window : 0; at < history; ++at) chains.insert(at);
 
-    std::vector<Step> steps(kStretch + 1);
+    // A small member's stretch is the member.
+    const size_t longest = std::min(kStretch, size - history);
+    std::vector<Step> steps(longest + 1);
     // Where a match taken whole ends: searched even inside another.
-    std::vector<uint8_t> landing(kStretch + 1);
+    std::vector<uint8_t> landing(longest + 1);
     LhMatch found[kChain + 1];
     const uint32_t* lengthPrice = prices.code + 256 - kLhMinMatch;
     for (size_t from = history; from < size;) {
