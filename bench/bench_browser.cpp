@@ -81,11 +81,24 @@ int main(int argc, char** argv) {
     });
     const double mark = bestMs(runs, [] { markAll(); });
     const double list = bestMs(runs, [] { writeListFile(); });
+    // The rows sorted by name (keys made once a member, a stable sort), and
+    // the directory view's top level.
+    const double sorted = bestMs(runs, [] {
+        Arrangement byName;
+        byName.sortKey = SortKey::Name;
+        listView.arrange(byName);
+    });
+    const double folders = bestMs(runs, [] {
+        Arrangement tree;
+        tree.folders = true;
+        listView.arrange(tree);
+    });
+    listView.arrange(Arrangement{});
     const bool ours = archiverTakesMemberList();
     const double again = bestMs(runs, [&] { readArchive(path.c_str()); });
-    std::printf("%d level-%d members, best of %d: read %.1f ms, first screen %.3f ms, mark all %.1f ms, %s list file %.1f ms, read again %.1f ms; "
+    std::printf("%d level-%d members, best of %d: read %.1f ms, first screen %.3f ms, mark all %.1f ms, %s list file %.1f ms, sort by name %.1f ms, directory view %.1f ms, read again %.1f ms; "
                 "%zu bytes of catalogue a member\n",
-                count, level, runs, read, screen, mark, ours ? "member" : "plain", list, again, catalogue.bytesPerEntry());
+                count, level, runs, read, screen, mark, ours ? "member" : "plain", list, sorted, folders, again, catalogue.bytesPerEntry());
     removeTree(runPaths.homeDir);
     unlink(path.c_str());
     return 0;

@@ -13,6 +13,7 @@
 #include "memberwalk.h"
 #include "safepath.h"
 #include "selection.h"
+#include "platform/textcodec.h"
 
 namespace {
 
@@ -54,13 +55,30 @@ void printRow(std::string& row, std::string& path, const MemberHeader& m, uint64
     std::fwrite(row.data(), 1, row.size(), lha.out);
 }
 
+// A row read in one encoding as in any other: its path, and a comment
+// that v shows, hold no byte above 0x7F (control bytes are shown alike).
+bool rowNeedsNames(const MemberHeader& m, bool verbose) {
+    return m.nonAsciiPath || (verbose && hasNonAscii(m.comment));
+}
+
+// The command's archive opened, its members chosen; every member is left
+// to the listing's walk, which chooses the names' encoding only when a row
+// needs it.
+int openForListing(const LhaCommand& cmd, ArchiveWalk& walk, MemberChoice& choice) {
+    if (!cmd.selectsAll) return openAndChoose(cmd, walk, choice);
+    if (int status = openCommandArchive(cmd, walk)) return status;
+    choice = MemberChoice{};
+    choice.all = true;
+    return 0;
+}
+
 }  // namespace
 
 int listMembers(const LhaCommand& cmd) {
     if (cmd.json) return listMembersAsJson(cmd);
     ArchiveWalk walk;
     MemberChoice choice;
-    if (int status = openAndChoose(cmd, walk, choice)) return status;
+    if (int status = openForListing(cmd, walk, choice)) return status;
     bool verbose = cmd.verb == LhaVerb::ListVerbose;
     std::fprintf(lha.out, "  Original     Packed  Ratio    Date     Time    Method CRC  %sName\n",
                  verbose ? "L  OS " : "");
@@ -69,14 +87,18 @@ int listMembers(const LhaCommand& cmd) {
     uint64_t original = 0, packed = 0;
     size_t count = 0;
     std::string row, path;
-    forEachChosen(walk, choice, [&](const MemberHeader& member) {
+    const MemberVisit list = [&](const MemberHeader& member) {
         const uint64_t size = extractedSize(member, walk);
         printRow(row, path, member, size, walk, verbose);
         original += size;
         packed += member.packedSize;
         ++count;
         return true;
-    });
+    };
+    if (choice.all)
+        walkMembersSettlingNames(walk, [&](const MemberHeader& member) { return rowNeedsNames(member, verbose); }, list);
+    else
+        forEachChosen(walk, choice, list);
     std::fprintf(lha.out, "---------- ---------- ------ ---------- -------- ----- ---- %s------------\n",
                  verbose ? "- --- " : "");
     row.clear();

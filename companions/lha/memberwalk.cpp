@@ -27,18 +27,28 @@ int openArchive(const char* path, ArchiveWalk& walk, std::string& error) {
     return 0;
 }
 
-void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
-    const MemberHeader& member = walk.headers.header();
-    const uint64_t fileLength = walk.headers.fileLength();
-    uint64_t position = uint64_t(walk.firstHeader);
+namespace {
+
+// Where a walk is, and what it found so far.
+struct WalkPlace {
+    uint64_t position;
     size_t count = 0;
     std::vector<std::pair<uint64_t, uint64_t>> skipped;
+};
+
+// Walks on from `place` until the end, the damage, or `visit` returns false
+// (true then, `place` at that member, which is not counted); at the end or
+// the damage the walk's findings are set.
+bool walkOn(ArchiveWalk& walk, WalkPlace& place, const MemberVisit& visit) {
+    const MemberHeader& member = walk.headers.header();
+    const uint64_t fileLength = walk.headers.fileLength();
+    uint64_t& position = place.position;
     // The walk goes on at the next header found from `from` on, the bytes
     // from `damage` to it skipped.
     auto resume = [&](uint64_t damage, uint64_t from) {
         const int64_t found = walk.headers.headerAfterDamage(from);
         if (found < 0) return false;
-        skipped.emplace_back(damage, uint64_t(found) - damage);
+        place.skipped.emplace_back(damage, uint64_t(found) - damage);
         position = uint64_t(found);
         return true;
     };
@@ -51,10 +61,10 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
             stopped = true;
             break;
         }
-        ++count;
         walk.sawNonAscii = walk.sawNonAscii || member.nonAsciiPath;
         const uint64_t next = member.nextPosition, data = member.dataPosition;
-        if (!visit(member)) return;
+        if (!visit(member)) return true;
+        ++place.count;
         // Data past the end is cut off, or its size is damaged; a header
         // that points back would loop.
         if (next > fileLength || next <= position) {
@@ -65,12 +75,35 @@ void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
         }
         position = next;
     }
-    walk.memberCount = count;
+    walk.memberCount = place.count;
     walk.stoppedAtDamage = stopped;
-    walk.damaged = stopped || !skipped.empty();
-    walk.skipped = std::move(skipped);
+    walk.damaged = stopped || !place.skipped.empty();
+    walk.skipped = std::move(place.skipped);
     walk.endPosition = position;
     walk.walkedToEnd = true;
+    return false;
+}
+
+}  // namespace
+
+void walkMembers(ArchiveWalk& walk, const MemberVisit& visit) {
+    WalkPlace place{uint64_t(walk.firstHeader), 0, {}};
+    walkOn(walk, place, visit);
+}
+
+void walkMembersSettlingNames(ArchiveWalk& walk, const MemberVisit& needsNames, const MemberVisit& visit) {
+    WalkPlace place{uint64_t(walk.firstHeader), 0, {}};
+    bool unsettled = walk.namesUnsettled;
+    const bool stopped = walkOn(walk, place, [&](const MemberHeader& member) {
+        if (unsettled && needsNames(member)) return false;
+        return visit(member);
+    });
+    if (!stopped || !walk.namesUnsettled) return;  // the end, or `visit` ended it
+    settleNames(walk);
+    // ASCII paths split alike in every encoding: the members visited stay
+    // as they were, and the walk goes on at this one, read anew.
+    unsettled = false;
+    walkOn(walk, place, visit);
 }
 
 std::string memberPathOf(const MemberHeader& member) { return joinMemberPath(member.dirPath, member.name); }

@@ -55,6 +55,14 @@ int openArchive(const char* path, ArchiveWalk& walk, std::string& error);
 using MemberVisit = std::function<bool(const MemberHeader&)>;
 void walkMembers(ArchiveWalk& walk, const MemberVisit& visit);
 
+// walkMembers while the names' encoding is still to be chosen (readNamesAs
+// left it so): members are visited as read in CP437 until the first one for
+// which `needsNames` holds; the encoding is chosen then (settleNames), and
+// the walk goes on at that member in it. What the walk found is that of one
+// walk. A lister whose rows of ASCII paths read alike in every encoding
+// needs no walk of its own to choose.
+void walkMembersSettlingNames(ArchiveWalk& walk, const MemberVisit& needsNames, const MemberVisit& visit);
+
 // The member's path as the browser names it: dirPath '\' name.
 std::string memberPathOf(const MemberHeader& member);
 

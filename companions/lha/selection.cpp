@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,11 +84,17 @@ private:
     };
 
     const std::string& pathOf(const MemberHeader& member);
+    bool hasBareName(std::string_view bare) const;
     void lookUp(const std::string& path, const ChosenMember& at);
     void matchText(const std::string& text, const ChosenMember& at);
     void meet(ListCursor& cursor, const MemberHeader& member, const ChosenMember& at);
 
     std::unordered_set<std::string, CaseBlindHash, CaseBlindEqual> bareNames_;  // of every term
+    // The same while they are few: a million members of which one is
+    // wanted cost a compare each, that mostly ends at its first bytes,
+    // instead of a hash of the whole name.
+    static constexpr size_t kFewNames = 4;
+    std::vector<std::string> fewBareNames_;
     std::unordered_map<std::string, Terms> exact_;
     std::unordered_map<std::string, Terms, CaseBlindHash, CaseBlindEqual> dosPaths_, dosBareNames_;
     Terms scanned_;
@@ -98,7 +105,10 @@ private:
 };
 
 void NameMatcher::add(NameTerm& term) {
-    bareNames_.emplace(bareName(term.pattern));
+    if (bareNames_.emplace(bareName(term.pattern)).second) {
+        if (bareNames_.size() <= kFewNames) fewBareNames_.emplace_back(bareName(term.pattern));
+        else fewBareNames_.clear();
+    }
     exact_[term.pattern].push_back(&term);
     if (!term.dosMatching) return;
     if (needsScan(term.pattern)) scanned_.push_back(&term);
@@ -139,12 +149,37 @@ const std::string& NameMatcher::pathOf(const MemberHeader& member) {
     return path_;
 }
 
+// Eight bytes at a time with bit 5 set in each, which folds case and a
+// little more: what passes is then compared case-blind.
+bool mayBeSameName(std::string_view a, std::string_view b) {
+    constexpr uint64_t kFold = 0x2020202020202020u;
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if ((x | kFold) != (y | kFold)) return false;
+    }
+    for (; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+    return true;
+}
+
+bool NameMatcher::hasBareName(std::string_view bare) const {
+    if (bareNames_.empty()) return false;
+    if (bareNames_.size() > kFewNames) return bareNames_.find(bare) != bareNames_.end();
+    const CaseBlindEqual same;
+    return std::any_of(fewBareNames_.begin(), fewBareNames_.end(),
+                       [&](const std::string& name) { return mayBeSameName(name, bare) && same(name, bare); });
+}
+
 void NameMatcher::visit(const MemberHeader& member) {
     const ChosenMember at{member.position, member.nextPosition};
     pathIsSet_ = false;
     // A bare name is the name, or a directory entry's last component.
     std::string_view bare = member.name.empty() ? bareName(member.dirPath) : std::string_view(member.name);
-    if (!bareNames_.empty() && bareNames_.find(bare) != bareNames_.end()) lookUp(pathOf(member), at);
+    if (hasBareName(bare)) lookUp(pathOf(member), at);
     for (NameTerm* term : scanned_)
         if (matchPath(term->pattern, pathOf(member))) term->addDos(at);
     for (ListCursor& cursor : lists_) meet(cursor, member, at);
@@ -156,7 +191,7 @@ void NameMatcher::visit(const MemberHeader& member) {
 // A member found by both its forms is chosen once: the choice keeps one of
 // each position.
 void NameMatcher::matchText(const std::string& text, const ChosenMember& at) {
-    if (bareNames_.find(bareName(text)) != bareNames_.end()) lookUp(text, at);
+    if (hasBareName(bareName(text))) lookUp(text, at);
     for (NameTerm* term : scanned_)
         if (matchPath(term->pattern, text)) term->addDos(at);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <numeric>
 
 namespace {
@@ -21,19 +22,20 @@ void putLengthField(LhBitWriter& bits, unsigned length) {
     bits.put(((1u << (length - 7)) - 1) << 1, length - 6);
 }
 
-// One of a block's codes, ready to write: its lengths and canonical codes,
-// or the one symbol of a code that takes no bits.
+// One of a block's codes: its lengths, and once it is to be written their
+// canonical codes; or the one symbol of a code that takes no bits.
 template <unsigned N>
 struct Code {
     std::array<uint8_t, N> lengths{};
-    std::array<uint16_t, N> codes{};
+    std::array<uint16_t, N> codes;  // set by assignCodes
     unsigned count = 0;  // lengths up to the last used symbol
     int single = -1;
 
     // With `longest`, that symbol swaps lengths with one of the longest
     // (the code stays whole: the same lengths, dealt otherwise).
-    void build(const uint32_t* counts, unsigned symbols, int longest = -1) {
-        unsigned used = lhCodeLengths(counts, symbols, kLhMaxCodeLength, lengths.data());
+    void build(const uint32_t* counts, unsigned symbols, int longest = -1, unsigned limit = kLhMaxCodeLength) {
+        single = -1;
+        unsigned used = lhCodeLengths(counts, symbols, limit, lengths.data());
         if (used <= 1) {
             single = 0;
             for (unsigned s = 0; s < symbols; ++s)
@@ -48,12 +50,14 @@ struct Code {
         }
         count = symbols;
         while (count > 0 && lengths[count - 1] == 0) --count;
+    }
+    void assignCodes() {
         unsigned perLength[kLhMaxCodeLength + 2] = {}, next[kLhMaxCodeLength + 2] = {};
-        for (unsigned s = 0; s < symbols; ++s) ++perLength[lengths[s]];
+        for (unsigned s = 0; s < count; ++s) ++perLength[lengths[s]];
         perLength[0] = 0;
         for (unsigned length = 1; length <= kLhMaxCodeLength; ++length)
             next[length + 1] = (next[length] + perLength[length]) << 1;
-        for (unsigned s = 0; s < symbols; ++s)
+        for (unsigned s = 0; s < count; ++s)
             if (lengths[s]) codes[s] = uint16_t(next[lengths[s]]++);
     }
     void put(LhBitWriter& bits, unsigned symbol) const {
@@ -115,22 +119,30 @@ constexpr unsigned extraBitsOf(unsigned symbol) { return symbol == 1 ? 4 : symbo
 // The cheapest spelling of each run of zeros up to `longest`, by the costs
 // of the three run symbols.
 struct RunSpeller {
-    std::vector<uint32_t> cost;
-    std::vector<uint16_t> step;  // the last piece of the cheapest spelling of each run
+    std::array<uint32_t, kLhLiteralCodes + 1> cost;
+    std::array<uint16_t, kLhLiteralCodes + 1> step;  // the last piece of the cheapest spelling of each run
 
     // Runs are shorter than the table (510), so symbol 2 can take all of
     // a run's first n - 20 zeros' spelling: the cheapest spelling of any
-    // run up to n - 20 will do.
+    // run up to n - 20 will do. Symbol 1 takes the cheapest of the runs 3
+    // to 18 shorter, kept in a queue of the runs in that reach whose cost
+    // no later run beats (the nearest of equals).
     void plan(unsigned longest, const unsigned (&symbolCost)[3]) {
-        cost.assign(longest + 1, 0);
-        step.assign(longest + 1, 0);
+        cost[0] = 0;
         uint32_t cheapestUpTo = 0;  // over runs 0 to run - 20
         unsigned cheapestAt = 0;
+        std::array<uint16_t, kLhLiteralCodes + 1> queue;
+        unsigned head = 0, tail = 0;
         for (unsigned run = 1; run <= longest; ++run) {
             uint32_t best = cost[run - 1] + symbolCost[0];
             unsigned bestStep = 1;
-            for (unsigned n = 3; n <= std::min(run, 18u); ++n)
-                if (uint32_t c = cost[run - n] + symbolCost[1] + 4; c < best) best = c, bestStep = n;
+            if (run >= 3) {
+                const unsigned entering = run - 3;
+                while (tail > head && cost[queue[tail - 1]] >= cost[entering]) --tail;
+                queue[tail++] = uint16_t(entering);
+                if (queue[head] + 18u < run) ++head;
+                if (uint32_t c = cost[queue[head]] + symbolCost[1] + 4; c < best) best = c, bestStep = run - queue[head];
+            }
             if (run >= 20) {
                 if (run == 20 || cost[run - 20] < cheapestUpTo) cheapestUpTo = cost[run - 20], cheapestAt = run - 20;
                 if (uint32_t c = cheapestUpTo + symbolCost[2] + 9; c < best && run - cheapestAt <= kLongestZeroRun)
@@ -198,10 +210,16 @@ LiteralTable literalTable(const Code<kLhLiteralCodes>& literals) {
         if (round == 0 || trial.bits < best.bits) best = trial;
         // An unused run symbol would cost about as much as the longest code.
         unsigned longest = *std::max_element(trial.lengthCode.lengths.begin(), trial.lengthCode.lengths.end());
-        for (unsigned s = 0; s < 3; ++s)
-            symbolCost[s] = trial.lengthCode.single >= 0 ? (unsigned(trial.lengthCode.single) == s ? 0 : 8)
-                            : trial.lengthCode.lengths[s] ? trial.lengthCode.lengths[s]
-                                                          : longest + 1;
+        bool changed = false;
+        for (unsigned s = 0; s < 3; ++s) {
+            const unsigned next = trial.lengthCode.single >= 0 ? (unsigned(trial.lengthCode.single) == s ? 0 : 8)
+                                  : trial.lengthCode.lengths[s] ? trial.lengthCode.lengths[s]
+                                                                : longest + 1;
+            changed |= next != symbolCost[s];
+            symbolCost[s] = next;
+        }
+        // The same costs spell the same way again.
+        if (!changed) break;
     }
     return best;
 }
@@ -222,22 +240,48 @@ void putLiteralTable(LhBitWriter& bits, const Code<kLhLiteralCodes>& literals, c
     }
 }
 
+// The literals' and lengths' code with its table, and their bits.
+struct LiteralCode {
+    Code<kLhLiteralCodes> code;
+    LiteralTable table;
+    uint64_t bits = 0;
+
+    LiteralCode(const uint32_t* counts, int lastCode, unsigned limit) {
+        code.build(counts, kLhLiteralCodes, lastCode, limit);
+        table = literalTable(code);
+        bits = table.bits + code.symbolBits(counts, kLhLiteralCodes);
+    }
+    unsigned longest() const { return *std::max_element(code.lengths.begin(), code.lengths.end()); }
+};
+
 struct BlockCodes {
-    Code<kLhLiteralCodes> literals;
+    LiteralCode literals;
     Code<kLhMaxDistanceCodes> distances;
-    LiteralTable literalTable;
     uint64_t bits = 0;
 
     // With `last`, the command that ends the stream takes the longest codes
     // of the block (see lhWriteBlock).
-    BlockCodes(const LhFormat& format, const LhCounts& counts, const LhToken* last = nullptr) {
+    BlockCodes(const LhFormat& format, const LhCounts& counts, bool lowerLimits, const LhToken* last = nullptr)
+        : literals(counts.literals, last ? int(lhTokenCode(*last)) : -1, kLhMaxCodeLength) {
         const int lastCode = last ? int(lhTokenCode(*last)) : -1;
         const int lastDistance = lastCode >= 256 ? int(lhDistanceCode(lhTokenOffset(*last))) : -1;
-        literals.build(counts.literals, kLhLiteralCodes, lastCode);
+        // A lower limit on the code's lengths makes the rare symbols' codes
+        // shorter, and their lengths in the table cheaper (a long length is
+        // a rare code-length symbol); it pays while that beats the frequent
+        // symbols' longer codes, so it is lowered a bit at a time until it
+        // stops paying. Below the bits that number the used symbols no code
+        // fits.
+        if (lowerLimits && literals.code.single < 0) {
+            const unsigned used = unsigned(std::count_if(literals.code.lengths.begin(), literals.code.lengths.end(),
+                                                         [](uint8_t length) { return length != 0; }));
+            for (unsigned limit = literals.longest(); limit-- > std::bit_width(used - 1);) {
+                LiteralCode shorter(counts.literals, lastCode, limit);
+                if (shorter.bits >= literals.bits) break;
+                literals = std::move(shorter);
+            }
+        }
         distances.build(counts.distances, format.distanceCodes, lastDistance);
-        literalTable = ::literalTable(literals);
-        bits = 16 + literalTable.bits + smallTableBits(distances, format.distanceCountBits, false) +
-               literals.symbolBits(counts.literals, kLhLiteralCodes) +
+        bits = 16 + literals.bits + smallTableBits(distances, format.distanceCountBits, false) +
                distances.symbolBits(counts.distances, format.distanceCodes) + counts.extraBits;
     }
 };
@@ -263,6 +307,31 @@ void LhCounts::add(const LhToken* tokens, size_t count) {
     for (size_t i = 0; i < count; ++i) add(tokens[i]);
 }
 
+namespace {
+
+// Sorts keys of a count above 16 bits of symbol, which come in by symbol.
+// The big tables (a block's literals and lengths, hundreds of symbols, and
+// sized again at every cut the blocks try) sort a byte of the count at a
+// time, which keeps the order of equal counts: by symbol, as a sort of the
+// whole keys would.
+void sortByCount(uint64_t* keys, unsigned n) {
+    if (n < 64) return std::sort(keys, keys + n);
+    uint64_t most = 0;
+    for (unsigned i = 0; i < n; ++i) most = std::max(most, keys[i]);
+    std::array<uint64_t, kLhLiteralCodes> spare;
+    uint64_t *from = keys, *to = spare.data();
+    for (unsigned shift = 16; shift < 64 && (most >> shift) != 0; shift += 8) {
+        unsigned start[257] = {};
+        for (unsigned i = 0; i < n; ++i) ++start[(from[i] >> shift & 0xFF) + 1];
+        for (unsigned b = 1; b <= 256; ++b) start[b] += start[b - 1];
+        for (unsigned i = 0; i < n; ++i) to[start[from[i] >> shift & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys) std::copy(from, from + n, keys);
+}
+
+}  // namespace
+
 // Huffman's two queues over the used symbols sorted by count; then, should
 // a code come out longer than the limit, the lengths are squeezed as LHA's
 // encoders do (Kraft's sum kept exact) and dealt to the symbols again, the
@@ -278,7 +347,7 @@ unsigned lhCodeLengths(const uint32_t* counts, unsigned symbols, unsigned limit,
         if (used == 1) lengths[order[0] & 0xFFFF] = 1;
         return used;
     }
-    std::sort(order.begin(), order.begin() + used);
+    sortByCount(order.data(), used);
     // Nodes 0..used-1 are the leaves in order, then the internal nodes as made.
     std::array<uint64_t, 2 * kLhLiteralCodes> weight;
     std::array<uint16_t, 2 * kLhLiteralCodes> parent, depth;
@@ -317,7 +386,9 @@ unsigned lhCodeLengths(const uint32_t* counts, unsigned symbols, unsigned limit,
     return used;
 }
 
-uint64_t lhBlockBits(const LhFormat& format, const LhCounts& counts) { return BlockCodes(format, counts).bits; }
+uint64_t lhBlockBits(const LhFormat& format, const LhCounts& counts, LhSizing sizing) {
+    return BlockCodes(format, counts, sizing == LhSizing::Exact).bits;
+}
 
 // The block that ends a stream gives its last command the longest codes of
 // their tables: a decoder that looks a table's longest code ahead of every
@@ -327,14 +398,17 @@ uint64_t lhBlockBits(const LhFormat& format, const LhCounts& counts) { return Bl
 void lhWriteBlock(LhBitWriter& bits, const LhFormat& format, const LhToken* tokens, size_t count, bool endsStream) {
     LhCounts counts;
     counts.add(tokens, count);
-    const BlockCodes codes(format, counts, endsStream && count > 0 ? tokens + count - 1 : nullptr);
+    BlockCodes codes(format, counts, true, endsStream && count > 0 ? tokens + count - 1 : nullptr);
+    codes.literals.code.assignCodes();
+    codes.literals.table.lengthCode.assignCodes();
+    codes.distances.assignCodes();
     bits.put(unsigned(count), 16);
-    putLiteralTable(bits, codes.literals, codes.literalTable);
+    putLiteralTable(bits, codes.literals.code, codes.literals.table);
     putSmallTable(bits, codes.distances, format.distanceCountBits, false);
     for (size_t i = 0; i < count; ++i) {
         const LhToken t = tokens[i];
         const unsigned code = lhTokenCode(t);
-        codes.literals.put(bits, code);
+        codes.literals.code.put(bits, code);
         if (code < 256) continue;
         const unsigned offset = lhTokenOffset(t), distance = lhDistanceCode(offset);
         codes.distances.put(bits, distance);

@@ -52,8 +52,12 @@ struct LhCounts {
 // symbol, so the same counts always give the same lengths.
 unsigned lhCodeLengths(const uint32_t* counts, unsigned symbols, unsigned limit, uint8_t* lengths);
 
-// The exact size in bits of a block of these counts, tables included.
-uint64_t lhBlockBits(const LhFormat& format, const LhCounts& counts);
+// The size in bits of a block of these counts, tables included. Quick
+// keeps its codes to the format's longest lengths, an upper bound of what
+// lhWriteBlock writes; Exact also tries lower limits, as lhWriteBlock does,
+// and is its size, at a few times the cost.
+enum class LhSizing { Quick, Exact };
+uint64_t lhBlockBits(const LhFormat& format, const LhCounts& counts, LhSizing = LhSizing::Quick);
 
 // Bits most significant first, as the decoder takes them.
 class LhBitWriter {

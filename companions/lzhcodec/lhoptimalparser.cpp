@@ -11,10 +11,10 @@ namespace {
 // A match at least this long is taken without weighing the paths through
 // the bytes it covers; they are not searched either.
 constexpr unsigned kTakeOutright = 256;
-constexpr int kRounds = 4;
+constexpr int kRounds = 6;
 constexpr uint32_t kScale = 16;  // prices in sixteenths of a bit
 // Block cuts are looked for between pieces of this many commands.
-constexpr size_t kPiece = 128;
+constexpr size_t kPiece = 64;
 // Cuts tried across a run of pieces before the search narrows.
 constexpr size_t kCoarseCuts = 32;
 
@@ -97,55 +97,62 @@ MatchTable findMatches(const LhFormat& format, const uint8_t* data, size_t histo
     return table;
 }
 
+size_t bytesOf(LhToken t) {
+    const unsigned code = lhTokenCode(t);
+    return code < 256 ? 1 : code - 256 + kLhMinMatch;
+}
+
 // The cheapest commands for data[from, to) (offsets from the segment's
 // start `base`) under the prices, appended to `out`.
 void cheapestPath(const uint8_t* base, const MatchTable& matches, size_t from, size_t to, const Prices& prices,
                   std::vector<LhToken>& out) {
     const size_t n = to - from;
-    struct Step {
-        uint32_t cost;
-        uint16_t length;  // of the command that ends here: 1 a literal
-        uint32_t distance;
-    };
-    std::vector<Step> steps(n + 1, {std::numeric_limits<uint32_t>::max(), 0, 0});
-    steps[0].cost = 0;
+    // The cheapest cost of reaching each byte, and the command that ends
+    // there (a literal's token holds its byte, a match's its length and
+    // distance). Kept apart so that the loop over a match's lengths, where
+    // the time goes, can run a few lengths at once.
+    std::vector<uint32_t> cost(n + 1, std::numeric_limits<uint32_t>::max());
+    std::vector<LhToken> last(n + 1, 0);
+    cost[0] = 0;
+    const uint32_t* lengthPrice = prices.code + 256 - kLhMinMatch;  // by length
     for (size_t i = 0; i < n;) {
-        const uint32_t here = steps[i].cost;
+        const uint32_t here = cost[i];
         const size_t at = from + i;
-        if (uint32_t c = here + prices.code[base[at]]; c < steps[i + 1].cost) steps[i + 1] = {c, 1, 0};
+        if (uint32_t c = here + prices.code[base[at]]; c < cost[i + 1]) {
+            cost[i + 1] = c;
+            last[i + 1] = lhLiteralToken(base[at]);
+        }
         const LhMatch* m = matches.all.data() + matches.first[at];
         const LhMatch* end = matches.all.data() + matches.first[at + 1];
         const unsigned room = unsigned(std::min<size_t>(kLhMaxMatch, n - i));
         if (m != end && end[-1].length >= kTakeOutright && end[-1].length <= room) {
             const unsigned length = end[-1].length;
-            if (uint32_t c = here + prices.match(length, end[-1].distance); c < steps[i + length].cost)
-                steps[i + length] = {c, uint16_t(length), end[-1].distance};
+            if (uint32_t c = here + prices.match(length, end[-1].distance); c < cost[i + length]) {
+                cost[i + length] = c;
+                last[i + length] = lhMatchToken(length, end[-1].distance);
+            }
             i += length;
             continue;
         }
         unsigned length = kLhMinMatch;
         for (; m != end && length <= room; ++m) {
-            const uint32_t distancePrice = prices.distance[lhDistanceCode(m->distance - 1)];
-            const unsigned last = std::min(m->length, room);
-            for (; length <= last; ++length)
-                if (uint32_t c = here + prices.code[length - kLhMinMatch + 256] + distancePrice;
-                    c < steps[i + length].cost)
-                    steps[i + length] = {c, uint16_t(length), m->distance};
+            const uint32_t start = here + prices.distance[lhDistanceCode(m->distance - 1)];
+            const unsigned longest = std::min(m->length, room);
+            const LhToken token = lhMatchToken(kLhMinMatch, m->distance) - (LhToken{kLhMinMatch} << 16);
+            uint32_t* reach = cost.data() + i;
+            LhToken* ends = last.data() + i;
+            for (; length <= longest; ++length) {
+                const uint32_t c = start + lengthPrice[length], was = reach[length];
+                const bool cheaper = c < was;
+                reach[length] = cheaper ? c : was;
+                ends[length] = cheaper ? token + (LhToken{length} << 16) : ends[length];
+            }
         }
         ++i;
     }
     const size_t mark = out.size();
-    for (size_t i = n; i > 0;) {
-        const Step& s = steps[i];
-        out.push_back(s.length == 1 ? lhLiteralToken(base[from + i - 1]) : lhMatchToken(s.length, s.distance));
-        i -= s.length;
-    }
+    for (size_t i = n; i > 0; i -= bytesOf(last[i])) out.push_back(last[i]);
     std::reverse(out.begin() + std::ptrdiff_t(mark), out.end());
-}
-
-size_t bytesOf(LhToken t) {
-    const unsigned code = lhTokenCode(t);
-    return code < 256 ? 1 : code - 256 + kLhMinMatch;
 }
 
 // Counts of pieces of commands, summed from the start, so that any run of
@@ -172,8 +179,8 @@ struct PieceCounts {
 // Splits pieces [a, b) in two where that saves the most, again in each
 // half, until no cut saves anything; a run too long for one block is cut
 // wherever is cheapest.
-void splitPieces(const LhFormat& format, const PieceCounts& counts, size_t a, size_t b, uint64_t whole,
-                 std::vector<size_t>& cuts) {
+void splitPieces(const LhFormat& format, LhSizing sizing, const PieceCounts& counts, size_t a, size_t b,
+                 uint64_t whole, std::vector<size_t>& cuts) {
     if (b - a < 2) return;
     constexpr size_t kMostPieces = kLhMaxBlockCommands / kPiece;
     const bool mustCut = b - a > kMostPieces;
@@ -183,7 +190,8 @@ void splitPieces(const LhFormat& format, const PieceCounts& counts, size_t a, si
     size_t bestAt = 0;
     auto tryCut = [&](size_t m) {
         if (bothShort && (m - a > kMostPieces || b - m > kMostPieces)) return;
-        const uint64_t left = lhBlockBits(format, counts.between(a, m)), right = lhBlockBits(format, counts.between(m, b));
+        const uint64_t left = lhBlockBits(format, counts.between(a, m), sizing),
+                       right = lhBlockBits(format, counts.between(m, b), sizing);
         if (left + right < best) best = left + right, bestAt = m, bestLeft = left, bestRight = right;
     };
     // Every stride-th cut first, then every cut around the best of those.
@@ -196,18 +204,19 @@ void splitPieces(const LhFormat& format, const PieceCounts& counts, size_t a, si
     }
     if (mustCut && bestAt == 0) tryCut(a + kMostPieces);
     if (bestAt == 0 || (!mustCut && best >= whole)) return;
-    splitPieces(format, counts, a, bestAt, bestLeft, cuts);
+    splitPieces(format, sizing, counts, a, bestAt, bestLeft, cuts);
     cuts.push_back(bestAt);
-    splitPieces(format, counts, bestAt, b, bestRight, cuts);
+    splitPieces(format, sizing, counts, bestAt, b, bestRight, cuts);
 }
 
 }  // namespace
 
-std::vector<size_t> lhSplitBlocks(const LhFormat& format, const LhToken* tokens, size_t count) {
+std::vector<size_t> lhSplitBlocks(const LhFormat& format, const LhToken* tokens, size_t count, LhSizing sizing) {
     if (count == 0) return {};
     const PieceCounts counts(tokens, count);
     std::vector<size_t> cuts;
-    splitPieces(format, counts, 0, counts.pieces, lhBlockBits(format, counts.between(0, counts.pieces)), cuts);
+    splitPieces(format, sizing, counts, 0, counts.pieces, lhBlockBits(format, counts.between(0, counts.pieces), sizing),
+                cuts);
     std::vector<size_t> sizes;
     size_t last = 0;
     for (size_t cut : cuts) {
@@ -225,14 +234,29 @@ LhSegmentPlan lhParseBest(const LhFormat& format, const uint8_t* data, size_t hi
     const uint8_t* base = data + history;
     const size_t n = size - history;
     cheapestPath(base, matches, 0, n, firstPrices(), plan.tokens);
-    for (int round = 0; round < kRounds; ++round) {
+    // A round can come out a little larger than the one before: the
+    // smallest parse is kept.
+    std::vector<LhToken> smallest;
+    uint64_t smallestBits = std::numeric_limits<uint64_t>::max();
+    for (int round = 0; round <= kRounds; ++round) {
         const std::vector<size_t> sizes = lhSplitBlocks(format, plan.tokens.data(), plan.tokens.size());
+        std::vector<LhCounts> blocks(sizes.size());
+        uint64_t bits = 0;
+        for (size_t b = 0, token = 0; b < sizes.size(); token += sizes[b++]) {
+            blocks[b].add(plan.tokens.data() + token, sizes[b]);
+            bits += lhBlockBits(format, blocks[b]);
+        }
+        if (bits < smallestBits) {
+            smallestBits = bits;
+            smallest = plan.tokens;
+        }
+        if (round == kRounds) break;
         std::vector<LhToken> next;
         next.reserve(plan.tokens.size());
         size_t token = 0, byte = 0;
-        for (size_t count : sizes) {
-            LhCounts counts;
-            counts.add(plan.tokens.data() + token, count);
+        for (size_t b = 0; b < sizes.size(); ++b) {
+            const size_t count = sizes[b];
+            const LhCounts& counts = blocks[b];
             size_t bytes = 0;
             for (size_t i = 0; i < count; ++i) bytes += bytesOf(plan.tokens[token + i]);
             cheapestPath(base, matches, byte, byte + bytes, pricesOf(format, counts, round < kRounds - 1), next);
@@ -241,6 +265,7 @@ LhSegmentPlan lhParseBest(const LhFormat& format, const uint8_t* data, size_t hi
         }
         plan.tokens.swap(next);
     }
-    plan.blockSizes = lhSplitBlocks(format, plan.tokens.data(), plan.tokens.size());
+    plan.tokens.swap(smallest);
+    plan.blockSizes = lhSplitBlocks(format, plan.tokens.data(), plan.tokens.size(), LhSizing::Exact);
     return plan;
 }

@@ -20,6 +20,8 @@ struct LhSegmentPlan {
 LhSegmentPlan lhParseBest(const LhFormat& format, const uint8_t* data, size_t history, size_t size);
 
 // Cuts commands into blocks where a table of their own makes them smaller,
-// none longer than the format allows; returns the blocks' sizes.
-std::vector<size_t> lhSplitBlocks(const LhFormat& format, const LhToken* tokens, size_t count);
+// none longer than the format allows, the blocks sized as `sizing` says;
+// returns the blocks' sizes.
+std::vector<size_t> lhSplitBlocks(const LhFormat& format, const LhToken* tokens, size_t count,
+                                  LhSizing sizing = LhSizing::Quick);
 

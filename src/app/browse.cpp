@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/settings.h"
+#include "app/session.h"
 #include "catalogue/entries.h"
 #include "dialogs/quicksearch.h"
 #include "mouse/screens.h"
@@ -19,6 +19,12 @@
 
 namespace {
 
+// The session the loop browses: the dialogs' resize hook is a plain function
+// and reaches its settings through this, set while browseLoop runs.
+const Session* browsed = nullptr;
+
+bool rowsFromArgs() { return browsed && browsed->settings.rowsFromArgs; }
+
 // A resize seen while the list screen waits for a key: the page is laid out
 // for the new height around the highlight (a height from the command line
 // stays as given).
@@ -30,13 +36,13 @@ void layOutAgain(int rows) {
         setScreenCols(columns);
         listView.fitWidth();
     }
-    if (settings.rowsFromArgs || rows == screenRows()) {
+    if (rowsFromArgs() || rows == screenRows()) {
         if (widthChanged) drawScreen();
         return;
     }
     setScreenRows(rows);
     listView.layOut();
-    if (catalogue.lastIndex() < 0) {
+    if (listView.shown().lastIndex() < 0) {
         // The archive went with its last member (a message box says so over
         // the screen): the key line and the path over no rows.
         WholeWidth whole;
@@ -51,7 +57,7 @@ void layOutAgain(int rows) {
 
 // The list screen and its dialogs need 80 columns and kDialogRows rows of
 // the terminal (or the height the command line asked for, which is no less).
-int rowsNeeded() { return std::max(kDialogRows, settings.rowsFromArgs ? screenRows() : 0); }
+int rowsNeeded() { return std::max(kDialogRows, rowsFromArgs() ? screenRows() : 0); }
 
 bool terminalFits() { return input.terminalColumns >= kScreenCols && input.terminalRows >= rowsNeeded(); }
 
@@ -142,9 +148,22 @@ public:
     bool layOutForResize() override { return handleResize(); }
 };
 
+// Sets `browsed` for as long as it lives.
+class Browsing {
+public:
+    explicit Browsing(const Session& session) : outer_(browsed) { browsed = &session; }
+    ~Browsing() { browsed = outer_; }
+    Browsing(const Browsing&) = delete;
+    Browsing& operator=(const Browsing&) = delete;
+
+private:
+    const Session* outer_;
+};
+
 }  // namespace
 
-void browseLoop() {
+void browseLoop(Session& session) {
+    Browsing browsing(session);
     mouse.mousePresent = initMouse() != 0;
     followResizesInDialogs(layOutUnderDialogs);
     ListWait wait;
@@ -159,6 +178,10 @@ void browseLoop() {
         }
         const char32_t typed = typedCharacter();
         if (startsSearch(key, typed)) quickSearch(key, typed);
-        if (!dispatchKey(commandKey(key, typed)) || archiveGone) return;
+        if (!dispatchKey(session, commandKey(key, typed))) {
+            if (session.leaveNested()) continue;
+            return;
+        }
+        if (session.archive().gone) return;
     }
 }

@@ -52,20 +52,26 @@ public:
         }
         flushPending();
         const TextEncoding encoding = encoding_.value_or(TextEncoding::Cp437);
+        // The pending row is the end of the output buffer, written with it
+        // once the next one comes.
+        pendingStart_ = out_.size();
         if (json_) {
-            pending_ = memberJsonLine(header, encoding);
+            out_ += memberJsonLine(header, encoding);
         } else {
             // The unmarked mark is a plain blank here, not the screen's 0xFF,
             // which would come out as a no-break space.
-            pending_ = rowText(entryOfHeader(header), encoding, kRowBufferSize);
-            pending_ += '\n';
+            appendRowText(out_, entryOfHeader(header), encoding, kRowBufferSize);
+            out_ += '\n';
         }
         pendingSize_ = header.originalSize;
         pendingPacked_ = header.packedSize;
         havePending_ = true;
         return true;
     }
-    void dropAll() override { havePending_ = false; }
+    void dropAll() override {
+        if (havePending_) out_.resize(pendingStart_);
+        havePending_ = false;
+    }
     int32_t rows() const { return rows_; }
     JsonTotals& totals() { return totals_; }
     // The walk ended before the encoding was chosen: the rows still to come
@@ -91,7 +97,6 @@ public:
 private:
     void flushPending() {
         if (!havePending_) return;
-        out_ += pending_;
         havePending_ = false;
         ++rows_;
         totals_.add(pendingSize_, pendingPacked_);
@@ -102,7 +107,8 @@ private:
         out_.clear();
     }
     static constexpr size_t kFlushBytes = (1 << 16) - 512;
-    std::string out_, pending_;
+    std::string out_;
+    size_t pendingStart_ = 0;  // where the pending row starts in out_
     bool havePending_ = false;
     uint64_t pendingSize_ = 0, pendingPacked_ = 0;
     int32_t rows_ = 0;
@@ -116,14 +122,14 @@ private:
 
 }  // namespace
 
-int listArchive(const char* path, ListForm form) {
+int listArchive(const char* path, ListForm form, std::optional<TextEncoding> namesIn) {
     listedPath = path;
     memoryRanOut = false;
     readerWords.clear();
     readerHooks.showMessage = messageToStderr;
     listView.showLastColumn(form == ListForm::RowsWithCrc ? LastColumn::Crc : LastColumn::Directory);
-    ListingSink sink(fixedNameEncoding, form == ListForm::Json);
-    const PathBytes pathBytes = fixedNameEncoding ? pathBytesOf(*fixedNameEncoding) : PathBytes::Single;
+    ListingSink sink(namesIn, form == ListForm::Json);
+    const PathBytes pathBytes = namesIn ? pathBytesOf(*namesIn) : PathBytes::Single;
     const ReadOutcome outcome = readMembers(path, sink, pathBytes);
     if (sink.choosing()) {
         const TextEncoding encoding = sink.listTheRest();

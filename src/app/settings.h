@@ -1,6 +1,6 @@
 #pragma once
-// What start-up fixes for the whole run: the colour scheme, the archive's
-// paths and the program's directories.
+// What start-up fixes for the screen of the whole run; the session holds it
+// (app/session.h).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +11,4 @@ struct Settings {
     uint8_t startAttr;         // attribute in force at start, put back at the end
     bool rowsFromArgs;         // the screen height came from argument 4 (a resize keeps it)
 };
-
-extern Settings settings;
 

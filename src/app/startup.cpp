@@ -15,6 +15,7 @@
 
 #include "app/browse.h"
 #include "app/listing.h"
+#include "app/session.h"
 #include "app/settings.h"
 #include "catalogue/entries.h"
 #include "catalogue/nameencoding.h"
@@ -82,7 +83,7 @@ constexpr int kColourArgs = 5;
 
 bool coloursComplete(int argc) { return argc <= 2 || argc >= 2 + kColourArgs; }
 
-void takeColoursAndRows(int argc, char** argv) {
+void takeColoursAndRows(Settings& settings, int argc, char** argv) {
     if (argc >= 7) {
         colours.barAttr = lowByte(argv[2]);
         colours.listAttr = lowByte(argv[3]);
@@ -97,71 +98,64 @@ void takeColoursAndRows(int argc, char** argv) {
     }
 }
 
-void removeWorkDir() {
-    if (!runPaths.homeDir.empty()) removeTree(runPaths.homeDir);
-}
-
-void fillSettings(int argc, char** argv) {
+void fillRunPaths(int argc, char** argv) {
     runPaths.args.assign(argv, argv + argc);
-    runPaths.archiveArg = argv[1];
-    listView.setPathLine(argv[1]);
-    runPaths.archivePath = absolutePath(argv[1]);
     runPaths.startDir = currentDir();
     runPaths.programDir = programDir(argv[0]);
 }
 
-int browse(const char* program, int argc, char** argv) {
-    if (!archiveReadable(program, argv[1])) return 1;
-    fillSettings(argc, argv);
-    runPaths.homeDir = makeWorkDir();
-    if (runPaths.homeDir.empty()) {
+// The work directory, the screen, and the command line's archive read and
+// browsed; false when the session could not start. The reader's messages
+// are shown, and kept in `messages` for stderr in case nothing is left to
+// browse: the message boxes go with the screen.
+bool runSession(Session& session, const char* program, int argc, char** argv,
+                std::optional<TextEncoding> namesIn, bool& found, std::vector<std::string>& messages) {
+    if (!session.makeWorkDir()) {
         std::fprintf(stderr, "%s: cannot make a work directory: %s\n", program, std::strerror(errno));
-        return 1;
+        return false;
     }
     std::string why;
-    if (!startTerminal(why)) {
+    if (!session.startScreen(why)) {
         std::fprintf(stderr, "%s: %s; %s --list %s prints the members without a full screen\n", program, why.c_str(),
                      program, argv[1]);
-        removeWorkDir();
-        return 1;
+        return false;
     }
+    // Made absolute before the work directory is entered.
+    OpenArchive& archive = session.open(absolutePath(argv[1]), argv[1]);
+    archive.namesIn = namesIn;
     installSignalHandlers(removeWorkDir);
     changeDir(runPaths.homeDir.c_str());
 
-    settings.startAttr = textAttr();
-    takeColoursAndRows(argc, argv);
+    session.settings.startAttr = textAttr();
+    takeColoursAndRows(session.settings, argc, argv);
     setScreenCols(input.terminalColumns);
+    listView.show(archive.catalogue);
     listView.reset();
+    listView.setPathLine(archive.shownPath);
     hideCursor();
     readerHooks.showMessage = showError;
-    // The reader's messages are shown, and kept for stderr in case nothing
-    // is left to browse: the message boxes go with the screen.
-    std::vector<std::string> startMessages;
-    int found;
     {
         HeldMessages held;
-        found = readArchive(runPaths.archivePath.c_str());
-        startMessages = held.texts();
+        found = readArchive(archive.catalogue, archive.path.c_str(), archive.namesIn);
+        messages = held.texts();
     }
-    for (const std::string& text : startMessages) showError(text.c_str());
+    for (const std::string& text : messages) showError(text.c_str());
     if (found) {
-        seekEntry(0);
         drawScreen();
-        browseLoop();
+        browseLoop(session);
     }
-    mouseHide();
-    textAttr(settings.startAttr);
+    return true;
+}
+
+int browse(const char* program, int argc, char** argv, std::optional<TextEncoding> namesIn) {
+    if (!archiveReadable(program, argv[1])) return 1;
+    fillRunPaths(argc, argv);
+    bool found = false;
+    std::vector<std::string> startMessages;
     {
-        WholeWidth whole;
-        setWindow(1, 1, screenCols(), screenRows());
-        clearWindow();
+        Session session;
+        if (!runSession(session, program, argc, argv, namesIn, found, startMessages)) return 1;
     }
-    showCursor();
-    terminal.present();
-    stopTerminal();
-    freeEntries();
-    changeDir(runPaths.startDir.c_str());
-    removeWorkDir();
     // The full-screen message is gone with the screen: say it where it stays.
     if (!found)
         for (const std::string& text : startMessages) std::fprintf(stderr, "%s: %s: %s\n", program, argv[1], text.c_str());
@@ -188,7 +182,7 @@ const char* takeNamesOption(std::vector<char*>& args) {
 // The option wins over the environment. Given on the command line, it goes
 // to the LHA companion through the environment, so that LHA reads the names
 // as the browser shows them.
-bool takeNamesSetting(const char* program, const char* optionValue) {
+bool takeNamesSetting(const char* program, const char* optionValue, std::optional<TextEncoding>& namesIn) {
     std::string from;
     const std::string_view word = namesWord(optionValue, from);
     const std::optional<NamesSetting> setting = namesSettingOf(word);
@@ -197,7 +191,7 @@ bool takeNamesSetting(const char* program, const char* optionValue) {
                      from.c_str(), static_cast<int>(word.size()), word.data());
         return false;
     }
-    fixedNameEncoding = setting->fixed;
+    namesIn = setting->fixed;
     if (optionValue) setenv(kNamesVariable.data(), optionValue, 1);
     return true;
 }
@@ -251,14 +245,15 @@ int runBrowser(int argc, char** argv) {
         std::printf("lzhbrowse %s\n", kVersion);
         return 0;
     }
-    if (!takeNamesSetting(program, namesOption)) return 2;
+    std::optional<TextEncoding> namesIn;
+    if (!takeNamesSetting(program, namesOption, namesIn)) return 2;
     if (argc >= 2 && !std::strcmp(argv[1], "--list")) {
         const std::optional<ListForm> form = listFormOf(argc >= 3 ? argv[2] : "");
         const int at = form ? 3 : 2;
         if (argc > at && looksLikeOption(argv[at])) return unknownOption(program, argv[at]);
         if (argc != at + 1) return usageError(program);
         if (!archiveReadable(program, argv[at])) return 1;
-        return listArchive(argv[at], form.value_or(ListForm::Rows));
+        return listArchive(argv[at], form.value_or(ListForm::Rows), namesIn);
     }
     if (argc >= 2 && looksLikeOption(argv[1])) return unknownOption(program, argv[1]);
     if (argc < 2 || argv[1][0] == '\0') return usageError(program);
@@ -272,5 +267,5 @@ int runBrowser(int argc, char** argv) {
                      kColourArgs, argc - 2);
         return usageError(program);
     }
-    return browse(program, argc, argv);
+    return browse(program, argc, argv, namesIn);
 }

@@ -6,7 +6,11 @@
 
 #include "catalogue/memberpath.h"
 
-Catalogue catalogue;
+namespace {
+// Shared by every catalogue, so that no two states of any catalogues have
+// the same generation.
+uint64_t lastGeneration = 0;
+}  // namespace
 
 const char* TextStore::add(std::string_view text) {
     const size_t need = text.size() + 1;
@@ -47,7 +51,7 @@ size_t TextStore::bytes() const {
 }
 
 bool Catalogue::add(const ArchiveEntry& entry, std::string_view name, std::string_view dirPath) {
-    ++generation_;
+    generation_ = ++lastGeneration;
     ArchiveEntry copy = entry;
     // The directory first: the name after it would end the sharing.
     copy.dirPath = text_.addShared(dirPath);
@@ -58,30 +62,24 @@ bool Catalogue::add(const ArchiveEntry& entry, std::string_view name, std::strin
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (cursor_ < 0) cursor_ = 0;
     return true;
 }
 
 void Catalogue::clear() {
     std::vector<ArchiveEntry>().swap(entries_);
     text_.clear();
-    cursor_ = -1;
-    ++generation_;
+    generation_ = ++lastGeneration;
 }
 
-void Catalogue::seek(int32_t target) {
-    if (empty()) return;
-    cursor_ = std::clamp(target, 0, lastIndex());
+ArchiveEntry* Catalogue::entryNear(int32_t index) {
+    if (empty()) return nullptr;
+    return &entries_[static_cast<size_t>(std::clamp(index, 0, lastIndex()))];
 }
 
 size_t Catalogue::bytesPerEntry() const {
     if (empty()) return 0;
     return (entries_.capacity() * sizeof(ArchiveEntry) + text_.bytes()) / entries_.size();
 }
-
-void seekEntry(int32_t target) { catalogue.seek(target); }
-
-void freeEntries() { catalogue.clear(); }
 
 // A directory entry keeps the separator after its directory, which tells it
 // from a file of the directory's name.
@@ -95,6 +93,10 @@ std::u32string nameText(const ArchiveEntry& entry, TextEncoding encoding) {
     return decodeText(entry.name, encoding);
 }
 
-std::string catalogueText(std::string_view bytes) { return decodeToUtf8(bytes, catalogue.nameEncoding()); }
+std::string catalogueText(const Catalogue& catalogue, std::string_view bytes) {
+    return decodeToUtf8(bytes, catalogue.nameEncoding());
+}
 
-std::string memberPathText(const ArchiveEntry* entry) { return catalogueText(memberPath(entry)); }
+std::string memberPathText(const Catalogue& catalogue, const ArchiveEntry* entry) {
+    return catalogueText(catalogue, memberPath(entry));
+}

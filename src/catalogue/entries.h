@@ -1,7 +1,7 @@
 #pragma once
-// The catalogue of the open archive: one entry per member, in archive order,
-// held as one value. A single cursor walks it by index, as the browser's
-// operations expect of the entry list.
+// The catalogue of an open archive: one entry per member, in archive order,
+// held as one value. Who shows it keeps the index of the highlighted entry;
+// the catalogue has no cursor of its own.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,14 +70,14 @@ public:
     // Empties it and lets its memory go.
     void clear();
 
-    // The cursor: an index, or -1 when the catalogue is empty.
     ArchiveEntry* firstEntry() { return empty() ? nullptr : &entries_.front(); }
-    ArchiveEntry* currentEntry() { return cursor_ < 0 ? nullptr : &entries_[static_cast<size_t>(cursor_)]; }
-    void seek(int32_t target);
+    // The entry at `index` clamped to the list; null for an empty one.
+    ArchiveEntry* entryNear(int32_t index);
 
     size_t bytesPerEntry() const;  // memory held, divided by the entries
-    // Changes with every entry added and every clear: what is worked out
-    // from all the entries (the longest name) is kept until it changes.
+    // Changes with every entry added and every clear, and differs from every
+    // other catalogue's: what is worked out from all the entries (the
+    // longest name) is kept until it changes.
     uint64_t generation() const { return generation_; }
 
     // The encoding the archive's names are read in: the entries keep the
@@ -88,16 +88,10 @@ public:
 private:
     std::vector<ArchiveEntry> entries_;
     TextStore text_;
-    int32_t cursor_ = -1;
     uint64_t generation_ = 0;
     TextEncoding nameEncoding_ = TextEncoding::Cp437;
 };
 
-extern Catalogue catalogue;
-
-// Moves the cursor to the entry `target`, clamped to the list.
-void seekEntry(int32_t target);
-void freeEntries();
 // The member's path as the archiver and viewer get it: dirPath '\' name.
 std::string memberPath(const ArchiveEntry* entry);
 // An entry's name read in `encoding`.
@@ -105,7 +99,7 @@ std::u32string nameText(const ArchiveEntry& entry, TextEncoding encoding);
 // Stored bytes (a name, a path) as UTF-8 text in the catalogue's encoding:
 // for what the user reads (messages, the delete question), never for naming
 // the member.
-std::string catalogueText(std::string_view bytes);
+std::string catalogueText(const Catalogue& catalogue, std::string_view bytes);
 // memberPath as such text.
-std::string memberPathText(const ArchiveEntry* entry);
+std::string memberPathText(const Catalogue& catalogue, const ArchiveEntry* entry);
 inline bool isMarked(const ArchiveEntry* entry) { return entry->markChar == kMarkedChar; }

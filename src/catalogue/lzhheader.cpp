@@ -1,6 +1,7 @@
 #include "catalogue/lzhheader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -11,7 +12,15 @@
 
 namespace {
 
-bool isSeparator(uint8_t c) { return c == 0xFF || c == '/' || c == '\\'; }
+// A table, as both path loops ask it of every byte: one load, no chain of
+// compares to mispredict.
+constexpr auto kSeparators = [] {
+    std::array<bool, 256> table{};
+    table[0xFF] = table['/'] = table['\\'] = true;
+    return table;
+}();
+
+bool isSeparator(uint8_t c) { return kSeparators[c]; }
 
 size_t lastSeparator(std::string_view text) {
     for (size_t i = text.size(); i-- > 0;)
@@ -21,15 +30,20 @@ size_t lastSeparator(std::string_view text) {
 
 // Appends path bytes to `dir` with every separator run made one '\'. A
 // leading separator is kept: an absolute path is shown as what it is.
+// Written through a pointer, a byte a step: a walk of a million headers
+// splits two paths a member.
 void appendPath(std::string& dir, const uint8_t* bytes, size_t length) {
-    if (length && !dir.empty() && dir.back() != '\\') dir.push_back('\\');
+    if (length == 0) return;
+    size_t at = dir.size();
+    dir.resize(at + 1 + length);  // the most it can take: one '\\' before, a byte for each
+    char* out = dir.data();
+    if (at > 0 && out[at - 1] != '\\') out[at++] = '\\';
     for (size_t i = 0; i < length; ++i) {
-        size_t run = i;
-        while (run < length && !isSeparator(bytes[run])) ++run;
-        dir.append(reinterpret_cast<const char*>(bytes + i), run - i);
-        if (run < length && (dir.empty() || dir.back() != '\\')) dir.push_back('\\');
-        i = run;
+        const uint8_t c = bytes[i];
+        if (!isSeparator(c)) out[at++] = static_cast<char>(c);
+        else if (at == 0 || out[at - 1] != '\\') out[at++] = '\\';
     }
+    dir.resize(at);
 }
 
 void appendPath(std::string& dir, std::string_view text, size_t length) {
@@ -75,10 +89,26 @@ void setDosTimeFromUnix(MemberHeader& out) { dosDateTimeOfUnix(out.unixTime, out
 
 // The clock is per thread, as LHA's workers may read headers too; it keeps
 // the stretches of one UTC offset met, which members of one archive share.
+// Members come in runs of near times: within the local day of the last one
+// (and its offset) the stamp is the day's date and a subtraction.
 void dosDateTimeOfUnix(int64_t unixTime, uint16_t& date, uint16_t& time) {
+    struct Day {
+        int64_t from = 1, to = 0;  // the Unix times of one local date and offset
+        int64_t midnight = 0;      // the Unix time of that date's 00:00:00
+        uint16_t date = 0;
+    };
     thread_local LocalClock clock;
+    thread_local Day day;
+    if (unixTime >= day.from && unixTime < day.to && clock.zoneIsCurrent()) {
+        const auto second = static_cast<uint32_t>(unixTime - day.midnight);
+        date = day.date;
+        time = static_cast<uint16_t>((second / 3600) << 11 | (second / 60 % 60) << 5 | (second % 60) / 2);
+        return;
+    }
     std::tm local{};
-    if (!clock.localTime(unixTime, local) || local.tm_year < 80) {
+    int64_t from = 1, to = 0;
+    day = Day{};
+    if (!clock.localTime(unixTime, local, from, to) || local.tm_year < 80) {
         date = (1 << 5) | 1;
         time = 0;
     } else if (local.tm_year > 207) {
@@ -87,6 +117,7 @@ void dosDateTimeOfUnix(int64_t unixTime, uint16_t& date, uint16_t& time) {
     } else {
         date = dosDateOf(local);
         time = dosTimeOf(local);
+        day = Day{from, to, unixTime - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec), date};
     }
 }
 

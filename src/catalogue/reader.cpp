@@ -115,18 +115,21 @@ ReadOutcome walkMembers(HeaderReader& headers, uint64_t first, MemberSink& sink)
 // The browser's sink: every member an entry of the catalogue.
 class CatalogueSink final : public MemberSink {
 public:
+    explicit CatalogueSink(Catalogue& catalogue) : catalogue_(catalogue) {}
     bool take(const MemberHeader& header) override {
         names.take(header);
-        return catalogue.add(entryOfHeader(header), header.name, header.dirPath);
+        return catalogue_.add(entryOfHeader(header), header.name, header.dirPath);
     }
-    void dropAll() override { freeEntries(); }
+    void dropAll() override { catalogue_.clear(); }
     NameEncodingChoice names;
+
+private:
+    Catalogue& catalogue_;
 };
 
 }  // namespace
 
 ReaderHooks readerHooks = {messageToStderr, [] { return true; }};
-std::optional<TextEncoding> fixedNameEncoding;
 
 HeldMessages* HeldMessages::active_ = nullptr;
 
@@ -173,20 +176,25 @@ ReadOutcome readMembers(const char* path, MemberSink& sink, PathBytes pathBytes)
     return walkMembers(headers, static_cast<uint64_t>(first), sink);
 }
 
+bool isLzhArchive(const char* path) {
+    HeaderReader headers;
+    return headers.open(path) == HeaderReader::Opened::Yes && headers.firstHeader() >= 0;
+}
+
 // The encoding is known only when every name is read: paths that Shift-JIS
 // splits otherwise are read again once it is chosen, which is rare (a
 // Japanese archive whose names hold such a character), and costs one more
 // walk of the headers.
-int readArchive(const char* path) {
-    freeEntries();
-    CatalogueSink sink;
-    const PathBytes pathBytes = fixedNameEncoding ? pathBytesOf(*fixedNameEncoding) : PathBytes::Single;
+int readArchive(Catalogue& catalogue, const char* path, std::optional<TextEncoding> fixed) {
+    catalogue.clear();
+    CatalogueSink sink(catalogue);
+    const PathBytes pathBytes = fixed ? pathBytesOf(*fixed) : PathBytes::Single;
     readMembers(path, sink, pathBytes);
-    const TextEncoding encoding = fixedNameEncoding.value_or(sink.names.encoding());
+    const TextEncoding encoding = fixed.value_or(sink.names.encoding());
     if (pathBytesOf(encoding) != pathBytes && sink.names.splitsOtherwiseInShiftJis()) {
-        freeEntries();
+        catalogue.clear();
         HeldMessages unsaid;
-        CatalogueSink again;
+        CatalogueSink again(catalogue);
         readMembers(path, again, pathBytesOf(encoding));
     }
     catalogue.setNameEncoding(encoding);

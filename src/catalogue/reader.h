@@ -6,15 +6,15 @@
 #include "catalogue/entries.h"
 #include "catalogue/lzhheader.h"
 
-// Result 1: a list of at least one entry, the cursor on the first; 0:
-// nothing to show. The catalogue read before is let go first. The
-// catalogue's name encoding is set: fixedNameEncoding, or the one chosen
-// from the names read.
-int readArchive(const char* path);
+// Result 1: a list of at least one entry; 0: nothing to show. What
+// `catalogue` held before is let go first. Its name encoding is set:
+// `fixed` (--names), or when none the one chosen from the names read.
+int readArchive(Catalogue& catalogue, const char* path, std::optional<TextEncoding> fixed);
 
-// --names: the encoding every archive's names are read in; none: chosen
-// per archive.
-extern std::optional<TextEncoding> fixedNameEncoding;
+// Whether the file at `path` holds an LZH archive, by its content: the
+// test readArchive makes of where the members start (after a
+// self-extractor's program too).
+bool isLzhArchive(const char* path);
 
 // What a walk of the headers does with each member, for readers that need
 // no catalogue (a listing that streams).

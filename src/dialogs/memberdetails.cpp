@@ -151,9 +151,8 @@ std::vector<DetailLine> memberDetails(const MemberHeader& member, TextEncoding e
     return lines;
 }
 
-void showMemberDetails(const char* archivePath, const ArchiveEntry& entry) {
+void showMemberDetails(const char* archivePath, const ArchiveEntry& entry, TextEncoding encoding) {
     HeaderReader headers;
-    const TextEncoding encoding = catalogue.nameEncoding();
     headers.setPathBytes(pathBytesOf(encoding));
     const bool read = headers.open(archivePath) == HeaderReader::Opened::Yes &&
                       headers.at(entry.position) == HeaderStatus::Ok;

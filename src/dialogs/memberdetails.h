@@ -20,6 +20,6 @@ struct DetailLine {
 std::vector<DetailLine> memberDetails(const MemberHeader& member, TextEncoding encoding);
 
 // Reads the header of `entry` again from `archivePath` and shows its
-// details; a message instead when the header there is no longer the
-// entry's (the archive changed or went away).
-void showMemberDetails(const char* archivePath, const ArchiveEntry& entry);
+// details, the names read in `encoding`; a message instead when the header
+// there is no longer the entry's (the archive changed or went away).
+void showMemberDetails(const char* archivePath, const ArchiveEntry& entry, TextEncoding encoding);

@@ -42,7 +42,7 @@ bool beginsWith(const Characters& name, size_t length, std::u32string_view text)
 
 bool nameBegins(const ArchiveEntry& entry, std::u32string_view text) {
     if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(entry.name), std::strlen(entry.name), text);
-    const std::u32string name = nameText(entry, catalogue.nameEncoding());
+    const std::u32string name = nameText(entry, listView.shown().nameEncoding());
     return beginsWith(name, name.size(), text);
 }
 
@@ -63,11 +63,11 @@ bool rowBegins(int32_t row, std::u32string_view text) {
         if (folder->parent) return false;
         const char* name = folder->name.c_str();
         if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(name), folder->name.size(), text);
-        const std::u32string decoded = decodeText(folder->name, catalogue.nameEncoding());
+        const std::u32string decoded = decodeText(folder->name, listView.shown().nameEncoding());
         return beginsWith(decoded, decoded.size(), text);
     }
     const int32_t member = listView.memberAt(row);
-    return member >= 0 && nameBegins(catalogue[member], text);
+    return member >= 0 && nameBegins(listView.shown()[member], text);
 }
 
 // The rows from `from` on, as they are shown; when nothing matches, the
@@ -136,5 +136,4 @@ void quickSearch(uint8_t firstKey, char32_t typed) {
     }
     setWindow(1, 1, kScreenCols, screenRows());
     hideCursor();
-    if (listView.current() >= 0) seekEntry(listView.current());
 }

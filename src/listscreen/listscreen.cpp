@@ -54,7 +54,7 @@ uint8_t keyLineKeyAt(int column) {
 }
 
 void ListView::reset() {
-    rows_ = RowOrder();
+    rows_ = catalogue_ ? RowOrder(*catalogue_) : RowOrder();
     arrangement_ = Arrangement();
     current_ = 0;
     top_ = 0;
@@ -74,13 +74,19 @@ bool ListView::showLastColumn(LastColumn column) {
 void ListView::place(int32_t topRow, int32_t currentRow) {
     top_ = std::max(topRow, int32_t{0});
     current_ = std::max(currentRow, int32_t{0});
-    seekCurrent();
 }
 
 void ListView::fitWidth() { scrollBar_.setColumn(screenCols()); }
 
-void ListView::seekCurrent() const {
-    if (current() >= 0) seekEntry(current());
+void ListView::show(Catalogue& catalogue) {
+    catalogue_ = &catalogue;
+    rows_ = arrangeRows(catalogue, arrangement_);
+    arrangedGeneration_ = catalogue.generation();
+}
+
+Catalogue& ListView::shown() const {
+    static Catalogue none;  // stays empty: nothing is ever added to it
+    return catalogue_ ? *catalogue_ : none;
 }
 
 void ListView::drawScreen() {
@@ -96,8 +102,8 @@ void ListView::drawScreen() {
 namespace {
 
 // A directory's stored path as the path line shows it.
-std::string folderText(const std::string& folder) {
-    std::string text = decodeToUtf8(folder, catalogue.nameEncoding());
+std::string folderText(const std::string& folder, TextEncoding encoding) {
+    std::string text = decodeToUtf8(folder, encoding);
     if (!text.empty()) text += '\\';
     return text;
 }
@@ -108,12 +114,20 @@ std::string folderText(const std::string& folder) {
 // at the right, the filter and an order other than the archive's.
 std::string ListView::statusText() const {
     std::string text = pathLine_;
-    if (arrangement_.folders) text += "\\" + folderText(arrangement_.folder);
+    if (arrangement_.folders) {
+        text += '\\';
+        text += folderText(arrangement_.folder, shown().nameEncoding());
+    }
     std::string notes;
-    if (!arrangement_.filter.empty()) notes += "Only " + decodeToUtf8(arrangement_.filter, catalogue.nameEncoding());
+    if (!arrangement_.filter.empty()) {
+        notes = "Only ";
+        notes += decodeToUtf8(arrangement_.filter, shown().nameEncoding());
+    }
     if (arrangement_.sortKey != SortKey::Archive || arrangement_.reversed) {
         if (!notes.empty()) notes += "  ";
-        notes += std::string("By ") + sortKeyName(arrangement_.sortKey) + (arrangement_.reversed ? ", reversed" : "");
+        notes += "By ";
+        notes += sortKeyName(arrangement_.sortKey);
+        if (arrangement_.reversed) notes += ", reversed";
     }
     if (notes.empty()) return text;
     // The notes keep their place at the right; a long path gives way.
@@ -165,20 +179,35 @@ bool ListView::rowMarked(int32_t row) const {
     if (const FolderRow* folder = folderAt(row)) {
         if (folder->parent || folder->members.empty()) return false;
         for (int32_t index : folder->members)
-            if (!isMarked(&catalogue[index])) return false;
+            if (!isMarked(&shown()[index])) return false;
         return true;
     }
     const int32_t member = memberAt(row);
-    return member >= 0 && isMarked(&catalogue[member]);
+    return member >= 0 && isMarked(&shown()[member]);
+}
+
+int32_t ListView::markedOutOfSight() const {
+    if (rows_.isArchiveOrder()) return 0;
+    int32_t marked = 0;
+    for (const ArchiveEntry& entry : shown()) marked += isMarked(&entry);
+    for (int32_t row = 0; row <= lastRow(); ++row) {
+        if (const FolderRow* folder = folderAt(row)) {
+            if (folder->parent) continue;
+            for (int32_t index : folder->members) marked -= isMarked(&shown()[index]);
+        } else {
+            marked -= isMarked(&shown()[memberAt(row)]);
+        }
+    }
+    return marked;
 }
 
 void ListView::markRow(int32_t row, bool marked) {
     const uint8_t mark = marked ? kMarkedChar : kUnmarkedChar;
     if (const FolderRow* folder = folderAt(row)) {
-        for (int32_t index : folder->members) catalogue[index].markChar = mark;
+        for (int32_t index : folder->members) shown()[index].markChar = mark;
         return;
     }
-    if (const int32_t member = memberAt(row); member >= 0) catalogue[member].markChar = mark;
+    if (const int32_t member = memberAt(row); member >= 0) shown()[member].markChar = mark;
 }
 
 // Columns 2 to 79 by display width; where a wide character would cross
@@ -188,7 +217,7 @@ void ListView::drawRow(int32_t row, int rowOffset) {
     WholeWidth wholeWidth;
     thread_local std::u32string text;
     if (const FolderRow* folder = folderAt(row))
-        folderRowCharacters(*folder, rowMarked(row), catalogue.nameEncoding(), text, screenRowLayout());
+        folderRowCharacters(*folder, rowMarked(row), shown().nameEncoding(), text, screenRowLayout());
     else
         rowCharacters(memberAt(row), text);
     if (rowOffset < 0 || rowOffset + 2 > screenRows() - 1) return;  // no list row there on a tiny screen
@@ -217,7 +246,6 @@ void ListView::drawCursorRow() {
     mouseHide();
     drawRow(current_, current_ - top_);
     mouseShow();
-    seekCurrent();
 }
 
 void ListView::drawPlainRow() {
@@ -226,7 +254,6 @@ void ListView::drawPlainRow() {
     mouseHide();
     drawRow(current_, current_ - top_);
     mouseShow();
-    seekCurrent();
 }
 
 void drawScreen() { listView.drawScreen(); }

@@ -45,7 +45,7 @@ struct RowLayout {
 RowLayout screenRowLayout();
 void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled,
                    const RowLayout& layout);
-// The catalogue's entry `index` in the catalogue's encoding; moves the cursor there.
+// The shown catalogue's entry `index` in its encoding.
 void rowCharacters(int32_t index, std::u32string& row);
 // A directory's row of the directory view, as long as a member's row so
 // that it covers one: the mark (all its members marked), its name, "<DIR>"
@@ -57,6 +57,8 @@ void folderRowCharacters(const FolderRow& folder, bool marked, TextEncoding enco
 // rather than the screen's 0x10 and 0xFF; no line end. The names are read
 // in `encoding`, invisible characters spelled.
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns);
+// The same appended to `text`: --list writes a million rows into one buffer.
+void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns);
 // The row as the printer gets it: the text of rowText, never cut; where a
 // part (the name, the size to the method, the directory) would pass
 // `columns`, the row goes on with that part on a line of its own, indented

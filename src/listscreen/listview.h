@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogue/entries.h"
 #include "listscreen/roworder.h"
 #include "platform/scrollbar.h"
 
@@ -23,6 +24,10 @@ public:
     // The first row highlighted on top, the thumb at the top, the directory
     // column, archive order, pageRows from screenRows.
     void reset();
+    // The catalogue the rows show, kept by its owner while it is shown (the
+    // view marks its entries); the arrangement is kept, the rows follow it.
+    void show(Catalogue& catalogue);
+    Catalogue& shown() const;
 
     // --- what the others ask
     // The catalogue index of the highlighted member; negative for a row that
@@ -38,6 +43,8 @@ public:
     int32_t rowOf(int32_t index) const { return rows_.rowOf(index); }
     // The directory on `row` of the directory view; null for a member's row.
     const FolderRow* folderAt(int32_t row) const { return rows_.folderAt(row); }
+    // The row of the directory `path` in the directory view; -1 when none shows it.
+    int32_t rowOfFolder(const std::string& path) const { return rows_.rowOfFolder(path); }
     int pageRows() const { return pageRows_; }
     bool showsCrc() const { return showCrc_; }
     const ScrollBar& scrollBar() const { return scrollBar_; }
@@ -66,6 +73,9 @@ public:
     // its member where that is still shown, else on the first row. Nothing
     // is drawn.
     void arrange(const Arrangement& arrangement);
+    // Makes `row` the highlighted row, the page laid out around it (nothing
+    // is drawn).
+    void select(int32_t row);
     // Lays the rows out again for a catalogue read anew (the arrangement
     // kept), with the first row highlighted on top, and draws the screen.
     void showFromFirst();
@@ -101,6 +111,9 @@ public:
     // Marks or unmarks the member on `row`, or every member under a
     // directory's row (".." holds none). Nothing is drawn.
     void markRow(int32_t row, bool marked);
+    // The marked members no row shows, neither its own nor a directory's
+    // above it: a filter's or a level's out of sight; 0 in archive order.
+    int32_t markedOutOfSight() const;
     // The mark column of the rows shown, the highlighted row's mark in the
     // alert colour.
     void drawMarks();
@@ -112,11 +125,9 @@ private:
     void toLast();
     void pageUp();
     void pageDown();
-    // The highlighted member made the catalogue's current entry, as the
-    // operations expect after every drawing.
-    void seekCurrent() const;
     std::string statusText() const;
 
+    Catalogue* catalogue_ = nullptr;
     RowOrder rows_;
     Arrangement arrangement_;
     uint64_t arrangedGeneration_ = 0;

@@ -1,9 +1,10 @@
 // The text of one member row: the list screen, --list and the printer share it.
 #include <algorithm>
-#include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "catalogue/dosdate.h"
@@ -18,27 +19,29 @@ constexpr int kNameColumns = 15;
 constexpr int kDirColumns = 28;
 constexpr RowLayout kPcLayout{kNameColumns, kDirColumns, kRowColumns};
 
-// The widest name of the catalogue in the screen's cells, kept while the
-// catalogue and its encoding stay.
+// The widest name of the catalogue shown in the screen's cells, kept while
+// the catalogue and its encoding stay (every catalogue's generations are
+// its own).
 int longestNameColumns() {
     static uint64_t measuredGeneration = ~uint64_t{0};
     static TextEncoding measuredEncoding = TextEncoding::Cp437;
     static int longest = 0;
-    if (measuredGeneration == catalogue.generation() && measuredEncoding == catalogue.nameEncoding()) return longest;
+    const Catalogue& shown = listView.shown();
+    if (measuredGeneration == shown.generation() && measuredEncoding == shown.nameEncoding()) return longest;
     longest = 0;
     std::u32string text;
-    for (const ArchiveEntry& entry : catalogue) {
+    for (const ArchiveEntry& entry : shown) {
         const std::string_view name = entry.name;
         if (!hasNonAscii(name)) {
             longest = std::max(longest, static_cast<int>(name.size()));
             continue;
         }
         text.clear();
-        decodeText(name, catalogue.nameEncoding(), text);
+        decodeText(name, shown.nameEncoding(), text);
         longest = std::max(longest, displayWidth(text));
     }
-    measuredGeneration = catalogue.generation();
-    measuredEncoding = catalogue.nameEncoding();
+    measuredGeneration = shown.generation();
+    measuredEncoding = shown.nameEncoding();
     return longest;
 }
 
@@ -77,11 +80,21 @@ int appendField(std::u32string& out, const char* bytes, TextEncoding encoding, i
 template <class Text>
 void appendNumber(Text& out, uint64_t value, int width, char pad) {
     using Char = typename Text::value_type;
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const int count = static_cast<int>(end - digits);
+    // From the last digit back: the row's numbers are mostly of one or two
+    // digits, for which a generic conversion costs more than the digits.
+    char digits[20];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const int count = static_cast<int>(end - first);
     if (count < width) out.append(static_cast<size_t>(width - count), Char(pad));
-    for (const char* d = digits; d < end; ++d) out += Char(*d);
+    if constexpr (std::is_same_v<Char, char>)
+        out.append(first, end);
+    else
+        for (const char* d = first; d < end; ++d) out += Char(*d);
 }
 
 template <class Text>
@@ -142,10 +155,57 @@ bool isPrintableAscii(const char* text) {
     return true;
 }
 
+// The bytes of a row of ASCII text, written through a pointer into room
+// made for them: what passes the room is left out, as the row is cut
+// there. The fields go in through the same writers as the characters', a
+// byte at a time without the string's checks (a million rows for --list),
+// and the row's end without its trailing blanks is kept as it goes.
+class RowBytes {
+public:
+    using value_type = char;
+    RowBytes(char* start, size_t room) : start_(start), at_(start), end_(start + room), text_(start) {}
+    size_t size() const { return static_cast<size_t>(at_ - start_); }
+    // The bytes up to the last that is not a blank, but the first.
+    size_t trimmedSize() const { return std::max<size_t>(1, static_cast<size_t>(text_ - start_)); }
+    void operator+=(char c) {
+        if (at_ == end_) return;
+        *at_++ = c;
+        if (c != ' ') text_ = at_;
+    }
+    // The loops keep the pointers in locals: a store through a char
+    // pointer could change any member, which would be read again a byte.
+    void append(size_t count, char c) {
+        char* at = at_;
+        count = std::min(count, room());
+        for (size_t i = 0; i < count; ++i) at[i] = c;
+        at_ = at + count;
+        if (count > 0 && c != ' ') text_ = at_;
+    }
+    void append(const char* from, const char* to) {
+        char* at = at_;
+        char* text = text_;
+        const size_t count = std::min(static_cast<size_t>(to - from), room());
+        for (size_t i = 0; i < count; ++i) {
+            const char c = from[i];
+            at[i] = c;
+            if (c != ' ') text = at + i + 1;
+        }
+        at_ = at + count;
+        text_ = text;
+    }
+
+private:
+    size_t room() const { return static_cast<size_t>(end_ - at_); }
+    char* start_;
+    char* at_;
+    char* end_;
+    char* text_;  // after the last byte that is not a blank
+};
+
 // A field of printable ASCII, then blanks up to `columns`: one column a byte.
-int appendAsciiField(std::string& out, const char* text, int columns) {
+int appendAsciiField(RowBytes& out, const char* text, int columns) {
     const size_t from = out.size();
-    out += text;
+    out.append(text, text + std::strlen(text));
     const int width = static_cast<int>(out.size() - from);
     if (width >= columns) return width;
     out.append(static_cast<size_t>(columns - width), ' ');
@@ -154,20 +214,20 @@ int appendAsciiField(std::string& out, const char* text, int columns) {
 
 // rowText of an entry whose name, directory and method are printable
 // ASCII: that reads alike in every encoding, a column a byte, with nothing
-// to spell, so the row is put together as the bytes it comes out as.
-std::string asciiRowText(const ArchiveEntry& entry, size_t maxColumns) {
-    std::string text;
-    text.reserve(kRowColumns + 16);
-    text += entry.markChar == kMarkedChar ? '>' : ' ';
-    appendAsciiField(text, entry.name, kNameColumns);
-    appendStamp(text, entry);
+// to spell, so the row is put together as the bytes it comes out as,
+// straight after what `text` holds.
+void appendAsciiRow(std::string& text, const ArchiveEntry& entry, size_t maxColumns) {
+    // The row is made in a buffer of its longest, made once, then copied.
+    thread_local std::string bytes(kRowColumns, ' ');
+    RowBytes row(bytes.data(), std::min(maxColumns, static_cast<size_t>(kRowColumns)));
+    row += entry.markChar == kMarkedChar ? '>' : ' ';
+    appendAsciiField(row, entry.name, kNameColumns);
+    appendStamp(row, entry);
     if (!listView.showsCrc()) {
-        appendAsciiField(text, entry.dirPath, kDirColumns);
-        text += ' ';
+        appendAsciiField(row, entry.dirPath, kDirColumns);
+        row += ' ';
     }
-    text.resize(std::min({text.size(), maxColumns, static_cast<size_t>(kRowColumns)}));
-    while (text.size() > 1 && text.back() == ' ') text.pop_back();
-    return text;
+    text.append(bytes.data(), row.trimmedSize());
 }
 
 }  // namespace
@@ -254,8 +314,8 @@ std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding enco
 }
 
 void rowCharacters(int32_t index, std::u32string& row) {
-    seekEntry(index);
-    rowCharacters(*catalogue.currentEntry(), catalogue.nameEncoding(), row, false, screenRowLayout());
+    const Catalogue& shown = listView.shown();
+    rowCharacters(shown[index], shown.nameEncoding(), row, false, screenRowLayout());
 }
 
 // As long as a member's row of the layout with a name and directory that
@@ -274,17 +334,23 @@ void folderRowCharacters(const FolderRow& folder, bool marked, TextEncoding enco
     if (columns > layout.rowColumns) cutToColumns(row, layout.rowColumns);
 }
 
-std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
-    if (isPrintableAscii(entry.name) && isPrintableAscii(entry.dirPath) && isPrintableAscii(entry.method))
-        return asciiRowText(entry, maxColumns);
+void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
+    if (isPrintableAscii(entry.name) && isPrintableAscii(entry.dirPath) && isPrintableAscii(entry.method)) {
+        appendAsciiRow(text, entry, maxColumns);
+        return;
+    }
     thread_local std::u32string row;
     rowCharacters(entry, encoding, row, true);
     if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));
     trimBlanks(row);
-    std::string text;
-    if (row.empty()) return text;
-    text.reserve(row.size() + 8);
+    if (row.empty()) return;
     text += markText(entry);
     appendUtf8Text(text, row, 1);
+}
+
+std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
+    std::string text;
+    text.reserve(kRowColumns + 16);
+    appendRowText(text, entry, encoding, maxColumns);
     return text;
 }

@@ -14,7 +14,10 @@
 RowOrder::RowOrder(std::vector<int32_t> rows, std::vector<FolderRow> folders)
     : archiveOrder_(false), rows_(std::move(rows)), folders_(std::move(folders)) {}
 
-int32_t RowOrder::count() const { return archiveOrder_ ? catalogue.count() : static_cast<int32_t>(rows_.size()); }
+int32_t RowOrder::count() const {
+    if (archiveOrder_) return all_ ? all_->count() : 0;
+    return static_cast<int32_t>(rows_.size());
+}
 
 int32_t RowOrder::memberAt(int32_t row) const {
     if (row < 0 || row >= count()) return -1;
@@ -59,9 +62,12 @@ int compareFolded(const char* a, const char* b) {
 // The first eight bytes, folded, as one number: most comparisons end there.
 uint64_t foldedPrefix(const char* text) {
     uint64_t key = 0;
-    int i = 0;
-    for (; i < 8 && text[i]; ++i) key = key << 8 | static_cast<unsigned char>(asciiUpper(text[i]));
-    return key << (8 * (8 - i));
+    bool ended = false;
+    for (int i = 0; i < 8; ++i) {
+        ended = ended || !text[i];
+        key = key << 8 | (ended ? 0u : static_cast<unsigned char>(asciiUpper(text[i])));
+    }
+    return key;
 }
 
 const char* extensionOf(const char* name) {
@@ -78,13 +84,22 @@ struct SortEntry {
     int32_t index;
 };
 
+// A directory's own entry has no name: it goes by its directory's, as a
+// pattern matches it.
+const char* sortName(const ArchiveEntry& entry) {
+    if (entry.name[0]) return entry.name;
+    const char* sep = std::strrchr(entry.dirPath, '\\');
+    return sep ? sep + 1 : entry.dirPath;
+}
+
 SortEntry sortEntry(const ArchiveEntry& entry, SortKey key, int32_t index) {
+    const char* name = sortName(entry);
     switch (key) {
         case SortKey::Archive: break;
-        case SortKey::Name: return {foldedPrefix(entry.name), entry.name, nullptr, index};
+        case SortKey::Name: return {foldedPrefix(name), name, nullptr, index};
         case SortKey::Extension: {
-            const char* extension = extensionOf(entry.name);
-            return {foldedPrefix(extension), extension, entry.name, index};
+            const char* extension = extensionOf(name);
+            return {foldedPrefix(extension), extension, name, index};
         }
         case SortKey::Size: return {entry.originalSize, nullptr, nullptr, index};
         case SortKey::Date: return {uint64_t{entry.date} << 16 | entry.time, nullptr, nullptr, index};
@@ -189,7 +204,7 @@ RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement,
 }  // namespace
 
 RowOrder arrangeRows(const Catalogue& catalogue, const Arrangement& arrangement) {
-    if (arrangement.isArchiveOrder()) return RowOrder();
+    if (arrangement.isArchiveOrder()) return RowOrder(catalogue);
     std::vector<int32_t> members = shownMembers(catalogue, arrangement);
     if (arrangement.folders) return folderLevel(catalogue, arrangement, std::move(members));
     sortMembers(catalogue, arrangement, members);

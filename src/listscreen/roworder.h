@@ -35,8 +35,10 @@ struct FolderRow {
 class RowOrder {
 public:
     // Archive order: every member, in the catalogue's order, with no table,
-    // so that a million members cost nothing to show.
+    // so that a million members cost nothing to show; of no catalogue, no
+    // rows.
     RowOrder() = default;
+    explicit RowOrder(const Catalogue& all) : all_(&all) {}
     RowOrder(std::vector<int32_t> rows, std::vector<FolderRow> folders);
 
     bool isArchiveOrder() const { return archiveOrder_; }
@@ -52,6 +54,7 @@ public:
 
 private:
     bool archiveOrder_ = true;
+    const Catalogue* all_ = nullptr;  // the catalogue archive order shows
     std::vector<int32_t> rows_;  // a member's index, or -1 - its place in folders_
     std::vector<FolderRow> folders_;
 };

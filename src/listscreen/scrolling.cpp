@@ -149,22 +149,27 @@ void ListView::arrange(const Arrangement& arrangement) {
     const FolderRow* folder = folderAt(current_);
     const std::string folderPath = folder && !folder->parent ? folder->path : std::string();
     arrangement_ = arrangement;
-    rows_ = arrangeRows(catalogue, arrangement_);
-    arrangedGeneration_ = catalogue.generation();
-    int32_t row = member >= 0 ? rowOf(member) : rows_.rowOfFolder(folderPath);
+    rows_ = arrangeRows(shown(), arrangement_);
+    arrangedGeneration_ = shown().generation();
+    // The highlight keeps its screen row where the page allows.
+    const int32_t screenRow = current_ - top_;
+    const int32_t row = member >= 0 ? rowOf(member) : rows_.rowOfFolder(folderPath);
     current_ = std::max(row, int32_t{0});
-    top_ = 0;
+    top_ = current_ - screenRow;
     layOut();
-    seekCurrent();
+}
+
+void ListView::select(int32_t row) {
+    current_ = std::clamp(row, int32_t{0}, std::max(lastRow(), int32_t{0}));
+    layOut();
 }
 
 void ListView::showFromFirst() {
-    if (arrangedGeneration_ != catalogue.generation() && !arrangement_.isArchiveOrder())
-        rows_ = arrangeRows(catalogue, arrangement_);
-    arrangedGeneration_ = catalogue.generation();
+    if (arrangedGeneration_ != shown().generation() && !arrangement_.isArchiveOrder())
+        rows_ = arrangeRows(shown(), arrangement_);
+    arrangedGeneration_ = shown().generation();
     current_ = 0;
     top_ = 0;
-    seekCurrent();
     drawScreen();
 }
 
@@ -212,10 +217,9 @@ void ListView::drawMarks() {
         }
         gotoXY(2, i + 2);
         textAttr(i == cursorRow ? alertAttr() : colours.listAttr);
-        putChar(catalogue[memberAt(top_ + i)].markChar);
+        putChar(shown()[memberAt(top_ + i)].markChar);
     }
     mouseShow();
-    seekCurrent();
 }
 
 void drawScrollBar() { listView.drawScrollBar(); }

@@ -77,6 +77,7 @@ struct ScreenBox {
 constexpr ScreenBox kScreenBoxes[] = {
     {MouseScreen::ExtractMenu, [] { return menuBox(kExtractMenuPlace); }},
     {MouseScreen::MarkMenu, [] { return menuBox(kMarkMenuPlace); }},
+    {MouseScreen::SortMenu, [] { return menuBox(kSortMenuPlace); }},
     {MouseScreen::DeleteConfirm, deleteConfirmBox},
     {MouseScreen::ExtractDialog, extractDialogBox},
     {MouseScreen::QuickSearch, quickSearchBox},

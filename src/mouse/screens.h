@@ -7,7 +7,7 @@
 #include "platform/box.h"
 
 namespace MouseScreen {
-constexpr uint8_t None = 0, KeyHelp = 1, Details = 2, ExtractMenu = 10, MarkMenu = 16, DeleteConfirm = 102, List = 104,
+constexpr uint8_t None = 0, KeyHelp = 1, Details = 2, ExtractMenu = 10, MarkMenu = 16, SortMenu = 17, DeleteConfirm = 102, List = 104,
                   ExtractDialog = 105, QuickSearch = 126;
 }
 
@@ -17,6 +17,7 @@ struct MenuPlace {
 };
 constexpr MenuPlace kExtractMenuPlace{58, 2, 77, 6, 3};
 constexpr MenuPlace kMarkMenuPlace{23, 2, 46, 7, 4};
+constexpr MenuPlace kSortMenuPlace{31, 2, 50, 10, 7};
 
 // A menu's items are buttons its owner draws; a click on one gives the
 // item's 0-based screen row. Below the top frame, a click on no item

@@ -22,6 +22,7 @@
 #include "operations/deletion.h"
 #include "operations/memberargs.h"
 #include "platform/host.h"
+#include "operations/openarchive.h"
 #include "operations/operations.h"
 #include "operations/runpaths.h"
 #include "platform/asciicase.h"
@@ -116,10 +117,10 @@ bool fileExists(const std::string& start, const std::string& member) {
 
 // The members the run replaces: those of a path named, or below a directory
 // named where the file is there.
-EntryRefs replacedEntries(const std::vector<Named>& named, const std::string& start) {
+EntryRefs replacedEntries(const Catalogue& catalogue, const std::vector<Named>& named, const std::string& start) {
     EntryRefs replaced;
     for (const ArchiveEntry& entry : catalogue) {
-        const std::string path = memberPathText(&entry);
+        const std::string path = memberPathText(catalogue, &entry);
         for (const Named& n : named) {
             const bool same = sameFolded(path, n.path);
             const bool below = n.directory && (n.path.empty() || (path.size() > n.path.size() &&
@@ -152,9 +153,10 @@ bool askFiles() {
 }
 
 // The first member that was not there before, or that the run replaced.
-void highlightFirstAdded(const std::unordered_set<std::string>& before, const std::unordered_set<std::string>& replaced) {
+void highlightFirstAdded(const Catalogue& catalogue, const std::unordered_set<std::string>& before,
+                         const std::unordered_set<std::string>& replaced) {
     for (const ArchiveEntry& entry : catalogue) {
-        const std::string path = memberPathText(&entry);
+        const std::string path = memberPathText(catalogue, &entry);
         if (!before.count(path) || replaced.count(path)) {
             listView.highlight(std::max(listView.rowOf(catalogue.indexOf(&entry)), int32_t{0}));
             return;
@@ -164,27 +166,29 @@ void highlightFirstAdded(const std::unordered_set<std::string>& before, const st
 
 }  // namespace
 
-void addFiles() {
+void addFiles(OpenArchive& archive) {
+    if (!writable(archive, "nothing can be added to it.")) return;
+    const Catalogue& catalogue = archive.catalogue;
     if (!askFiles()) return;
     std::vector<std::string> words = typedWords(dialogs.pathBuf);
     if (words.empty()) return;
     for (std::string& word : words) word = expandTilde(word);
     const std::string start = startDirWithSlash();
-    chooseArchiver();
+    chooseArchiver(catalogue.nameEncoding());
     std::unordered_set<std::string> before, replacedPaths;
-    for (const ArchiveEntry& entry : catalogue) before.insert(memberPathText(&entry));
-    const EntryRefs replaced = replacedEntries(namedPaths(words, start), start);
-    for (const ArchiveEntry* entry : replaced) replacedPaths.insert(memberPathText(entry));
+    for (const ArchiveEntry& entry : catalogue) before.insert(memberPathText(catalogue, &entry));
+    const EntryRefs replaced = replacedEntries(catalogue, namedPaths(words, start), start);
+    for (const ArchiveEntry* entry : replaced) replacedPaths.insert(memberPathText(catalogue, entry));
     std::vector<std::string> argv{operations.archiverProgram, "a"};
     endOptions(argv);
-    argv.push_back(runPaths.archivePath);
+    argv.push_back(archive.path);
     argv.push_back(start);
     argv.insert(argv.end(), words.begin(), words.end());
     if (!replaced.empty() && archiverTakesMemberList()) {
-        if (!nameMembers(replaced)) return;
+        if (!nameMembers(catalogue, replaced)) return;
         argv.push_back(operations.fileArg);
     }
     runFrame([&] { runArchiver(argv); });
-    readArchiveAgain();
-    if (!archiveGone) highlightFirstAdded(before, replacedPaths);
+    readArchiveAgain(archive);
+    if (!archive.gone) highlightFirstAdded(catalogue, before, replacedPaths);
 }

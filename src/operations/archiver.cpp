@@ -57,7 +57,7 @@ static void takeArchiverFromArgs() {
     operations.archiverDir = dir;
 }
 
-void chooseArchiver() {
+void chooseArchiver(TextEncoding names) {
     operations.archiverProgram = "LHA";
     operations.archiverDir.clear();
     if (archiverFromArgs()) takeArchiverFromArgs();
@@ -65,10 +65,10 @@ void chooseArchiver() {
     // Our LHA reads the names in the encoding the list shows them in, so
     // that the files it writes have the names the browser looks for.
     if (operations.takesMemberList)
-        setenv(kNamesVariable.data(), std::string(encodingKeyword(catalogue.nameEncoding())).c_str(), 1);
+        setenv(kNamesVariable.data(), std::string(encodingKeyword(names)).c_str(), 1);
 }
 
-std::string extractedFileName(const ArchiveEntry* entry) {
+std::string extractedFileName(const Catalogue& catalogue, const ArchiveEntry* entry) {
     if (!operations.takesMemberList) return entry->name;
     return decodeNameToUtf8(entry->name, catalogue.nameEncoding());
 }
@@ -91,7 +91,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 void setListFilePath() { operations.listFilePath = joinPath(runPaths.homeDir, kListFileName); }
 
-int32_t countMarked() {
+int32_t countMarked(const Catalogue& catalogue) {
     int32_t count = 0;
     for (const ArchiveEntry& entry : catalogue) count += isMarked(&entry);
     return count;

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/textcodec.h"
+
 struct ArchiveEntry;
+class Catalogue;
 
 struct OperationsState {
     std::string archiverProgram;  // the archiver's name: argument 0 of its runs
@@ -24,11 +27,11 @@ constexpr const char* kListFileName = "$QZDB$.$$$";
 void operationsReset();
 
 // Sets archiverProgram (and archiverDir) from argument 7, or "LHA", and
-// whether that is our own LHA.
-void chooseArchiver();
+// whether that is our own LHA, which is told to read the names in `names`.
+void chooseArchiver(TextEncoding names);
 // The name of the file the chosen archiver writes for the member: ours
 // writes the name as text in UTF-8, another archiver the stored bytes.
-std::string extractedFileName(const ArchiveEntry* entry);
+std::string extractedFileName(const Catalogue& catalogue, const ArchiveEntry* entry);
 // True when argument 7 named the archiver (its first character above a blank).
 bool archiverFromArgs();
 void enterArchiverDir();
@@ -38,7 +41,7 @@ std::string joinPath(const std::string& dir, const std::string& name);
 // Fills listFilePath from the work directory.
 void setListFilePath();
 // The entries marked, counted over the whole list.
-int32_t countMarked();
+int32_t countMarked(const Catalogue& catalogue);
 
 // A companion program: in the program's own directory, else in the
 // install's libexec directory beside it; "" when in neither.

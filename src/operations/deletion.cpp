@@ -15,6 +15,7 @@
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
 #include "operations/memberargs.h"
+#include "operations/openarchive.h"
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -22,8 +23,6 @@
 #include "platform/utf8.h"
 #include "operations/runpaths.h"
 #include "platform/colours.h"
-
-bool archiveGone = false;
 
 namespace {
 
@@ -63,11 +62,11 @@ void drawEmptyListScreen() {
 
 }  // namespace
 
-void readArchiveAgain() {
-    freeEntries();
-    if (::access(runPaths.archivePath.c_str(), F_OK) != 0) {
+void readArchiveAgain(OpenArchive& archive) {
+    archive.catalogue.clear();
+    if (::access(archive.path.c_str(), F_OK) != 0) {
         // The archiver removes an archive whose last member went.
-        archiveGone = true;
+        archive.gone = true;
         drawEmptyListScreen();
         showError("The archive is empty now and was removed.");
         return;
@@ -79,12 +78,12 @@ void readArchiveAgain() {
     int found;
     {
         HeldMessages held;
-        found = readArchive(runPaths.archivePath.c_str());
+        found = readArchive(archive.catalogue, archive.path.c_str(), archive.namesIn);
         messages = held.texts();
     }
     if (!found) {
         // Nothing is left to browse.
-        archiveGone = true;
+        archive.gone = true;
         drawEmptyListScreen();
     } else {
         listView.showFromFirst();
@@ -92,35 +91,44 @@ void readArchiveAgain() {
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }
 
-std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName) {
+std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName, int32_t outOfSight) {
     const std::string archive(archiveName);
-    const std::string text = marked > 0 ? "Deleting Marked Files from " + archive + "."
+    const std::string hidden = marked > 0 && outOfSight > 0 ? ", " + std::to_string(outOfSight) + " not shown," : "";
+    const std::string text = marked > 0 ? "Deleting Marked Files" + hidden + " from " + archive + "."
                                         : "Deleting " + std::string(memberName) + " From " + archive;
     return fitToColumns(text, kMessageMax);
 }
 
-void deleteFiles() {
-    const std::string& archive = runPaths.archivePath;
-    const size_t slash = archive.rfind('/');
+void deleteFiles(OpenArchive& archive) {
+    if (!writable(archive, "nothing can be deleted from it.")) return;
+    const Catalogue& catalogue = archive.catalogue;
+    const std::string& path = archive.path;
+    const size_t slash = path.rfind('/');
     std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
-                  (slash == std::string::npos ? archive : archive.substr(slash + 1)).c_str());
-    const int32_t marked = countMarked();
-    const ArchiveEntry* current = catalogue.currentEntry();
-    if (!current) return;
-    drawConfirmation(deleteMessage(marked, catalogueText(current->name).c_str(), dialogs.pathBuf));
+                  (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
+    const int32_t marked = countMarked(catalogue);
+    // Without marks the highlighted member goes; a directory's row is none
+    // (its members go only when marked, and the question counts them).
+    const ArchiveEntry* current = currentEntry(archive);
+    if (!current && marked == 0) {
+        if (listView.folderAt(listView.currentRow())) showError("Mark a directory to delete its members.");
+        return;
+    }
+    drawConfirmation(deleteMessage(marked, current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf,
+                                   listView.markedOutOfSight()));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;
     }
-    chooseArchiver();
-    if (!(marked > 0 ? nameMembers(markedEntries()) : nameMember(current))) {
+    chooseArchiver(catalogue.nameEncoding());
+    if (!(marked > 0 ? nameMembers(catalogue, markedEntries(catalogue)) : nameMember(catalogue, current))) {
         closeConfirmation();
         return;
     }
     std::vector<std::string> argv{operations.archiverProgram, "d"};
     endOptions(argv);
-    argv.push_back(runPaths.archivePath);
+    argv.push_back(archive.path);
     argv.push_back(operations.fileArg);
     runFrame([&] { runArchiver(argv); });
-    readArchiveAgain();
+    readArchiveAgain(archive);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "catalogue/entries.h"
+#include "listscreen/listscreen.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineeditor.h"
 #include "mouse/screens.h"
@@ -13,6 +14,7 @@
 #include "operations/archiver.h"
 #include "platform/asciicase.h"
 #include "operations/memberargs.h"
+#include "operations/openarchive.h"
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -67,11 +69,12 @@ void appendSlash(std::string& path) {
     if (!path.empty() && path.back() != '/') path += '/';
 }
 
-std::vector<std::string> extractVector(const std::vector<std::string>& words, const std::string& target) {
+std::vector<std::string> extractVector(const OpenArchive& archive, const std::vector<std::string>& words,
+                                       const std::string& target) {
     std::vector<std::string> argv{operations.archiverProgram};
     argv.insert(argv.end(), words.begin(), words.end());
     endOptions(argv);
-    argv.push_back(runPaths.archivePath);
+    argv.push_back(archive.path);
     argv.push_back(target);
     argv.push_back(operations.fileArg);
     return argv;
@@ -79,7 +82,7 @@ std::vector<std::string> extractVector(const std::vector<std::string>& words, co
 
 // The members an archiver run once per member gets, in list order; a
 // directory entry has no name to give it.
-EntryRefs perMemberEntries(bool markedOnly) {
+EntryRefs perMemberEntries(const Catalogue& catalogue, bool markedOnly) {
     EntryRefs members;
     for (const ArchiveEntry& entry : catalogue)
         if ((!markedOnly || isMarked(&entry)) && entry.name[0]) members.push_back(&entry);
@@ -87,10 +90,11 @@ EntryRefs perMemberEntries(bool markedOnly) {
 }
 
 // One run per member, bare names, in list order.
-void runPerMember(const EntryRefs& members, const std::vector<std::string>& words, const std::string& target) {
+void runPerMember(const OpenArchive& archive, const EntryRefs& members, const std::vector<std::string>& words,
+                  const std::string& target) {
     for (const ArchiveEntry* entry : members) {
         operations.fileArg = entry->name;
-        runArchiver(extractVector(words, target));
+        runArchiver(extractVector(archive, words, target));
     }
 }
 
@@ -150,11 +154,12 @@ std::vector<std::string> commandWords(const std::string& text) {
     return words;
 }
 
-void extractFiles(uint8_t scope) {
+void extractFiles(OpenArchive& archive, uint8_t scope) {
     if (scope != 'M' && scope != 'H' && scope != 'A') return;
+    const Catalogue& catalogue = archive.catalogue;
     char extraArgs[kExtraArgsSize] = "e";
-    chooseArchiver();
-    std::string typed = extractPreset(runPaths.archivePath);
+    chooseArchiver(catalogue.nameEncoding());
+    std::string typed = extractPreset(archive.nested ? archive.outermostPath : archive.path);
     Box dialog = extractDialogBox();
     openBox(dialog);
     gotoXY(15, 1);
@@ -166,22 +171,36 @@ void extractFiles(uint8_t scope) {
     std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s", typed.c_str());
     if (key == Key::Esc) return;
 
-    chooseArchiver();
+    chooseArchiver(catalogue.nameEncoding());
     const bool perMember = perMemberMode();
     std::vector<std::string> words = commandWords(extraArgs);
     if (words.empty()) words = {"e"};  // never a run without its command
     const std::string target = extractTarget(typed);
-    if (scope == 'H') {
-        if (!catalogue.currentEntry() || !nameMember(catalogue.currentEntry())) return;
+    const FolderRow* folder = scope == 'H' ? listView.folderAt(listView.currentRow()) : nullptr;
+    if (folder) {
+        // A directory's row stands for every member under it.
+        EntryRefs members;
+        for (int32_t index : folder->members)
+            if (!perMember || catalogue[index].name[0]) members.push_back(&catalogue[index]);
+        if (members.empty()) return;
+        if (perMember) {
+            if (!bareNamesPass(catalogue, members)) return;
+            runFrame([&] { runPerMember(archive, members, words, target); });
+            return;
+        }
+        if (!nameMembers(catalogue, members)) return;
+    } else if (scope == 'H') {
+        const ArchiveEntry* current = currentEntry(archive);
+        if (!current || !nameMember(catalogue, current)) return;
     } else if (perMember) {
-        const EntryRefs members = perMemberEntries(scope == 'M');
-        if (!bareNamesPass(members)) return;
-        runFrame([&] { runPerMember(members, words, target); });
+        const EntryRefs members = perMemberEntries(catalogue, scope == 'M');
+        if (!bareNamesPass(catalogue, members)) return;
+        runFrame([&] { runPerMember(archive, members, words, target); });
         return;
     } else if (scope == 'M') {
-        if (countMarked() == 0 || !nameMembers(markedEntries())) return;
+        if (countMarked(catalogue) == 0 || !nameMembers(catalogue, markedEntries(catalogue))) return;
     } else {
         operations.fileArg = allMembersArg();
     }
-    runFrame([&] { runArchiver(extractVector(words, target)); });
+    runFrame([&] { runArchiver(extractVector(archive, words, target)); });
 }

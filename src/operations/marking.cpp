@@ -27,36 +27,28 @@ void setCurrentMark(uint8_t mark, bool advance) {
         redrawMarks();
 }
 
-void setAllMarks(uint8_t mark) {
-    for (ArchiveEntry& entry : catalogue) entry.markChar = mark;
+// Marking all marks what is shown (a filter's matches, a level of the
+// directory view); unmarking all clears every mark, so that no member out
+// of sight stays marked for an operation on the marked.
+void setAllMarks(Catalogue& catalogue, uint8_t mark) {
+    if (mark == kMarkedChar && !listView.arrangement().isArchiveOrder()) {
+        for (int32_t row = 0; row <= listView.lastRow(); ++row) listView.markRow(row, true);
+    } else {
+        for (ArchiveEntry& entry : catalogue) entry.markChar = mark;
+    }
     redrawMarks();
 }
 
 // The pattern typed last, offered again: marking by pattern is often done
 // twice, with a second pattern or after unmarking.
-constexpr int kPatternFieldWidth = 59;
-char lastPattern[kPatternFieldWidth + 1];
+PatternField markPattern;
 
-// The pattern typed, or empty for Esc or an empty field.
-std::string askPattern() {
-    Box box = patternBox();
-    openBox(box);
-    gotoXY(3, 1);
-    putText("Mark files matching:");
-    gotoXY(3, 3);
-    mouseShow();
-    const uint8_t key = editLine(lastPattern, kPatternFieldWidth, MouseScreen::None, "\r\x1b");
-    closeBox(box);
-    hideCursor();
-    return key == Key::Esc ? std::string() : normalizePattern(lastPattern);
-}
-
-void markAndAdvance() { markCurrent(true); }
-void unmarkAndAdvance() { unmarkCurrent(true); }
+void markAndAdvance(Catalogue&) { markCurrent(true); }
+void unmarkAndAdvance(Catalogue&) { unmarkCurrent(true); }
 
 struct MarkAction {
     uint8_t code;
-    void (*act)();
+    void (*act)(Catalogue&);
 };
 
 // Every way of choosing a Mark menu action: the item letters and the keys
@@ -72,14 +64,14 @@ constexpr MarkAction kMarkActions[] = {
 
 void markCurrent(bool advance) { setCurrentMark(kMarkedChar, advance); }
 void unmarkCurrent(bool advance) { setCurrentMark(kUnmarkedChar, advance); }
-void markAll() { setAllMarks(kMarkedChar); }
-void unmarkAll() { setAllMarks(kUnmarkedChar); }
+void markAll(Catalogue& catalogue) { setAllMarks(catalogue, kMarkedChar); }
+void unmarkAll(Catalogue& catalogue) { setAllMarks(catalogue, kUnmarkedChar); }
 
 void redrawMarks() {
     listView.drawMarks();
 }
 
-int32_t markMembersMatching(std::string_view pattern) {
+int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern) {
     int32_t count = 0;
     for (ArchiveEntry& entry : catalogue)
         if (entryMatches(entry, pattern, catalogue.nameEncoding())) {
@@ -89,10 +81,24 @@ int32_t markMembersMatching(std::string_view pattern) {
     return count;
 }
 
-void markMatching() {
-    const std::string pattern = askPattern();
+std::optional<std::string> askPattern(const char* prompt, PatternField& field) {
+    Box box = patternBox();
+    openBox(box);
+    gotoXY(3, 1);
+    putText(prompt);
+    gotoXY(3, 3);
+    mouseShow();
+    const uint8_t key = editLine(field.text, kPatternFieldWidth, MouseScreen::None, "\r\x1b");
+    closeBox(box);
+    hideCursor();
+    if (key == Key::Esc) return std::nullopt;
+    return normalizePattern(field.text);
+}
+
+void markMatching(Catalogue& catalogue) {
+    const std::string pattern = askPattern("Mark files matching:", markPattern).value_or(std::string());
     if (pattern.empty()) return;
-    const int32_t count = markMembersMatching(pattern);
+    const int32_t count = markMembersMatching(catalogue, pattern);
     redrawMarks();
     const std::string shown = fitToColumns(pattern, 40, "...");
     std::string text;
@@ -101,7 +107,7 @@ void markMatching() {
     showError(text.c_str());
 }
 
-void markMenu() {
+void markMenu(Catalogue& catalogue) {
     const char hotKeys[] = {'M', 'U', 'A', 'L',
                             static_cast<char>(Key::Right), static_cast<char>(Key::Left),
                             static_cast<char>(Key::CtrlRight), static_cast<char>(Key::CtrlLeft),
@@ -111,7 +117,7 @@ void markMenu() {
                                     MouseScreen::MarkMenu, &menuItems[0]);
     for (const MarkAction& action : kMarkActions)
         if (action.code == chosen) {
-            action.act();
+            action.act(catalogue);
             return;
         }
 }

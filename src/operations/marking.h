@@ -1,15 +1,31 @@
 #pragma once
+// Marks: the highlighted row's, through the list view that shows it, and
+// every member's or those a pattern matches, on the catalogue given (the
+// one the list view shows).
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+
+class Catalogue;
 
 void markCurrent(bool advance);
 void unmarkCurrent(bool advance);
-void markAll();
-void unmarkAll();
+void markAll(Catalogue& catalogue);
+void unmarkAll(Catalogue& catalogue);
 void redrawMarks();
-void markMenu();
+void markMenu(Catalogue& catalogue);
 // `*`: asks for a DOS pattern ("*.TXT", "DOCS\*.*", '?' for one character,
 // letters case-blind) and marks every member it matches, saying how many.
-void markMatching();
+void markMatching(Catalogue& catalogue);
 // The members `pattern` matches, on their paths as text; marked, counted.
-int32_t markMembersMatching(std::string_view pattern);
+int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern);
+
+// A pattern's field, which offers the text typed last again.
+constexpr int kPatternFieldWidth = 59;
+struct PatternField {
+    char text[kPatternFieldWidth + 1] = "";
+};
+// Asks for a DOS pattern in the line editor under `prompt`: the pattern
+// normalized, empty for an empty field, nullopt for Esc.
+std::optional<std::string> askPattern(const char* prompt, PatternField& field);

@@ -28,7 +28,7 @@ struct NameCounts {
     std::unordered_map<std::string, int> paths, leaves;
 };
 
-NameCounts countNames() {
+NameCounts countNames(const Catalogue& catalogue) {
     NameCounts counts;
     for (const ArchiveEntry& entry : catalogue) {
         const std::string path = asciiUpper(memberPath(&entry));
@@ -52,8 +52,8 @@ void refuse(const std::string& path) {
 
 // The first member whose `pathOf` another archiver cannot take exactly.
 template <typename PathOf>
-const ArchiveEntry* firstRefused(const EntryRefs& members, PathOf pathOf) {
-    const NameCounts counts = countNames();
+const ArchiveEntry* firstRefused(const Catalogue& catalogue, const EntryRefs& members, PathOf pathOf) {
+    const NameCounts counts = countNames(catalogue);
     for (const ArchiveEntry* entry : members) {
         const std::string path = pathOf(entry);
         if (!passesExactly(path) || !namesOnlyItself(path, counts)) return entry;
@@ -87,11 +87,11 @@ bool forEachListPiece(const EntryRefs& members, Put put) {
 
 bool archiverTakesMemberList() { return operations.takesMemberList; }
 
-EntryRefs markedEntries() {
+EntryRefs markedEntries(const Catalogue& catalogue) {
     EntryRefs marked;
     // Counted first: grown by doubling, the list of a million marks would
     // hold twice its size for a moment, and more than it needs after.
-    marked.reserve(size_t(countMarked()));
+    marked.reserve(size_t(countMarked(catalogue)));
     for (const ArchiveEntry& entry : catalogue)
         if (isMarked(&entry)) marked.push_back(&entry);
     return marked;
@@ -115,7 +115,7 @@ bool passesExactly(const std::string& path) {
 
 // False, after the message box, when a member cannot be named to the
 // archiver exactly.
-static bool namesPass(const EntryRefs& members) {
+static bool namesPass(const Catalogue& catalogue, const EntryRefs& members) {
     if (archiverTakesMemberList()) {
         // A member with neither name nor directory has no path to check it by.
         for (const ArchiveEntry* entry : members)
@@ -125,15 +125,15 @@ static bool namesPass(const EntryRefs& members) {
             }
         return true;
     }
-    if (const ArchiveEntry* refused = firstRefused(members, memberPath)) {
-        refuse(memberPathText(refused));
+    if (const ArchiveEntry* refused = firstRefused(catalogue, members, memberPath)) {
+        refuse(memberPathText(catalogue, refused));
         return false;
     }
     return true;
 }
 
-bool nameMembers(const EntryRefs& members) {
-    if (members.empty() || !namesPass(members)) return false;
+bool nameMembers(const Catalogue& catalogue, const EntryRefs& members) {
+    if (members.empty() || !namesPass(catalogue, members)) return false;
     if (writeListFile(members) == -1) {
         // A full or read-only work directory: without the box the dialog
         // would just close, as if the operation had run.
@@ -145,9 +145,9 @@ bool nameMembers(const EntryRefs& members) {
     return true;
 }
 
-bool nameMember(const ArchiveEntry* entry) {
-    if (archiverTakesMemberList()) return nameMembers({entry});
-    if (!namesPass({entry})) return false;
+bool nameMember(const Catalogue& catalogue, const ArchiveEntry* entry) {
+    if (archiverTakesMemberList()) return nameMembers(catalogue, {entry});
+    if (!namesPass(catalogue, {entry})) return false;
     operations.fileArg = memberPath(entry);
     return true;
 }
@@ -170,11 +170,12 @@ int writeListFile(const EntryRefs& members) {
     return -1;
 }
 
-int writeListFile() { return writeListFile(markedEntries()); }
+int writeListFile(const Catalogue& catalogue) { return writeListFile(markedEntries(catalogue)); }
 
-bool bareNamesPass(const EntryRefs& members) {
-    const ArchiveEntry* refused = firstRefused(members, [](const ArchiveEntry* e) { return std::string(e->name); });
-    if (refused) refuse(catalogueText(refused->name));
+bool bareNamesPass(const Catalogue& catalogue, const EntryRefs& members) {
+    const ArchiveEntry* refused =
+        firstRefused(catalogue, members, [](const ArchiveEntry* e) { return std::string(e->name); });
+    if (refused) refuse(catalogueText(catalogue, refused->name));
     return refused == nullptr;
 }
 

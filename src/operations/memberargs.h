@@ -8,6 +8,7 @@
 #include <vector>
 
 struct ArchiveEntry;
+class Catalogue;
 
 using EntryRefs = std::vector<const ArchiveEntry*>;
 
@@ -15,22 +16,23 @@ using EntryRefs = std::vector<const ArchiveEntry*>;
 // LHA we ship, which reads member lists.
 bool archiverTakesMemberList();
 // The marked entries, in list order.
-EntryRefs markedEntries();
+EntryRefs markedEntries(const Catalogue& catalogue);
 // Writes the list file naming `members` in the form the archiver takes
 // (see above). Returns the handle number the file had, or -1 when it could
 // not be written.
 int writeListFile(const EntryRefs& members);
-// The list file of the marked members.
-int writeListFile();
+// The list file of the catalogue's marked members.
+int writeListFile(const Catalogue& catalogue);
 // Sets fileArg to "@" and the list file naming exactly `members`. False,
 // with nothing to run, when the list file cannot be written or a member
 // cannot be named to the archiver exactly (a message box then names it).
-bool nameMembers(const EntryRefs& members);
+// The members are entries of `catalogue`.
+bool nameMembers(const Catalogue& catalogue, const EntryRefs& members);
 // The same for one member; another archiver gets its path as a word.
-bool nameMember(const ArchiveEntry* entry);
+bool nameMember(const Catalogue& catalogue, const ArchiveEntry* entry);
 // For an archiver run once per member with the bare name: false, after the
 // message box, when some name would not name that member alone.
-bool bareNamesPass(const EntryRefs& members);
+bool bareNamesPass(const Catalogue& catalogue, const EntryRefs& members);
 // The file argument for every member: none for our LHA (no file means all,
 // and no member named "*.*" can narrow it), "*.*" for another archiver.
 std::string allMembersArg();

@@ -11,11 +11,11 @@
 #include "dialogs/boxes.h"
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
+#include "operations/openarchive.h"
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
-#include "operations/runpaths.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ constexpr size_t kSaidMax = 66;
 
 void send(const std::string& text) { host.printerWrite(text.data(), text.size()); }
 
-void sendPageBreak(const ArchiveEntry& last) {
+void sendPageBreak(const Catalogue& catalogue, const ArchiveEntry& last) {
     std::string heading = "\f";
-    heading += catalogueText(last.name);
+    heading += catalogueText(catalogue, last.name);
     heading += kPageHeadEnd;
     send(heading);
 }
@@ -38,21 +38,22 @@ void sendPageBreak(const ArchiveEntry& last) {
 // A row that does not fit the line goes on over the lines after it (as the
 // row format breaks it, between its parts); a page takes kRowsPerPage lines,
 // and an entry's lines are never parted by a page break.
-void sendList() {
-    send(runPaths.archiveArg + kPageHeadEnd);
+void sendList(const OpenArchive& archive) {
+    const Catalogue& catalogue = archive.catalogue;
+    send(archive.shownPath + kPageHeadEnd);
     int linesOnPage = 0;
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
         const std::vector<std::string> lines = printedRow(catalogue[i], catalogue.nameEncoding(), kPrintRowBytes);
         const int count = static_cast<int>(lines.size());
         if (linesOnPage > 0 && linesOnPage + count > kRowsPerPage) {
-            sendPageBreak(catalogue[i - 1]);
+            sendPageBreak(catalogue, catalogue[i - 1]);
             linesOnPage = 0;
         }
         // As this host's spoolers print text: LF line ends, no NUL.
         for (const std::string& line : lines) send(line + "\n");
         linesOnPage += count;
         if (linesOnPage >= kRowsPerPage) {
-            sendPageBreak(catalogue[i]);
+            sendPageBreak(catalogue, catalogue[i]);
             linesOnPage = 0;
         }
     }
@@ -103,7 +104,7 @@ void holdNotice() {
 
 }  // namespace
 
-void printList() {
+void printList(OpenArchive& archive) {
     if (printerStatus() != kPrinterReady) {
         showError(kNotReady, printerProblem());
         return;
@@ -119,7 +120,7 @@ void printList() {
     std::string said;
     int status = -1;
     if (host.printerOpen()) {
-        sendList();
+        sendList(archive);
         status = host.printerClose(said);
     }
     holdNotice();
@@ -130,5 +131,4 @@ void printList() {
         showError(kNotReady, spoolerSaid(said, status).c_str());
     else
         showError(sentNotice(said).c_str());
-    if (listView.current() >= 0) seekEntry(listView.current());
 }

@@ -1,14 +1,16 @@
 #pragma once
 // What start-up fixes for the run that the archive operations use: the
-// command line, the archive's paths and the program's directories.
+// command line, the work directory and the program's directories (the
+// archive's paths are the open archive's, operations/openarchive.h).
 #include <string>
 #include <vector>
 
 struct RunPaths {
     std::vector<std::string> args;  // the command line, args[0] the program
-    std::string archiveArg;         // argument 1 as typed: the print heading shows it
-    std::string archivePath;        // argument 1 made absolute: every operation uses it
-    std::string homeDir;            // the private work directory
+    // The private work directory. The session makes and removes it; a signal
+    // that ends the program removes it too, from its handler, which is why
+    // these paths stay reachable here rather than in the session.
+    std::string homeDir;
     std::string programDir;         // the directory of the running program, where the companions are
     std::string startDir;           // the current directory at start
 };

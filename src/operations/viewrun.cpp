@@ -1,16 +1,19 @@
 #include "operations/viewrun.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "catalogue/entries.h"
+#include "catalogue/reader.h"
 #include "platform/textcodec.h"
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
 #include "operations/memberargs.h"
+#include "operations/openarchive.h"
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -22,12 +25,12 @@ std::string inHomeDir(const std::string& name) { return joinPath(runPaths.homeDi
 
 // fileArg names the member already. What the archiver prints is caught:
 // it would stay on the terminal's normal screen after the program ended.
-int extractIntoHomeDir(std::string& output) {
+int extractIntoHomeDir(const OpenArchive& archive, std::string& output) {
     std::string target = runPaths.homeDir;
     if (target.empty() || target.back() != '/') target += '/';
     std::vector<std::string> argv{operations.archiverProgram, "e"};
     endOptions(argv);
-    argv.insert(argv.end(), {runPaths.archivePath, target, operations.fileArg});
+    argv.insert(argv.end(), {archive.path, target, operations.fileArg});
     const int status = runArchiverQuietly(argv, output);
     setListFilePath();
     deleteFile(operations.listFilePath.c_str());
@@ -100,9 +103,10 @@ std::string runMember(const char* name) {
     return dosboxFailure(output, status);
 }
 
-std::string failureMessage(ViewRunMode mode, const char* name, const std::string& reason) {
+std::string failureMessage(const Catalogue& catalogue, ViewRunMode mode, const char* name,
+                           const std::string& reason) {
     const std::string text = std::string(mode == ViewRunMode::View ? "Could not view " : "Could not run ") +
-                             catalogueText(name) + ": " + reason;
+                             catalogueText(catalogue, name) + ": " + reason;
     constexpr int kShownMax = 70;  // the widest message box
     return fitToColumns(text, kShownMax, "...");
 }
@@ -115,13 +119,13 @@ bool canRunDos() {
 }
 
 // False, after a message box, when the member cannot be run here.
-bool runnableHere(const char* name) {
+bool runnableHere(const Catalogue& catalogue, const char* name) {
     if (!isDosName(name)) {
-        showError((catalogueText(name) + " is not a DOS file name and cannot be run.").c_str());
+        showError((catalogueText(catalogue, name) + " is not a DOS file name and cannot be run.").c_str());
         return false;
     }
     if (!canRunDos()) {
-        showError(("Running " + catalogueText(name) + " needs DOSBox and a graphical display.").c_str());
+        showError(("Running " + catalogueText(catalogue, name) + " needs DOSBox and a graphical display.").c_str());
         return false;
     }
     return true;
@@ -187,16 +191,22 @@ std::string dosboxFailure(const std::string& output, int status) {
     return std::string();
 }
 
-void viewOrRun(ViewRunMode mode) {
-    const ArchiveEntry* entry = catalogue.currentEntry();
-    if (!entry || !isBareName(entry->name)) return;
+namespace {
+
+// View and Run, and Enter, which keeps a member that is itself an LZH
+// archive at `keepArchiveAs` instead of viewing it: true when it did. The
+// member is extracted once either way.
+bool extractAndUse(OpenArchive& archive, ViewRunMode mode, const std::string* keepArchiveAs) {
+    const Catalogue& catalogue = archive.catalogue;
+    const ArchiveEntry* entry = currentEntry(archive);
+    if (!entry || !isBareName(entry->name)) return false;
     const char* name = entry->name;
-    if (mode == ViewRunMode::Run && (!isRunnable(name) || !runnableHere(name))) return;
-    chooseArchiver();
+    if (mode == ViewRunMode::Run && (!isRunnable(name) || !runnableHere(catalogue, name))) return false;
+    chooseArchiver(catalogue.nameEncoding());
     // Before the screen is handed over: a member that cannot be named
     // exactly is refused in a message box on the list screen.
-    if (!nameMember(entry)) return;
-    const std::string fileName = extractedFileName(entry);
+    if (!nameMember(catalogue, entry)) return false;
+    const std::string fileName = extractedFileName(catalogue, entry);
     enterHomeDir();
     const std::string member = inHomeDir(fileName.c_str());
     const std::string setAside = inHomeDir(kSetAsideName);
@@ -207,10 +217,15 @@ void viewOrRun(ViewRunMode mode) {
     }
     enterArchiverDir();
     std::string output;
-    const int status = extractIntoHomeDir(output);
+    const int status = extractIntoHomeDir(archive, output);
     enterHomeDir();
     std::string reason;
-    if (findFile(fileName.c_str())) {
+    bool kept = false;
+    if (keepArchiveAs && findFile(fileName.c_str()) && isLzhArchive(member.c_str())) {
+        deleteFile(keepArchiveAs->c_str());
+        kept = renameFile(member.c_str(), keepArchiveAs->c_str());
+        if (!kept) reason = std::strerror(errno);
+    } else if (findFile(fileName.c_str())) {
         clearScreenForChild();
         reason = mode == ViewRunMode::View ? viewMember(fileName.c_str()) : runMember(fileName.c_str());
         deleteFile(member.c_str());
@@ -221,7 +236,16 @@ void viewOrRun(ViewRunMode mode) {
     }
     if (movedAside) renameFile(setAside.c_str(), member.c_str());
     enterHomeDir();
-    if (!reason.empty()) showError(failureMessage(mode, name, reason).c_str());
+    if (!reason.empty()) showError(failureMessage(catalogue, mode, name, reason).c_str());
+    return kept;
+}
+
+}  // namespace
+
+void viewOrRun(OpenArchive& archive, ViewRunMode mode) { extractAndUse(archive, mode, nullptr); }
+
+bool viewOrKeepArchive(OpenArchive& archive, const std::string& keepArchiveAs) {
+    return extractAndUse(archive, ViewRunMode::View, &keepArchiveAs);
 }
 
 // "LHA: 3 files written to DIR, 1 failed": what the run did, said last.

@@ -131,10 +131,13 @@ uint8_t showHelp(const HelpText& help, const BoxColours& colours, KeyWait& wait)
         drawFrameMarks(help, layout, colours, first);
         drawLines(help, layout, colours, first);
     };
+    // The box opens with its frame drawn: only the marks and the lines go on
+    // it then. A scroll draws it whole, as a mark it no longer needs must go.
     mouseHide();
     box.open(colours);
+    box.drawContents();
+    mouseShow();
     for (;;) {
-        draw(help, layout, box, colours, first);
         const uint8_t key = nextKey(wait);
         const int next = scrolledTo(key, first, layout);
         if (next < 0) {
@@ -144,5 +147,6 @@ uint8_t showHelp(const HelpText& help, const BoxColours& colours, KeyWait& wait)
             return key;
         }
         first = next;
+        draw(help, layout, box, colours, first);
     }
 }

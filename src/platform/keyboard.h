@@ -9,7 +9,8 @@ constexpr uint8_t F1 = 186, F2 = 187, F3 = 188, F4 = 189, F5 = 190, F6 = 191, F7
                   F10 = 195;
 constexpr uint8_t Home = 198, Up = 199, PgUp = 200, Left = 202, Right = 204, End = 206, Down = 207, PgDn = 208,
                   Ins = 209, Del = 210, CtrlLeft = 242, CtrlRight = 243;
-constexpr uint8_t AltR = 146, AltP = 152, AltD = 159, AltH = 162, AltK = 164, AltX = 172, AltC = 173;
+constexpr uint8_t AltR = 146, AltT = 147, AltP = 152, AltS = 158, AltD = 159, AltH = 162, AltK = 164, AltX = 172,
+                  AltC = 173;
 constexpr uint8_t LeftClickOnCursor = 135;
 // A typed character CP437 has no byte for: typedCharacter() says which. 0
 // is the one code no PC key gives (Ctrl-Space is not delivered).

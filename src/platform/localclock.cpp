@@ -67,10 +67,19 @@ void civilFromDays(int64_t days, std::tm& out) {
 }  // namespace
 
 bool LocalClock::zoneChanged() {
-    if (zoneOffset_ == ::timezone && zoneNames_[0] == ::tzname[0] && zoneNames_[1] == ::tzname[1]) return false;
+    if (zoneIsCurrent()) return false;
     zoneOffset_ = ::timezone;
     zoneNames_[0] = ::tzname[0];
     zoneNames_[1] = ::tzname[1];
+    return true;
+}
+
+bool LocalClock::forgetIfZoneChanged() {
+    if (!zoneChanged()) return false;
+    stretches_.clear();
+    last_ = Stretch{1, 0, 0, 0, nullptr};
+    dayFrom_ = 1;
+    dayTo_ = 0;
     return true;
 }
 
@@ -78,10 +87,7 @@ bool LocalClock::zoneChanged() {
 // then the change is found to the second: no zone changes its offset twice
 // within a day, so a day whose two ends agree has one offset throughout.
 const LocalClock::Stretch* LocalClock::stretchOf(int64_t when) {
-    if (zoneChanged()) {
-        stretches_.clear();
-        last_ = Stretch{1, 0, 0, 0, nullptr};
-    }
+    forgetIfZoneChanged();
     if (when >= last_.from && when < last_.to) return &last_;
     auto after = std::upper_bound(stretches_.begin(), stretches_.end(), when,
                                   [](int64_t t, const Stretch& s) { return t < s.from; });
@@ -94,10 +100,7 @@ const LocalClock::Stretch* LocalClock::stretchOf(int64_t when) {
     if (!o.ok) return nullptr;
     // The first localtime_r of the program reads TZ: the stretches are kept
     // for what it made of it.
-    if (zoneChanged()) {
-        stretches_.clear();
-        after = stretches_.end();
-    }
+    if (forgetIfZoneChanged()) after = stretches_.end();
     const int64_t floor = after != stretches_.begin() ? std::prev(after)->to : INT64_MIN;
     const int64_t ceiling = after != stretches_.end() ? after->from : INT64_MAX;
     int64_t to = when, from = when;
@@ -121,15 +124,20 @@ const LocalClock::Stretch* LocalClock::stretchOf(int64_t when) {
 }
 
 bool LocalClock::localTime(int64_t when, std::tm& out) {
-    const Stretch* s = stretchOf(when);
-    if (!s) return false;
-    const int64_t local = when + s->offset;
-    const int64_t days = floorDiv(local, kSecondsPerDay);
-    const int64_t second = local - days * kSecondsPerDay;
-    if (days != lastDay_) {
-        civilFromDays(days, lastDate_);
-        lastDay_ = days;
+    if (forgetIfZoneChanged() || when < dayFrom_ || when >= dayTo_) {
+        const Stretch* s = stretchOf(when);
+        if (!s) return false;
+        const int64_t days = floorDiv(when + s->offset, kSecondsPerDay);
+        if (days != lastDay_) {
+            civilFromDays(days, lastDate_);
+            lastDay_ = days;
+        }
+        dayFrom_ = std::max(s->from, days * kSecondsPerDay - s->offset);
+        dayTo_ = std::min(s->to, (days + 1) * kSecondsPerDay - s->offset);
+        day_ = *s;
     }
+    const Stretch* s = &day_;
+    const int64_t second = when + s->offset - lastDay_ * kSecondsPerDay;
     out.tm_year = lastDate_.tm_year;
     out.tm_mon = lastDate_.tm_mon;
     out.tm_mday = lastDate_.tm_mday;
@@ -141,6 +149,13 @@ bool LocalClock::localTime(int64_t when, std::tm& out) {
     out.tm_isdst = s->isDst;
     out.tm_gmtoff = s->offset;
     out.tm_zone = s->zone;
+    return true;
+}
+
+bool LocalClock::localTime(int64_t when, std::tm& out, int64_t& sameFrom, int64_t& sameTo) {
+    if (!localTime(when, out)) return false;
+    sameFrom = dayFrom_;
+    sameTo = dayTo_;
     return true;
 }
 

@@ -24,7 +24,7 @@ namespace {
 void run(std::initializer_list<uint8_t> keys) {
     scriptKeys(keys);
     scriptKey(Key::Esc);
-    browseLoop();
+    browseLoop(testSession);
 }
 
 int highlightedRow() {
@@ -186,7 +186,7 @@ TEST(BrowseResize, TheMouseWaitEndsForAResize) {
     headless.hasMouse = true;
     captureScreens();
     scriptResize(20);
-    browseLoop();  // the Esc comes only when the program waits after the script
+    browseLoop(testSession);  // the Esc comes only when the program waits after the script
     // The screen the program waited on after the resize, before the Esc.
     ASSERT_GE(shotCount(), 2);
     EXPECT_EQ(shot(-1).screenRows, 20);
@@ -195,7 +195,7 @@ TEST(BrowseResize, TheMouseWaitEndsForAResize) {
 
 TEST(BrowseResize, AHeightFromTheCommandLineStays) {
     showNumberedList(100);
-    settings.rowsFromArgs = true;
+    testSession.settings.rowsFromArgs = true;
     scriptResize(40);
     run({});
     EXPECT_EQ(screenRows(), 25);
@@ -243,7 +243,7 @@ TEST(BrowseTooSmall, OnlyTheNoticeAndOnlyEscUntilItFits) {
         headless.recordScreens = true;
         scriptKeys({Key::F2, Key::Enter, Key::Space, Key::F10, 'a', Key::Enter});
         scriptKey(Key::Esc);
-        browseLoop();
+        browseLoop(testSession);
         const std::string& shown = headless.screensAtWaits.back();
         EXPECT_EQ(shown.substr(0, shown.find('\n')), c.notice) << shown;
         for (const std::string& screen : headless.screensAtWaits)
@@ -349,7 +349,7 @@ protected:
         captureScreens();
         for (uint8_t key : c.opening) scriptKey(key);
         scriptResize(rows, 80);
-        browseLoop();
+        browseLoop(testSession);
     }
     // The shots as screen text, rows joined by '\n', trailing blanks removed.
     static std::vector<std::string> shotScreens() {
@@ -416,7 +416,7 @@ TEST_F(BrowseResizeUnderBoxes, WidenedTheBoxComesBackCentred) {
         captureScreens();
         for (uint8_t key : c.opening) scriptKey(key);
         scriptResize(25, 132);
-        browseLoop();
+        browseLoop(testSession);
         int opened = -1, widened = -1;
         for (int i = 0; i < shotCount(); ++i) {
             if (opened < 0 && shotRowText(i, c.row).find(c.text) != std::string::npos) opened = i;
@@ -438,7 +438,7 @@ TEST_F(BrowseResizeUnderBoxes, WidenedTheBoxComesBackCentred) {
         EXPECT_TRUE(headless.script.empty()) << c.what;
         scriptResize(25, 80);
         scriptKey(Key::Esc);
-        browseLoop();
+        browseLoop(testSession);
     }
 }
 
@@ -458,7 +458,7 @@ TEST_F(BrowseResizeUnderBoxes, TooSmallShowsTheNoticeAndTheBoxComesBack) {
             scriptResize(25, 60);
             scriptResize(30, 80);
             scriptKeys({Key::Esc, Key::Esc});
-            browseLoop();
+            browseLoop(testSession);
             const std::vector<std::string>& screens = headless.screensAtWaits;
             const auto notice = [](const std::string& screen) {
                 return rowOf(screen, 1).rfind("Terminal too small: needs at least 80 x 18", 0) == 0;
@@ -503,7 +503,7 @@ TEST_F(BrowseResizeUnderBoxes, AResizeOverTheEmptyListAfterTheLastDeletion) {
     scriptKeys({Key::F2, Key::Enter, ' '});  // delete, confirm, the pause's key
     scriptResize(20);
     scriptKey(' ');  // closes the message
-    browseLoop();
+    browseLoop(testSession);
     const std::vector<std::string>& screens = headless.screensAtWaits;
     ASSERT_GE(screens.size(), 5u);
     const std::string& resized = screens[4];

@@ -20,7 +20,8 @@
 namespace {
 
 // Standard output of `listArchive`, one string a row.
-std::vector<std::string> listedRows(const std::string& archive, ListForm form = ListForm::Rows) {
+std::vector<std::string> listedRows(const std::string& archive, ListForm form = ListForm::Rows,
+                                    std::optional<TextEncoding> namesIn = std::nullopt) {
     const std::string outPath = tempArchivePath("listing.txt");
     std::fflush(stdout);
     FileHandle saved(dup(STDOUT_FILENO));
@@ -28,7 +29,7 @@ std::vector<std::string> listedRows(const std::string& archive, ListForm form = 
         FileHandle out(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         dup2(out.get(), STDOUT_FILENO);
     }
-    listArchive(archive.c_str(), form);
+    listArchive(archive.c_str(), form, namesIn);
     std::fflush(stdout);
     dup2(saved.get(), STDOUT_FILENO);
     std::ifstream in(outPath);
@@ -74,9 +75,7 @@ TEST(ListArchive, TheFixedEncodingListsFromTheFirstRow) {
     const std::string& path = archive.path;
     ASSERT_TRUE(
         writeBytes(path, lzhArchive({{.name = "\xDC" "bung.txt", .data = "x"}, {.name = "A.TXT", .data = "x"}})));
-    fixedNameEncoding = TextEncoding::Latin1;
-    const std::vector<std::string> rows = listedRows(path);
-    fixedNameEncoding.reset();
+    const std::vector<std::string> rows = listedRows(path, ListForm::Rows, TextEncoding::Latin1);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], ' ');  // a plain blank for the mark
     if (!rowsDecode()) GTEST_SKIP() << "rowText shows CP437 glyphs until it decodes names";
@@ -91,9 +90,7 @@ TEST(ListArchive, InvisibleCharactersAreSpelled) {
         .level = 2, .name = "A\u200B.TXT", .dir = "D\u2029IR", .data = "x", .osId = 'U'};
     const LzhMember override{.level = 2, .name = "invoice\u202Etxt.exe", .data = "x", .osId = 'U'};
     ASSERT_TRUE(writeBytes(path, lzhArchive({zeroWidth, override})));
-    fixedNameEncoding = TextEncoding::Utf8;
-    const std::vector<std::string> rows = listedRows(path);
-    fixedNameEncoding.reset();
+    const std::vector<std::string> rows = listedRows(path, ListForm::Rows, TextEncoding::Utf8);
     unlink(path.c_str());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(nameColumn(rows[0]), " A<U+200B>.TXT  ");
@@ -143,8 +140,14 @@ TEST(ListArchive, TheStatusSaysWhetherTheArchiveWasReadWhole) {
         size_t rows;
         const char* message;  // on standard error after the archive's name
     };
+    // One member whose header is cut inside its directory's extended
+    // header: its fields are read, and the row it made is dropped again.
+    std::vector<LzhMemberLayout> alone;
+    const std::string one = lzhArchive({{.name = "A.TXT", .dir = "SOMEDIR", .data = "x"}}, {}, &alone);
     const Case cases[] = {
         {"whole", whole, 0, 3, nullptr},
+        {"the only header cut inside itself", one.substr(0, alone[0].extStart + 4), 1, 0,
+         "Unable to read entire file."},
         {"cut inside the data", whole.substr(0, layout[2].dataStart + 10), 1, 3, "Unable to read entire file."},
         {"cut inside a header", whole.substr(0, layout[2].headerStart + 12), 1, 2, "Unable to read entire file."},
         {"a size pointing back at the first header", lzhArchiveWrappingTo(members, 2, 0), 1, 3,

@@ -45,7 +45,7 @@ TEST(WideScreen, RowsSpanItAndTheKeyLineAndTheBoxesStandCentred) {
     scriptKey(Key::F1);
     scriptKey('x');  // closes the help
     scriptKey(Key::Esc);
-    browseLoop();
+    browseLoop(testSession);
     ASSERT_EQ(screenCols(), 132);
     const int origin = 26;  // (132 - 80) / 2
     EXPECT_EQ(rowText(1, 1, origin), std::string(origin, ' '));
@@ -71,7 +71,7 @@ TEST(WideScreen, RowsSpanItAndTheKeyLineAndTheBoxesStandCentred) {
     // Back to 80 columns: the screen drawn there before, cell for cell.
     scriptResize(25, 80);
     scriptKey(Key::Esc);
-    browseLoop();
+    browseLoop(testSession);
     EXPECT_EQ(screenCols(), 80);
     EXPECT_EQ(screenAt(80), at80);
 }
@@ -84,7 +84,7 @@ TEST(WideScreen, TheNameColumnTakesAThirdAtMostAndTheBarItsLastColumn) {
     showList(specs);
     scriptResize(25, 100);
     scriptKey(Key::Esc);
-    browseLoop();
+    browseLoop(testSession);
     // A third of 100 is 33: the name field, where the size follows.
     EXPECT_EQ(rowText(4, 1, 35), " \u00A0GAME.EXE" + std::string(25, ' '));
     EXPECT_EQ(rowText(4, 36, 43), "    1234");
@@ -93,7 +93,7 @@ TEST(WideScreen, TheNameColumnTakesAThirdAtMostAndTheBarItsLastColumn) {
     // On 85 columns only the 5 past 80 can go to the names.
     scriptResize(25, 85);
     scriptKey(Key::Esc);
-    browseLoop();
+    browseLoop(testSession);
     EXPECT_EQ(rowText(4, 1, 22), " \u00A0GAME.EXE" + std::string(12, ' '));
     EXPECT_EQ(rowText(4, 23, 30), "    1234");
     EXPECT_EQ(rowText(2, 85, 85), "▲");

@@ -9,43 +9,37 @@ namespace {
 
 class EntriesTest : public ::testing::Test {
 protected:
-    void TearDown() override { freeEntries(); }
+    void TearDown() override { catalogue.clear(); }
 };
 
-TEST_F(EntriesTest, SeekWalksFromTheCursorAndStopsAtTheEnds) {
+TEST_F(EntriesTest, EntryNearAnIndexStopsAtTheEnds) {
     struct Case {
-        int32_t from, target, landsOn;
+        int32_t target, landsOn;
     };
     const Case cases[] = {
-        {3, 3, 3}, {0, 4, 4}, {4, 1, 1}, {2, -1, 0}, {0, 9 + 5, 9}, {9, INT32_MIN, 0}, {0, INT32_MAX, 9},
+        {3, 3}, {4, 4}, {1, 1}, {-1, 0}, {9 + 5, 9}, {INT32_MIN, 0}, {INT32_MAX, 9},
     };
     makeNumberedEntries(10);
-    for (const Case& c : cases) {
-        seekEntry(c.from);
-        ASSERT_EQ(catalogue.indexOf(catalogue.currentEntry()), c.from);
-        seekEntry(c.target);
-        EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), c.landsOn) << "from " << c.from << " to " << c.target;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(catalogue.indexOf(catalogue.entryNear(c.target)), c.landsOn) << "to " << c.target;
 }
 
-TEST_F(EntriesTest, ListOfOneEntryKeepsTheCursorWhateverTheTarget) {
+TEST_F(EntriesTest, ListOfOneEntryIsNearEveryIndexAndAnEmptyOneNearNone) {
     makeEntries({"ONLY.TXT"});
     ArchiveEntry* only = catalogue.firstEntry();
     EXPECT_EQ(catalogue.count(), 1);
     EXPECT_EQ(catalogue.lastIndex(), 0);
-    for (int32_t target : {-1, 0, 1, catalogue.lastIndex() + 5}) {
-        seekEntry(target);
-        EXPECT_EQ(catalogue.currentEntry(), only);
-    }
+    for (int32_t target : {-1, 0, 1, catalogue.lastIndex() + 5}) EXPECT_EQ(catalogue.entryNear(target), only);
+    catalogue.clear();
+    EXPECT_EQ(catalogue.entryNear(0), nullptr);
 }
 
 TEST_F(EntriesTest, IndicesPastSixteenBitsWalkWhole) {
     makeNumberedEntries(40000);
-    seekEntry(39999);
-    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 39999);
-    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), catalogue.lastIndex());
-    seekEntry(32768);
-    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 32768);
+    EXPECT_EQ(catalogue.indexOf(catalogue.entryNear(39999)), 39999);
+    EXPECT_EQ(catalogue.indexOf(&catalogue[39999]), catalogue.lastIndex());
+    EXPECT_EQ(catalogue.indexOf(&catalogue[32768]), 32768);
+    EXPECT_STREQ(catalogue[32768].name, "FILE32768.DAT");
 }
 
 TEST_F(EntriesTest, MemberPathJoinsDirectoryAndName) {
@@ -72,9 +66,9 @@ TEST_F(EntriesTest, MemberPathJoinsDirectoryAndName) {
 
 TEST_F(EntriesTest, FreeingEmptiesTheListAndAnEmptyListFreesNothing) {
     makeNumberedEntries(3);
-    freeEntries();
+    catalogue.clear();
     EXPECT_EQ(catalogue.firstEntry(), nullptr);
-    freeEntries();
+    catalogue.clear();
     EXPECT_EQ(catalogue.firstEntry(), nullptr);
 }
 

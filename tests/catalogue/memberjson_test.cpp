@@ -9,6 +9,7 @@
 #include "catalogue/lzhheader.h"
 #include "catalogue/memberjson.h"
 #include "support/lzhwriter.h"
+#include "support/zonescope.h"
 
 namespace {
 
@@ -48,23 +49,6 @@ MemberHeader decoded(const LzhMember& member) {
     EXPECT_EQ(decodeHeader(data, bytes.size(), 0, bytes.size(), header), HeaderStatus::Ok);
     return header;
 }
-
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (saved_.empty()) unsetenv("TZ");
-        else setenv("TZ", saved_.c_str(), 1);
-        tzset();
-    }
-
-private:
-    std::string saved_;
-};
 
 TEST(MemberJson, TimesCarryTheirSecondsAndTheZonesOffset) {
     ZoneScope zone("CET-1CEST,M3.5.0,M10.5.0/3");

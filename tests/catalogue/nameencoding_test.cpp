@@ -86,13 +86,9 @@ const std::vector<ChoiceCase>& choiceCases() {
 
 class NameEncodingTest : public ReaderTest {
 protected:
-    void TearDown() override {
-        fixedNameEncoding.reset();
-        ReaderTest::TearDown();
-    }
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
-        for (const ArchiveEntry* entry : entries()) out.push_back(memberPathText(entry));
+        for (const ArchiveEntry* entry : entries()) out.push_back(memberPathText(catalogue, entry));
         return out;
     }
 };
@@ -152,7 +148,7 @@ TEST_F(NameEncodingTest, AFixedEncodingOverridesTheChoiceAndTheSplitting) {
     };
     for (const FixedCase& c : cases) {
         SCOPED_TRACE(c.what);
-        fixedNameEncoding = c.fixed;
+        namesIn_ = c.fixed;
         ASSERT_EQ(readBytes(lzhArchive(c.members)), 1);
         EXPECT_EQ(catalogue.nameEncoding(), c.fixed);
         EXPECT_EQ(texts(), c.texts);

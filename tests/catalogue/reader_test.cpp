@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readerfixture.h"
+#include "support/zonescope.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(ReaderTest, MembersAreLinkedInArchiveOrder) {
 struct CutCase {
     size_t member;     // the member whose directory header is cut
     size_t keptBytes;  // bytes of the directory data left
-    int result;
+    int result = 0;
     const char* dir;   // directory of the cut member, when listed
 };
 
@@ -483,10 +484,6 @@ TEST_F(ReaderTest, MoreThan32767MembersListWhole) {
 }
 
 TEST_F(ReaderTest, UnixTimesAreShownInLocalTime) {
-    const char* saved = std::getenv("TZ");
-    std::string savedTz = saved ? saved : "";
-    setenv("TZ", "EST5", 1);  // five hours west of UTC, no summer time
-    tzset();
     std::vector<LzhMember> members;
     for (int level : {1, 2, 3}) {
         LzhMember m;
@@ -496,9 +493,11 @@ TEST_F(ReaderTest, UnixTimesAreShownInLocalTime) {
         members.push_back(m);
     }
     members.push_back(numberedMembers(1, 0)[0]);  // level 0: the DOS time as stored
-    int result = readBytes(lzhArchive(members));
-    if (saved) setenv("TZ", savedTz.c_str(), 1); else unsetenv("TZ");
-    tzset();
+    int result = 0;
+    {
+        ZoneScope zone("EST5");  // five hours west of UTC, no summer time
+        result = readBytes(lzhArchive(members));
+    }
     ASSERT_EQ(result, 1);
     auto list = entries();
     ASSERT_EQ(list.size(), 4u);
@@ -593,17 +592,48 @@ TEST_F(ReaderTest, HeadersAcrossWindowsAndLongExtendedChains) {
                                                  "F0005.TXT", "F0006.TXT"}));
 }
 
-TEST_F(ReaderTest, ReadingAgainBuildsAFreshListWithTheCursorOnItsFirstEntry) {
+TEST_F(ReaderTest, ReadingAgainBuildsAFreshList) {
     ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
-    seekEntry(3);
-    freeEntries();
     ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
-    ASSERT_EQ(readArchive(path_.c_str()), 1);
-    EXPECT_EQ(catalogue.currentEntry(), catalogue.firstEntry());
+    ASSERT_EQ(readArchive(catalogue, path_.c_str(), std::nullopt), 1);
     EXPECT_EQ(catalogue.lastIndex(), 1);
-    seekEntry(0);
-    seekEntry(1);
-    EXPECT_STREQ(catalogue.currentEntry()->name, "F0002.TXT");
+    EXPECT_STREQ(catalogue.firstEntry()->name, "F0001.TXT");
+    EXPECT_STREQ(catalogue[1].name, "F0002.TXT");
+}
+
+// What the browser opens inside an archive: a file the reader would read
+// members from, whatever its name.
+TEST_F(ReaderTest, AnArchiveIsKnownByWhereItsMembersStart) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool archive;
+    };
+    LzhArchiveOptions afterStub;
+    afterStub.stub = "MZ" + std::string(600, '\x90');
+    const Case cases[] = {
+        {"an archive", lzhArchive(numberedMembers(2)), true},
+        {"a self-extractor's program, then the archive", lzhArchive(numberedMembers(1), afterStub), true},
+        {"text", "plain text, no archive at all\r\n", false},
+        {"an empty file", "", false},
+        // An archive still, a damaged one: reading it says so.
+        {"a header cut short", lzhArchive(numberedMembers(1)).substr(0, 10), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeBytes(path_, c.bytes));
+        EXPECT_EQ(isLzhArchive(path_.c_str()), c.archive) << c.what;
+    }
+    EXPECT_FALSE(isLzhArchive((path_ + ".missing").c_str()));
+}
+
+TEST_F(ReaderTest, CataloguesReadSideBySideKeepTheirOwnEntries) {
+    ASSERT_EQ(readBytes(lzhArchive(numberedMembers(4))), 1);
+    ASSERT_TRUE(writeBytes(path_, lzhArchive(numberedMembers(2))));
+    Catalogue other;
+    ASSERT_EQ(readArchive(other, path_.c_str(), std::nullopt), 1);
+    EXPECT_EQ(catalogue.lastIndex(), 3);
+    EXPECT_EQ(other.lastIndex(), 1);
+    EXPECT_NE(other.generation(), catalogue.generation());
 }
 
 }  // namespace

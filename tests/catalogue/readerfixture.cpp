@@ -23,12 +23,12 @@ void ReaderTest::SetUp() {
     savedHooks_ = readerHooks;
     readerHooks.showMessage = recordMessage;
     readerHooks.reserveEntry = countedReserve;
-    freeEntries();
+    catalogue.clear();
     path_ = tempArchivePath("reader.lzh");
 }
 
 void ReaderTest::TearDown() {
-    freeEntries();
+    catalogue.clear();
     readerHooks = savedHooks_;
     unlink(path_.c_str());
 }
@@ -39,10 +39,8 @@ int ReaderTest::readBytes(const std::string& bytes) {
 }
 
 int ReaderTest::readFile(const std::string& path) {
-    freeEntries();
-    int result = readArchive(path.c_str());
-    seekEntry(0);
-    return result;
+    catalogue.clear();
+    return readArchive(catalogue, path.c_str(), namesIn_);
 }
 
 std::vector<const ArchiveEntry*> ReaderTest::entries() const {

@@ -9,6 +9,7 @@
 #include "catalogue/entries.h"
 #include "catalogue/reader.h"
 #include "support/lzhwriter.h"
+#include "support/fixtures.h"
 
 struct ReaderProbe {
     std::vector<std::string> messages;
@@ -27,6 +28,7 @@ protected:
     std::vector<const ArchiveEntry*> entries() const;
     std::vector<std::string> paths() const;  // memberPath of every entry
     std::string path_;
+    std::optional<TextEncoding> namesIn_;  // --names for the reads; none: chosen from the names
     ReaderHooks savedHooks_{};
 };
 

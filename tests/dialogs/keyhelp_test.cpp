@@ -18,22 +18,22 @@ namespace {
 // Every line of the help as its box shows it, frame to frame.
 const std::vector<std::string> kHelpRows = {
     "│  ↑ ↓ PgUp PgDn Home End  move the highlight                          │",
-    "│  letters, digits         find a member whose name starts with them   │",
-    "│  Tab                     find the next match of what was typed       │",
+    "│  letters, digits  Tab    find a name starting so, the next match     │",
     "│  Space                   mark or unmark, and move on                 │",
     "│  +  →                    mark, and move on                           │",
     "│  -  ←                    unmark, and move on                         │",
     "│  Ctrl-→  Ctrl-←  *       mark all, unmark all, those matching        │",
     "│  F6  Alt-K               the Mark menu                               │",
-    "│  Enter                   view the highlighted member                 │",
+    "│  Enter                   view it; open an archive member inside      │",
     "│  F7  Alt-R               run it (.EXE .COM .BAT, in DOSBox)          │",
     "│  F10 Alt-X               extract the marked, the highlighted or all  │",
     "│  F2  Alt-D  Del          delete the marked or the highlighted        │",
     "│  Ins                     add files to the archive (LHA a)            │",
     "│  F8  Alt-P               print the list                              │",
     "│  F9  Alt-C  Alt-H        last column: directory or CRC               │",
+    "│  Alt-S  /  Alt-T         sort, show only matching, directories       │",
     "│  F1  F3                  these keys, the member's details            │",
-    "│  Esc                     leave                                       │",
+    "│  Esc                     leave, or back out of an archive inside     │",
     "│  Mouse: click            a row to highlight it, again to mark it     │",
     "│  right button            view the member clicked                     │",
     "│  key line, scroll bar    click a command, an arrow or the track      │",
@@ -58,14 +58,6 @@ std::vector<std::string> boxRows(int i, int top, int bottom) {
     return rows;
 }
 
-std::vector<std::string> framed(const std::string& top, size_t first, size_t count, const std::string& bottom) {
-    std::vector<std::string> rows = {top};
-    rows.insert(rows.end(), kHelpRows.begin() + static_cast<long>(first),
-                kHelpRows.begin() + static_cast<long>(first + count));
-    rows.push_back(bottom);
-    return rows;
-}
-
 const std::string kTop = "┌──────────────────────────────── Keys ────────────────────────────────┐";
 const std::string kBottom = "└──────────────────────────────────────────────────────────────────────┘";
 
@@ -78,7 +70,7 @@ TEST(KeyHelp, On25RowsEveryLineStandsInsideTheBox) {
     scriptKey('x');
     showKeys();
     ASSERT_EQ(shotCount(), 1);
-    EXPECT_EQ(boxRows(0, 2, 24), framed(kTop, 0, 21, kBottom));
+    EXPECT_EQ(boxRows(0, 2, 24), framedRows(kTop, kHelpRows, 0, 21, kBottom));
     const std::map<uint8_t, char> legend = {{colours.hotKeyAttr, 'f'}, {colours.barAttr, 'i'}, {0x08, 's'}};
     EXPECT_EQ(shotAttrRow(0, 2, legend, kLeft, kRight + 2), "f" + std::string(70, 'f') + "f??");
     for (int row = 3; row <= 23; ++row)
@@ -113,7 +105,8 @@ TEST(KeyHelp, On18RowsItScrollsAndSaysThatMoreFollows) {
     };
     for (int i = 0; i < 8; ++i) {
         const Step& step = steps[i];
-        EXPECT_EQ(boxRows(i, 2, 17), framed(step.top, step.first, 14, step.bottom)) << "after " << step.after;
+        EXPECT_EQ(boxRows(i, 2, 17), framedRows(step.top, kHelpRows, step.first, 14, step.bottom))
+            << "after " << step.after;
     }
     EXPECT_TRUE(sameCells(copyCells(), before));
 }
@@ -126,7 +119,7 @@ TEST(KeyHelp, OnATallScreenAnyKeyClosesIt) {
         showKeys();
         EXPECT_EQ(shotCount(), 1) << int(key);
         EXPECT_EQ(headless.script.size(), 1u) << int(key);
-        EXPECT_EQ(boxRows(0, 2, 24), framed(kTop, 0, 21, kBottom));
+        EXPECT_EQ(boxRows(0, 2, 24), framedRows(kTop, kHelpRows, 0, 21, kBottom));
     }
 }
 
@@ -144,6 +137,23 @@ TEST(KeyHelp, AClickClosesIt) {
         EXPECT_EQ(shotCount(), 1) << column;
         EXPECT_EQ(headless.readsPastEnd, 0) << column;
         EXPECT_EQ(readKey(), 'q') << column;
+    }
+}
+
+// The pointer, hidden while the help is drawn, is shown as it was once the
+// help has gone, whether a key or a click closed it.
+TEST(KeyHelp, ThePointerIsShownAgainAfterIt) {
+    for (bool click : {false, true}) {
+        openScreen(25);
+        headless.hasMouse = true;
+        ASSERT_EQ(initMouse(), 1);
+        mouse.mousePresent = true;
+        mouseShow();
+        ASSERT_EQ(mouse.visibility, 0);
+        if (click) scriptClick(40, 10);
+        else scriptKey(Key::Enter);
+        showKeys();
+        EXPECT_EQ(mouse.visibility, 0) << (click ? "a click" : "a key");
     }
 }
 

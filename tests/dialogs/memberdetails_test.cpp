@@ -18,25 +18,10 @@
 #include "support/lzhwriter.h"
 #include "support/screendump.h"
 #include "support/screenshots.h"
+#include "support/fixtures.h"
+#include "support/zonescope.h"
 
 namespace {
-
-class UtcZone {
-public:
-    UtcZone() {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        setenv("TZ", "UTC0", 1);
-        tzset();
-    }
-    ~UtcZone() {
-        if (saved_.empty()) unsetenv("TZ");
-        else setenv("TZ", saved_.c_str(), 1);
-        tzset();
-    }
-
-private:
-    std::string saved_;
-};
 
 // A Japanese member of a level-2 header with a Unix time, and a DOS one
 // with an Amiga comment of two lines.
@@ -76,7 +61,7 @@ Lines linesOf(const std::vector<DetailLine>& details) {
 }
 
 TEST(MemberDetails, EveryFieldOfTheHeader) {
-    UtcZone zone;
+    ZoneScope zone("UTC0");
     const std::vector<LzhMember> m = members();
     EXPECT_EQ(linesOf(memberDetails(decoded(m[0]), TextEncoding::ShiftJis)),
               (Lines{{"Path", "日本\\表.TXT"},
@@ -144,8 +129,7 @@ protected:
     void SetUp() override {
         path_ = tempArchivePath("details.lzh");
         ASSERT_TRUE(writeBytes(path_, lzhArchive(members())));
-        fixedNameEncoding = TextEncoding::ShiftJis;
-        ASSERT_EQ(readArchive(path_.c_str()), 1);
+        ASSERT_EQ(readArchive(catalogue, path_.c_str(), TextEncoding::ShiftJis), 1);
         useHeadlessTerminal(25, 3);
         hitTestReset();
         colours = ColourScheme{};
@@ -154,12 +138,11 @@ protected:
         captureScreens();
     }
     void TearDown() override {
-        fixedNameEncoding.reset();
-        freeEntries();
+        catalogue.clear();
         unlink(path_.c_str());
     }
     std::string path_;
-    UtcZone zone_;
+    ZoneScope zone_{"UTC0"};
 };
 
 std::vector<std::string> shotRows(int shot, int top, int bottom, int left, int right) {
@@ -173,7 +156,7 @@ std::vector<std::string> shotRows(int shot, int top, int bottom, int left, int r
 TEST_F(DetailsBox, ShowsTheMemberUntilAKey) {
     const CellCopy before = copyCells();
     scriptKey('x');
-    showMemberDetails(path_.c_str(), catalogue[0]);
+    showMemberDetails(path_.c_str(), catalogue[0], catalogue.nameEncoding());
     ASSERT_EQ(shotCount(), 1);
     // Sized to its longest line, as the help is: columns 6 to 73, the
     // shadow in 74 and 75.
@@ -202,7 +185,7 @@ TEST_F(DetailsBox, AChangedArchiveGivesAMessage) {
     ASSERT_TRUE(writeBytes(path_, lzhArchive({members()[1], members()[0]})));
     headless.recordScreens = true;
     scriptKey('x');
-    showMemberDetails(path_.c_str(), catalogue[0]);
+    showMemberDetails(path_.c_str(), catalogue[0], catalogue.nameEncoding());
     ASSERT_FALSE(headless.screensAtWaits.empty());
     EXPECT_NE(headless.screensAtWaits[0].find("the archive has changed"), std::string::npos)
         << headless.screensAtWaits[0];

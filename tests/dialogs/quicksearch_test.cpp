@@ -66,7 +66,6 @@ TEST(QuickSearch, TheExampleOfTwoNamesBeginningWithR) {
         EXPECT_EQ(shot(s).cursorShape, CursorShape::Normal);
     }
     EXPECT_EQ(listView.currentRow(), 9);
-    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 9);
     EXPECT_EQ(headless.readsPastEnd, 0);
     EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
     EXPECT_EQ(console.winTop, 1);
@@ -127,7 +126,6 @@ TEST(QuickSearch, KeysThatEndItAndHowTheHighlightEnds) {
         scriptKey('!');  // must still be there afterwards
         quickSearch(c.first);
         EXPECT_EQ(listView.currentRow(), c.highlighted) << c.what;
-        EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), c.highlighted) << c.what;
         EXPECT_EQ(readKey(), '!') << c.what << ": the key that ended the search is dropped, nothing else";
         EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
     }

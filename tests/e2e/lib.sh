@@ -1,8 +1,9 @@
 # Shared helpers of the end-to-end tests (POSIX sh). A test sources this,
 # calls e2e_init, starts its program with e2e_start and drives it with
 # e2e_send / e2e_type, synchronising on what the screen shows with
-# e2e_wait_for. Each test runs its own tmux server on a private socket, which
-# e2e_cleanup (installed as the exit trap) takes down again.
+# e2e_wait_for. Each test runs its own tmux server on a socket in its scratch
+# directory (never in /tmp, where tmux keeps the sockets it names itself),
+# which e2e_cleanup (installed as the exit trap) takes down with the directory.
 #
 # Environment (ctest sets it): LZH_BIN the programs, LZH_TEST_BIN the test
 # programs, LZH_SHARED the shared corpus, LZH_SOURCE the source tree.
@@ -39,7 +40,7 @@ e2e_report_failure() {
 }
 
 e2e_tmux() {
-    LC_ALL=C.UTF-8 tmux -L "$E2E_SOCKET" -f /dev/null "$@"
+    LC_ALL=C.UTF-8 tmux -S "$E2E_SOCKET" -f /dev/null "$@"
 }
 
 e2e_cleanup() {
@@ -49,16 +50,26 @@ e2e_cleanup() {
     if [ -n "${E2E_TMP:-}" ] && [ -d "$E2E_TMP" ]; then
         rm -rf "$E2E_TMP"
     fi
+    if [ -n "${E2E_SOCKET_DIR:-}" ]; then
+        rm -rf "$E2E_SOCKET_DIR"
+    fi
 }
 
-# Checks for tmux (skips the test without it), makes the private socket name
-# and a scratch directory E2E_TMP, and installs the cleanup.
+# Checks for tmux (skips the test without it), makes a scratch directory
+# E2E_TMP and the path of the private socket E2E_SOCKET, and installs the
+# cleanup.
 e2e_init() {
     command -v tmux >/dev/null 2>&1 || e2e_skip "tmux not found"
-    E2E_SOCKET="lzh$$"
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lzh-e2e.XXXXXX") || e2e_fail "no scratch directory"
     trap e2e_cleanup EXIT
     trap 'e2e_cleanup; exit 130' INT TERM HUP
+    E2E_SOCKET="$E2E_TMP/tmux"
+    # A socket's path holds at most 107 bytes: under a TMPDIR too deep for
+    # that, the socket has a directory of its own in /tmp, removed with it.
+    if [ "${#E2E_SOCKET}" -gt 100 ]; then
+        E2E_SOCKET_DIR=$(mktemp -d /tmp/lzh-tmux.XXXXXX) || e2e_fail "no directory for the tmux socket"
+        E2E_SOCKET="$E2E_SOCKET_DIR/tmux"
+    fi
     if infocmp tmux-256color >/dev/null 2>&1; then
         E2E_TERM=tmux-256color
     else

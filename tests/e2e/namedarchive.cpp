@@ -1,8 +1,9 @@
 // Writes an archive of a Japanese DOS archiver: names and text in Shift-JIS,
 // one name with a character whose second byte is 0x5C ('\'), and one plain
-// ASCII member beside them.
+// ASCII member beside them. With `nested`, that archive is the member
+// INNER.LZH of the one written, after a text member.
 //
-//   namedarchive ARCHIVE
+//   namedarchive ARCHIVE [nested]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,8 +11,9 @@
 #include "support/lzhwriter.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: namedarchive ARCHIVE\n");
+    const bool nested = argc == 3 && std::string(argv[2]) == "nested";
+    if (argc != 2 && !nested) {
+        std::fprintf(stderr, "usage: namedarchive ARCHIVE [nested]\n");
         return 2;
     }
     const std::vector<LzhMember> members{
@@ -20,5 +22,10 @@ int main(int argc, char** argv) {
         {.name = "\x83\x5C\x83\x74\x83\x67.DOC", .data = "soft\r\n"},  // ソフト.DOC
         {.name = "README.TXT", .data = "plain\r\n"},
     };
-    return writeBytes(argv[1], lzhArchive(members)) ? 0 : 1;
+    if (!nested) return writeBytes(argv[1], lzhArchive(members)) ? 0 : 1;
+    const std::vector<LzhMember> outer{
+        {.name = "OUTSIDE.TXT", .data = "outside\r\n"},
+        {.name = "INNER.LZH", .data = lzhArchive(members)},
+    };
+    return writeBytes(argv[1], lzhArchive(outer)) ? 0 : 1;
 }

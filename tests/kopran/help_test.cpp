@@ -52,14 +52,6 @@ std::vector<std::string> boxRows(const std::string& screen, int bottom) {
     return rows;
 }
 
-std::vector<std::string> framed(const std::string& top, size_t first, size_t count, const std::string& bottom) {
-    std::vector<std::string> rows = {top};
-    rows.insert(rows.end(), kHelpRows.begin() + static_cast<long>(first),
-                kHelpRows.begin() + static_cast<long>(first + count));
-    rows.push_back(bottom);
-    return rows;
-}
-
 // The attributes of a row inside the box and of its shadow's row, each time
 // the viewer waited.
 struct BoxAttrs {
@@ -96,7 +88,7 @@ TEST_F(ViewerTest, F1ListsTheKeysInsideItsBox) {
         scriptKey('x');
         press(Key::F1);
         ASSERT_EQ(shownScreens().size(), 1u) << rows;
-        EXPECT_EQ(boxRows(shownScreens()[0], 16), framed(kTop, 0, 13, kBottom)) << rows;
+        EXPECT_EQ(boxRows(shownScreens()[0], 16), framedRows(kTop, kHelpRows, 0, 13, kBottom)) << rows;
         EXPECT_EQ(shownAttrs()[0].interior, "f" + std::string(58, 'i') + "fss") << rows;
         EXPECT_EQ(shownAttrs()[0].shadow, std::string(60, 's')) << rows;
         EXPECT_FALSE(viewer.quit);  // the 'x' closed the box, it did not leave
@@ -126,10 +118,10 @@ TEST_F(ViewerTest, F1OnAShortScreenScrolls) {
     place(bottomMore, kLeft + 2, " Esc: close ");
     place(bottomMore, kRight - 15, " ↓ PgDn: more ");
     place(bottomEnd, kLeft + 2, " Esc: close ");
-    EXPECT_EQ(boxRows(shownScreens()[0], 9), framed(kTop, 0, 6, bottomMore));
-    EXPECT_EQ(boxRows(shownScreens()[1], 9), framed(topMore, 6, 6, bottomMore));  // PgDn
-    EXPECT_EQ(boxRows(shownScreens()[2], 9), framed(topMore, 5, 6, bottomMore));  // Up
-    EXPECT_EQ(boxRows(shownScreens()[3], 9), framed(topMore, 7, 6, bottomEnd));   // End
+    EXPECT_EQ(boxRows(shownScreens()[0], 9), framedRows(kTop, kHelpRows, 0, 6, bottomMore));
+    EXPECT_EQ(boxRows(shownScreens()[1], 9), framedRows(topMore, kHelpRows, 6, 6, bottomMore));  // PgDn
+    EXPECT_EQ(boxRows(shownScreens()[2], 9), framedRows(topMore, kHelpRows, 5, 6, bottomMore));  // Up
+    EXPECT_EQ(boxRows(shownScreens()[3], 9), framedRows(topMore, kHelpRows, 7, 6, bottomEnd));   // End
     EXPECT_TRUE(headless.script.empty());
 }
 

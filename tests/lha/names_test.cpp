@@ -58,6 +58,52 @@ TEST(LhaNames, ListShowsTheNamesAsUtf8Text) {
     }
 }
 
+// Rows of ASCII paths go out as the walk reads them; the first path (or
+// comment shown) of other bytes has the encoding chosen from every name,
+// and the list goes on from it: each member listed once, in order, in the
+// encoding all the names choose, the totals those of the whole archive.
+TEST(LhaNames, ListChoosesTheEncodingAtTheFirstRowThatNeedsIt) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        const char* verb;
+        std::vector<LzhMember> members;
+        std::vector<std::string> rows;  // the ends of the rows, in order
+    };
+    // Each member with data of its own, on the system given.
+    auto member = [](int level, std::string name, std::string dir = "", uint8_t os = 'M') {
+        LzhMember m{.level = level, .name = std::move(name), .dir = std::move(dir), .osId = os};
+        m.data = "data of " + m.name + "\n";
+        return m;
+    };
+    LzhMember amiga = member(0, "NOTES\0caf\xE9 au lait"s, "", 'A');
+    const Case cases[] = {
+        {"a Shift-JIS path that splits otherwise, between ASCII ones", "l",
+         {member(1, "FIRST.TXT"), member(2, "B.TXT", "DIR"), member(1, kHyou + ".TXT", kNihon), member(1, "LAST.TXT")},
+         {" FIRST.TXT\n", " DIR\\B.TXT\n", " 日本\\表.TXT\n", " LAST.TXT\n", " 4 members\n"}},
+        {"a Latin-1 comment that v shows, before the path that chooses Latin-1", "v",
+         {member(0, "FIRST.TXT", "", 'A'), amiga, member(0, "LAST.TXT", "", 'A'), member(0, "caf\xE9.TXT", "", 'A')},
+         {" FIRST.TXT\n", " NOTES\n" + std::string(66, ' ') + "café au lait\n", " LAST.TXT\n", " café.TXT\n",
+          " 4 members\n"}},
+        {"no path of other bytes", "l",
+         {member(1, "FIRST.TXT"), member(1, "LAST.TXT")}, {" FIRST.TXT\n", " LAST.TXT\n", " 2 members\n"}},
+    };
+    NamesVariable unset(nullptr);
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive(c.members)));
+        LhaRun l = runLha({c.verb, dir / "a.lzh"});
+        EXPECT_EQ(l.status, 0) << c.what << "\n" << l.output;
+        size_t at = 0;
+        for (const std::string& row : c.rows) {
+            const size_t found = l.output.find(row, at);
+            ASSERT_NE(found, std::string::npos) << c.what << ": " << row << " after " << at << "\n" << l.output;
+            EXPECT_EQ(l.output.find(row, found + 1), std::string::npos) << c.what << ": twice " << row;
+            at = found + row.size();
+        }
+    }
+}
+
 struct NamingCase {
     const char* what;
     LzhMember stored;

@@ -91,7 +91,6 @@ INSTANTIATE_TEST_SUITE_P(Positions, Thumb,
 TEST(ListScreen, MonochromeUsesItsOwnColours) {
     openListScreen(25, 7);
     makeNumberedEntries(2);
-    seekEntry(0);
     drawScreen();
     EXPECT_EQ(cellAt(3, 2).attr, 0x70);  // cursor row
     EXPECT_EQ(cellAt(3, 3).attr, 0x0F);  // list row

@@ -21,7 +21,7 @@ protected:
     void SetUp() override { openMouseList(30); }
     static void browse() {
         scriptKey(Key::Esc);
-        browseLoop();
+        browseLoop(testSession);
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(BrowseWithMouse, AClickClosesTheMembersDetailsAndIsSpentOnThem) {
     first.name = entryAt(0)->name;
     const std::string path = tempArchivePath("details.lzh");
     ASSERT_TRUE(writeBytes(path, lzhArchive({first})));
-    runPaths.archivePath = path;
+    shownArchive.path = path;
     const std::string before = screenText(1, 25);
     headless.recordScreens = true;
     scriptKey(Key::F3);
@@ -69,7 +69,7 @@ TEST_F(BrowseWithMouse, WheelMovesTheHighlightAndScrollsAtTheBottom) {
 TEST_F(BrowseWithMouse, TheExitFieldOfTheKeyLineEndsTheLoop) {
     scriptClick(5, 1);
     scriptClick(10, 6);  // never reached
-    browseLoop();
+    browseLoop(testSession);
     EXPECT_EQ(listView.currentRow(), 0);
     EXPECT_EQ(headless.readsPastEnd, 0);
 }

@@ -43,7 +43,7 @@ TEST_F(ArchiverTest, ArgumentSevenChoosesProgramAndDirectory) {
     for (const ChoiceCase& c : cases) {
         runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
         if (c.argument7) runPaths.args.push_back(c.argument7);
-        chooseArchiver();
+        chooseArchiver(catalogue.nameEncoding());
         std::string dir = c.dir;
         if (dir[0] == '@') dir = start + dir.substr(1);
         EXPECT_EQ(operations.archiverProgram, c.program) << (c.argument7 ? c.argument7 : "(none)");
@@ -68,7 +68,7 @@ TEST_F(ArchiverTest, ListFileHoldsMarkedPathsEachFollowedByABlank) {
         // A longer file left from before is truncated, never appended to.
         writeFileBytes(listFile(), std::string(100, 'x'));
         changeDir("/");
-        EXPECT_GE(writeListFile(), 0);
+        EXPECT_GE(writeListFile(catalogue), 0);
         EXPECT_EQ(operations.listFilePath, listFile());
         EXPECT_EQ(readFileBytes(listFile()), c.bytes);
         EXPECT_EQ(currentDir(), home);
@@ -93,7 +93,7 @@ TEST_F(ArchiverTest, ListFileOfManyMembersIsWholeInEitherForm) {
             writeFileBytes(programs + "/LHA", "#!/bin/sh\n");
             ::chmod((programs + "/LHA").c_str(), 0700);
         }
-        chooseArchiver();
+        chooseArchiver(catalogue.nameEncoding());
         ASSERT_EQ(archiverTakesMemberList(), ours);
         std::string expected = ours ? std::string(kMemberListMagic) : std::string();
         for (int i = 0; i < kMembers; ++i) {
@@ -103,7 +103,7 @@ TEST_F(ArchiverTest, ListFileOfManyMembersIsWholeInEitherForm) {
             expected += ours ? memberListLine(entry->position, path) : path + " ";
         }
         ASSERT_GT(expected.size(), size_t(1) << 20);
-        EXPECT_GE(writeListFile(), 0);
+        EXPECT_GE(writeListFile(catalogue), 0);
         EXPECT_TRUE(readFileBytes(listFile()) == expected);
     }
 }
@@ -111,13 +111,13 @@ TEST_F(ArchiverTest, ListFileOfManyMembersIsWholeInEitherForm) {
 TEST_F(ArchiverTest, ListFileThatCannotBeCreatedGivesMinusOne) {
     showEntries({member("A.TXT", "", true)});
     runPaths.homeDir = home + "/missing";
-    EXPECT_EQ(writeListFile(), -1);
+    EXPECT_EQ(writeListFile(catalogue), -1);
 }
 
 TEST_F(ArchiverTest, ArchiverFoundBesideTheProgramThenInLibexecThenAlongPath) {
     showEntries({member("A.TXT")});
     const std::string libexec = programs + "/../libexec/lzhbrowse";
-    chooseArchiver();
+    chooseArchiver(catalogue.nameEncoding());
     // One in the current directory is never taken.
     writeFileBytes(home + "/LHA", "#!/bin/sh\n");
     ::chmod((home + "/LHA").c_str(), 0700);
@@ -141,7 +141,7 @@ TEST_F(ArchiverTest, ArchiverFoundBesideTheProgramThenInLibexecThenAlongPath) {
 
     // An argument 7 with a directory runs that program by its path.
     runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", "/opt/arc/LHARC.EXE"};
-    chooseArchiver();
+    chooseArchiver(catalogue.nameEncoding());
     EXPECT_EQ(archiverLocation(), "/opt/arc/LHARC.EXE");
 }
 
@@ -155,13 +155,13 @@ TEST_F(ArchiverTest, ArchiverInstalledInLibexecIsFoundSecond) {
     writeFileBytes(libexec + "/LHA", "#!/bin/sh\n");
     ::chmod((libexec + "/LHA").c_str(), 0700);
     runPaths.programDir = bin;
-    chooseArchiver();
+    chooseArchiver(catalogue.nameEncoding());
     EXPECT_EQ(archiverLocation(), bin + "/../libexec/lzhbrowse/LHA");
 }
 
 TEST_F(ArchiverTest, VectorEndsAtItsFirstEmptyArgument) {
     showEntries({member("A.TXT")});
-    chooseArchiver();
+    chooseArchiver(catalogue.nameEncoding());
     runArchiver({"LHA", "e", archive, "", "A.TXT"});
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_EQ(children.runs[0].argv, (std::vector<std::string>{"LHA", "e", archive}));
@@ -180,7 +180,7 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     shownScreens.clear();
     terminal.present = capturePresent;
     runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA"};
-    chooseArchiver();
+    chooseArchiver(catalogue.nameEncoding());
     writeFileBytes(listFile(), "left over ");
     uint8_t attrDuringRun = 0;
     std::string plainAtRun;

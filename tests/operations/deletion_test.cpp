@@ -5,6 +5,7 @@
 #include "listscreen/listscreen.h"
 #include "operations/archiver.h"
 #include "operations/deletion.h"
+#include "operations/openarchive.h"
 #include "operations/operations.h"
 #include "operations/opsfixture.h"
 #include "platform/host.h"
@@ -57,9 +58,8 @@ protected:
     }
     void openArchive(const std::vector<LzhMember>& members) {
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
-        freeEntries();
-        ASSERT_EQ(readArchive(archive.c_str()), 1);
-        seekEntry(0);
+        catalogue.clear();
+        ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
         listView.place(0, 0);
         drawScreen();
     }
@@ -101,7 +101,7 @@ TEST_F(DeleteTest, HighlightedOrMarkedMembersAreDeletedInOneRun) {
         messageRow.clear();
         terminal.present = captureConfirmation;
         scriptKeys({Key::Enter, ' '});
-        deleteFiles();
+        deleteFiles(shownArchive);
         ASSERT_EQ(children.runs.size(), 1u) << c.message;
         const ChildRun& run = children.runs[0];
         const std::string file = c.fileArg == "@" ? "@" + listFile() : c.fileArg;
@@ -126,7 +126,7 @@ TEST_F(DeleteTest, TheQuestionShowsTheNameDecoded) {
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
     headless.recordScreens = true;
     scriptKeys({Key::Esc});
-    deleteFiles();
+    deleteFiles(shownArchive);
     ASSERT_EQ(headless.screensAtWaits.size(), 1u);
     const std::string screen = headless.screensAtWaits[0];
     EXPECT_NE(screen.find("Deleting \u65E5\u672C.TXT From "), std::string::npos) << screen;
@@ -137,7 +137,7 @@ TEST_F(DeleteTest, OnlyEnterAndEscapeAnswerAndEscapeRunsNothing) {
     mark(1);
     const std::vector<Cell> before = screenCells();
     scriptKeys({'x', Key::Down, Key::Tab, ' ', Key::Esc});
-    deleteFiles();
+    deleteFiles(shownArchive);
     EXPECT_TRUE(children.runs.empty());
     EXPECT_EQ(headless.suspends, 0);
     EXPECT_TRUE(headless.script.empty());
@@ -155,12 +155,12 @@ TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
     left.erase(left.begin() + 3);
     archiverLeaves(left);
     scriptKeys({Key::Enter, ' '});
-    deleteFiles();
+    deleteFiles(shownArchive);
     ASSERT_EQ(children.runs.size(), 1u);
-    EXPECT_FALSE(archiveGone);
+    EXPECT_FALSE(shownArchive.gone);
     EXPECT_EQ(catalogue.lastIndex(), 38);
     EXPECT_EQ(listView.currentRow(), 0);
-    EXPECT_EQ(catalogue.currentEntry(), catalogue.firstEntry());
+    EXPECT_EQ(currentEntry(shownArchive), catalogue.firstEntry());
     EXPECT_EQ(listView.top(), 0);
     EXPECT_STREQ(entryAt(3)->name, "FILE0004.DAT");
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) EXPECT_FALSE(isMarked(entryAt(i)));
@@ -176,9 +176,9 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
     readerHooks.showMessage = showError;
     scriptKeys({Key::Enter, ' ', ' '});  // confirm, pause, the reader's message
     headless.recordScreens = true;
-    deleteFiles();
+    deleteFiles(shownArchive);
     readerHooks = saved;
-    EXPECT_TRUE(archiveGone);
+    EXPECT_TRUE(shownArchive.gone);
     // The message is shown over the list screen, not over the image of the
     // confirmation box restored after the run.
     ASSERT_EQ(headless.screensAtWaits.size(), 3u);
@@ -195,7 +195,7 @@ TEST_F(DeleteTest, ListFileThatCannotBeWrittenRunsNothingAndSaysSo) {
     expectListFileFaultsSaid([this] {
         mark(0);
         scriptKeys({Key::Enter, ' '});  // the question, then the message box
-    }, [] { deleteFiles(); });
+    }, [] { deleteFiles(shownArchive); });
 }
 
 // The member's name comes from the archive: its bytes are shown as glyphs,
@@ -205,7 +205,7 @@ TEST_F(DeleteTest, ControlBytesOfTheNameShowAsGlyphs) {
     messageRow.clear();
     terminal.present = captureConfirmation;
     scriptKey(Key::Esc);
-    deleteFiles();
+    deleteFiles(shownArchive);
     const std::string message = "Deleting A\nB\rC\bD From X.LZH";  // 27 characters: from column 32
     EXPECT_EQ(messageRow.substr(13, 60), std::string(18, ' ') + message + std::string(15, ' '));
     EXPECT_TRUE(children.runs.empty());
@@ -214,10 +214,10 @@ TEST_F(DeleteTest, ControlBytesOfTheNameShowAsGlyphs) {
 // The archive's name is host text, shown as the path line shows it: one
 // cell a character, and centred by its characters, not its bytes.
 TEST_F(DeleteTest, ArchiveNameOutsideAsciiShowsAsOnThePathLine) {
-    runPaths.archivePath = arcDir + "/\u00DCbung.lzh";
+    shownArchive.path = arcDir + "/\u00DCbung.lzh";
     scriptKey(Key::Esc);
     captureScreens();
-    deleteFiles();
+    deleteFiles(shownArchive);
     ASSERT_GT(shotCount(), 0);
     const std::string message = "Deleting READ.ME From \u00DCbung.lzh";  // 31 characters: from column 30
     EXPECT_EQ(shotRowText(0, 9, 29, 61), " " + message + " ");
@@ -228,6 +228,8 @@ TEST_F(DeleteTest, LongNamesAreCutToFitTheBox) {
     const std::string longName(80, 'N');
     EXPECT_EQ(deleteMessage(0, "READ.ME", "X.LZH"), "Deleting READ.ME From X.LZH");
     EXPECT_EQ(deleteMessage(3, "READ.ME", "X.LZH"), "Deleting Marked Files from X.LZH.");
+    EXPECT_EQ(deleteMessage(3, "READ.ME", "X.LZH", 2), "Deleting Marked Files, 2 not shown, from X.LZH.");
+    EXPECT_EQ(deleteMessage(0, "READ.ME", "X.LZH", 2), "Deleting READ.ME From X.LZH");
     const std::string cut = deleteMessage(0, longName.c_str(), "X.LZH");
     EXPECT_EQ(cut.size(), 59u);
     EXPECT_EQ(cut.substr(0, 12), "Deleting NNN");
@@ -243,7 +245,7 @@ TEST_F(DeleteTest, RecordingArchiverRewritesTheArchiveAndTheListFollows) {
     mark(0);
     mark(2);
     scriptKeys({Key::Enter, ' '});
-    deleteFiles();
+    deleteFiles(shownArchive);
     const std::vector<ChildRun> runs = loggedRuns(log);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].argv, (Words{"LHA", "d", "--", archive, "@" + listFile()}));

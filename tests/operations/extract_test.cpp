@@ -19,6 +19,7 @@
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(ExtractTest, ArgumentVectorsByScopeAndCommandText) {
         children.runs.clear();
         for (uint8_t key : c.keys) scriptKey(key);
         scriptKey(' ');
-        extractFiles(c.scope);
+        extractFiles(shownArchive, c.scope);
         ASSERT_EQ(children.runs.size(), 1u) << c.scope;
         EXPECT_EQ(children.runs[0].argv[0], "LHA");
         // Without argument 7 the run stays in the work directory.
@@ -92,7 +93,7 @@ TEST_F(ExtractTest, ArgumentVectorsByScopeAndCommandText) {
 
 TEST_F(ExtractTest, MarkedMembersGoThroughTheListFile) {
     scriptKeys({Key::Enter, ' '});
-    extractFiles('M');
+    extractFiles(shownArchive, 'M');
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_TRUE(children.runs[0].listFileThere);
     EXPECT_EQ(children.runs[0].listFileBytes, "DOCS\\READ.ME A.TXT ");
@@ -102,7 +103,7 @@ TEST_F(ExtractTest, MarkedMembersGoThroughTheListFile) {
 // The dialog closes on Enter; a message box says why nothing runs.
 TEST_F(ExtractTest, ListFileThatCannotBeWrittenRunsNothingAndSaysSo) {
     expectListFileFaultsSaid([] { scriptKeys({Key::Enter, ' '}); },  // the dialog, then the message box
-                             [] { extractFiles('M'); });
+                             [] { extractFiles(shownArchive, 'M'); });
 }
 
 TEST_F(ExtractTest, TargetDirectoryAsTyped) {
@@ -125,7 +126,7 @@ TEST_F(ExtractTest, TargetDirectoryAsTyped) {
         }
         scriptText(c.typed);
         scriptKeys({Key::Enter, ' '});
-        extractFiles('H');
+        extractFiles(shownArchive, 'H');
         ASSERT_EQ(children.runs.size(), 1u) << c.typed;
         // The file argument stays whatever the target.
         EXPECT_EQ(tail(0), (Words{"e", archive, c.target, "DOCS\\READ.ME"})) << c.typed;
@@ -155,7 +156,7 @@ TEST_F(ExtractTest, DialogShowsItsTextsAndThePreset) {
     firstWaitAttrs.clear();
     terminal.present = captureFirstWait;
     scriptKey(Key::Esc);
-    extractFiles('A');
+    extractFiles(shownArchive, 'A');
     EXPECT_TRUE(children.runs.empty());
     EXPECT_EQ(screenCells(), before);
     ASSERT_EQ(firstWait.size(), 25u);
@@ -184,7 +185,7 @@ TEST_F(ExtractTest, ArgumentsBoxShowsItsPromptAndRestoresTheDialog) {
         clearDirty();
     };
     scriptKeys({Key::Esc, Key::Esc});
-    extractFiles('A');
+    extractFiles(shownArchive, 'A');
     EXPECT_TRUE(children.runs.empty());
     ASSERT_EQ(firstWait.size(), 25u);
     // Interior (23,14)-(57,16): prompt (5,1), field (5,3).
@@ -201,11 +202,11 @@ TEST_F(ExtractTest, PresetIsTheArchiveDirectory) {
 
 TEST_F(ExtractTest, EscapeRunsNothingAndMarkedScopeWithoutMarksRunsNothing) {
     scriptKey(Key::Esc);
-    extractFiles('M');
+    extractFiles(shownArchive, 'M');
     makeEntriesFrom({member("A.TXT"), member("B.TXT")});
     const std::vector<Cell> before = screenCells();
     scriptKey(Key::Enter);
-    extractFiles('M');
+    extractFiles(shownArchive, 'M');
     EXPECT_TRUE(children.runs.empty());
     EXPECT_EQ(headless.suspends, 0);
     EXPECT_TRUE(headless.script.empty());
@@ -233,7 +234,7 @@ TEST_F(ExtractTest, ArchiverNamedLharcRunsOncePerMemberWithBareNames) {
         children.runs.clear();
         archiverArgument(c.name);
         scriptKeys({Key::Enter, ' '});
-        extractFiles(c.scope);
+        extractFiles(shownArchive, c.scope);
         ASSERT_EQ(children.runs.size(), c.members.size()) << c.name << " " << c.scope;
         for (size_t i = 0; i < c.members.size(); ++i) {
             const ChildRun& run = children.runs[i];
@@ -253,7 +254,7 @@ TEST_F(ExtractTest, LharcWithNothingMarkedStillPauses) {
     archiverArgument("LHARC.EXE");
     const std::vector<Cell> before = screenCells();
     scriptKeys({Key::Enter, ' '});
-    extractFiles('M');
+    extractFiles(shownArchive, 'M');
     EXPECT_TRUE(children.runs.empty());
     EXPECT_TRUE(headless.script.empty());
     EXPECT_EQ(screenCells(), before);
@@ -269,7 +270,7 @@ TEST_F(ExtractTest, PerMemberModeOnlyForAnArgumentSevenHoldingLharc) {
     for (const Case& c : cases) {
         runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
         if (c.argument7) runPaths.args.push_back(c.argument7);
-        chooseArchiver();
+        chooseArchiver(catalogue.nameEncoding());
         EXPECT_EQ(perMemberMode(), c.perMember) << (c.argument7 ? c.argument7 : "(none)");
     }
 }
@@ -287,7 +288,7 @@ TEST_F(ExtractTest, RecordingArchiverGetsTheVectorAndRunsInTheWorkDirectory) {
     useRealChildren();
     scriptText("out");
     scriptKeys({Key::Tab, 'e', ' ', '-', 'm', Key::Enter, Key::Enter, ' '});
-    extractFiles('M');
+    extractFiles(shownArchive, 'M');
     const std::vector<ChildRun> runs = loggedRuns(log);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].argv, (Words{"LHA", "e", "-m", "--", archive, start + "/out/", "@" + listFile()}));
@@ -327,7 +328,7 @@ protected:
         headless.recordScreens = true;
         headless.screensAtWaits.clear();
         scriptKeys({Key::Enter, ' '});
-        extractFiles('H');
+        extractFiles(shownArchive, 'H');
         const std::vector<std::string>& screens = headless.screensAtWaits;
         field.clear();
         if (screens.size() >= 2) {
@@ -413,7 +414,7 @@ TEST_F(ExtractPathTest, TabWithNothingToCompleteOpensTheArgumentsBox) {
         for (uint8_t key : c.keys) scriptKey(key);
         // Tab, then 't' as the command in the arguments box, Enter, Enter.
         scriptKeys({Key::Tab, 't', Key::Enter, Key::Enter, ' '});
-        extractFiles('H');
+        extractFiles(shownArchive, 'H');
         ASSERT_EQ(children.runs.size(), 1u) << c.what;
         EXPECT_EQ(children.runs[0].argv.at(1), "t") << c.what;
     }
@@ -423,7 +424,7 @@ TEST_F(ExtractPathTest, TabWithNothingToCompleteOpensTheArgumentsBox) {
 // with the right mark; End shows its end and what is typed there is kept.
 TEST_F(ExtractPathTest, PresetLongerThanTheFieldScrollsAndKeepsWhatIsTyped) {
     const std::string deepDir = arcDir + "/" + std::string(40, 'p') + "/" + std::string(40, 'q');
-    runPaths.archivePath = deepDir + "/X.LZH";
+    shownArchive.path = deepDir + "/X.LZH";
     std::string field;
     EXPECT_EQ(extractWith({Key::Home}, field), deepDir + "/");
     EXPECT_EQ(field, deepDir.substr(0, 58) + "►");

@@ -43,7 +43,6 @@ TEST(Marking, PlusOnTheLastEntryMarksWithoutMovingAndShowsTheMarkInAlertAttr) {
     markCurrent(true);
     EXPECT_EQ(marks(), "....+");
     EXPECT_EQ(listView.currentRow(), 4);
-    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 4);
     EXPECT_EQ(rowText(6, 2, 2), "►");
     EXPECT_EQ(attrRow(6, kLegend, 1, 17), "La" + std::string(15, 'C'));
 }
@@ -103,9 +102,8 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
     for (int count : {1, 5, 60}) {
         showMarkList(count);
         moveTo(count / 2);
-        markAll();
+        markAll(catalogue);
         EXPECT_EQ(marks(), std::string(count, '+')) << count;
-        EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), listView.currentRow()) << count;
         const int shown = std::min(count, 23);
         for (int row = 2; row < 2 + shown; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << count << " row " << row;
         EXPECT_EQ(attrRow(2 + listView.currentRow() - listView.top(), kLegend, 2, 3), "aC") << count;
@@ -116,14 +114,14 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
     }
     // Entries off the page show their marks when they come into view.
     showMarkList(60);
-    markAll();
+    markAll(catalogue);
     listView.place(37, 59);
     drawPage();
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << row;
-    unmarkAll();
+    unmarkAll(catalogue);
     EXPECT_EQ(marks(), std::string(60, '.'));
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowBytes(row, 2, 2), "\xFF") << row;
-    EXPECT_EQ(catalogue.indexOf(catalogue.currentEntry()), 59);
+    EXPECT_EQ(listView.currentRow(), 59);
 }
 
 TEST(MarkMenu, EveryKeyActsLikeItsItem) {
@@ -162,7 +160,7 @@ TEST(MarkMenu, EveryKeyActsLikeItsItem) {
         showList(entries);
         const CellCopy before = copyCells();
         for (uint8_t k : c.keys) scriptKey(k);
-        markMenu();
+        markMenu(catalogue);
         EXPECT_EQ(marks(), c.endMarks) << int(c.keys.back());
         EXPECT_EQ(listView.currentRow(), c.endIndex) << int(c.keys.back());
         EXPECT_EQ(headless.readsPastEnd, 0);

@@ -53,8 +53,8 @@ TEST(MarkMatching, DosPatternsCaseBlindOnBareNamesOrWholePaths) {
     showList(kMembers);
     catalogue.setNameEncoding(TextEncoding::Utf8);
     for (const Case& c : cases) {
-        unmarkAll();
-        const int32_t count = markMembersMatching(normalizePattern(c.pattern));
+        unmarkAll(catalogue);
+        const int32_t count = markMembersMatching(catalogue, normalizePattern(c.pattern));
         const std::string marked = marks();
         EXPECT_EQ(marked, c.marked) << c.pattern;
         EXPECT_EQ(count, static_cast<int32_t>(std::count(marked.begin(), marked.end(), '+'))) << c.pattern;
@@ -64,7 +64,7 @@ TEST(MarkMatching, DosPatternsCaseBlindOnBareNamesOrWholePaths) {
 // Every member of a long list is looked at, not the page's alone.
 TEST(MarkMatching, MarksAcrossTwentyThousandMembers) {
     showNumberedList(20000);  // FILE0000.DAT ... FILE19999.DAT
-    EXPECT_EQ(markMembersMatching("file1???.dat"), 1000);
+    EXPECT_EQ(markMembersMatching(catalogue, "file1???.dat"), 1000);
     EXPECT_TRUE(isMarked(&catalogue[1000]));
     EXPECT_TRUE(isMarked(&catalogue[1999]));
     EXPECT_FALSE(isMarked(&catalogue[10000]));  // FILE10000.DAT has a digit more
@@ -84,7 +84,7 @@ TEST(MarkMatching, TheStarKeyAsksMarksAndSaysHowMany) {
     scriptText("*.*");
     scriptKey(Key::Esc);
     scriptKey(Key::Esc);
-    browseLoop();
+    browseLoop(testSession);
     std::string expected(40, '.');
     for (int i = 10; i < 20; ++i) expected[i] = '+';
     expected[39] = '+';

@@ -56,7 +56,6 @@ class MemberNameTest : public OperationsTest {
 protected:
     void showCase(const NameCase& c, bool marked) {
         showEntries({member("KEEP1.TXT", "", false), member(c.name, c.dir, marked), member("keep2.txt", "docs")});
-        seekEntry(1);
         listView.place(listView.top(), 1);
         children.runs.clear();
         headless.recordScreens = true;
@@ -110,8 +109,8 @@ TEST_F(MemberNameTest, ExtractAndDeleteNameTheMemberAlone) {
                     showCase(c, marked);
                     if (ours) useOurArchiver();
                     scriptKeys({Key::Enter, ' '});
-                    if (deleting) deleteFiles();  // the archive is not there to read again
-                    else extractFiles(marked ? 'M' : 'H');
+                    if (deleting) deleteFiles(shownArchive);  // the archive is not there to read again
+                    else extractFiles(shownArchive, marked ? 'M' : 'H');
                     expectNamed(c, ours, marked, label);
                 }
             }
@@ -126,7 +125,7 @@ TEST_F(MemberNameTest, ViewNamesTheMemberAlone) {
             showCase(c, false);
             if (ours) useOurArchiver();
             scriptKey(' ');
-            viewOrRun(ViewRunMode::View);
+            viewOrRun(shownArchive, ViewRunMode::View);
             expectNamed(c, ours, false, (ours ? "ours " : "other ") + c.dir + "|" + c.name);
         }
     }
@@ -135,13 +134,13 @@ TEST_F(MemberNameTest, ViewNamesTheMemberAlone) {
 TEST_F(MemberNameTest, AllMembersIsNoFileForOurArchiver) {
     showEntries({member("*.*"), member("B.TXT")});
     scriptKeys({Key::Enter, ' '});
-    extractFiles('A');
+    extractFiles(shownArchive, 'A');
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_EQ(children.runs[0].argv.back(), "*.*");
     useOurArchiver();
     children.runs.clear();
     scriptKeys({Key::Enter, ' '});
-    extractFiles('A');
+    extractFiles(shownArchive, 'A');
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_EQ(children.runs[0].argv.back(), arcDir + "/");  // target last: no file means every member
 }
@@ -152,7 +151,7 @@ TEST_F(MemberNameTest, PerMemberRunsOfAnArchiverNamedLharc) {
         showCase(c, true);
         runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHARC.EXE"};
         scriptKeys({Key::Enter, ' '});
-        extractFiles('M');
+        extractFiles(shownArchive, 'M');
         // A bare name stands for the member in any directory.
         const bool passes = passesExactly(c.name) && c.name != "KEEP2.TXT" && c.name != "keep1.txt";
         EXPECT_EQ(refusalShown(), !passes) << c.name;

@@ -140,7 +140,7 @@ void OperationsTest::SetUp() {
 void OperationsTest::TearDown() {
     changeDir(original.c_str());
     for (const std::string& dir : {home, start, programs, arcDir}) removeTree(dir);
-    freeEntries();
+    catalogue.clear();
     useRealHost();
     for (const char* name : {"REC_LOG", "REC_EXTRACT", "REC_CONTENT", "REC_REPLACE", "REC_REMOVE", "REC_SHOW",
                              "REC_FAIL", "REC_EXEC"}) {
@@ -155,8 +155,8 @@ void OperationsTest::showEntries(const std::vector<EntrySpec>& specs) {
 
 void OperationsTest::useTestSettings() {
     runPaths.args = {programs + "/lzhbrowse", "X.LZH"};
-    runPaths.archiveArg = "X.LZH";
-    runPaths.archivePath = archive;
+    shownArchive.shownPath = "X.LZH";
+    shownArchive.path = archive;
     runPaths.homeDir = home;
     runPaths.startDir = start;
     runPaths.programDir = programs;

@@ -5,6 +5,7 @@
 #include "catalogue/entries.h"
 #include "platform/textcodec.h"
 #include "listscreen/listscreen.h"
+#include "operations/openarchive.h"
 #include "operations/operations.h"
 #include "operations/opsfixture.h"
 #include "operations/printing.h"
@@ -82,7 +83,7 @@ protected:
     // The text a list of `count` entries must give: plain names and blanks,
     // so each row is the screen row with '>' or a blank for the mark.
     std::string expectedText(int count) {
-        std::string out = runPaths.archiveArg + "\n\n\n";
+        std::string out = shownArchive.shownPath + "\n\n\n";
         for (int i = 0; i < count; ++i) {
             const ArchiveEntry* entry = entryAt(i);
             char size[16];
@@ -101,9 +102,9 @@ protected:
 TEST_F(PrintTest, TextForOneFiftySixAndFiftySevenEntries) {
     for (int count : {1, 56, 57}) {
         showNumbered(count);
-        runPaths.archiveArg = "arc/X.LZH";
+        shownArchive.shownPath = "arc/X.LZH";
         printer.bytes.clear();
-        printList();
+        printList(shownArchive);
         EXPECT_EQ(printer.bytes, expectedText(count)) << count;
         const size_t pages = count / kRowsPerPage + 1;
         EXPECT_EQ(static_cast<size_t>(std::count(printer.bytes.begin(), printer.bytes.end(), '\f')), pages);
@@ -123,7 +124,7 @@ TEST_F(PrintTest, RowsAreUtf8TextOfTheScreenRow) {
     spec.originalSize = 1234;
     showEntries({spec, member("LONGER-THAN-TWELVE.NAME", "SOME\\VERY\\LONG\\DIRECTORY\\PATH\\ABOVE\\SEVENTY", true),
                  member("\x81\x01\xE1.TXT")});
-    printList();
+    printList(shownArchive);
     const std::string heading = "X.LZH\n\n\n";
     ASSERT_EQ(printer.bytes.substr(0, heading.size()), heading);
     std::istringstream lines(printer.bytes.substr(heading.size()));
@@ -148,7 +149,7 @@ TEST_F(PrintTest, ShiftJisNamesArePrintedAsUtf8Text) {
     for (int i = 0; i < kRowsPerPage + 1; ++i) specs.push_back(member("\x93\xFA\x96\x7B.TXT", "\x8E\x91\x97\xBF"));
     showEntries(specs);
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
-    printList();
+    printList(shownArchive);
     std::istringstream lines(printer.bytes);
     std::string heading, row;
     std::getline(lines, heading);
@@ -163,16 +164,15 @@ TEST_F(PrintTest, ShiftJisNamesArePrintedAsUtf8Text) {
 TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
     showNumbered(3);
     listView.place(listView.top(), 2);
-    seekEntry(2);
     const std::vector<Cell> before = screenCells();
-    printList();
+    printList(shownArchive);
     EXPECT_EQ(printer.opens, 1);
     EXPECT_EQ(printer.closes, 1);
     EXPECT_GT(printer.waits, 0);
     EXPECT_TRUE(printer.boxUpWhileWaiting);
     EXPECT_GE(ticksAt(printer.nowMs) - ticksAt(printer.closedAtMs), kPrintNoticeTicks);
     EXPECT_EQ(screenCells(), before);
-    EXPECT_EQ(catalogue.currentEntry(), entryAt(2));
+    EXPECT_EQ(currentEntry(shownArchive), entryAt(2));
 }
 
 // The terminal shows only what was presented, and printing waits for no
@@ -180,7 +180,7 @@ TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
 TEST_F(PrintTest, NoticeReachesTheTerminalBeforeTheFirstByte) {
     showNumbered(3);
     captureScreens();
-    printList();
+    printList(shownArchive);
     ASSERT_FALSE(printer.bytes.empty());
     bool shown = false;
     for (int i = 0; i < printer.shotsAtFirstByte; ++i)
@@ -207,7 +207,7 @@ TEST_F(PrintTest, PrinterNotReadyGetsTheMessageBoxAndNothing) {
         shownRow7.clear();
         terminal.present = captureMessage;
         scriptKey(' ');
-        printList();
+        printList(shownArchive);
         EXPECT_EQ(printer.opens, 0) << int(status);
         EXPECT_TRUE(printer.bytes.empty());
         EXPECT_EQ(shownRow7.substr(19, 39), "Unable to print.  Please check printer.") << int(status);
@@ -248,7 +248,7 @@ TEST_F(PrintTest, TheBoxAfterTheJobSaysWhatBecameOfIt) {
         headless.recordScreens = true;
         headless.screensAtWaits.clear();
         scriptKey(' ');
-        printList();
+        printList(shownArchive);
         ASSERT_EQ(headless.screensAtWaits.size(), 1u) << c.line1;
         const std::string& shown = headless.screensAtWaits[0];
         EXPECT_NE(shown.find(std::string(c.line1) + " "), std::string::npos) << shown;
@@ -283,8 +283,8 @@ TEST_F(PrintTest, LongRowsGoOnIndentedAndAreNeverCutInsideAPart) {
     for (const Case& c : cases) {
         showEntries({member(c.name, c.dir)});
         printer.bytes.clear();
-        printList();
-        std::string expected = runPaths.archiveArg + "\n\n\n";
+        printList(shownArchive);
+        std::string expected = shownArchive.shownPath + "\n\n\n";
         for (const std::string& line : c.lines) expected += line + "\n";
         EXPECT_EQ(printer.bytes, expected + "\f") << c.name << " " << c.dir;
     }
@@ -293,7 +293,7 @@ TEST_F(PrintTest, LongRowsGoOnIndentedAndAreNeverCutInsideAPart) {
     for (int i = 0; i < 30; ++i) specs.push_back(member("F" + std::to_string(100 + i) + ".DAT", std::string(60, 'd')));
     showEntries(specs);
     printer.bytes.clear();
-    printList();
+    printList(shownArchive);
     const size_t feed = printer.bytes.find('\f');
     ASSERT_NE(feed, std::string::npos);
     EXPECT_EQ(std::count(printer.bytes.begin(), printer.bytes.begin() + feed, '\n'), 3 + 56);

@@ -4,6 +4,7 @@
 #include "listscreen/listscreen.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
+#include "operations/openarchive.h"
 #include "operations/operations.h"
 #include "operations/opsfixture.h"
 #include "operations/viewrun.h"
@@ -52,10 +53,9 @@ protected:
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
     std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    std::string highlightedName() const { return catalogue.currentEntry()->name; }
+    std::string highlightedName() const { return currentEntry(shownArchive)->name; }
     void highlight(int32_t index) {
         listView.place(listView.top(), index);
-        seekEntry(index);
     }
     bool extracts = true;
     std::vector<std::string> seenByChild;
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(ViewRunTest, ViewExtractsIntoTheWorkDirectoryShowsAndDeletes) {
     const std::vector<Cell> before = screenCells();
-    viewOrRun(ViewRunMode::View);
+    viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     const ChildRun& extraction = children.runs[0];
     EXPECT_EQ(extraction.argv, (Words{"LHA", "e", archive, home + "/", "DOCS\\READ.ME"}));
@@ -100,7 +100,7 @@ TEST_F(ViewRunTest, ViewerGetsArgumentsTwoToSixAsFarAsGiven) {
         children.runs.clear();
         runPaths.args = {"lzhbrowse", "X.LZH"};
         runPaths.args.insert(runPaths.args.end(), c.args.begin(), c.args.end());
-        viewOrRun(ViewRunMode::View);
+        viewOrRun(shownArchive, ViewRunMode::View);
         ASSERT_EQ(children.runs.size(), 2u);
         Words expected{programs + "/kopran", "--", "READ.ME"};
         expected.insert(expected.end(), c.passed.begin(), c.passed.end());
@@ -111,7 +111,7 @@ TEST_F(ViewRunTest, ViewerGetsArgumentsTwoToSixAsFarAsGiven) {
 TEST_F(ViewRunTest, SameNamedFileIsSetAsideAndReturned) {
     writeFileBytes(home + "/READ.ME", "the user's file");
     writeFileBytes(home + "/" + kSetAsideName, "an old set-aside");
-    viewOrRun(ViewRunMode::View);
+    viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(seenByChild, (Words{"member bytes"}));
     EXPECT_EQ(seenAside, "the user's file");
@@ -122,7 +122,7 @@ TEST_F(ViewRunTest, SameNamedFileIsSetAsideAndReturned) {
 TEST_F(ViewRunTest, NothingExtractedMeansNothingShownAndTheFileReturns) {
     extracts = false;
     writeFileBytes(home + "/READ.ME", "the user's file");
-    viewOrRun(ViewRunMode::View);
+    viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_EQ(readFileBytes(home + "/READ.ME"), "the user's file");
     EXPECT_FALSE(fileThere(home + "/" + kSetAsideName));
@@ -131,7 +131,7 @@ TEST_F(ViewRunTest, NothingExtractedMeansNothingShownAndTheFileReturns) {
 
 TEST_F(ViewRunTest, ArchiverFromArgumentSevenRunsInItsDirectory) {
     runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA.EXE"};
-    viewOrRun(ViewRunMode::View);
+    viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[0].program, programs + "/LHA.EXE");
     EXPECT_EQ(children.runs[0].argv[0], "LHA.EXE");
@@ -155,7 +155,7 @@ TEST_F(ViewRunTest, RunStartsTheMemberInDosbox) {
     const char* userTmp = std::getenv("TMPDIR");
     const std::string tmpBefore = userTmp ? userTmp : "(unset)";
     highlight(1);
-    viewOrRun(ViewRunMode::Run);
+    viewOrRun(shownArchive, ViewRunMode::Run);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[0].argv, (Words{"LHA", "e", archive, home + "/", "BIN\\GAME.EXE"}));
     const ChildRun& dosbox = children.runs[1];
@@ -177,7 +177,7 @@ TEST_F(ViewRunTest, RunStartsTheMemberInDosbox) {
     for (int32_t refused : {0, 2, 3}) {
         children.runs.clear();
         highlight(refused);
-        viewOrRun(ViewRunMode::Run);
+        viewOrRun(shownArchive, ViewRunMode::Run);
         EXPECT_TRUE(children.runs.empty()) << refused;
     }
     // DOSBox has a window of its own: the terminal is never handed over.
@@ -214,7 +214,7 @@ TEST_F(ViewRunTest, AFailedDosboxSaysWhyOnTheListScreen) {
             children.status = run.argv[0] == "dosbox" ? c.status : 0;
         };
         children.status = 0;
-        viewOrRun(ViewRunMode::Run);
+        viewOrRun(shownArchive, ViewRunMode::Run);
         ASSERT_EQ(children.runs.size(), 2u) << c.output;
         EXPECT_TRUE(children.runs[1].captured);
         EXPECT_EQ(headless.suspends, 0);
@@ -255,7 +255,7 @@ TEST_F(ViewRunTest, AFailedExtractionSaysWhyOnTheListScreen) {
         headless.screensAtWaits.clear();
         const std::vector<Cell> before = screenCells();
         scriptKey(' ');
-        viewOrRun(ViewRunMode::View);
+        viewOrRun(shownArchive, ViewRunMode::View);
         ASSERT_EQ(children.runs.size(), 1u);
         EXPECT_TRUE(children.runs[0].captured);
         EXPECT_EQ(headless.suspends, 0);  // the terminal was never handed over
@@ -281,7 +281,7 @@ TEST_F(ViewRunTest, RunWithoutDosboxOrDisplaySaysWhatItNeeds) {
         headless.recordScreens = true;
         headless.screensAtWaits.clear();
         scriptKey(' ');
-        viewOrRun(ViewRunMode::Run);
+        viewOrRun(shownArchive, ViewRunMode::Run);
         EXPECT_TRUE(children.runs.empty());
         ASSERT_EQ(headless.screensAtWaits.size(), 1u);
         EXPECT_NE(headless.screensAtWaits[0].find("Running GAME.EXE needs DOSBox and a graphical display."),
@@ -298,7 +298,7 @@ TEST_F(ViewRunTest, OnlyDosNamesGoToDosbox) {
     useFakeDosbox();
     makeEntriesFrom({member("A&B.BAT")});
     scriptKey(' ');
-    viewOrRun(ViewRunMode::Run);
+    viewOrRun(shownArchive, ViewRunMode::Run);
     EXPECT_TRUE(children.runs.empty());
 }
 
@@ -311,7 +311,7 @@ TEST_F(ViewRunTest, OnlyBareNamesAreViewedOrRun) {
                           {"..", false},     {"", false},            {"...", true}};
     for (const Case& c : cases) EXPECT_EQ(isBareName(c.name), c.bare) << c.name;
     highlight(4);
-    viewOrRun(ViewRunMode::View);
+    viewOrRun(shownArchive, ViewRunMode::View);
     EXPECT_TRUE(children.runs.empty());
     EXPECT_EQ(headless.suspends, 0);
 }
@@ -324,7 +324,7 @@ TEST_F(ViewRunTest, RecordingViewerSeesTheExtractedMemberInTheWorkDirectory) {
     ::setenv("REC_CONTENT", "member bytes", 1);
     ::setenv("REC_SHOW", "1", 1);
     runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
-    viewOrRun(ViewRunMode::View);
+    viewOrRun(shownArchive, ViewRunMode::View);
     const std::vector<ChildRun> runs = loggedRuns(log);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].argv, (Words{"LHA", "e", "--", archive, home + "/", "@" + listFile()}));
@@ -341,13 +341,13 @@ TEST_F(ViewRunTest, ViewerInstalledInLibexecIsFoundSecond) {
     for (const std::string& dir : {bin, programs + "/libexec", libexec}) ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
     installRecorder(libexec + "/kopran");
     runPaths.programDir = bin;
-    viewOrRun(ViewRunMode::View);
+    viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[1].program, bin + "/../libexec/lzhbrowse/kopran");
     // Beside the program it is found first.
     installRecorder(bin + "/kopran");
     children.runs.clear();
-    viewOrRun(ViewRunMode::View);
+    viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[1].program, bin + "/kopran");
     EXPECT_EQ(children.runs[1].argv[0], bin + "/kopran");

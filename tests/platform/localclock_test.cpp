@@ -10,29 +10,9 @@
 #include <string>
 
 #include "platform/localclock.h"
+#include "support/zonescope.h"
 
 namespace {
-
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone) {
-        const char* old = std::getenv("TZ");
-        if (old) saved_ = old, hadOld_ = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard() {
-        if (hadOld_)
-            setenv("TZ", saved_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string saved_;
-    bool hadOld_ = false;
-};
 
 bool haveZone(const std::string& name) {
     struct stat st;
@@ -92,7 +72,7 @@ TEST(LocalClock, AgreesWithTheLibraryAroundEveryChangeOfOffset) {
     // UTC hour; Lord Howe by half an hour.
     for (const char* zone : {"Europe/Berlin", "America/New_York", "America/St_Johns", "Australia/Lord_Howe"}) {
         if (!haveZone(zone)) GTEST_SKIP() << "no time zone data for " << zone;
-        ZoneGuard guard(zone);
+        ZoneScope inZone(zone);
         LocalClock clock;
         const std::vector<int64_t> changes = changesIn2024();
         ASSERT_EQ(changes.size(), 2u) << zone;
@@ -106,7 +86,7 @@ TEST(LocalClock, AgreesWithTheLibraryAroundEveryChangeOfOffset) {
 TEST(LocalClock, TheOffsetOfAWallClockTimeNamesAMomentThatShowsIt) {
     for (const char* zone : {"Europe/Berlin", "America/New_York", "America/St_Johns", "Australia/Lord_Howe"}) {
         if (!haveZone(zone)) GTEST_SKIP() << "no time zone data for " << zone;
-        ZoneGuard guard(zone);
+        ZoneScope inZone(zone);
         LocalClock clock;
         for (int64_t change : changesIn2024()) {
             for (int64_t when = change - 3 * 3600; when < change + 3 * 3600; when += 60) {
@@ -127,7 +107,7 @@ TEST(LocalClock, TheOffsetOfAWallClockTimeNamesAMomentThatShowsIt) {
 TEST(LocalClock, AgreesWithTheLibraryOverTheYearsOfUnixTimes) {
     for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Kolkata", "America/St_Johns"}) {
         if (!haveZone(zone)) GTEST_SKIP() << "no time zone data for " << zone;
-        ZoneGuard guard(zone);
+        ZoneScope inZone(zone);
         LocalClock clock;
         // A step prime to hours and days lands on every time of day.
         expectSameAsLibrary(clock, 0, int64_t{0xFFFFFFFF}, 999'983, zone);
@@ -139,12 +119,12 @@ TEST(LocalClock, FollowsAChangeOfZone) {
     LocalClock clock;
     std::tm t{};
     {
-        ZoneGuard guard("Asia/Tokyo");
+        ZoneScope inZone("Asia/Tokyo");
         ASSERT_TRUE(clock.localTime(1720000000, t));
         EXPECT_EQ(t.tm_gmtoff, 9 * 3600);
     }
     {
-        ZoneGuard guard("Europe/London");
+        ZoneScope inZone("Europe/London");
         ASSERT_TRUE(clock.localTime(1720000000, t));
         EXPECT_EQ(t.tm_gmtoff, 3600);
     }

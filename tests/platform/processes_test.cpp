@@ -189,20 +189,21 @@ bool eventually(const std::function<bool()>& condition) {
     return condition();
 }
 
+// Forks the program, which runs `body` and exits with what it returns.
+pid_t program(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::close(null);
+        _exit(body());
+    }
+    return pid;
+}
+
 class ProcessGroups : public Processes {
 protected:
-    // Forks the program, which runs `body` and exits with what it returns.
-    pid_t program(const std::function<int()>& body) {
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int null = ::open("/dev/null", O_RDONLY);
-            ::dup2(null, STDIN_FILENO);
-            ::close(null);
-            _exit(body());
-        }
-        return pid;
-    }
     std::string fileText(const std::string& path) {
         std::ifstream in(path);
         std::string text;
@@ -326,43 +327,69 @@ void noteChildAtCleanup() {
     [[maybe_unused]] ssize_t written = ::write(cleanupFd, mark, std::strlen(mark));
 }
 
+// The program with the ending signals' handlers set, its clean-up noting
+// whether the child whose pid the file `childRecord` holds ("" for none)
+// was still there. The mark comes up a pipe no child it runs inherits: a
+// child left behind must not keep the reading of the mark waiting. A core
+// dump of the signals that make one would land in the test's directory:
+// there is none.
+class MarkedProgram {
+public:
+    MarkedProgram() = default;
+    ~MarkedProgram() { closeMarks(); }
+    MarkedProgram(const MarkedProgram&) = delete;
+    MarkedProgram& operator=(const MarkedProgram&) = delete;
+
+    // Forks it to run `body`: its pid, or -1.
+    pid_t start(const std::string& childRecord, const std::function<int()>& body) {
+        closeMarks();
+        if (::pipe2(marks_, O_CLOEXEC) != 0) return -1;
+        const pid_t pid = program([&] {
+            const rlimit noCore = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::close(marks_[0]);
+            cleanupFd = marks_[1];
+            childPidPath = childRecord.empty() ? nullptr : childRecord.c_str();
+            installSignalHandlers(noteChildAtCleanup);
+            return body();
+        });
+        ::close(marks_[1]);
+        marks_[1] = -1;
+        return pid;
+    }
+    // What its clean-up wrote, once it has ended.
+    std::string mark() {
+        char mark[32] = {};
+        const ssize_t n = ::read(marks_[0], mark, sizeof mark - 1);
+        return n > 0 ? std::string(mark, static_cast<size_t>(n)) : "no clean-up";
+    }
+
+private:
+    void closeMarks() {
+        for (int& fd : marks_) {
+            if (fd >= 0) ::close(fd);
+            fd = -1;
+        }
+    }
+    int marks_[2] = {-1, -1};
+};
+
 // Where the program is when the signal comes: waiting on its own screen, or
 // with a child on the terminal (the viewer) or away from it (the archiver's
-// quiet run). A core dump of the signals that make one would land in the
-// test's directory: there is none.
+// quiet run).
 enum class Where { List, ChildOnTerminal, CapturedChild };
 
 class EndingSignals : public ProcessGroups {
 protected:
-    int marks[2] = {-1, -1};  // the clean-up's mark comes up this pipe
+    MarkedProgram marked;
     void SetUp() override {
         ProcessGroups::SetUp();
         script("bin/sleeps", "echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; "
                              "exec sleep 60 </dev/null >/dev/null 2>&1");
     }
-    void TearDown() override {
-        closeMarks();
-        ProcessGroups::TearDown();
-    }
-    void closeMarks() {
-        for (int& fd : marks) {
-            if (fd >= 0) ::close(fd);
-            fd = -1;
-        }
-    }
     pid_t runner(Where where) {
-        closeMarks();
-        // Not inherited by the child: a child left behind must not keep
-        // the reading of the mark waiting.
-        if (::pipe2(marks, O_CLOEXEC) != 0) return -1;
-        return program([this, where] {
-            const rlimit noCore = {0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
-            ::close(marks[0]);
-            cleanupFd = marks[1];
-            const std::string pidPath = dir + "/record";
-            childPidPath = where == Where::List ? nullptr : pidPath.c_str();
-            installSignalHandlers(noteChildAtCleanup);
+        const std::string pidPath = dir + "/record";
+        return marked.start(where == Where::List ? "" : pidPath, [this, where, &pidPath] {
             std::string output;
             switch (where) {
             case Where::List:
@@ -376,13 +403,7 @@ protected:
             return 100;
         });
     }
-    std::string cleanupMark() {
-        ::close(marks[1]);
-        marks[1] = -1;
-        char mark[32] = {};
-        const ssize_t n = ::read(marks[0], mark, sizeof mark - 1);
-        return n > 0 ? std::string(mark, static_cast<size_t>(n)) : "no clean-up";
-    }
+    std::string cleanupMark() { return marked.mark(); }
 };
 
 // The program ends by the signal, after its clean-up, and the child it ran
@@ -583,27 +604,14 @@ TEST_F(Printer, ReadyOnlyWithASpoolerThatHasADefaultDestination) {
 TEST_F(Printer, AnEndingSignalEndsTheSpoolerQuery) {
     spoolers("exit 0", nullptr, "echo $$ >\"$RECORD.new\"; mv \"$RECORD.new\" \"$RECORD\"; exec sleep 60");
     setenv("PATH", (dir + "/bin:" + oldPath).c_str(), 1);  // for mv and sleep
-    int marks[2];
-    ASSERT_EQ(::pipe2(marks, O_CLOEXEC), 0);
-    std::fflush(nullptr);
-    const pid_t runner = fork();
-    if (runner == 0) {
-        ::close(marks[0]);
-        cleanupFd = marks[1];
-        const std::string pidPath = dir + "/record";
-        childPidPath = pidPath.c_str();
-        installSignalHandlers(noteChildAtCleanup);
-        _exit(printerStatus());
-    }
-    ::close(marks[1]);
+    MarkedProgram marked;
+    const pid_t runner = marked.start(dir + "/record", [] { return printerStatus(); });
+    ASSERT_GT(runner, 0);
     ASSERT_TRUE(eventually([&] { return ::access((dir + "/record").c_str(), F_OK) == 0; }));
     const pid_t query = std::stoi(record());
     kill(runner, SIGTERM);
     EXPECT_EQ(exitCode(runner), 128 + SIGTERM);
-    char mark[32] = {};
-    EXPECT_GT(::read(marks[0], mark, sizeof mark - 1), 0);
-    ::close(marks[0]);
-    EXPECT_STREQ(mark, "child gone");
+    EXPECT_EQ(marked.mark(), "child gone");
     EXPECT_TRUE(eventually([&] { return processGone(query); }));
     if (!processGone(query)) kill(query, SIGKILL);
 }
@@ -620,29 +628,18 @@ TEST_F(Printer, AJobCutShortByAnEndingSignalIsNotPrinted) {
              nullptr, nullptr);
     setenv("PATH", (dir + "/bin:" + oldPath).c_str(), 1);  // for mv and cat
     setenv("PRINTER", "office", 1);
-    int marks[2];
-    ASSERT_EQ(::pipe2(marks, O_CLOEXEC), 0);
-    std::fflush(nullptr);
-    const pid_t runner = fork();
-    if (runner == 0) {
-        ::close(marks[0]);
-        cleanupFd = marks[1];
-        const std::string pidPath = dir + "/record";
-        childPidPath = pidPath.c_str();
-        installSignalHandlers(noteChildAtCleanup);
-        if (!host.printerOpen()) _exit(100);
+    MarkedProgram marked;
+    const pid_t runner = marked.start(dir + "/record", [] {
+        if (!host.printerOpen()) return 100;
         host.printerWrite("the first page\f", 15);
         for (;;) pause();
-    }
-    ::close(marks[1]);
+    });
+    ASSERT_GT(runner, 0);
     ASSERT_TRUE(eventually([&] { return ::access((dir + "/record").c_str(), F_OK) == 0; }));
     const pid_t spooler = std::stoi(record());
     kill(runner, SIGTERM);
     EXPECT_EQ(exitCode(runner), 128 + SIGTERM);
-    char mark[32] = {};
-    EXPECT_GT(::read(marks[0], mark, sizeof mark - 1), 0);
-    ::close(marks[0]);
-    EXPECT_STREQ(mark, "child gone");  // before the program's clean-up
+    EXPECT_EQ(marked.mark(), "child gone");  // before the program's clean-up
     ASSERT_TRUE(eventually([&] { return ::access((dir + "/record.end").c_str(), F_OK) == 0; }));
     std::ifstream end(dir + "/record.end");
     std::string how;

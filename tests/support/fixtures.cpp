@@ -7,8 +7,12 @@
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 
+Session testSession;
+OpenArchive& shownArchive = testSession.open("", "");
+Catalogue& catalogue = shownArchive.catalogue;
+
 void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
-    freeEntries();
+    catalogue.clear();
     int32_t index = 0;
     for (const EntrySpec& wanted : entries) {
         ArchiveEntry entry{};
@@ -22,7 +26,6 @@ void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
         if (!catalogue.add(entry, wanted.name, wanted.dirPath)) std::abort();
         ++index;
     }
-    seekEntry(0);
     listView.place(listView.top(), 0);
 }
 

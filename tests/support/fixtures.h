@@ -7,6 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/session.h"
+
+// The session the tests browse in, and the archive at its bottom: the
+// entry lists below fill its catalogue, which the list screen shows.
+extern Session testSession;
+extern OpenArchive& shownArchive;
+extern Catalogue& catalogue;
+
 struct EntrySpec {
     EntrySpec() = default;
     EntrySpec(std::string entryName) : name(std::move(entryName)) {}  // EntrySpec{"A.TXT"}
@@ -22,9 +30,9 @@ struct EntrySpec {
     uint64_t position = 0;  // the header's offset; 0 gives each entry its index times 100
 };
 
-// Replaces the catalogue with these entries (after freeEntries), indices from
-// 0, all unmarked unless asked, the cursor on the first; lastIndex is -1 and
-// firstEntry null for an empty list.
+// Replaces the catalogue's entries with these, indices from 0, all unmarked
+// unless asked, the highlight on the first; lastIndex is -1 and firstEntry
+// null for an empty list.
 void makeEntriesFrom(const std::vector<EntrySpec>& entries);
 void makeEntries(const std::vector<std::string>& names);
 // count entries named FILE0000.DAT, FILE0001.DAT, ...

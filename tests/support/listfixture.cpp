@@ -12,18 +12,20 @@
 void openListScreen(int rows, int mode) {
     useHeadlessTerminal(rows, mode);
     hitTestReset();
-    settings = Settings{};
+    while (testSession.depth() > 1) testSession.closeTop();
+    testSession.settings = Settings{};
     runPaths = RunPaths{};
     defaultColours();
-    runPaths.archiveArg = "C:\\ARC\\X.LZH";
-    listView.setPathLine(runPaths.archiveArg);
+    shownArchive.shownPath = "C:\\ARC\\X.LZH";
+    listView.show(catalogue);
+    listView.setPathLine(shownArchive.shownPath);
     listView.reset();
-    archiveGone = false;
+    shownArchive.gone = false;
+    shownArchive.namesIn.reset();
 }
 
 static void draw() {
     listView.place(listView.top(), 0);
-    seekEntry(0);
     drawScreen();
 }
 

@@ -42,3 +42,11 @@ std::string attrRow(int row, const std::map<uint8_t, char>& legend, int from, in
     }
     return out;
 }
+
+std::vector<std::string> framedRows(const std::string& top, const std::vector<std::string>& lines, size_t first,
+                                    size_t count, const std::string& bottom) {
+    std::vector<std::string> rows = {top};
+    rows.insert(rows.end(), lines.begin() + static_cast<long>(first), lines.begin() + static_cast<long>(first + count));
+    rows.push_back(bottom);
+    return rows;
+}

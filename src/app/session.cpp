@@ -1,0 +1,129 @@
+#include "app/session.h"
+
+#include <exception>
+#include <utility>
+
+#include "catalogue/reader.h"
+#include "dialogs/boxes.h"
+#include "mouse/mouse.h"
+#include "operations/archiver.h"
+#include "operations/operations.h"
+#include "operations/runpaths.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/textcodec.h"
+#include "platform/terminal.h"
+
+void removeWorkDir() {
+    if (!runPaths.homeDir.empty()) removeTree(runPaths.homeDir);
+}
+
+bool Session::makeWorkDir() {
+    runPaths.homeDir = ::makeWorkDir();
+    workDirMade_ = !runPaths.homeDir.empty();
+    return workDirMade_;
+}
+
+bool Session::startScreen(std::string& why) {
+    screenStarted_ = startTerminal(why);
+    return screenStarted_;
+}
+
+OpenArchive& Session::open(std::string path, std::string shownPath) {
+    levels_.push_back(Level{std::make_unique<OpenArchive>(), ListView{}});
+    OpenArchive& opened = archive();
+    opened.path = std::move(path);
+    opened.shownPath = std::move(shownPath);
+    return opened;
+}
+
+OpenArchive& Session::openInside(std::string path, std::string shownPath) {
+    const ListView below = listView;
+    OpenArchive& opened = open(std::move(path), std::move(shownPath));
+    opened.nested = true;
+    levels_.back().below = below;
+    listView.show(opened.catalogue);
+    listView.reset();
+    listView.setPathLine(opened.shownPath);
+    listView.showLastColumn(below.showsCrc() ? LastColumn::Crc : LastColumn::Directory);
+    return opened;
+}
+
+namespace {
+
+// Where the copy of the archive opened `depth` deep is kept in the work
+// directory, beside the members View extracts there.
+std::string copyPath(int depth) { return joinPath(runPaths.homeDir, "qz$nst" + std::to_string(depth)); }
+
+}  // namespace
+
+void Session::enterMember() {
+    OpenArchive& outer = archive();
+    const ArchiveEntry* entry = currentEntry(outer);
+    const std::string copy = copyPath(depth() + 1);
+    if (!entry || !viewOrKeepArchive(outer, copy)) return;
+    const std::string name = catalogueText(outer.catalogue, entry->name);
+    if (depth() >= kMaxDepth) {
+        removeTree(copy);
+        const std::string detail = "more than " + std::to_string(kMaxDepth) + " archives inside one another.";
+        showError((fitToColumns(name, 40, "...") + " is not opened: it would make").c_str(), detail.c_str());
+        return;
+    }
+    const std::string outermost = outer.nested ? outer.outermostPath : outer.path;
+    OpenArchive& inner = openInside(copy, outer.shownPath + " > " + name);
+    inner.outermostPath = outermost;
+    inner.namesIn = outer.namesIn;
+    std::vector<std::string> messages;
+    int found;
+    {
+        HeldMessages held;
+        found = readArchive(inner.catalogue, inner.path.c_str(), inner.namesIn);
+        messages = held.texts();
+    }
+    if (found)
+        drawScreen();
+    else
+        leaveNested();
+    for (const std::string& text : messages) showError(text.c_str());
+}
+
+bool Session::leaveNested() {
+    if (depth() <= 1) return false;
+    closeTop();
+    // The terminal may have changed its size meanwhile.
+    listView.fitWidth();
+    listView.layOut();
+    drawScreen();
+    return true;
+}
+
+void Session::closeTop() {
+    if (levels_.empty()) return;
+    Level top = std::move(levels_.back());
+    levels_.pop_back();
+    if (top.archive->nested) removeTree(top.archive->path);
+    listView = top.below;
+}
+
+// Memory may have run out on the way here: the screen is put back only on
+// an ordinary end, since drawing needs memory; the rest needs none.
+Session::~Session() {
+    if (screenStarted_) {
+        if (std::uncaught_exceptions() == 0) {
+            mouseHide();
+            textAttr(settings.startAttr);
+            {
+                WholeWidth whole;
+                setWindow(1, 1, screenCols(), screenRows());
+                clearWindow();
+            }
+            showCursor();
+            terminal.present();
+        }
+        stopTerminal();
+    }
+    levels_.clear();
+    if (!workDirMade_) return;
+    if (!runPaths.startDir.empty()) changeDir(runPaths.startDir.c_str());
+    removeWorkDir();
+}

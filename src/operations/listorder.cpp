@@ -1,0 +1,116 @@
+#include "operations/listorder.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "catalogue/entries.h"
+#include "dialogs/menu.h"
+#include "listscreen/listscreen.h"
+#include "mouse/screens.h"
+#include "operations/marking.h"
+
+namespace {
+
+// The menu's letters, in the order of SortKey.
+constexpr char kSortLetters[] = "ANESDMR";
+constexpr const char* kSortItems[] = {" Archive order", " Name", " Extension", " Size",
+                                      " Date", " Method", " diRectory"};
+static_assert(std::size(kSortItems) == std::size(kSortLetters) - 1);
+constexpr size_t kSortItemColumns = 18;
+
+// The items, the present order's with an arrow for its direction.
+std::string sortItem(size_t key, const Arrangement& present) {
+    std::string item = kSortItems[key];
+    item.resize(kSortItemColumns - 2, ' ');
+    const bool chosen = static_cast<size_t>(present.sortKey) == key;
+    item += chosen ? (present.reversed ? '\x19' : '\x18') : ' ';
+    item += ' ';
+    return item;
+}
+
+// The rows in a new arrangement, the screen drawn anew: a shorter list
+// leaves no rows of the old one below it.
+void showArranged(const Arrangement& arrangement) {
+    listView.arrange(arrangement);
+    drawScreen();
+}
+
+// The filter typed last, offered again.
+PatternField filterPattern;
+
+}  // namespace
+
+void sortMenu() {
+    const Arrangement& present = listView.arrangement();
+    std::string texts[std::size(kSortItems)];
+    const char* items[std::size(kSortItems)];
+    for (size_t key = 0; key < std::size(kSortItems); ++key) {
+        texts[key] = sortItem(key, present);
+        items[key] = texts[key].c_str();
+    }
+    const MenuPlace& place = kSortMenuPlace;
+    const uint8_t chosen = pickMenu(place.left, place.top, place.right, place.bottom, kSortLetters, place.count,
+                                    MouseScreen::SortMenu, items);
+    const std::string letters = kSortLetters;
+    const size_t at = letters.find(static_cast<char>(chosen));
+    if (chosen == 'z' || at == std::string::npos) return;
+    Arrangement next = present;
+    const auto key = static_cast<SortKey>(at);
+    next.reversed = key == present.sortKey ? !present.reversed : false;
+    next.sortKey = key;
+    showArranged(next);
+}
+
+void filterList() {
+    const std::optional<std::string> pattern = askPattern("Show only:", filterPattern);
+    if (!pattern || *pattern == listView.arrangement().filter) return;
+    Arrangement next = listView.arrangement();
+    next.filter = *pattern;
+    showArranged(next);
+}
+
+void toggleFolders() {
+    Arrangement next = listView.arrangement();
+    next.folders = !next.folders;
+    int32_t member = listView.current();
+    if (const FolderRow* folder = listView.folderAt(listView.currentRow()); folder && !folder->members.empty())
+        member = folder->members.front();
+    if (next.folders) next.folder = member >= 0 ? listView.shown()[member].dirPath : std::string();
+    listView.arrange(next);
+    if (member >= 0 && listView.rowOf(member) >= 0) listView.select(listView.rowOf(member));
+    drawScreen();
+}
+
+namespace {
+
+// By value: a directory's row that names the level goes with the old rows.
+void showLevel(std::string folder, const std::string& highlighted) {
+    Arrangement next = listView.arrangement();
+    next.folder = std::move(folder);
+    listView.arrange(next);
+    listView.select(std::max(listView.rowOfFolder(highlighted), int32_t{0}));
+    drawScreen();
+}
+
+}  // namespace
+
+bool enterFolderRow() {
+    const FolderRow* folder = listView.folderAt(listView.currentRow());
+    if (!folder) return false;
+    if (folder->parent)
+        folderUp();
+    else
+        showLevel(folder->path, std::string());
+    return true;
+}
+
+void folderUp() {
+    const Arrangement& present = listView.arrangement();
+    if (!present.folders || present.folder.empty()) return;
+    const std::string left = present.folder;
+    const size_t sep = left.rfind('\\');
+    showLevel(sep == std::string::npos ? std::string() : left.substr(0, sep), left);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// One archive open in the browser: the one the command line named, or an
+// archive among its members opened inside it, which is a copy extracted
+// into the work directory and only read.
+#include <optional>
+#include <string>
+
+#include "catalogue/entries.h"
+
+struct OpenArchive {
+    Catalogue catalogue;
+    std::string path;       // absolute: what the archiver and the reader get
+    std::string shownPath;  // as the user knows it: argument 1 as typed, "OUTER.LZH > INNER.LZH" inside
+    // A member's copy: nothing is written to it (Delete and Add say so),
+    // and Extract offers the directory of `outermostPath`, the command
+    // line's archive, rather than the work directory the copy is in.
+    bool nested = false;
+    std::string outermostPath;
+    // --names: the encoding its names are read in; none: chosen from them.
+    std::optional<TextEncoding> namesIn;
+    // Set when the archive, read again after a change, yields nothing: the
+    // browse loop ends as after Esc, since there is nothing left to browse.
+    bool gone = false;
+};
+
+// Delete and Add on a nested archive: false, after a message box saying it
+// is only read, when `archive` is one.
+bool writable(const OpenArchive& archive, const char* refusedWhat);
+// The highlighted member; null for an empty list and for a row that holds
+// no member (a directory of the directory view).
+ArchiveEntry* currentEntry(OpenArchive& archive);

@@ -1,0 +1,365 @@
+// The list's orders through the browse loop: the sort menu, the filter and
+// the directory view, with the marks and the operations staying on members.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/browse.h"
+#include "catalogue/entries.h"
+#include "catalogue/reader.h"
+#include "listscreen/listscreen.h"
+#include "operations/opsfixture.h"
+#include "platform/keyboard.h"
+#include "support/headless.h"
+#include "support/lzhwriter.h"
+#include "support/screendump.h"
+
+namespace {
+
+void run(std::initializer_list<uint8_t> keys) {
+    scriptKeys(keys);
+    scriptKey(Key::Esc);
+    browseLoop(testSession);
+}
+
+void typeText(const std::string& text) {
+    for (char c : text) scriptKey(static_cast<uint8_t>(c));
+}
+
+// The names on the rows shown, top to bottom, up to the first blank row.
+std::vector<std::string> shownNames() {
+    std::vector<std::string> names;
+    for (int row = 2; row < screenRows(); ++row) {
+        std::string name = rowText(row, 3, 17);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        if (name.empty()) break;
+        names.push_back(name);
+    }
+    return names;
+}
+
+const std::string kPath = "C:\\ARC\\X.LZH";
+
+// '/' and `pattern` in place of the text offered.
+void filterBy(const std::string& pattern) {
+    scriptKeys({'/', Key::End});
+    for (int i = 0; i < 60; ++i) scriptKey(Key::Backspace);
+    typeText(pattern);
+    scriptKey(Key::Enter);
+}
+
+std::string pathLine() {
+    std::string text = rowText(screenRows());
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// A member with the fields the orders sort by; the day of March 1993.
+EntrySpec entryOf(const std::string& name, const std::string& dir, uint64_t size, int day, const std::string& method) {
+    EntrySpec e{name};
+    e.dirPath = dir;
+    e.originalSize = size;
+    e.date = static_cast<uint16_t>((13 << 9) | (3 << 5) | day);
+    e.method = method;
+    return e;
+}
+
+class ListOrderTest : public OperationsTest {
+protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        showEntries({entryOf("b.txt", "DOCS", 300, 2, "-lh5-"), entryOf("A.DOC", "", 100, 3, "-lh0-"),
+                     entryOf("C.TXT", "ART", 200, 1, "-lh1-"), entryOf("a.bat", "DOCS", 100, 9, "-lh5-")});
+    }
+};
+
+struct SortCase {
+    std::vector<uint8_t> keys;
+    std::vector<std::string> names;
+    std::string said;  // at the right of the path line
+};
+
+TEST_F(ListOrderTest, EachSortKeyOrdersTheRowsAndTheSameKeyAgainReverses) {
+    const SortCase cases[] = {
+        {{'n'}, {"a.bat", "A.DOC", "b.txt", "C.TXT"}, "By name"},
+        {{'n', 'n'}, {"C.TXT", "b.txt", "A.DOC", "a.bat"}, "By name, reversed"},
+        {{'e'}, {"a.bat", "A.DOC", "b.txt", "C.TXT"}, "By extension"},
+        // Equal sizes keep archive order, reversed too.
+        {{'s'}, {"A.DOC", "a.bat", "C.TXT", "b.txt"}, "By size"},
+        {{'s', 's'}, {"b.txt", "C.TXT", "A.DOC", "a.bat"}, "By size, reversed"},
+        {{'d'}, {"C.TXT", "b.txt", "A.DOC", "a.bat"}, "By date"},
+        {{'m'}, {"A.DOC", "C.TXT", "b.txt", "a.bat"}, "By method"},
+        {{'r'}, {"A.DOC", "C.TXT", "a.bat", "b.txt"}, "By directory"},
+        {{'a'}, {"a.bat", "C.TXT", "A.DOC", "b.txt"}, "By archive order, reversed"},
+        {{'a', 'a'}, {"b.txt", "A.DOC", "C.TXT", "a.bat"}, ""},
+        // Archive order again after another: as at the start.
+        {{'n', 'a'}, {"b.txt", "A.DOC", "C.TXT", "a.bat"}, ""},
+    };
+    for (const SortCase& c : cases) {
+        listView.arrange(Arrangement{});
+        drawScreen();
+        for (uint8_t letter : c.keys) scriptKeys({Key::AltS, letter});
+        run({});
+        EXPECT_EQ(shownNames(), c.names) << c.said;
+        const std::string line = pathLine();
+        EXPECT_EQ(line.substr(0, kPath.size()), kPath) << c.said;
+        EXPECT_EQ(line.substr(line.size() - c.said.size()), c.said);
+        if (c.said.empty()) {
+            EXPECT_EQ(line, kPath);
+        }
+    }
+}
+
+TEST_F(ListOrderTest, TheHighlightAndTheMarksStayOnTheirMembers) {
+    // Marks on b.txt and C.TXT, the highlight on a.bat.
+    run({Key::Space, Key::Down, Key::Space, Key::Down});
+    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
+    run({Key::AltS, 'n'});
+    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
+    EXPECT_EQ(rowText(listView.currentRow() + 2, 3, 7), "a.bat");
+    const std::vector<std::string> marked = {"\u00A0", "\u00A0", "►", "►"};  // a.bat A.DOC b.txt C.TXT
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(rowText(row + 2, 2, 2), marked[row]) << row;
+    // Marking in the sorted list marks that member; extraction takes the
+    // marked in archive order whatever the order shown.
+    run({Key::Home, Key::Space});
+    EXPECT_TRUE(isMarked(&catalogue[3]));
+    scriptKeys({Key::AltX, 'M', Key::Enter, ' '});
+    run({});
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_EQ(children.runs[0].listFileBytes, "DOCS\\b.txt ART\\C.TXT DOCS\\a.bat ");
+}
+
+// The quick search walks the rows as shown: by extension a.bat comes
+// before A.DOC, which archive order has first.
+TEST_F(ListOrderTest, TheQuickSearchFindsInTheOrderShown) {
+    run({Key::AltS, 'e', Key::Home, 'a', Key::Enter});
+    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
+    run({'a', Key::Tab, Key::Enter});
+    EXPECT_EQ(catalogue[listView.current()].name, std::string("A.DOC"));
+    EXPECT_EQ(listView.currentRow(), 1);
+}
+
+TEST_F(ListOrderTest, TheFilterShowsOnlyItsMatchesAndAnEmptyPatternShowsAll) {
+    filterBy("*.txt");
+    run({});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"b.txt", "C.TXT"}));
+    EXPECT_EQ(pathLine().substr(pathLine().size() - 10), "Only *.txt");
+    // Rows below the last match are blank, not what was there before.
+    EXPECT_EQ(rowText(4, 2, 79), std::string(78, ' '));
+    // Mark all marks what is shown; All still extracts the whole archive.
+    run({Key::CtrlRight});
+    EXPECT_TRUE(isMarked(&catalogue[0]) && isMarked(&catalogue[2]));
+    EXPECT_FALSE(isMarked(&catalogue[1]) || isMarked(&catalogue[3]));
+    scriptKeys({Key::AltX, 'A', Key::Enter, ' '});
+    run({});
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_EQ(children.runs[0].argv.back(), "*.*");
+    // A directory's pattern, then none: every member again.
+    filterBy("DOCS\\*.*");
+    run({});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"b.txt", "a.bat"}));
+    filterBy("");
+    run({});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"b.txt", "A.DOC", "C.TXT", "a.bat"}));
+    EXPECT_EQ(pathLine(), kPath);
+    // Unmarking all clears the marks out of sight too.
+    filterBy("*.DOC");
+    run({Key::CtrlLeft});
+    for (const ArchiveEntry& entry : catalogue) EXPECT_FALSE(isMarked(&entry)) << entry.name;
+}
+
+// Delete takes the marked members, hidden ones too: its question says how
+// many of them are out of sight.
+TEST_F(ListOrderTest, TheDeleteQuestionCountsTheMarkedOutOfSight) {
+    headless.recordScreens = true;
+    const struct {
+        const char* pattern;
+        const char* said;
+    } cases[] = {
+        {"*.DOC", "Deleting Marked Files, 3 not shown, from X.LZH."},
+        {"", "Deleting Marked Files from X.LZH."},
+    };
+    for (const auto& c : cases) {
+        for (ArchiveEntry& entry : catalogue) entry.markChar = kMarkedChar;
+        filterBy(c.pattern);
+        headless.screensAtWaits.clear();
+        run({Key::Down, Key::F2, Key::Esc});
+        bool said = false;
+        for (const std::string& screen : headless.screensAtWaits) said = said || screen.find(c.said) != std::string::npos;
+        EXPECT_TRUE(said) << c.said;
+    }
+    EXPECT_TRUE(children.runs.empty());
+}
+
+TEST_F(ListOrderTest, AFilterThatMatchesNothingLeavesNoMemberToActOn) {
+    filterBy("*.ZIP");
+    run({Key::Space, Key::Enter, Key::F7});
+    EXPECT_TRUE(shownNames().empty());
+    for (const ArchiveEntry& entry : catalogue) EXPECT_FALSE(isMarked(&entry)) << entry.name;
+    EXPECT_TRUE(children.runs.empty());
+}
+
+// A tree two levels deep, and its directory's own entry.
+class FolderViewTest : public OperationsTest {
+protected:
+    // With `dirEntry`, DOCS\SUB's own entry after X.TXT.
+    void showTree(bool dirEntry) {
+        std::vector<EntrySpec> entries = {entryOf("A.TXT", "", 1, 1, "-lh5-"), entryOf("READ.ME", "DOCS", 1, 1, "-lh5-"),
+                                        entryOf("X.TXT", "DOCS\\SUB", 1, 1, "-lh5-"),
+                                        entryOf("Y.TXT", "DOCS\\SUB", 1, 1, "-lh5-"), entryOf("M.C", "SRC", 1, 1, "-lh5-")};
+        if (dirEntry) entries.insert(entries.begin() + 3, entryOf("", "DOCS\\SUB", 0, 1, "-lhd-"));
+        showEntries(entries);
+    }
+};
+
+TEST_F(FolderViewTest, EnterGoesDownDotDotAndBackspaceGoUp) {
+    showTree(true);
+    run({Key::AltT});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"DOCS", "SRC", "A.TXT"}));
+    EXPECT_EQ(rowText(2, 18, 35), "   <DIR> 4 members");
+    EXPECT_EQ(rowText(3, 18, 34), "   <DIR> 1 member");
+    EXPECT_EQ(pathLine(), kPath + "\\");
+    EXPECT_EQ(catalogue[listView.current()].name, std::string("A.TXT")) << "the highlight stays on its member";
+    const std::vector<uint8_t> up[] = {{Key::Enter}, {Key::Backspace}};
+    for (const std::vector<uint8_t>& keys : up) {
+        run({Key::Home, Key::Enter});
+        EXPECT_EQ(shownNames(), (std::vector<std::string>{"..", "SUB", "READ.ME"}));
+        EXPECT_EQ(pathLine(), kPath + "\\DOCS\\");
+        run({Key::Down, Key::Enter});
+        EXPECT_EQ(shownNames(), (std::vector<std::string>{"..", "X.TXT", "Y.TXT"}));
+        EXPECT_EQ(pathLine(), kPath + "\\DOCS\\SUB\\");
+        run({Key::Home});
+        for (uint8_t key : keys) scriptKey(key);
+        run({});
+        EXPECT_EQ(pathLine(), kPath + "\\DOCS\\");
+        EXPECT_EQ(rowText(listView.currentRow() + 2, 3, 5), "SUB") << "back on the directory it left";
+        run({Key::Backspace});
+        EXPECT_EQ(pathLine(), kPath + "\\");
+    }
+    // Backspace at the top changes nothing.
+    run({Key::Backspace});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"DOCS", "SRC", "A.TXT"}));
+}
+
+TEST_F(FolderViewTest, ADirectorysRowMarksAndExtractsItsMembers) {
+    showTree(false);
+    // Into DOCS, SUB marked: its two files.
+    run({Key::AltT, Key::Home, Key::Enter, Key::Down, Key::Space});
+    for (int32_t i : {2, 3}) EXPECT_TRUE(isMarked(&catalogue[i])) << i;
+    EXPECT_FALSE(isMarked(&catalogue[1]));
+    EXPECT_EQ(rowText(3, 2, 2), "►");
+    scriptKeys({Key::AltX, 'M', Key::Enter, ' '});
+    run({});
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_EQ(children.runs[0].listFileBytes, "DOCS\\SUB\\X.TXT DOCS\\SUB\\Y.TXT ");
+    // The highlighted directory extracted: every member under it.
+    children.runs.clear();
+    run({Key::Home, Key::Space});
+    EXPECT_FALSE(isMarked(&catalogue[1])) << "\"..\" marks nothing";
+    scriptKeys({Key::Backspace, Key::Down, Key::AltX, 'H', Key::Enter, ' '});
+    run({});
+    ASSERT_EQ(children.runs.size(), 1u);
+    EXPECT_EQ(children.runs[0].listFileBytes, "SRC\\M.C ");
+    // Unmarking a directory's row unmarks all under it.
+    run({Key::Home, Key::Left});
+    for (const ArchiveEntry& entry : catalogue) EXPECT_FALSE(isMarked(&entry)) << entry.name;
+}
+
+TEST_F(FolderViewTest, AltTAgainReturnsToTheWholeListOnTheSameMember) {
+    showTree(true);
+    run({Key::AltT, Key::Home, Key::Enter, Key::End});
+    EXPECT_EQ(catalogue[listView.current()].name, std::string("READ.ME"));
+    run({Key::AltT});
+    EXPECT_EQ(listView.rowCount(), 6);
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"A.TXT", "READ.ME", "X.TXT"})) << "to the directory's entry";
+    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(pathLine(), kPath);
+    // From a directory's row: its first member.
+    run({Key::AltT, Key::Home, Key::Down, Key::AltT});
+    EXPECT_EQ(listView.currentRow(), 2);
+}
+
+TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsName) {
+    showTree(true);
+    run({Key::AltT, Key::End, 'S', Key::Enter});
+    EXPECT_EQ(listView.currentRow(), 2) << "from the highlight on: A.TXT's row has no S";
+    run({Key::Home, 'S', Key::Enter});
+    ASSERT_NE(listView.folderAt(listView.currentRow()), nullptr);
+    EXPECT_EQ(listView.folderAt(listView.currentRow())->name, "SRC");
+    run({Key::AltT, Key::AltS, 'n'});
+    const std::vector<int32_t> byName = {0, 5, 1, 3, 2, 4};  // A.TXT M.C READ.ME (SUB) X.TXT Y.TXT
+    for (int32_t row = 0; row < 6; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
+}
+
+// Delete says how a directory's members go instead (the message box waits
+// for a key).
+// A level shows the members under its directories' rows too; those of
+// the levels above are out of sight.
+TEST_F(FolderViewTest, TheMarkedOutOfSightAreThoseOfOtherLevels) {
+    showTree(false);
+    run({Key::CtrlRight});
+    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    run({Key::AltT});
+    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    run({Key::Home, Key::Enter});
+    EXPECT_EQ(listView.markedOutOfSight(), 2) << "A.TXT and SRC\\M.C";
+}
+
+TEST_F(FolderViewTest, RunAndDeleteOnADirectorysRowDoNothing) {
+    showTree(true);
+    headless.recordScreens = true;
+    headless.screensAtWaits.clear();
+    run({Key::AltT, Key::Home, Key::F7, Key::AltR, Key::F2, ' ', Key::F3});
+    EXPECT_TRUE(children.runs.empty());
+    EXPECT_EQ(catalogue.count(), 6);
+    bool said = false;
+    for (const auto& screen : headless.screensAtWaits) said = said || screen.find("Mark a directory to delete its members.") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// Twenty thousand members of a generated archive: sorted, filtered and
+// sorted back with the marks on the same members.
+TEST_F(ListOrderTest, TwentyThousandMembersKeepTheirMarksThroughTheOrders) {
+    constexpr int kCount = 20000;
+    std::vector<LzhMember> members;
+    for (int i = 0; i < kCount; ++i) {
+        LzhMember m;
+        char name[32];
+        std::snprintf(name, sizeof name, "F%05d.%s", (i * 7919) % kCount, i % 3 ? "DAT" : "TXT");
+        m.name = name;
+        m.dir = i % 2 ? "ODD" : "";
+        m.data = std::string(static_cast<size_t>(i % 50), 'x');
+        members.push_back(m);
+    }
+    ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
+    catalogue.clear();
+    ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
+    ASSERT_EQ(catalogue.count(), kCount);
+    listView.showFromFirst();
+    for (int32_t i = 0; i < kCount; i += 13) catalogue[i].markChar = kMarkedChar;
+    // Sorted by name: the rows run F00000, F00001, ...
+    run({Key::AltS, 'n'});
+    for (int32_t row = 0; row < kCount; ++row) {
+        const int32_t index = listView.memberAt(row);
+        char name[32];
+        std::snprintf(name, sizeof name, "F%05d.", row);
+        ASSERT_EQ(std::string(catalogue[index].name).substr(0, 7), name) << row;
+        ASSERT_EQ(isMarked(&catalogue[index]), index % 13 == 0) << row;
+    }
+    filterBy("*.TXT");
+    run({Key::AltS, 's'});
+    ASSERT_EQ(listView.rowCount(), (kCount + 2) / 3);
+    for (int32_t row = 1; row <= listView.lastRow(); ++row)
+        ASSERT_LE(catalogue[listView.memberAt(row - 1)].originalSize, catalogue[listView.memberAt(row)].originalSize);
+    run({Key::End, Key::Right});
+    const int32_t lastShown = listView.current();
+    filterBy("");
+    run({Key::AltS, 'a'});
+    EXPECT_EQ(listView.memberAt(1234), 1234);
+    int32_t marks = 0;
+    for (int32_t i = 0; i < kCount; ++i) marks += isMarked(&catalogue[i]);
+    EXPECT_EQ(marks, (kCount + 12) / 13 + (lastShown % 13 != 0));
+    EXPECT_TRUE(isMarked(&catalogue[lastShown]));
+}
+
+}  // namespace
