@@ -192,7 +192,7 @@ bool SourceCollector::take(SourceKind kind, const std::string& hostPath, const s
     if (parts.empty()) return false;
     std::string text = joinText(parts);
     if (seen_.contains(text)) return false;
-    SourceFile file{kind, hostPath, std::move(text), {}, {}, info};
+    SourceFile file{kind, hostPath, std::move(text), {}, {}, stampOf(info)};
     if (!takeBytes(file, parts, linkTarget)) {
         seen_.insert(refused_.emplace_back(std::move(file.text)));
         return false;
@@ -217,7 +217,7 @@ bool SourceCollector::takeBytes(SourceFile& file, const std::vector<std::string>
                 why = "a directory name with the byte 0xFF cannot be stored";
                 bytes.reset();
             } else {
-                file.directories.push_back(*bytes);
+                file.directories.append(*bytes).append(1, '\xFF');
             }
         }
         if (!bytes) {
@@ -238,6 +238,16 @@ bool SourceCollector::takeBytes(SourceFile& file, const std::vector<std::string>
 }
 
 }  // namespace
+
+std::vector<std::string> directoriesOf(const SourceFile& file) {
+    std::vector<std::string> out;
+    for (size_t from = 0; from < file.directories.size();) {
+        const size_t end = file.directories.find('\xFF', from);
+        out.push_back(file.directories.substr(from, end - from));
+        from = end + 1;
+    }
+    return out;
+}
 
 void collectSources(const std::vector<std::string>& words, const SourceOptions& options, SourceWalk& out) {
     SourceCollector collector(options, out);

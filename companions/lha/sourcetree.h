@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "filestamp.h"
 #include "platform/textcodec.h"
 
 enum class SourceKind { File, Directory, Link };
@@ -19,12 +20,16 @@ struct SourceFile {
     // The member path as lines show it and members are matched by: the
     // components in UTF-8 (the file system's bytes for raw names) joined by '\'.
     std::string text;
-    // The stored bytes: the directories above, and the name (empty for a
-    // directory member, "name|target" for a link).
-    std::vector<std::string> directories;
+    // The stored bytes: the directories above, each followed by 0xFF (which
+    // no stored directory name holds), and the name (empty for a directory
+    // member, "name|target" for a link).
+    std::string directories;
     std::string name;
-    struct stat info;  // lstat at the walk
+    FileStamp info;  // lstat at the walk
 };
+
+// The stored directories one by one.
+std::vector<std::string> directoriesOf(const SourceFile& file);
 
 struct SourceOptions {
     std::string base;                      // "" or a directory ending in '/'
