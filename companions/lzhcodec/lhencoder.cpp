@@ -18,8 +18,10 @@ LhFormat formatOf(LhEncodeMethod method) {
     return {m.windowBits, m.distanceCodes, m.distanceCountBits};
 }
 
-// The default's blocks are made of pieces of this many commands.
+// The default's blocks are made of pieces of this many commands, several
+// weighed at once first.
 constexpr size_t kBlockPiece = 1024;
+constexpr size_t kPiecesAtOnce[] = {4, 2};
 constexpr size_t kSegment = size_t{1} << 20;
 // The best effort's segments are parsed in parallel, as many at once as
 // there are threads (the output does not depend on how many).
@@ -142,32 +144,40 @@ size_t LhEncoder::State::writePlanned(bool all) {
 
 // The default's blocks: the commands are taken a piece at a time, and a
 // piece joins the block before it unless it codes smaller under a table of
-// its own, tables counted. The last block stays open for the next segment's
-// commands until the end.
+// its own, tables counted. Four pieces, then two, are tried at once first:
+// most join, and the test of several costs what one piece's does. The last
+// block stays open for the next segment's commands until the end.
 size_t LhEncoder::State::writeJoined(bool all) {
     size_t start = 0, end = 0;
     LhCounts open;
     uint64_t openBits = 0;
+    LhCounts piece;
+    uint64_t pieceBits = 0;
+    // Weighs the `count` commands from `end` apart and, if there is an open
+    // block with room, joined to it; joins them where that is smaller.
+    auto joins = [&](size_t count) {
+        piece = LhCounts();
+        piece.add(tokens.data() + end, count);
+        pieceBits = lhBlockBits(format, piece);
+        if (end == start || end - start + count > kLhMaxBlockCommands) return false;
+        LhCounts joined = open;
+        joined.add(piece);
+        const uint64_t joinedBits = lhBlockBits(format, joined);
+        if (joinedBits > openBits + pieceBits) return false;
+        open = joined;
+        openBits = joinedBits;
+        end += count;
+        return true;
+    };
     while (end < tokens.size()) {
+        if (end > start && std::any_of(std::begin(kPiecesAtOnce), std::end(kPiecesAtOnce), [&](size_t k) {
+                return tokens.size() - end >= k * kBlockPiece && joins(k * kBlockPiece);
+            }))
+            continue;
         const size_t n = std::min(kBlockPiece, tokens.size() - end);
-        LhCounts piece;
-        piece.add(tokens.data() + end, n);
-        const uint64_t pieceBits = lhBlockBits(format, piece);
-        if (end > start) {
-            if (end - start + n <= kLhMaxBlockCommands) {
-                LhCounts joined = open;
-                joined.add(piece);
-                const uint64_t joinedBits = lhBlockBits(format, joined);
-                if (joinedBits <= openBits + pieceBits) {
-                    open = joined;
-                    openBits = joinedBits;
-                    end += n;
-                    continue;
-                }
-            }
-            lhWriteBlock(bits, format, tokens.data() + start, end - start);
-            start = end;
-        }
+        if (joins(n)) continue;
+        if (end > start) lhWriteBlock(bits, format, tokens.data() + start, end - start);
+        start = end;
         open = piece;
         openBits = pieceBits;
         end += n;

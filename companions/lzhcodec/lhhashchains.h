@@ -8,12 +8,26 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lhblockwriter.h"
 
-// How long the strings at a and b agree, up to `most` bytes.
+// How long the strings at a and b agree, up to `most` bytes: sixteen bytes
+// a step where the processor has them (long matches are compared again and
+// again), then eight.
 inline unsigned lhMatchLength(const uint8_t* a, const uint8_t* b, unsigned most) {
     unsigned n = 0;
+#if defined(__SSE2__)
+    while (n + 16 <= most) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + n));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + n));
+        if (const unsigned differ = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) ^ 0xFFFFu)
+            return n + unsigned(__builtin_ctz(differ));
+        n += 16;
+    }
+#endif
     while (n + 8 <= most) {
         uint64_t x, y;
         std::memcpy(&x, a + n, 8);
@@ -55,7 +69,9 @@ public:
 
 private:
     unsigned matchesNear(size_t at, unsigned most, LhMatch* out) const;
-    static constexpr unsigned kHash3Bits = 14, kHash4Bits = 16;
+    // As many slots for the nearest 3-byte match as heads of chains: fewer
+    // of them shared, more of the nearest short matches kept.
+    static constexpr unsigned kHash3Bits = 16, kHash4Bits = 16;
     // A link is the distance back to the position before with the same
     // hash, 0 for none or too far: two bytes, so that the links of an 8 KiB
     // window stay in the first-level cache with the window's bytes. A slot

@@ -11,17 +11,15 @@ namespace {
 constexpr unsigned kScale = 16;
 constexpr size_t kStretch = size_t{32} << 10;  // bytes parsed under one set of prices
 
-// How hard the search is: candidates on a chain where no match found so far
-// reaches, and where one does (a match from here must beat it, and the
-// bytes after it are searched anyway); the length of a match taken whole,
-// and how many positions after it are looked at first. The time goes into
-// the positions searched more than into the walks, so the 8 KiB window,
-// whose walks are short, takes long matches sooner.
-struct Search {
-    unsigned chain, chainInside, nice, ahead;
-};
-constexpr Search kSmallWindow{96, 16, 14, 1}, kLargeWindow{64, 16, 24, 2};
-constexpr unsigned kMostChain = std::max(kSmallWindow.chain, kLargeWindow.chain);
+// How hard the search is. Where no match found so far reaches, a long walk
+// (it is cheap: most candidates part at the first byte compared); where one
+// does, a short one, as a match from here must beat it. A match of `nice`
+// bytes is taken whole once the position after it has been searched too,
+// and the bytes it covers are not: the time goes into the positions
+// searched more than into the walks, and the 8 KiB window, whose shorter
+// matches part sooner, takes them whole sooner.
+constexpr unsigned kChain = 256, kChainInside = 20, kAhead = 1;
+constexpr unsigned kNiceSmallWindow = 14, kNice = 24;
 
 // Bits of a code seen `count` times in `total`, in sixteenths; an unused
 // one as if seen half a time.
@@ -66,14 +64,16 @@ void LhNearPrices::follow(const LhCounts& fresh) {
 void lhParseNearOptimal(const uint8_t* data, size_t history, size_t size, unsigned windowBits, LhNearPrices& prices,
                         std::vector<LhToken>& out) {
     const size_t window = size_t{1} << windowBits;
-    const Search search = windowBits <= 13 ? kSmallWindow : kLargeWindow;
+    const unsigned nice = windowBits <= 13 ? kNiceSmallWindow : kNice;
     LhHashChains chains(data, size, windowBits);
     for (size_t at = history > window ? history - window : 0; at < history; ++at) chains.insert(at);
 
-    std::vector<Step> steps(kStretch + 1);
+    // A small member's stretch is the member.
+    const size_t longest = std::min(kStretch, size - history);
+    std::vector<Step> steps(longest + 1);
     // Where a match taken whole ends: searched even inside another.
-    std::vector<uint8_t> landing(kStretch + 1);
-    LhMatch found[kMostChain + 1];
+    std::vector<uint8_t> landing(longest + 1);
+    LhMatch found[kChain + 1];
     const uint32_t* lengthPrice = prices.code + 256 - kLhMinMatch;
     for (size_t from = history; from < size;) {
         const size_t n = std::min(kStretch, size - from);
@@ -92,17 +92,17 @@ void lhParseNearOptimal(const uint8_t* data, size_t history, size_t size, unsign
             steps[i + 1] = std::min(steps[i + 1], step(here + prices.code[data[at]], 1, 0));
             const unsigned room = unsigned(std::min<size_t>(kLhMaxMatch, n - i));
             const unsigned count =
-                chains.matchesThenInsert(at, room, reach > i ? search.chainInside : search.chain, found);
+                chains.matchesThenInsert(at, room, reach > i ? kChainInside : kChain, found);
             if (count == 0) continue;
             reach = std::max(reach, i + found[count - 1].length);
-            if (const LhMatch& longest = found[count - 1]; longest.length >= search.nice) {
+            if (const LhMatch& longest = found[count - 1]; longest.length >= nice) {
                 const unsigned offset = longest.distance - 1;
                 steps[i + longest.length] =
                     std::min(steps[i + longest.length],
                              step(here + prices.distance[lhDistanceCode(offset)] + lengthPrice[longest.length],
                                   longest.length, offset));
                 landing[i + longest.length] = 1;
-                if (i + longest.length > skipTo) skipTo = i + longest.length, skipFrom = i + 1 + search.ahead;
+                if (i + longest.length > skipTo) skipTo = i + longest.length, skipFrom = i + 1 + kAhead;
                 continue;
             }
             Step* const to = steps.data() + i;

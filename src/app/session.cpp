@@ -122,6 +122,9 @@ Session::~Session() {
         }
         stopTerminal();
     }
+    // The list view is left showing none of the catalogues that go.
+    for (const Level& level : levels_)
+        if (&listView.shown() == &level.archive->catalogue) listView = ListView{};
     levels_.clear();
     if (!workDirMade_) return;
     if (!runPaths.startDir.empty()) changeDir(runPaths.startDir.c_str());

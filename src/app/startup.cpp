@@ -29,6 +29,7 @@
 #include "platform/decimal.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "platform/shellword.h"
 #include "platform/terminal.h"
 #include "operations/runpaths.h"
 
@@ -117,7 +118,7 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
     std::string why;
     if (!session.startScreen(why)) {
         std::fprintf(stderr, "%s: %s; %s --list %s prints the members without a full screen\n", program, why.c_str(),
-                     program, argv[1]);
+                     shellWord(program).c_str(), shellWord(argv[1]).c_str());
         return false;
     }
     // Made absolute before the work directory is entered.

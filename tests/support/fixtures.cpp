@@ -7,7 +7,9 @@
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 
-Session testSession;
+// Never destroyed: its end would reach the list view, which the program's
+// own globals may have destroyed before it at exit.
+Session& testSession = *new Session;
 OpenArchive& shownArchive = testSession.open("", "");
 Catalogue& catalogue = shownArchive.catalogue;
 

@@ -11,7 +11,7 @@
 
 // The session the tests browse in, and the archive at its bottom: the
 // entry lists below fill its catalogue, which the list screen shows.
-extern Session testSession;
+extern Session& testSession;
 extern OpenArchive& shownArchive;
 extern Catalogue& catalogue;
 
