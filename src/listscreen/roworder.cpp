@@ -44,8 +44,23 @@ int32_t RowOrder::rowOfFolder(const std::string& path) const {
     return -1;
 }
 
-std::string parentFolder(const std::string& folder) {
-    const size_t sep = folder.rfind('\\');
+size_t firstSeparator(std::string_view path, TextEncoding encoding) {
+    if (encoding != TextEncoding::ShiftJis) return path.find('\\');
+    for (size_t at = 0; at < path.size(); at += shiftJisCharLength(path, at))
+        if (path[at] == '\\') return at;
+    return std::string_view::npos;
+}
+
+size_t lastSeparator(std::string_view path, TextEncoding encoding) {
+    if (encoding != TextEncoding::ShiftJis) return path.rfind('\\');
+    size_t last = std::string_view::npos;
+    for (size_t at = 0; at < path.size(); at += shiftJisCharLength(path, at))
+        if (path[at] == '\\') last = at;
+    return last;
+}
+
+std::string parentFolder(const std::string& folder, TextEncoding encoding) {
+    const size_t sep = lastSeparator(folder, encoding);
     return sep == std::string::npos ? std::string() : folder.substr(0, sep);
 }
 
@@ -91,14 +106,14 @@ struct SortEntry {
 
 // A directory's own entry has no name: it goes by its directory's, as a
 // pattern matches it.
-const char* sortName(const ArchiveEntry& entry) {
+const char* sortName(const ArchiveEntry& entry, TextEncoding encoding) {
     if (entry.name[0]) return entry.name;
-    const char* sep = std::strrchr(entry.dirPath, '\\');
-    return sep ? sep + 1 : entry.dirPath;
+    const size_t sep = lastSeparator(entry.dirPath, encoding);
+    return sep == std::string_view::npos ? entry.dirPath : entry.dirPath + sep + 1;
 }
 
-SortEntry sortEntry(const ArchiveEntry& entry, SortKey key, int32_t index) {
-    const char* name = sortName(entry);
+SortEntry sortEntry(const ArchiveEntry& entry, SortKey key, int32_t index, TextEncoding encoding) {
+    const char* name = sortName(entry, encoding);
     switch (key) {
         case SortKey::Archive: break;
         case SortKey::Name: return {foldedPrefix(name), name, nullptr, index};
@@ -131,7 +146,7 @@ void sortMembers(const Catalogue& catalogue, const Arrangement& arrangement, std
     }
     std::vector<SortEntry> keyed;
     keyed.reserve(members.size());
-    for (int32_t index : members) keyed.push_back(sortEntry(catalogue[index], arrangement.sortKey, index));
+    for (int32_t index : members) keyed.push_back(sortEntry(catalogue[index], arrangement.sortKey, index, catalogue.nameEncoding()));
     if (arrangement.reversed)
         std::stable_sort(keyed.begin(), keyed.end(), [](const SortEntry& a, const SortEntry& b) { return sortsBefore(b, a); });
     else
@@ -165,7 +180,8 @@ RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement,
     const std::string& level = arrangement.folder;
     std::map<std::string, FolderRow, FoldedLess> below;
     std::vector<int32_t> files;
-    FolderRow up{"..", parentFolder(level), true, {}};
+    const TextEncoding encoding = catalogue.nameEncoding();
+    FolderRow up{"..", parentFolder(level, encoding), true, {}};
     for (int32_t index : members) {
         const ArchiveEntry& entry = catalogue[index];
         const std::string_view dir = entry.dirPath;
@@ -178,7 +194,7 @@ RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement,
             if (dir.size() <= level.size() || dir.substr(0, level.size()) != level || dir[level.size()] != '\\') continue;
             rest = dir.substr(level.size() + 1);
         }
-        const std::string name(rest.substr(0, rest.find('\\')));
+        const std::string name(rest.substr(0, firstSeparator(rest, encoding)));
         FolderRow& folder = below[name];
         if (folder.members.empty()) {
             folder.name = name;

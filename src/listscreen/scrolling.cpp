@@ -170,7 +170,7 @@ void ListView::showFromFirst() {
         // A level whose members all went is no directory any more: the
         // nearest level above that still holds members is shown.
         while (arrangement_.folders && !arrangement_.folder.empty() && membersShown().empty()) {
-            arrangement_.folder = parentFolder(arrangement_.folder);
+            arrangement_.folder = parentFolder(arrangement_.folder, shown().nameEncoding());
             rows_ = arrangeRows(shown(), arrangement_);
         }
     }

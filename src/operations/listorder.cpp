@@ -86,7 +86,7 @@ void toggleFolders() {
         next.folder = entry.dirPath;
         if (!entry.name[0] && entry.dirPath[0]) {
             ownFolder = entry.dirPath;
-            next.folder = parentFolder(ownFolder);
+            next.folder = parentFolder(ownFolder, listView.shown().nameEncoding());
         }
     } else if (next.folders) {
         next.folder.clear();
@@ -126,5 +126,5 @@ void folderUp() {
     const Arrangement& present = listView.arrangement();
     if (!present.folders || present.folder.empty()) return;
     const std::string left = present.folder;
-    showLevel(parentFolder(left), left);
+    showLevel(parentFolder(left, listView.shown().nameEncoding()), left);
 }

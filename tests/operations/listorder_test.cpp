@@ -10,6 +10,7 @@
 #include "listscreen/listscreen.h"
 #include "operations/opsfixture.h"
 #include "platform/keyboard.h"
+#include "platform/textcodec.h"
 #include "support/headless.h"
 #include "support/lzhwriter.h"
 #include "support/screendump.h"
@@ -333,6 +334,34 @@ TEST_F(FolderViewTest, AltTOnADirectorysEntryHighlightsItsRow) {
     EXPECT_EQ(folder->path, "DOCS\\SUB");
     run({Key::AltT});
     EXPECT_EQ(listView.currentRow(), 2) << "on the directory's first member";
+}
+
+// A Shift-JIS directory whose character ends in the byte of '\\' (ソ is
+// 83 5C) is one directory: its rows, its level and the level above split
+// only at separators of their own.
+TEST_F(FolderViewTest, AShiftJisDirectoryIsSplitAtItsSeparatorsOnly) {
+    const std::string soft = "\x83\x5C\x83\x74\x83\x67";  // ソフト
+    showEntries({entryOf("A.TXT", soft, 1, 1, "-lh5-"), entryOf("B.TXT", soft + "\\" + soft, 1, 1, "-lh5-"),
+                 entryOf("C.TXT", "", 1, 1, "-lh5-")});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    run({Key::Home, Key::AltT, Key::Backspace});
+    ASSERT_EQ(listView.rowCount(), 2);
+    ASSERT_NE(listView.folderAt(0), nullptr);
+    EXPECT_EQ(listView.folderAt(0)->name, soft);
+    EXPECT_EQ(listView.folderAt(0)->members.size(), 2u);
+    run({Key::Home, Key::Enter});
+    EXPECT_EQ(pathLine(), kPath + "\\ソフト\\");
+    ASSERT_EQ(listView.rowCount(), 3);  // "..", ソフト, A.TXT
+    ASSERT_NE(listView.folderAt(1), nullptr);
+    EXPECT_EQ(listView.folderAt(1)->path, soft + "\\" + soft);
+    run({Key::Down, Key::Enter});
+    EXPECT_EQ(listView.arrangement().folder, soft + "\\" + soft);
+    EXPECT_EQ(catalogue[listView.memberAt(1)].name, std::string("B.TXT"));
+    run({Key::Backspace});
+    EXPECT_EQ(listView.arrangement().folder, soft) << "up a level, not into half a character";
+    run({Key::Backspace});
+    EXPECT_EQ(listView.arrangement().folder, "");
+    EXPECT_EQ(listView.folderAt(listView.currentRow())->path, soft) << "back on the directory it left";
 }
 
 TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsName) {
