@@ -19,7 +19,7 @@ constexpr size_t kStretch = size_t{32} << 10;  // bytes parsed under one set of 
 // searched more than into the walks, and the 8 KiB window, whose shorter
 // matches part sooner, takes them whole sooner.
 constexpr unsigned kChain = 256, kChainInside = 20, kAhead = 1;
-constexpr unsigned kNiceSmallWindow = 14, kNice = 24;
+constexpr unsigned kNiceSmallWindow = 16, kNice = 28;
 
 // Bits of a code seen `count` times in `total`, in sixteenths; an unused
 // one as if seen half a time.
@@ -102,7 +102,13 @@ void lhParseNearOptimal(const uint8_t* data, size_t history, size_t size, unsign
                              step(here + prices.distance[lhDistanceCode(offset)] + lengthPrice[longest.length],
                                   longest.length, offset));
                 landing[i + longest.length] = 1;
-                if (i + longest.length > skipTo) skipTo = i + longest.length, skipFrom = i + 1 + kAhead;
+                // A position searched as the one after such a match does not
+                // put off the skip: in a long run of the longest matches
+                // every position would be searched.
+                if (i + longest.length > skipTo) {
+                    if (i >= skipFrom) skipFrom = i + 1 + kAhead;
+                    skipTo = i + longest.length;
+                }
                 continue;
             }
             Step* const to = steps.data() + i;
