@@ -194,7 +194,11 @@ RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement,
             if (dir.size() <= level.size() || dir.substr(0, level.size()) != level || dir[level.size()] != '\\') continue;
             rest = dir.substr(level.size() + 1);
         }
-        const std::string name(rest.substr(0, firstSeparator(rest, encoding)));
+        // An absolute path's first directory keeps its '\': a row of no
+        // name would be the top again.
+        const size_t lead = rest.starts_with('\\') ? 1 : 0;
+        const size_t cut = firstSeparator(rest.substr(lead), encoding);
+        const std::string name(rest.substr(0, cut == std::string_view::npos ? cut : cut + lead));
         FolderRow& folder = below[name];
         if (folder.members.empty()) {
             folder.name = name;

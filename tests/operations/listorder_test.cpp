@@ -336,6 +336,23 @@ TEST_F(FolderViewTest, AltTOnADirectorysEntryHighlightsItsRow) {
     EXPECT_EQ(listView.currentRow(), 2) << "on the directory's first member";
 }
 
+// An absolute path keeps its leading '\' in the catalogue: its first
+// directory is a row that Enter goes into, and ".." comes back to the top.
+TEST_F(FolderViewTest, AnAbsoluteDirectoryIsARowOfItsOwn) {
+    showEntries({entryOf("PASSWD", "\\ETC", 1, 1, "-lh5-"), entryOf("HOSTS", "\\ETC\\NET", 1, 1, "-lh5-"),
+                 entryOf("A.TXT", "", 1, 1, "-lh5-")});
+    run({Key::End, Key::AltT, Key::Home});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"\\ETC", "A.TXT"}));
+    EXPECT_EQ(rowText(2, 18, 35), "   <DIR> 2 members");
+    run({Key::Enter});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"..", "NET", "PASSWD"}));
+    run({Key::Down, Key::Enter});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"..", "HOSTS"}));
+    run({Key::Backspace, Key::Backspace});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"\\ETC", "A.TXT"}));
+    EXPECT_EQ(rowText(listView.currentRow() + 2, 3, 6), "\\ETC") << "back on the directory it left";
+}
+
 // A Shift-JIS directory whose character ends in the byte of '\\' (ソ is
 // 83 5C) is one directory: its rows, its level and the level above split
 // only at separators of their own.
