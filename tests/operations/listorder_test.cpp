@@ -362,6 +362,16 @@ TEST_F(FolderViewTest, AShiftJisDirectoryIsSplitAtItsSeparatorsOnly) {
     run({Key::Backspace});
     EXPECT_EQ(listView.arrangement().folder, "");
     EXPECT_EQ(listView.folderAt(listView.currentRow())->path, soft) << "back on the directory it left";
+    // By name, the directory's own entry goes by its last component whole:
+    // ソ (83 5C) after A.TXT, not by nothing, which would sort first.
+    const std::string so = "\x83\x5C";
+    showEntries({entryOf("", so + "\\" + so, 0, 1, "-lhd-"), entryOf("A.TXT", "", 1, 1, "-lh5-")});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    listView.arrange(Arrangement{});
+    run({Key::AltS, 'n'});
+    ASSERT_EQ(listView.rowCount(), 2);
+    EXPECT_EQ(listView.memberAt(0), 1);
+    EXPECT_EQ(listView.memberAt(1), 0);
 }
 
 TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsName) {
