@@ -412,6 +412,19 @@ TEST_F(FolderViewTest, RunAndDeleteOnADirectorysRowDoNothing) {
     EXPECT_TRUE(said);
 }
 
+// Shift-JIS names sort by their characters: the byte after a lead byte is
+// no ASCII letter to fold (ツ is 83 63, which folded would read as イ, 83 43).
+TEST_F(ListOrderTest, ShiftJisNamesSortByTheirCharactersWithoutFoldingTrailBytes) {
+    const std::string tsu = "\x83\x63", i = "\x83\x43", a = "\x83\x41";  // ツ イ ア
+    showEntries({entryOf(tsu + ".TXT", "", 1, 1, "-lh5-"), entryOf(i + ".TXT", "", 2, 1, "-lh5-"),
+                 entryOf(a + ".TXT", "", 3, 1, "-lh5-"), entryOf("b.TXT", "", 4, 1, "-lh5-")});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    listView.arrange(Arrangement{});
+    run({Key::AltS, 'n'});
+    const std::vector<int32_t> byName = {3, 2, 1, 0};  // b.TXT ア イ ツ
+    for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
+}
+
 // Twenty thousand members of a generated archive: sorted, filtered and
 // sorted back with the marks on the same members.
 TEST_F(ListOrderTest, TwentyThousandMembersKeepTheirMarksThroughTheOrders) {
