@@ -425,6 +425,37 @@ TEST_F(ListOrderTest, ShiftJisNamesSortByTheirCharactersWithoutFoldingTrailBytes
     for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
 }
 
+// Extract the highlighted on a row that holds no member ("..", or no row
+// under a filter that matches nothing) says so before it asks for a
+// directory, instead of asking and then extracting nothing.
+TEST_F(FolderViewTest, ExtractingTheHighlightedWhereNoMemberIsSaysSo) {
+    const struct {
+        std::string filter;
+        std::vector<uint8_t> keys;
+    } cases[] = {
+        {"", {Key::Home, Key::AltT, Key::Home, Key::Enter, Key::Home}},  // ".." of DOCS
+        {"*.ZIP", {}},
+    };
+    for (const auto& c : cases) {
+        showTree(false);
+        headless.recordScreens = true;
+        listView.arrange(Arrangement{});
+        filterBy(c.filter);
+        for (uint8_t key : c.keys) scriptKey(key);
+        headless.screensAtWaits.clear();
+        run({Key::AltX, 'H', ' '});
+        EXPECT_LT(listView.current(), 0) << c.filter;
+        bool said = false, asked = false;
+        for (const std::string& screen : headless.screensAtWaits) {
+            said = said || screen.find("Highlight a member or a directory to extract it.") != std::string::npos;
+            asked = asked || screen.find("Enter directory to extract files to.") != std::string::npos;
+        }
+        EXPECT_TRUE(said) << c.filter;
+        EXPECT_FALSE(asked) << c.filter;
+        EXPECT_TRUE(children.runs.empty());
+    }
+}
+
 // Twenty thousand members of a generated archive: sorted, filtered and
 // sorted back with the marks on the same members.
 TEST_F(ListOrderTest, TwentyThousandMembersKeepTheirMarksThroughTheOrders) {
