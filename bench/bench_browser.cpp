@@ -36,7 +36,7 @@ void quiet(const char* text) { std::fprintf(stderr, "reader: %s\n", text); }
 void useConsoleOnly() {
     consoleReset(25, 3);
     terminal = {[] {}, [](int) { return false; }, [] {}, [] {}, [](bool) {}, [] { return false; },
-                [](const char*) {}};
+                [](const char*) {}, [] {}, [] {}};
     defaultColours();
     listView.reset();
 }
@@ -69,18 +69,19 @@ int main(int argc, char** argv) {
     runPaths.homeDir = makeWorkDir();
     // The LHA beside this program is ours: the member list is what is timed.
     runPaths.programDir = programDir(argv[0]);
-    chooseArchiver();
-
-    const double read = bestMs(runs, [&] { readArchive(path.c_str()); });
+    Catalogue catalogue;
+    const double read = bestMs(runs, [&] { readArchive(catalogue, path.c_str(), std::nullopt); });
+    chooseArchiver(catalogue.nameEncoding());
     // The first screen as the browser draws it after reading: the key line,
     // a page of rows, the scroll bar and the path line, on a clean console.
-    const double screen = bestMs(runs, [] {
+    const double screen = bestMs(runs, [&] {
         consoleReset(25, 3);
         listView.reset();
+        listView.show(catalogue);
         drawScreen();
     });
-    const double mark = bestMs(runs, [] { markAll(); });
-    const double list = bestMs(runs, [] { writeListFile(); });
+    const double mark = bestMs(runs, [&] { markAll(catalogue); });
+    const double list = bestMs(runs, [&] { writeListFile(catalogue); });
     // The rows sorted by name (keys made once a member, a stable sort), and
     // the directory view's top level.
     const double sorted = bestMs(runs, [] {
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     });
     listView.arrange(Arrangement{});
     const bool ours = archiverTakesMemberList();
-    const double again = bestMs(runs, [&] { readArchive(path.c_str()); });
+    const double again = bestMs(runs, [&] { readArchive(catalogue, path.c_str(), std::nullopt); });
     std::printf("%d level-%d members, best of %d: read %.1f ms, first screen %.3f ms, mark all %.1f ms, %s list file %.1f ms, sort by name %.1f ms, directory view %.1f ms, read again %.1f ms; "
                 "%zu bytes of catalogue a member\n",
                 count, level, runs, read, screen, mark, ours ? "member" : "plain", list, sorted, folders, again, catalogue.bytesPerEntry());

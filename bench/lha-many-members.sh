@@ -75,4 +75,17 @@ echo "  d: $(peak_kb "$lha" d "$work/victim.lzh" "$member")"
 cp "$archive" "$work/victim.lzh"
 echo "  d by member list: $(peak_kb "$lha" d "$work/victim.lzh" "@$work/members")"
 echo "  l of *.*: $(peak_kb "$lha" l "$archive" '*.*')"
+# Every member in one member list, as the browser writes it after marking all.
+"$lha" l --json "$archive" | python3 -c '
+import json, sys
+out = ["LZHBROWSE MEMBERS 1\n"]
+for line in sys.stdin:
+    member = json.loads(line)
+    if "offset" in member:
+        path = "".join(chr(b) if 0x20 < b < 0x7F and b != 0x25 else "%%%02X" % b
+                       for b in member["path"].encode())
+        out.append("%d %s\n" % (member["offset"], path))
+sys.stdout.write("".join(out))' >"$work/every"
+cp "$archive" "$work/victim.lzh"
+echo "  d of every member by member list: $(peak_kb "$lha" d "$work/victim.lzh" "@$work/every")"
 print_table

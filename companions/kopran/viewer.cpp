@@ -173,16 +173,20 @@ void nextOrAsk() {
 
 // The text view keeps its line, the hex view its byte: each opens where the
 // other was. A match found on the text page is what the hex view opens at.
+// A 16-byte row may begin inside the line before the text view's top line:
+// while the hex view stays at the row it opened at, F4 goes back to that top
+// line itself, else to the line holding the hex view's first byte.
 void toggleMode() {
     if (viewer.mode == ViewMode::Text) {
         const bool matchOnPage =
             viewer.matchShown && viewer.matchStart >= viewer.topOffset && viewer.matchStart < pageEndOffset();
         viewer.mode = ViewMode::Hex;
         const uint64_t row = (matchOnPage ? viewer.matchStart : viewer.topOffset) / kHexBytesPerRow;
-        viewer.hexTop = row < lastHexTop() ? row : lastHexTop();
+        viewer.hexTop = viewer.hexOpenedAt = row < lastHexTop() ? row : lastHexTop();
+        viewer.textTopAtHex = viewer.topOffset;
     } else {
         viewer.mode = ViewMode::Text;
-        showTextAt(viewer.hexTop * kHexBytesPerRow);
+        showTextAt(viewer.hexTop == viewer.hexOpenedAt ? viewer.textTopAtHex : viewer.hexTop * kHexBytesPerRow);
     }
 }
 

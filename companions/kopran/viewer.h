@@ -34,6 +34,8 @@ struct ViewerState {
     uint64_t topLine;     // text view: its 0-based number
     uint64_t leftColumn;  // text view: first column shown, after tab expansion
     uint64_t hexTop;      // hex view: the 16-byte row on the first text row
+    uint64_t hexOpenedAt;  // hex view: the row F4 opened it at
+    uint64_t textTopAtHex;  // hex view: the text view's topOffset then
     bool lastTopKnown;    // text view: lastTopOffset holds for the present height
     int lastTopRows;
     uint64_t lastTopOffset;  // text view: the top line of the last page

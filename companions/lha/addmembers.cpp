@@ -74,7 +74,7 @@ std::string hostWordOf(std::string path) {
 int readListWords(const LhaCommand& cmd, MemberLists& out) {
     for (const std::string& word : cmd.listWords) {
         const std::string path = word.substr(1);
-        std::vector<MemberRef> refs;
+        MemberRefs refs;
         switch (readMemberList(path, refs)) {
             case MemberListRead::Read: out.memberListWords.push_back(word); continue;
             case MemberListRead::Malformed:
@@ -166,7 +166,7 @@ std::optional<TextEncoding> storedEncoding(const LhaCommand& cmd, const OldArchi
 // Seconds: a member without a Unix time has the DOS time's two-second steps.
 bool isNewer(const SourceFile& file, const MemberHeader& member) {
     const time_t memberTime = memberModificationTime(member);
-    return file.info.st_mtime > memberTime + (member.hasUnixTime ? 0 : 1);
+    return file.info.modified.tv_sec > memberTime + (member.hasUnixTime ? 0 : 1);
 }
 
 // Which members the files replace and which they leave, in the old order,
@@ -175,7 +175,8 @@ std::vector<Piece> planPieces(const LhaCommand& cmd, OldArchive& old, const Sour
     std::vector<Piece> pieces;
     std::vector<bool> placed(sources.files.size(), false);
     if (old.exists) {
-        std::unordered_map<std::string, size_t, CaseBlindHash, CaseBlindEqual> byPath;
+        // Keyed by views of the files' own paths, which stay where they are.
+        std::unordered_map<std::string_view, size_t, CaseBlindHash, CaseBlindEqual> byPath;
         for (size_t i = 0; i < sources.files.size(); ++i) byPath.emplace(sources.files[i].text, i);
         uint64_t from = 0;
         walkMembers(old.walk, [&](const MemberHeader& member) {
@@ -208,16 +209,16 @@ bool addsAnything(const std::vector<Piece>& pieces) {
     return false;
 }
 
-std::optional<MemberOwner> ownerOf(const struct stat& info) {
+std::optional<MemberOwner> ownerOf(const FileStamp& info) {
     MemberOwner owner;
-    owner.uid = uint16_t(info.st_uid);
-    owner.gid = uint16_t(info.st_gid);
+    owner.uid = uint16_t(info.uid);
+    owner.gid = uint16_t(info.gid);
     std::vector<char> buffer(16384);
     struct passwd pw, *pwFound = nullptr;
-    if (getpwuid_r(info.st_uid, &pw, buffer.data(), buffer.size(), &pwFound) == 0 && pwFound)
+    if (getpwuid_r(info.uid, &pw, buffer.data(), buffer.size(), &pwFound) == 0 && pwFound)
         owner.user = pw.pw_name;
     struct group gr, *grFound = nullptr;
-    if (getgrgid_r(info.st_gid, &gr, buffer.data(), buffer.size(), &grFound) == 0 && grFound)
+    if (getgrgid_r(info.gid, &gr, buffer.data(), buffer.size(), &grFound) == 0 && grFound)
         owner.group = gr.gr_name;
     return owner;
 }
@@ -276,10 +277,10 @@ std::optional<std::string> ArchiveWriter::headerOf(const SourceFile& file, const
                                                    std::string& why) const {
     NewMemberHeader header;
     header.level = cmd_.add.level;
-    header.directories = file.directories;
+    header.directories = directoriesOf(file);
     header.name = file.name;
-    header.unixTime = int64_t(file.info.st_mtime);
-    header.unixMode = uint16_t(file.info.st_mode & 0xFFFF);
+    header.unixTime = int64_t(file.info.modified.tv_sec);
+    header.unixMode = uint16_t(file.info.mode & 0xFFFF);
     if (cmd_.add.owner) header.owner = ownerOf(file.info);
     if (file.kind == SourceKind::File) {
         std::memcpy(header.method, packed.method, 6);
@@ -343,7 +344,7 @@ void removeSources(const SourceWalk& sources, const std::vector<size_t>& wentIn)
         const SourceFile& file = sources.files[index];
         if (file.kind == SourceKind::Directory) continue;
         struct stat now;
-        if (lstat(file.hostPath.c_str(), &now) != 0 || !sameFile(now, file.info)) {
+        if (lstat(file.hostPath.c_str(), &now) != 0 || !sameFile(stampOf(now), file.info)) {
             sayLine("Kept", file.text, "changed since it was read");
             continue;
         }

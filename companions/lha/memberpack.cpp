@@ -97,7 +97,7 @@ bool readAll(int fd, uint64_t& length, uint16_t& crc, const std::function<bool(c
 
 bool changedWhileRead(const struct stat& before, int fd, uint64_t length) {
     struct stat after;
-    return fstat(fd, &after) != 0 || !sameFile(before, after) || uint64_t(after.st_size) != length;
+    return fstat(fd, &after) != 0 || !sameFile(stampOf(before), stampOf(after)) || uint64_t(after.st_size) != length;
 }
 
 // The file as it is, when packing was not asked or did not pay.
@@ -129,20 +129,20 @@ std::optional<LhEncodeMethod> packMethodOf(int switchDigit) {
     }
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+bool sameFile(const FileStamp& a, const FileStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
+           a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
 }
 
-void packFile(const std::string& hostPath, const struct stat& walked, std::optional<LhEncodeMethod> method, bool best,
+void packFile(const std::string& hostPath, const FileStamp& walked, std::optional<LhEncodeMethod> method, bool best,
               int dirFd, PackedFile& out) {
     FileHandle file(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file || fstat(file.get(), &out.read) != 0) {
         out.why = std::strerror(errno);
         return;
     }
-    if (!S_ISREG(out.read.st_mode) || out.read.st_dev != walked.st_dev || out.read.st_ino != walked.st_ino) {
+    if (!S_ISREG(out.read.st_mode) || out.read.st_dev != walked.device || out.read.st_ino != walked.inode) {
         out.why = "replaced by another file since the walk, not added";
         return;
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "filestamp.h"
 #include "lhencoder.h"
 #include "workfile.h"
 
@@ -31,12 +32,12 @@ struct PackedFile {
 
 // `walked` is the file as the walk saw it: one that is another file by now
 // is not read. `dirFd` is where a large result goes. No method: stored.
-void packFile(const std::string& hostPath, const struct stat& walked, std::optional<LhEncodeMethod> method, bool best,
+void packFile(const std::string& hostPath, const FileStamp& walked, std::optional<LhEncodeMethod> method, bool best,
               int dirFd, PackedFile& out);
 
 // The same file, same size, same times: what m checks before it removes a
 // source.
-bool sameFile(const struct stat& a, const struct stat& b);
+bool sameFile(const FileStamp& a, const FileStamp& b);
 
 // Writes the packed data to `fd` (through lha.hooks): 0, or -1 with errno.
 int writePackedData(const PackedFile& packed, FileCopier& copier);

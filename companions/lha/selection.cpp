@@ -52,10 +52,12 @@ struct NameTerm {
     }
 };
 
-// The entries of one member list, and the member each found.
+// The entries of one member list, and the member each found (a
+// nextPosition of 0, which no member has, where it found none).
 struct ListedMembers {
-    std::vector<MemberRef> refs;
-    std::vector<std::optional<ChosenMember>> found;
+    MemberRefs refs;
+    std::vector<ChosenMember> found;
+    bool isFound(size_t k) const { return found[k].nextPosition != 0; }
 };
 
 // Matches every member of one walk against all the names at once. Plain
@@ -65,23 +67,34 @@ struct ListedMembers {
 // offsets, which is the walk's.
 //
 // A name typed or listed may be the stored bytes or the text the user sees
-// (the path decoded in the walk's encoding): both are tried. A member list
-// names members by their stored bytes alone.
+// (the path decoded in the walk's encoding): both are tried, a '?' standing
+// for one character of either. A member list names members by their stored
+// bytes alone.
 class NameMatcher {
 public:
-    explicit NameMatcher(std::optional<TextEncoding> decodeAs) : decodeAs_(decodeAs) {}
+    explicit NameMatcher(std::optional<TextEncoding> decodeAs)
+        : decodeAs_(decodeAs), storedText_(storedPatternText(decodeAs)) {}
     // Both stay where they are until the walk is over.
     void add(NameTerm& term);
     void add(ListedMembers& list);
     void visit(const MemberHeader& member);
+    // True when the member, read with its paths as stored, surely matches
+    // nothing: its stored name's last component is no name's bare name,
+    // and no member list has an entry at its offset.
+    bool passesBy(const MemberHeader& stored);
 
 private:
     using Terms = std::vector<NameTerm*>;
     struct ListCursor {
         ListedMembers* list;
-        std::vector<size_t> byPosition;  // entry indexes, sorted by offset
+        // Entry indexes sorted by offset; empty when the list is in that
+        // order already, as the browser writes it.
+        std::vector<size_t> byPosition;
         size_t next;
+        size_t entry(size_t k) const { return byPosition.empty() ? k : byPosition[k]; }
     };
+    // The cursor's first entry at or after `position` is at it.
+    static bool listsEntryAt(ListCursor& cursor, uint64_t position);
 
     const std::string& pathOf(const MemberHeader& member);
     bool hasBareName(std::string_view bare) const;
@@ -95,6 +108,7 @@ private:
     // instead of a hash of the whole name.
     static constexpr size_t kFewNames = 4;
     std::vector<std::string> fewBareNames_;
+    bool fewNamesPlain_ = true;  // none of them empty or holding a separator
     std::unordered_map<std::string, Terms> exact_;
     std::unordered_map<std::string, Terms, CaseBlindHash, CaseBlindEqual> dosPaths_, dosBareNames_;
     Terms scanned_;
@@ -102,12 +116,21 @@ private:
     std::string path_;  // the member's, made when needed and reused
     bool pathIsSet_ = false;
     std::optional<TextEncoding> decodeAs_;
+    PatternText storedText_;
+
+    static PatternText storedPatternText(std::optional<TextEncoding> encoding) {
+        if (encoding == TextEncoding::Utf8) return PatternText::Utf8;
+        if (encoding == TextEncoding::ShiftJis) return PatternText::ShiftJis;
+        return PatternText::Bytes;
+    }
 };
 
 void NameMatcher::add(NameTerm& term) {
     if (bareNames_.emplace(bareName(term.pattern)).second) {
         if (bareNames_.size() <= kFewNames) fewBareNames_.emplace_back(bareName(term.pattern));
         else fewBareNames_.clear();
+        const std::string_view bare = bareName(term.pattern);
+        if (bare.empty() || bare.find_first_of("\\/\xFF") != std::string_view::npos) fewNamesPlain_ = false;
     }
     exact_[term.pattern].push_back(&term);
     if (!term.dosMatching) return;
@@ -117,11 +140,17 @@ void NameMatcher::add(NameTerm& term) {
 }
 
 void NameMatcher::add(ListedMembers& list) {
-    list.found.assign(list.refs.size(), std::nullopt);
-    ListCursor cursor{&list, std::vector<size_t>(list.refs.size()), 0};
-    for (size_t i = 0; i < cursor.byPosition.size(); ++i) cursor.byPosition[i] = i;
-    std::stable_sort(cursor.byPosition.begin(), cursor.byPosition.end(),
-                     [&](size_t a, size_t b) { return list.refs[a].position < list.refs[b].position; });
+    const MemberRefs& refs = list.refs;
+    list.found.assign(refs.size(), ChosenMember{0, 0});
+    ListCursor cursor{&list, {}, 0};
+    bool sorted = true;
+    for (size_t i = 1; i < refs.size() && sorted; ++i) sorted = refs.position(i - 1) <= refs.position(i);
+    if (!sorted) {
+        cursor.byPosition.resize(refs.size());
+        for (size_t i = 0; i < cursor.byPosition.size(); ++i) cursor.byPosition[i] = i;
+        std::stable_sort(cursor.byPosition.begin(), cursor.byPosition.end(),
+                         [&](size_t a, size_t b) { return refs.position(a) < refs.position(b); });
+    }
     lists_.push_back(std::move(cursor));
 }
 
@@ -136,11 +165,10 @@ void NameMatcher::lookUp(const std::string& path, const ChosenMember& at) {
 }
 
 void NameMatcher::meet(ListCursor& cursor, const MemberHeader& member, const ChosenMember& at) {
-    const std::vector<MemberRef>& refs = cursor.list->refs;
-    auto& order = cursor.byPosition;
-    while (cursor.next < order.size() && refs[order[cursor.next]].position < member.position) ++cursor.next;
-    for (size_t k = cursor.next; k < order.size() && refs[order[k]].position == member.position; ++k)
-        if (refs[order[k]].path == pathOf(member)) cursor.list->found[order[k]] = at;
+    const MemberRefs& refs = cursor.list->refs;
+    while (cursor.next < refs.size() && refs.position(cursor.entry(cursor.next)) < member.position) ++cursor.next;
+    for (size_t k = cursor.next; k < refs.size() && refs.position(cursor.entry(k)) == member.position; ++k)
+        if (refs.path(cursor.entry(k)) == pathOf(member)) cursor.list->found[cursor.entry(k)] = at;
 }
 
 const std::string& NameMatcher::pathOf(const MemberHeader& member) {
@@ -174,6 +202,39 @@ bool NameMatcher::hasBareName(std::string_view bare) const {
                        [&](const std::string& name) { return mayBeSameName(name, bare) && same(name, bare); });
 }
 
+bool NameMatcher::listsEntryAt(ListCursor& cursor, uint64_t position) {
+    const MemberRefs& refs = cursor.list->refs;
+    while (cursor.next < refs.size() && refs.position(cursor.entry(cursor.next)) < position) ++cursor.next;
+    return cursor.next < refs.size() && refs.position(cursor.entry(cursor.next)) == position;
+}
+
+bool NameMatcher::passesBy(const MemberHeader& stored) {
+    if (!stored.pathsDeferred || !scanned_.empty() || stored.nonAsciiPath) return false;
+    for (ListCursor& cursor : lists_)
+        if (listsEntryAt(cursor, stored.position)) return false;
+    if (bareNames_.empty()) return true;
+    // A file's name is what follows the stored name's last separator; an
+    // ASCII path splits alike in every encoding.
+    auto separator = [](char c) { return c == '\\' || c == '/' || c == '\xFF'; };
+    const std::string_view field = stored.storedName;
+    if (field.empty() || separator(field.back())) return false;  // the name is the directory's last
+    if (bareNames_.size() <= kFewNames) {
+        // A few names without separators of their own: a member has one of
+        // them when its stored name ends in it, after a separator or whole.
+        if (fewNamesPlain_)
+            return std::none_of(fewBareNames_.begin(), fewBareNames_.end(), [&](const std::string& bare) {
+                if (bare.size() > field.size()) return false;
+                const size_t start = field.size() - bare.size();
+                const std::string_view end = field.substr(start);
+                return (start == 0 || separator(field[start - 1])) && mayBeSameName(end, bare) &&
+                       CaseBlindEqual()(end, bare);
+            });
+    }
+    size_t start = field.size();
+    while (start > 0 && !separator(field[start - 1])) --start;
+    return !hasBareName(field.substr(start));
+}
+
 void NameMatcher::visit(const MemberHeader& member) {
     const ChosenMember at{member.position, member.nextPosition};
     pathIsSet_ = false;
@@ -181,7 +242,7 @@ void NameMatcher::visit(const MemberHeader& member) {
     std::string_view bare = member.name.empty() ? bareName(member.dirPath) : std::string_view(member.name);
     if (hasBareName(bare)) lookUp(pathOf(member), at);
     for (NameTerm* term : scanned_)
-        if (matchPath(term->pattern, pathOf(member))) term->addDos(at);
+        if (matchPath(term->pattern, pathOf(member), storedText_)) term->addDos(at);
     for (ListCursor& cursor : lists_) meet(cursor, member, at);
     const bool named = !bareNames_.empty() || !scanned_.empty();
     if (named && decodeAs_ && member.nonAsciiPath)
@@ -193,7 +254,7 @@ void NameMatcher::visit(const MemberHeader& member) {
 void NameMatcher::matchText(const std::string& text, const ChosenMember& at) {
     if (hasBareName(bareName(text))) lookUp(text, at);
     for (NameTerm* term : scanned_)
-        if (matchPath(term->pattern, text)) term->addDos(at);
+        if (matchPath(term->pattern, text, PatternText::Utf8)) term->addDos(at);
 }
 
 // One "@NAME" word. A member list is read before the walk; any other word
@@ -206,11 +267,16 @@ struct ListWord {
     NameTerm asMember;
 };
 
+// Most members are passed by on their stored name alone, before their
+// paths are split or their time read: one member wanted of a million costs
+// little more than a walk of the headers.
 void matchInOneWalk(ArchiveWalk& walk, NameMatcher& matcher) {
+    walk.headers.setDetail(HeaderDetail::StoredPaths);
     walkMembers(walk, [&](const MemberHeader& member) {
-        matcher.visit(member);
+        if (!matcher.passesBy(member)) matcher.visit(walk.headers.wholeHeader());
         return true;
     });
+    walk.headers.setDetail(HeaderDetail::Whole);
 }
 
 void take(const NameTerm& term, Hits& chosen) {
@@ -297,16 +363,25 @@ int Selection::takeWord(ListWord& word, ArchiveWalk& walk, Hits& chosen, size_t&
             chosen.insert(chosen.end(), word.asMember.exact.begin(), word.asMember.exact.end());
             return 0;
     }
-    for (size_t k = 0; k < word.listed.refs.size(); ++k) {
-        if (word.listed.found[k]) {
-            chosen.push_back(*word.listed.found[k]);
+    // The members found close up in place, and become the choice itself
+    // when nothing was chosen before: a million of them are not copied.
+    ListedMembers& listed = word.listed;
+    size_t kept = 0;
+    for (size_t k = 0; k < listed.refs.size(); ++k) {
+        if (listed.isFound(k)) {
+            listed.found[kept++] = listed.found[k];
             continue;
         }
-        const MemberRef& ref = word.listed.refs[k];
         std::fprintf(lha.out, "LHA: no member %s at offset %" PRIu64 "; the archive has changed\n",
-                     shownName(ref.path).c_str(), ref.position);
+                     shownName(listed.refs.path(k)).c_str(), listed.refs.position(k));
         ++missing;
     }
+    listed.found.resize(kept);
+    if (chosen.empty()) chosen.swap(listed.found);
+    else chosen.insert(chosen.end(), listed.found.begin(), listed.found.end());
+    // Taken: what the entries held goes before the members are acted on.
+    listed.refs.release();
+    std::vector<ChosenMember>().swap(listed.found);
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <string_view>
 #include <unordered_set>
 
 #include "lhastate.h"
@@ -83,6 +85,7 @@ private:
     void link(const std::string& hostPath, const std::vector<std::string>& parts, const struct stat& info);
     bool take(SourceKind kind, const std::string& hostPath, const std::vector<std::string>& parts,
               const struct stat& info, const std::string& linkTarget = {});
+    bool takeBytes(SourceFile& file, const std::vector<std::string>& parts, const std::string& linkTarget);
     void refuse(const std::string& shown, const std::string& why) {
         std::fprintf(lha.out, "LHA: %s: %s\n", shownName(shown).c_str(), why.c_str());
         ++out_.failed;
@@ -90,7 +93,11 @@ private:
 
     const SourceOptions& options_;
     SourceWalk& out_;
-    std::unordered_set<std::string> seen_;
+    // Every member path met, taken or refused, viewed where it stays: in
+    // its file in out_.files (a deque, whose elements never move) or in
+    // refused_.
+    std::unordered_set<std::string_view> seen_;
+    std::deque<std::string> refused_;
     bool saidRelative_ = false;
 };
 
@@ -183,9 +190,23 @@ void SourceCollector::link(const std::string& hostPath, const std::vector<std::s
 bool SourceCollector::take(SourceKind kind, const std::string& hostPath, const std::vector<std::string>& parts,
                            const struct stat& info, const std::string& linkTarget) {
     if (parts.empty()) return false;
-    const std::string text = joinText(parts);
-    if (!seen_.insert(text).second) return false;
-    SourceFile file{kind, hostPath, text, {}, {}, info};
+    std::string text = joinText(parts);
+    if (seen_.contains(text)) return false;
+    SourceFile file{kind, hostPath, std::move(text), {}, {}, stampOf(info)};
+    if (!takeBytes(file, parts, linkTarget)) {
+        seen_.insert(refused_.emplace_back(std::move(file.text)));
+        return false;
+    }
+    seen_.insert(out_.files.emplace_back(std::move(file)).text);
+    return true;
+}
+
+// The stored bytes of the file's directories and name (and link target);
+// false when one cannot be stored, said on lha.out.
+bool SourceCollector::takeBytes(SourceFile& file, const std::vector<std::string>& parts,
+                                const std::string& linkTarget) {
+    const SourceKind kind = file.kind;
+    const std::string& text = file.text;
     std::string why;
     for (size_t i = 0; i < parts.size(); ++i) {
         std::optional<std::string> bytes = storedBytes(parts[i], options_, why);
@@ -196,7 +217,7 @@ bool SourceCollector::take(SourceKind kind, const std::string& hostPath, const s
                 why = "a directory name with the byte 0xFF cannot be stored";
                 bytes.reset();
             } else {
-                file.directories.push_back(*bytes);
+                file.directories.append(*bytes).append(1, '\xFF');
             }
         }
         if (!bytes) {
@@ -213,11 +234,20 @@ bool SourceCollector::take(SourceKind kind, const std::string& hostPath, const s
         file.name += '|';
         file.name += *target;
     }
-    out_.files.push_back(std::move(file));
     return true;
 }
 
 }  // namespace
+
+std::vector<std::string> directoriesOf(const SourceFile& file) {
+    std::vector<std::string> out;
+    for (size_t from = 0; from < file.directories.size();) {
+        const size_t end = file.directories.find('\xFF', from);
+        out.push_back(file.directories.substr(from, end - from));
+        from = end + 1;
+    }
+    return out;
+}
 
 void collectSources(const std::vector<std::string>& words, const SourceOptions& options, SourceWalk& out) {
     SourceCollector collector(options, out);

@@ -4,10 +4,12 @@
 // always gives the same archive), and the member path each gets.
 #include <sys/stat.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "filestamp.h"
 #include "platform/textcodec.h"
 
 enum class SourceKind { File, Directory, Link };
@@ -18,12 +20,16 @@ struct SourceFile {
     // The member path as lines show it and members are matched by: the
     // components in UTF-8 (the file system's bytes for raw names) joined by '\'.
     std::string text;
-    // The stored bytes: the directories above, and the name (empty for a
-    // directory member, "name|target" for a link).
-    std::vector<std::string> directories;
+    // The stored bytes: the directories above, each followed by 0xFF (which
+    // no stored directory name holds), and the name (empty for a directory
+    // member, "name|target" for a link).
+    std::string directories;
     std::string name;
-    struct stat info;  // lstat at the walk
+    FileStamp info;  // lstat at the walk
 };
+
+// The stored directories one by one.
+std::vector<std::string> directoriesOf(const SourceFile& file);
 
 struct SourceOptions {
     std::string base;                      // "" or a directory ending in '/'
@@ -35,7 +41,9 @@ struct SourceOptions {
 };
 
 struct SourceWalk {
-    std::vector<SourceFile> files;  // in the order found; each member path once
+    // In the order found; each member path once. A deque: a million files
+    // grow it by blocks, never copied to a twice as large array.
+    std::deque<SourceFile> files;
     // Directories walked, each after those above it: m removes those left empty.
     std::vector<std::string> directories;
     size_t failed = 0;  // arguments or names refused, or unreadable

@@ -92,7 +92,8 @@ HeaderStatus HeaderReader::at(uint64_t position) {
     while (read) {
         size_t offset = size_t(position - windowStart_);
         HeaderStatus status =
-            decodeHeader(window_.get() + offset, windowLength_ - offset, position, fileLength_, header_, pathBytes_);
+            decodeHeader(window_.get() + offset, windowLength_ - offset, position, fileLength_, header_, pathBytes_,
+                         detail_);
         if (status != HeaderStatus::NeedMore) return status;
         // A level-1 chain of extended headers may ask more than once.
         read = load(position, std::max(kWindowSize, size_t{header_.headerLength} * 2));

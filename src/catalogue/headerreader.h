@@ -28,6 +28,13 @@ public:
     // known to be read so.
     void setPathBytes(PathBytes pathBytes) { pathBytes_ = pathBytes; }
     PathBytes pathBytes() const { return pathBytes_; }
+    // How much of each header at() works out (HeaderDetail::Whole unless
+    // set), and the last one made whole when it was not.
+    void setDetail(HeaderDetail detail) { detail_ = detail; }
+    const MemberHeader& wholeHeader() {
+        completeHeader(header_);
+        return header_;
+    }
     // The header after the last one read.
     HeaderStatus next() { return at(header_.nextPosition); }
     // Reused by every call: its strings stop allocating after the first few
@@ -71,6 +78,7 @@ private:
     size_t windowLength_ = 0;
     MemberHeader header_{};
     PathBytes pathBytes_ = PathBytes::Single;
+    HeaderDetail detail_ = HeaderDetail::Whole;
 };
 
 // What a walk says of the bytes it passed over to the next header.

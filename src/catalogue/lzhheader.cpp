@@ -289,6 +289,29 @@ void finishNames(MemberHeader& out, PathBytes pathBytes) {
     releaseTrails(out.linkTarget);
 }
 
+// A byte above 0x7F that no path splits at (0xFF is a separator).
+bool hasHighCharacterByte(std::string_view field) {
+    return hasNonAscii(field) && std::any_of(field.begin(), field.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 && b != 0xFF;
+    });
+}
+
+// What the header's paths need done, now or when it is made whole: a file's
+// split keeps every byte of its stored fields but the separators, so
+// nonAsciiPath is known from them before any split.
+void finishPaths(MemberHeader& out, PathBytes pathBytes, HeaderDetail detail) {
+    const bool directory = std::memcmp(out.method, "-lhd-", 5) == 0;
+    if (detail == HeaderDetail::Whole || directory) {
+        finishNames(out, pathBytes);
+        if (out.hasUnixTime) setDosTimeFromUnix(out);
+        return;
+    }
+    out.pathBytes = pathBytes;
+    out.nonAsciiPath = hasHighCharacterByte(out.storedName) || hasHighCharacterByte(out.storedDir);
+    out.pathsDeferred = true;
+}
+
 // A 64-bit packed size can carry the sum past 2^64, back onto an earlier
 // header: the next position then stands past any file's end instead, so a
 // walk sees the size for what it is, data that runs past the end.
@@ -316,13 +339,14 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.storedName.clear();
     out.storedDir.clear();
     out.pathBytes = PathBytes::Single;
-    out.splitsOtherwiseInShiftJis = out.nonAsciiPath = false;
+    out.splitsOtherwiseInShiftJis = out.nonAsciiPath = out.pathsDeferred = false;
 }
 
 struct Window {
     const uint8_t* bytes;
     size_t available;  // bytes that are both read and inside the file
     bool toEnd;        // they reach the end of the file
+    HeaderDetail detail;
 };
 
 // Ok when the first `length` bytes are there; otherwise what the caller
@@ -370,9 +394,8 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out, PathBytes pathBy
     // The DOS time is the writer's local time; a Unix time (a level-1 0x54
     // header, a level-0 extension) says exactly when, as it does for levels
     // 2 and 3.
-    if (out.hasUnixTime) setDosTimeFromUnix(out);
     out.packedSize = packed;
-    finishNames(out, pathBytes);
+    finishPaths(out, pathBytes, w.detail);
     setPositions(out, static_cast<uint32_t>(end));
     return HeaderStatus::Ok;
 }
@@ -394,16 +417,21 @@ HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out, PathBytes pathB
     out.attribute = b[19];
     out.crc = le16(b + 21);
     out.osId = b[23];
-    setDosTimeFromUnix(out);
     out.fieldsValid = true;
 
     size_t end = fixed;
     size_t width = out.level == 2 ? 2 : 4;
     uint32_t first = out.level == 2 ? le16(b + 24) : le32(b + 28);
     Walk walk = walkExtHeaders(b, w.available, end, first, width, total, out);
-    if (walk == Walk::Bad) return HeaderStatus::Invalid;
-    finishNames(out, pathBytes);
-    if (walk == Walk::Cut || total > w.available) return require(w, total, out);
+    if (walk == Walk::Bad) {
+        setDosTimeFromUnix(out);
+        return HeaderStatus::Invalid;
+    }
+    if (walk == Walk::Cut || total > w.available) {
+        finishPaths(out, pathBytes, HeaderDetail::Whole);
+        return require(w, total, out);
+    }
+    finishPaths(out, pathBytes, w.detail);
     setPositions(out, total);
     return HeaderStatus::Ok;
 }
@@ -437,11 +465,17 @@ void nameLharkMethod(MemberHeader& out) {
 
 }  // namespace
 
+void completeHeader(MemberHeader& out) {
+    if (!out.pathsDeferred) return;
+    out.pathsDeferred = false;
+    finishPaths(out, out.pathBytes, HeaderDetail::Whole);
+}
+
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
-                          MemberHeader& out, PathBytes pathBytes) {
+                          MemberHeader& out, PathBytes pathBytes, HeaderDetail detail) {
     resetHeader(out, position);
     uint64_t left = fileLength > position ? fileLength - position : 0;
-    Window w{bytes, static_cast<size_t>(std::min<uint64_t>(available, left)), available >= left};
+    Window w{bytes, static_cast<size_t>(std::min<uint64_t>(available, left)), available >= left, detail};
     if (w.available == 0 || bytes[0] == 0) return HeaderStatus::End;
 
     HeaderStatus status = require(w, 7, out);

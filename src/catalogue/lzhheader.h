@@ -59,7 +59,18 @@ struct MemberHeader {
     // empty when no "|target" is stored).
     bool isSymlink;
     std::string linkTarget;
+    // Decoded with HeaderDetail::StoredPaths and not made whole yet: name,
+    // dirPath and linkTarget are empty, the DOS stamp of a Unix time is not
+    // worked out (completeHeader does both).
+    bool pathsDeferred;
 };
+
+// How much of a header decodeHeader works out. StoredPaths leaves a file's
+// paths as stored (name and dirPath empty; nonAsciiPath is still exact)
+// and a Unix time's DOS stamp undone, for a walk that passes most members
+// by on their stored name; completeHeader makes any of them whole. A
+// directory entry, and a header that is not Ok, is always whole.
+enum class HeaderDetail : uint8_t { Whole, StoredPaths };
 
 enum class HeaderStatus {
     Ok,        // `out` holds a member
@@ -79,7 +90,10 @@ constexpr uint32_t kMaxHeaderLength = 1u << 20;
 // `fileLength` the archive's size). Never reads past `available`. NeedMore is
 // only returned while bytes after `available` remain in the file.
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,
-                          MemberHeader& out, PathBytes pathBytes = PathBytes::Single);
+                          MemberHeader& out, PathBytes pathBytes = PathBytes::Single,
+                          HeaderDetail detail = HeaderDetail::Whole);
+// Splits the paths and works out the stamp that StoredPaths left undone.
+void completeHeader(MemberHeader& header);
 
 // The DOS date and time of a Unix time, in local time. DOS dates hold 1980
 // to 2107; times outside are pinned to the nearer end.

@@ -43,7 +43,9 @@ std::optional<std::string> decodePath(std::string_view coded) {
     return path;
 }
 
-std::optional<MemberRef> parseLine(std::string_view line) {
+}  // namespace
+
+std::optional<MemberRef> parseMemberListLine(std::string_view line) {
     const size_t blank = line.find(' ');
     if (blank == std::string_view::npos) return std::nullopt;
     auto position = parsePosition(line.substr(0, blank));
@@ -51,8 +53,6 @@ std::optional<MemberRef> parseLine(std::string_view line) {
     if (!position || !path) return std::nullopt;
     return MemberRef{*position, std::move(*path)};
 }
-
-}  // namespace
 
 std::string memberListLine(uint64_t position, std::string_view path) {
     std::string line = std::to_string(position);
@@ -80,7 +80,7 @@ std::optional<std::vector<MemberRef>> parseMemberList(std::string_view text) {
     while (!text.empty()) {
         const size_t end = text.find('\n');
         if (end == std::string_view::npos) return std::nullopt;  // a cut list
-        auto member = parseLine(text.substr(0, end));
+        auto member = parseMemberListLine(text.substr(0, end));
         if (!member) return std::nullopt;
         members.push_back(std::move(*member));
         text.remove_prefix(end + 1);

@@ -25,6 +25,10 @@ std::string memberListLine(uint64_t position, std::string_view path);
 // True when `text` starts as a member list does.
 bool isMemberList(std::string_view text);
 
+// One line after the magic one, without its '\n'; nothing when it is
+// malformed.
+std::optional<MemberRef> parseMemberListLine(std::string_view line);
+
 // The members of a whole list file; nothing when any line is malformed, so
 // that a damaged list never acts on a part of what it meant.
 std::optional<std::vector<MemberRef>> parseMemberList(std::string_view text);

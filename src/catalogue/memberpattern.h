@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
-// What a '?' stands for: one byte (stored names of a single-byte encoding),
-// or one UTF-8 character (a name decoded to text).
-enum class PatternText { Bytes, Utf8 };
+// What a '?' stands for, and what a '*' gives back at a time: one byte
+// (stored names of a single-byte encoding), one UTF-8 character (a name
+// decoded to text, or stored so), or one Shift-JIS character (stored names
+// from Japan).
+enum class PatternText { Bytes, Utf8, ShiftJis };
 
 // A pattern as typed or listed: '/' becomes '\', a leading ".\" and a
 // trailing separator go.

@@ -1,10 +1,11 @@
 // The text of one member row: the list screen, --list and the printer share it.
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "catalogue/dosdate.h"
@@ -74,14 +75,16 @@ int appendField(std::u32string& out, const char* bytes, TextEncoding encoding, i
     return columns;
 }
 
-// Numbers written digit by digit: --list writes a row a member, and
-// printf's parsing was a third of its time. The row's fields are written
-// alike into characters (the screen) and into bytes (a row of ASCII text).
-template <class Text>
-void appendNumber(Text& out, uint64_t value, int width, char pad) {
-    using Char = typename Text::value_type;
-    // From the last digit back: the row's numbers are mostly of one or two
-    // digits, for which a generic conversion costs more than the digits.
+// The size, date, time and method columns, and the CRC's in its form, are
+// ASCII whatever the names: written as bytes once, then appended as they
+// are to a row of bytes and widened for the screen's characters. --list
+// writes a row a member: printf's parsing was a third of its time, and a
+// call a character most of the rest.
+constexpr size_t kStampBytes = 96;  // a 20-digit size, the date, time, method and CRC take 77 at most
+using StampBytes = std::array<char, kStampBytes>;
+
+// `value` in decimal, right-aligned in `width` with `pad` before it.
+char* putNumber(char* at, uint64_t value, int width, char pad) {
     char digits[20];
     char* const end = digits + sizeof digits;
     char* first = end;
@@ -89,145 +92,100 @@ void appendNumber(Text& out, uint64_t value, int width, char pad) {
         *--first = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    const int count = static_cast<int>(end - first);
-    if (count < width) out.append(static_cast<size_t>(width - count), Char(pad));
-    if constexpr (std::is_same_v<Char, char>)
-        out.append(first, end);
-    else
-        for (const char* d = first; d < end; ++d) out += Char(*d);
+    for (int count = static_cast<int>(end - first); count < width; ++count) *at++ = pad;
+    while (first < end) *at++ = *first++;
+    return at;
 }
 
-template <class Text>
-void appendHex4(Text& out, unsigned value) {
-    using Char = typename Text::value_type;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) out += Char(kHex[(value >> shift) & 0xF]);
+// A field of the packed date or time (below 100) in two columns, `pad`
+// before a single digit.
+char* putTwo(char* at, unsigned value, char pad) {
+    *at++ = value < 10 ? pad : static_cast<char>('0' + value / 10);
+    *at++ = static_cast<char>('0' + value % 10);
+    return at;
 }
 
-template <class Text>
-int appendMethod(Text& out, const char* method) {
-    using Char = typename Text::value_type;
-    const size_t from = out.size();
-    for (; *method; ++method) out += Char(static_cast<unsigned char>(*method));
-    return static_cast<int>(out.size() - from);
-}
-
-// The size, date, time and method columns, and the CRC's in its form:
 // "%8s %2u-%02u-%u %2u:%02u%c %-5s" and then "   %04X" and 24 blanks, or two
-// blanks before the directory.
-template <class Text>
-int appendStamp(Text& out, const ArchiveEntry& entry) {
-    using Char = typename Text::value_type;
-    const size_t from = out.size();
+// blanks before the directory. Gives the bytes written.
+size_t stampBytes(const ArchiveEntry& entry, StampBytes& bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char* at = bytes.data();
     // The whole size, past 4 GiB too: ten digits or more widen the row as a
     // long name does.
-    appendNumber(out, entry.originalSize, 8, ' ');
+    at = putNumber(at, entry.originalSize, 8, ' ');
     const DosDateTime stamp = unpackDosDateTime(entry.date, entry.time);
     const unsigned hour = stamp.hour;
     const unsigned year = stamp.year - 1900;  // years since 1900: 93, and 124 for 2024
-    out += Char(' ');
-    appendNumber(out, stamp.month, 2, ' ');
-    out += Char('-');
-    appendNumber(out, stamp.day, 2, '0');
-    out += Char('-');
-    appendNumber(out, year, 0, ' ');
-    out += Char(' ');
-    appendNumber(out, hour > 12 ? hour - 12 : hour, 2, ' ');
-    out += Char(':');
-    appendNumber(out, stamp.minute, 2, '0');
-    out += Char(hour > 11 ? 'p' : 'a');
-    out += Char(' ');
-    const int method = appendMethod(out, entry.method);
-    if (method < 5) out.append(static_cast<size_t>(5 - method), Char(' '));
+    *at++ = ' ';
+    at = putTwo(at, stamp.month, ' ');
+    *at++ = '-';
+    at = putTwo(at, stamp.day, '0');
+    *at++ = '-';
+    at = putNumber(at, year, 0, ' ');
+    *at++ = ' ';
+    at = putTwo(at, hour > 12 ? hour - 12 : hour, ' ');
+    *at++ = ':';
+    at = putTwo(at, stamp.minute, '0');
+    *at++ = hour > 11 ? 'p' : 'a';
+    *at++ = ' ';
+    size_t method = 0;
+    while (method < sizeof entry.method && entry.method[method]) *at++ = entry.method[method++];
+    for (; method < 5; ++method) *at++ = ' ';
     if (listView.showsCrc()) {
-        out.append(3, Char(' '));
-        appendHex4(out, entry.crc);
-        out.append(24, Char(' '));
+        at = std::fill_n(at, 3, ' ');
+        for (int shift = 12; shift >= 0; shift -= 4) *at++ = kHex[(entry.crc >> shift) & 0xF];
+        at = std::fill_n(at, 24, ' ');
     } else {
-        out.append(2, Char(' '));
+        at = std::fill_n(at, 2, ' ');
     }
-    return static_cast<int>(out.size() - from);
+    return static_cast<size_t>(at - bytes.data());
 }
 
-bool isPrintableAscii(const char* text) {
-    for (; *text; ++text)
-        if (static_cast<unsigned char>(*text) < 0x20 || static_cast<unsigned char>(*text) >= 0x7F) return false;
-    return true;
+// The stamp's columns appended; gives how many.
+int appendStamp(std::string& out, const ArchiveEntry& entry) {
+    StampBytes bytes;
+    const size_t length = stampBytes(entry, bytes);
+    out.append(bytes.data(), length);
+    return static_cast<int>(length);
 }
 
-// The bytes of a row of ASCII text, written through a pointer into room
-// made for them: what passes the room is left out, as the row is cut
-// there. The fields go in through the same writers as the characters', a
-// byte at a time without the string's checks (a million rows for --list),
-// and the row's end without its trailing blanks is kept as it goes.
-class RowBytes {
-public:
-    using value_type = char;
-    RowBytes(char* start, size_t room) : start_(start), at_(start), end_(start + room), text_(start) {}
-    size_t size() const { return static_cast<size_t>(at_ - start_); }
-    // The bytes up to the last that is not a blank, but the first.
-    size_t trimmedSize() const { return std::max<size_t>(1, static_cast<size_t>(text_ - start_)); }
-    void operator+=(char c) {
-        if (at_ == end_) return;
-        *at_++ = c;
-        if (c != ' ') text_ = at_;
-    }
-    // The loops keep the pointers in locals: a store through a char
-    // pointer could change any member, which would be read again a byte.
-    void append(size_t count, char c) {
-        char* at = at_;
-        count = std::min(count, room());
-        for (size_t i = 0; i < count; ++i) at[i] = c;
-        at_ = at + count;
-        if (count > 0 && c != ' ') text_ = at_;
-    }
-    void append(const char* from, const char* to) {
-        char* at = at_;
-        char* text = text_;
-        const size_t count = std::min(static_cast<size_t>(to - from), room());
-        for (size_t i = 0; i < count; ++i) {
-            const char c = from[i];
-            at[i] = c;
-            if (c != ' ') text = at + i + 1;
-        }
-        at_ = at + count;
-        text_ = text;
-    }
+int appendStamp(std::u32string& out, const ArchiveEntry& entry) {
+    StampBytes bytes;
+    const size_t length = stampBytes(entry, bytes);
+    for (size_t i = 0; i < length; ++i) out += static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
+    return static_cast<int>(length);
+}
 
-private:
-    size_t room() const { return static_cast<size_t>(end_ - at_); }
-    char* start_;
-    char* at_;
-    char* end_;
-    char* text_;  // after the last byte that is not a blank
-};
+// The length of `text` when it is printable ASCII, else none.
+std::optional<size_t> printableAsciiLength(const char* text) {
+    const char* at = text;
+    for (; *at; ++at)
+        if (static_cast<unsigned char>(*at) < 0x20 || static_cast<unsigned char>(*at) >= 0x7F) return std::nullopt;
+    return static_cast<size_t>(at - text);
+}
 
 // A field of printable ASCII, then blanks up to `columns`: one column a byte.
-int appendAsciiField(RowBytes& out, const char* text, int columns) {
-    const size_t from = out.size();
-    out.append(text, text + std::strlen(text));
-    const int width = static_cast<int>(out.size() - from);
-    if (width >= columns) return width;
-    out.append(static_cast<size_t>(columns - width), ' ');
-    return columns;
+void appendAsciiField(std::string& out, std::string_view text, size_t columns) {
+    out += text;
+    if (text.size() < columns) out.append(columns - text.size(), ' ');
 }
 
 // rowText of an entry whose name, directory and method are printable
 // ASCII: that reads alike in every encoding, a column a byte, with nothing
 // to spell, so the row is put together as the bytes it comes out as,
 // straight after what `text` holds.
-void appendAsciiRow(std::string& text, const ArchiveEntry& entry, size_t maxColumns) {
-    // The row is made in a buffer of its longest, made once, then copied.
-    thread_local std::string bytes(kRowColumns, ' ');
-    RowBytes row(bytes.data(), std::min(maxColumns, static_cast<size_t>(kRowColumns)));
-    row += entry.markChar == kMarkedChar ? '>' : ' ';
-    appendAsciiField(row, entry.name, kNameColumns);
-    appendStamp(row, entry);
-    if (!listView.showsCrc()) {
-        appendAsciiField(row, entry.dirPath, kDirColumns);
-        row += ' ';
-    }
-    text.append(bytes.data(), row.trimmedSize());
+// The directory ends the row: the blanks after it would be trimmed again,
+// and are not written.
+void appendAsciiRow(std::string& text, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
+                    size_t maxColumns) {
+    const size_t from = text.size();
+    text += entry.markChar == kMarkedChar ? '>' : ' ';
+    appendAsciiField(text, name, kNameColumns);
+    appendStamp(text, entry);
+    if (!listView.showsCrc()) text += dir;
+    size_t length = std::min({text.size() - from, maxColumns, static_cast<size_t>(kRowColumns)});
+    while (length > 1 && text[from + length - 1] == ' ') --length;
+    text.resize(from + length);
 }
 
 }  // namespace
@@ -335,8 +293,10 @@ void folderRowCharacters(const FolderRow& folder, bool marked, TextEncoding enco
 }
 
 void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
-    if (isPrintableAscii(entry.name) && isPrintableAscii(entry.dirPath) && isPrintableAscii(entry.method)) {
-        appendAsciiRow(text, entry, maxColumns);
+    const std::optional<size_t> name = printableAsciiLength(entry.name);
+    const std::optional<size_t> dir = name ? printableAsciiLength(entry.dirPath) : std::nullopt;
+    if (dir && printableAsciiLength(entry.method)) {
+        appendAsciiRow(text, entry, {entry.name, *name}, {entry.dirPath, *dir}, maxColumns);
         return;
     }
     thread_local std::u32string row;

@@ -38,9 +38,6 @@
 
 namespace {
 
-// What stdscr holds, cell by cell (the cell's character above its
-// attribute's 8 bits), so that only changed cells are handed to curses.
-constexpr uint64_t kUnknownCell = ~uint64_t{0};
 constexpr int kEscDelayMs = 25;
 
 struct CursesTermState {
@@ -54,7 +51,6 @@ struct CursesTermState {
     int colours = 0, pairs = 0;
     int cursorVisibility = -1;  // what curs_set last got; -1 unknown
     int cursorStyle = -1;       // the DECSCUSR number last sent; -1 unknown
-    uint64_t shown[kMaxRows][kMaxCols] = {};
     bool utf8 = true;  // the locale's character set is UTF-8: every character can be shown
     bool hasDim = false;  // the terminal has a dim attribute (terminfo's dim)
     bool lineDrawing[128] = {};  // the line-drawing letters terminfo's acsc says the terminal has
@@ -72,6 +68,23 @@ struct CursesTermState {
 };
 
 CursesTermState term;
+
+// What stdscr holds, cell by cell (the cell's character above its
+// attribute's 8 bits), so that only changed cells are handed to curses.
+// Each is kept as the complement of its value, so that zero is a cell not
+// known: the record starts out unknown without a write, and its pages are
+// touched only where the screen reaches (the whole record is half a MiB,
+// which the viewer cleared twice before its first screen). Rows from
+// touchedRows on are all zero.
+uint64_t shownCells[kMaxRows][kMaxCols];
+int touchedRows = 0;
+
+bool isShown(int x, int y, uint64_t value) { return shownCells[y - 1][x - 1] == ~value; }
+void setShown(int x, int y, uint64_t value) {
+    shownCells[y - 1][x - 1] = ~value;
+    touchedRows = std::max(touchedRows, y);
+}
+void forgetRow(int y) { std::memset(shownCells[y - 1], 0, sizeof shownCells[0]); }
 
 // ---- raw output --------------------------------------------------------------
 
@@ -147,8 +160,8 @@ void setUpColours() {
 // ---- presenting ------------------------------------------------------------
 
 void forgetShown() {
-    for (auto& row : term.shown)
-        for (auto& cell : row) cell = kUnknownCell;
+    std::memset(shownCells, 0, sizeof shownCells[0] * static_cast<size_t>(touchedRows));
+    touchedRows = 0;
 }
 
 int shownRows() { return std::min(LINES, kMaxRows); }
@@ -245,12 +258,13 @@ void applyScrolls() {
         scrollok(stdscr, FALSE);
         wsetscrreg(stdscr, 0, LINES - 1);
         if (op.delta < 0) {
-            std::memmove(term.shown[top - 1], term.shown[top], sizeof term.shown[0] * (bottom - top));
-            std::fill_n(term.shown[bottom - 1], kMaxCols, kUnknownCell);
+            std::memmove(shownCells[top - 1], shownCells[top], sizeof shownCells[0] * (bottom - top));
+            forgetRow(bottom);
         } else {
-            std::memmove(term.shown[top], term.shown[top - 1], sizeof term.shown[0] * (bottom - top));
-            std::fill_n(term.shown[top - 1], kMaxCols, kUnknownCell);
+            std::memmove(shownCells[top], shownCells[top - 1], sizeof shownCells[0] * (bottom - top));
+            forgetRow(top);
         }
+        touchedRows = std::max(touchedRows, bottom);
     }
 }
 
@@ -262,16 +276,16 @@ int drawFrom(int x, int y, int columns) {
     const Cell right = x < console.screenCols ? shownCell(x + 1, y) : Cell{' ', 0};
     const bool pair = !isRightHalf(left) && right.ch == (kRightHalf | left.ch);
     if (!pair || x == columns) {
-        if (term.shown[y - 1][x - 1] == shownValue(left)) return 1;
+        if (isShown(x, y, shownValue(left))) return 1;
         // Half of a character (its other half off the terminal's side, or
         // covered by the pointer's character) shows as a blank.
         const bool half = isRightHalf(left) || (x < console.screenCols && y <= console.bufferRows &&
                                                 console.cells[y - 1][x].ch == (kRightHalf | left.ch));
         drawCell(x, y, half ? U' ' : left.ch, left.attr);
-        term.shown[y - 1][x - 1] = shownValue(left);
+        setShown(x, y, shownValue(left));
         return 1;
     }
-    if (term.shown[y - 1][x - 1] == shownValue(left) && term.shown[y - 1][x] == shownValue(right)) return 2;
+    if (isShown(x, y, shownValue(left)) && isShown(x + 1, y, shownValue(right))) return 2;
     const bool underPointer = pointerOverlay.visible && pointerOverlay.column == x + 1 && pointerOverlay.row == y;
     if (showable(left.ch)) {
         drawCell(x, y, left.ch, underPointer ? right.attr : left.attr);
@@ -279,8 +293,8 @@ int drawFrom(int x, int y, int columns) {
         drawCell(x, y, '?', left.attr);
         drawCell(x + 1, y, '?', right.attr);
     }
-    term.shown[y - 1][x - 1] = shownValue(left);
-    term.shown[y - 1][x] = shownValue(right);
+    setShown(x, y, shownValue(left));
+    setShown(x + 1, y, shownValue(right));
     return 2;
 }
 

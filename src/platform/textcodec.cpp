@@ -340,14 +340,39 @@ std::u32string decodeText(std::string_view bytes, TextEncoding encoding) {
     return out;
 }
 
-std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
+namespace {
+
+bool isPrintableAsciiByte(unsigned char b) { return b >= 0x20 && b < 0x7F; }
+
+// A single-byte encoding straight into UTF-8: each run of printable ASCII,
+// the same in both, is taken whole, and only the bytes between are looked up.
+std::string singleBytesToUtf8(std::string_view bytes, TextEncoding encoding) {
     std::string out;
-    if (!hasNonAscii(bytes) && encoding != TextEncoding::Cp437) {
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (size_t at = 0; at < bytes.size();) {
+        size_t end = at;
+        while (end < bytes.size() && isPrintableAsciiByte(static_cast<unsigned char>(bytes[end]))) ++end;
+        out.append(bytes.data() + at, end - at);
+        if (end == bytes.size()) break;
+        const auto b = static_cast<unsigned char>(bytes[end]);
+        const bool glyph = encoding == TextEncoding::Cp437 || isControlCharacter(b);
+        appendUtf8(out, glyph ? glyphOf(b) : char32_t{b});
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
+    if (!hasNonAscii(bytes)) {
         // The common case, ASCII names: only the controls need their glyphs.
         bool plain = true;
         for (unsigned char b : bytes) plain = plain && !isControlCharacter(b);
         if (plain) return std::string(bytes);
     }
+    if (encoding == TextEncoding::Cp437 || encoding == TextEncoding::Latin1) return singleBytesToUtf8(bytes, encoding);
+    std::string out;
     out.reserve(bytes.size() * 3);
     for (char32_t c : decodeText(bytes, encoding)) appendUtf8(out, c);
     return out;

@@ -305,3 +305,60 @@ TEST(MemberHeaderTest, SizesPast4GiBFromTheExtendedHeader0x42) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every field of two decoded headers, as text: what differs shows.
+std::string fieldsOf(const MemberHeader& h) {
+    std::string text = std::to_string(h.position) + " " + std::to_string(h.dataPosition) + " " +
+                       std::to_string(h.headerLength) + " " + std::to_string(h.packedSize) + " " +
+                       std::to_string(h.nextPosition) + " " + std::to_string(h.originalSize) + " " +
+                       std::to_string(h.hasLongSizes) + " " + std::to_string(h.crc) + " " + std::to_string(h.dosDate) +
+                       " " + std::to_string(h.dosTime) + " " + std::to_string(h.unixTime) + " " +
+                       std::to_string(h.hasUnixTime) + " " + std::to_string(h.attribute) + " " +
+                       std::to_string(h.level) + " " + std::to_string(h.osId) + " " + std::to_string(h.checksumOk) +
+                       " " + std::to_string(h.fieldsValid) + " " + std::string(h.method, 5) + " [" + h.name + "] [" +
+                       h.comment + "] [" + h.dirPath + "] [" + h.storedName + "] [" + h.storedDir + "] " +
+                       std::to_string(int(h.pathBytes)) + " " + std::to_string(h.nonAsciiPath) + " " +
+                       std::to_string(h.splitsOtherwiseInShiftJis) + " " + std::to_string(h.isDirectory) + " " +
+                       std::to_string(h.unixMode) + " " + std::to_string(h.hasUnixMode) + " " +
+                       std::to_string(h.isSymlink) + " [" + h.linkTarget + "] " + std::to_string(h.pathsDeferred);
+    return text;
+}
+
+}  // namespace
+
+// A header decoded with its paths as stored, then made whole, is the
+// header decoded whole: at every level, for files, directories and links,
+// paths of every separator, bytes above 0x7F (0xFF a separator among
+// them), Shift-JIS characters ending in 0x5C, and times from a Unix time.
+TEST(MemberHeaderTest, StoredPathsMadeWholeAreTheWholeHeader) {
+    using namespace std::string_literals;
+    std::vector<LzhMember> members = membersOfEveryLevel();
+    const std::pair<std::string, std::string> paths[] = {
+        {"MAIN.C", ""},          {"SRC\\LIB\\MAIN.C", ""},  {"SRC/MAIN.C", "ONE"},   {"MAIN.C", "A\xFF" "B\xFF"},
+        {"\x95\x5C.TXT", "\x93\xFA\x96\x7B"}, {"caf\xE9.TXT", "D\xFF"}, {"TRAIL\\", ""},
+        {"X.TXT\0comment"s, "\\ABS\\\\DIR"},
+    };
+    for (int level = 0; level <= 2; ++level)
+        for (const auto& [name, dir] : paths)
+            members.push_back(LzhMember{.level = level, .name = name, .dir = dir, .unixTime = 1711846800u + 1800u});
+    members.push_back(LzhMember{.level = 1, .method = "-lhd-", .name = "", .dir = "DOCS"});
+    LzhMember link{.level = 1, .method = "-lhd-", .name = "LINK|../target", .dir = ""};
+    link.extHeaders = {{0x50, "\xFF\xA1"s}};  // 0120777: a symbolic link
+    members.push_back(link);
+    for (const PathBytes pathBytes : {PathBytes::Single, PathBytes::ShiftJis}) {
+        for (const LzhMember& m : members) {
+            const std::string bytes = lzhArchive({m});
+            MemberHeader whole{}, stored{};
+            const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole, pathBytes), HeaderStatus::Ok) << m.name;
+            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, pathBytes, HeaderDetail::StoredPaths),
+                      HeaderStatus::Ok)
+                << m.name;
+            EXPECT_EQ(stored.nonAsciiPath, whole.nonAsciiPath) << m.name;
+            completeHeader(stored);
+            EXPECT_EQ(fieldsOf(stored), fieldsOf(whole)) << "level " << m.level << " " << m.name;
+        }
+    }
+}

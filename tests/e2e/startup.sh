@@ -27,4 +27,16 @@ status=$(e2e_wait_exit)
 [ "$status" = 1 ] || e2e_fail "lzhbrowse under TERM=dumb ended with status $status, not 1"
 expected="lzhbrowse: terminal type 'dumb' cannot place the cursor; lzhbrowse --list SAMPLE.LZH prints the members without a full screen"
 [ "$(cat refusal)" = "$expected" ] || e2e_fail "the refusal under TERM=dumb was: $(cat refusal)"
+
+# The command it names is one to paste: an archive whose path holds blanks,
+# quotes or other characters the shell reads is quoted as the shell quotes.
+e2e_stop
+name="it's my \$archive.lzh"
+cp SAMPLE.LZH "$name" || e2e_fail "no copy of the sample"
+e2e_start sh -c 'TERM=dumb "$0" "$1" 2>refusal' "$browser" "$name"
+[ "$(e2e_wait_exit)" = 1 ] || e2e_fail "lzhbrowse under TERM=dumb did not end with status 1"
+hint=$(sed -n "s/.*; \(lzhbrowse --list .*\) prints the members without a full screen\$/\1/p" refusal)
+[ -n "$hint" ] || e2e_fail "the refusal names no command: $(cat refusal)"
+(eval "set -- $hint" && [ "$#" = 3 ] && [ "$3" = "$name" ]) 2>/dev/null ||
+    e2e_fail "the command named does not list the archive: $hint"
 echo "startup: passed"

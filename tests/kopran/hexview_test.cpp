@@ -64,6 +64,43 @@ TEST_F(ViewerTest, F4AndHSwitchBetweenTextAndHexKeepingThePlace) {
     EXPECT_EQ(rowText(25, 60, 79), "Line 24 of 100   23%");
 }
 
+// F4 and F4 again come back to the very line the text view showed on top,
+// wherever that line starts in its 16-byte row: a row may begin inside the
+// line before. Moved in the hex view, the text view opens at the line that
+// holds the hex view's first byte.
+TEST_F(ViewerTest, F4TwiceComesBackToTheSameTopLine) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "line " + std::to_string(1000 + i) + "\n";  // 10 bytes a line
+    open(writeFile("ten.txt", text));
+    ASSERT_EQ(viewer.mode, ViewMode::Text);
+    for (uint64_t line = 0; line < 12; ++line) {
+        press(Key::Home);
+        for (uint64_t i = 0; i < line; ++i) press(Key::Down);
+        ASSERT_EQ(viewer.topLine, line);
+        for (int round = 0; round < 3; ++round) {
+            press(Key::F4);
+            press(Key::F4);
+            EXPECT_EQ(viewer.topLine, line) << "round " << round;
+            EXPECT_EQ(textRow(2), "line " + std::to_string(1000 + line)) << "round " << round;
+        }
+    }
+    press(Key::Home);
+    press(Key::F4);
+    press(Key::Down);
+    press(Key::Down);  // the hex view's first byte is 32, in the line at 30
+    press(Key::F4);
+    EXPECT_EQ(viewer.topOffset, 30u);
+    EXPECT_EQ(textRow(2), "line 1003");
+    // Home moves the hex view to row 0 and Down back to the row it opened
+    // at: that is the place again, and so is the line F4 opened it from.
+    for (int i = 0; i < 5; ++i) press(Key::Down);
+    press(Key::F4);
+    press(Key::Home);
+    for (int i = 0; i < 5; ++i) press(Key::Down);
+    press(Key::F4);
+    EXPECT_EQ(textRow(2), "line 1008");
+}
+
 // The percentage at the end of the status line.
 std::string percentShown() {
     const std::string status = rowText(25, 1, 80);

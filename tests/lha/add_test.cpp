@@ -86,6 +86,21 @@ TEST(LhaAdd, MakesAnArchiveOfTheTreeInSortedOrder) {
     EXPECT_EQ(test.status, 0) << test.output;
 }
 
+// A file named again, by itself or by its directory or a pattern, goes in
+// once, where it was first met; a name refused is refused once.
+TEST(LhaAdd, EachPathGoesInOnceAndIsRefusedOnce) {
+    Tree t;
+    writeFile(t.base + "back\\slash.txt", "x");
+    LhaRun run = runLha({"a", t.arc(), t.base, "b.txt", "a.txt", "src/main.c", "src", "*.txt", "./b.txt",
+                         "back\\slash.txt", "back*"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(pathsOf(membersOf(t.arc())), (Paths{"b.txt", "a.txt", "src\\main.c"}));
+    const size_t refused = run.output.find("back\\slash.txt: holds a \\");
+    ASSERT_NE(refused, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("back\\slash.txt: holds a \\", refused + 1), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("3 added, 0 replaced, 1 failed"), std::string::npos) << run.output;
+}
+
 // /z packs harder: never larger, and it reads back.
 TEST(LhaAdd, BestEffortIsNeverLarger) {
     Tree t;

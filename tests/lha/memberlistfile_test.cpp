@@ -205,6 +205,33 @@ TEST_F(LhaMemberList, MalformedListIsAUsageErrorAndDoesNothing) {
     }
 }
 
+// A list is read a piece at a time: lines across the pieces read whole, and
+// a bad line or a cut one far into a long list still spoils all of it.
+TEST_F(LhaMemberList, ALongListIsReadWholeOrNotAtAll) {
+    const std::vector<size_t> marked = {1, 6, 9};
+    std::string body;
+    while (body.size() < 200 * 1024)
+        for (size_t i : marked) body += memberListLine(arc.refs[i].position, arc.refs[i].path);
+    const std::string magic(kMemberListMagic);
+    struct Case {
+        const char* what;
+        std::string text;
+        int status;
+    } cases[] = {
+        {"whole", magic + body, 0},
+        {"a bad line at its end", magic + body + "zero KEEP1.TXT\n", 2},
+        {"cut at its end", magic + body + std::to_string(arc.refs[0].position) + " KEEP1.TXT", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(path, arc.bytes));
+        writeFile(dir / "members", c.text);
+        LhaRun run = runLha({"d", path, "@" + dir.path + "/members"});
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(readFile(path), c.status == 0 ? without(arc, marked) : arc.bytes);
+    }
+}
+
 // A member list is recognised before an "@NAME" is taken for the member of
 // that path: the browser's list file is never mistaken for a member.
 TEST_F(LhaMemberList, AMemberListIsReadEvenWhereAMemberHasItsName) {

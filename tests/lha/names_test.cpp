@@ -210,6 +210,7 @@ struct MatchCase {
     const char* what;
     std::string file;  // the FILE argument
     Paths extracted;
+    int status = 0;  // 2 when nothing matches
 };
 
 TEST(LhaNames, FileArgumentsMatchTheTextAndTheStoredBytes) {
@@ -226,12 +227,18 @@ TEST(LhaNames, FileArgumentsMatchTheTextAndTheStoredBytes) {
         {"a wildcard in the text's directory", "ソ\\*.*", {"ソ/ソ.TXT", "ソ/ｱｲｳ.TXT"}},
         {"a wildcard in the stored bytes", kNihon + "\\\x82*", {"日本/あ.TXT"}},
         {"ASCII letters case-blind", "ｱｲｳ.txt", {"ソ/ｱｲｳ.TXT"}},
+        // A '?' is one character of the name, however many bytes it has in
+        // the text or in the stored encoding; a '*' steps over whole ones.
+        {"a '?' for a character of the text", "日本/?.TXT", {"日本/あ.TXT", "日本/表.TXT"}},
+        {"a '?' for each single-byte character", "???.TXT", {"ソ/ｱｲｳ.TXT"}},
+        {"two '?' for no character of two bytes", "??.TXT", {}, 2},
+        {"a '*' never stops inside a character", "*{/*", {}, 2},  // 本 is stored as 0x96 '{'
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir out;
         LhaRun x = runLha({"x", archive, out.path + "/", c.file});
-        EXPECT_EQ(x.status, 0) << x.output;
+        EXPECT_EQ(x.status, c.status) << x.output;
         EXPECT_EQ(filesBelow(out.path), c.extracted) << x.output;
     }
 }

@@ -44,6 +44,39 @@ TEST(LhaPatterns, MatchesLikeDos) {
     }
 }
 
+// A '?' stands for one character of the text it is matched on: one byte,
+// one UTF-8 character, or one Shift-JIS character; a '*' gives characters
+// back whole. 日本 is "\x93\xFA\x96\x7B" in Shift-JIS, its last byte '{'.
+struct TextMatchCase {
+    const char* pattern;
+    const char* path;
+    PatternText text;
+    bool matches;
+};
+
+const TextMatchCase kTextMatchCases[] = {
+    {"?.TXT", "\xE8\xA1\xA8.TXT", PatternText::Utf8, true},  // 表
+    {"???.TXT", "\xE8\xA1\xA8.TXT", PatternText::Bytes, true},
+    {"?.TXT", "\xE8\xA1\xA8.TXT", PatternText::Bytes, false},
+    {"??.TXT", "\x95\x5C.TXT", PatternText::ShiftJis, false},  // 表, its second byte '\\'
+    {"?.TXT", "\x95\x5C.TXT", PatternText::ShiftJis, true},
+    {"??\\?.TXT", "\x93\xFA\x96\x7B\\\x95\x5C.TXT", PatternText::ShiftJis, true},
+    {"???.TXT", "\xB1\xB2\xB3.TXT", PatternText::ShiftJis, true},  // half-width katakana
+    {"*{*", "\x93\xFA\x96\x7B", PatternText::ShiftJis, false},
+    {"*{*", "\x93\xFA\x96\x7B", PatternText::Bytes, true},
+    {"\x93\xFA*", "\x93\xFA\x96\x7B", PatternText::ShiftJis, true},
+    {"\x93*", "\x93\xFA\x96\x7B", PatternText::ShiftJis, true},  // the stored bytes' start
+    {"*\x96\x7B", "\x93\xFA\x96\x7B", PatternText::ShiftJis, true},
+    {"*?.TXT", "\xE6\x97\xA5.TXT", PatternText::Utf8, true},  // 日
+    {"*??.TXT", "\xE6\x97\xA5.TXT", PatternText::Utf8, false},
+};
+
+TEST(LhaPatterns, AQuestionMarkIsOneCharacterOfTheText) {
+    for (const TextMatchCase& c : kTextMatchCases)
+        EXPECT_EQ(matchPath(c.pattern, c.path, c.text), c.matches)
+            << c.pattern << " against " << c.path << " read as " << int(c.text);
+}
+
 TEST(LhaPatterns, NormalizesSeparatorsAndDots) {
     EXPECT_EQ(normalizePattern("docs/read.me"), "docs\\read.me");
     EXPECT_EQ(normalizePattern(".\\-dash.txt"), "-dash.txt");

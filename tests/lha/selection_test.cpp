@@ -2,6 +2,8 @@
 // matching chooses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lhastate.h"
 #include "lhatestkit.h"
 #include "memberwalk.h"
@@ -25,6 +27,11 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
         m.name = name;
         specs.push_back(m);
     }
+    // Paths in the name field (level 0), split at either separator, and a
+    // level-2 header's name and directory.
+    for (const char* path : {"SRC\\UTIL.C", "SRC/LIB/UTIL.C", "TOOLS\\", "DOCS\\SUB\\READ.ME"})
+        specs.push_back(LzhMember{.level = 0, .name = path});
+    specs.push_back(LzhMember{.level = 2, .name = "Util.C", .dir = "LIB\xFFOLD\xFF"});
     TempDir dir;
     std::string arc = dir / "a.lzh";
     ASSERT_TRUE(writeBytes(arc, lzhArchive(specs)));
@@ -32,14 +39,18 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
     std::string error;
     ASSERT_EQ(openArchive(arc.c_str(), walk, error), 0) << error;
     const std::vector<MemberHeader> walked = walkedMembers(walk);
-    const char* patterns[] = {"read.me", "docs\\read.me", "GUIDE.TXT", "docs/guide.txt", "x", "DOCS\\SUB\\X",
-                              "SUB\\X",  "nodot",         "NODOT.",    "lib\\nodot",     "*.C", "DOCS\\*.*",
-                              "?ODOT",   "main.c",        "none",      "sub",         "S?B",
-                              "docs\\sub"};
-    for (const char* raw : patterns) {
-        SCOPED_TRACE(raw);
-        std::string pattern = normalizePattern(raw);
-        LhaCommand cmd{LhaVerb::List, arc, {}, {pattern}, {}, false, false};
+    const std::vector<std::vector<const char*>> patternSets = {
+        {"read.me"}, {"docs\\read.me"}, {"GUIDE.TXT"}, {"docs/guide.txt"}, {"x"}, {"DOCS\\SUB\\X"},
+        {"SUB\\X"}, {"nodot"}, {"NODOT."}, {"lib\\nodot"}, {"*.C"}, {"DOCS\\*.*"}, {"?ODOT"}, {"main.c"},
+        {"none"}, {"sub"}, {"S?B"}, {"docs\\sub"}, {"util.c"}, {"src\\lib\\util.c"}, {"tools"},
+        {"lib\\old\\util.c"}, {"ead.me"}, {"LIB\\"},
+        // Several names at once: a few, and more than a few.
+        {"util.c", "nodot"}, {"util.c", "read.me", "x", "none", "guide.txt"}};
+    for (const std::vector<const char*>& raws : patternSets) {
+        SCOPED_TRACE(raws.front() + std::string(raws.size() > 1 ? " and more" : ""));
+        std::vector<std::string> patterns;
+        for (const char* raw : raws) patterns.push_back(normalizePattern(raw));
+        LhaCommand cmd{LhaVerb::List, arc, {}, patterns, {}, false, false};
         MemberChoice choice;
         std::FILE* quiet = std::tmpfile();
         std::FILE* saved = lha.out;
@@ -50,7 +61,9 @@ TEST(LhaSelection, LookupsAgreeWithDosMatching) {
         std::vector<uint64_t> chosen, matched;
         for (const ChosenMember& c : choice.members) chosen.push_back(c.position);
         for (const MemberHeader& m : walked)
-            if (matchMember(pattern, m.dirPath, m.name)) matched.push_back(m.position);
+            if (std::any_of(patterns.begin(), patterns.end(),
+                            [&](const std::string& pattern) { return matchMember(pattern, m.dirPath, m.name); }))
+                matched.push_back(m.position);
         EXPECT_EQ(chosen, matched);
     }
 }

@@ -78,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                 false, "\xFF" "DISK.IMG       47185920000  3-07-93  0:00a -lh5-  ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECH"},
         RowCase{"CRC form", entryWith("README.TXT", 1234, dosDate(1993, 3, 7), dosTime(0, 30, 0), "DOCS", 0x0A1F), true,
                 "\xFFREADME.TXT         1234  3-07-93  0:30a -lh5-   0A1F                        "},
+        RowCase{"every bit of the packed date and time set: month 15, day 31, 2107, 31 o'clock, minute 63",
+                entryWith("X", 1, 0xFFFF, 0xFFFF), false,
+                "\xFFX                     1 15-31-207 19:63p -lh5-                               "},
+        RowCase{"no bit set: month and day 0, 1980, midnight", entryWith("X", 1, 0, 0), false,
+                "\xFFX                     1  0-00-80  0:00a -lh5-                               "},
         RowCase{"a long directory is cut at 80 characters",
                 entryWith("X", 1, dosDate(1993, 3, 7), 0, "ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOXTROT\\GOLF"), false,
                 "\xFFX                     1  3-07-93  0:00a -lh5-  ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\F"}));

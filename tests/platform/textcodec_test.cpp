@@ -1,5 +1,7 @@
 #include "platform/textcodec.h"
 
+#include "platform/cp437.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +28,27 @@ TEST(DecodeText, EachEncodingGivesItsCharactersAndControlsStayGlyphs) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(utf8Of(c.bytes, c.encoding), c.text) << encodingTitle(c.encoding) << " " << c.text;
+}
+
+// The UTF-8 text is the code points decodeText gives, for every byte at
+// every place in ASCII runs of every length across the eight- and
+// 64-byte steps the ASCII test takes.
+TEST(DecodeText, TheUtf8TextIsTheCodePointsInEachEncoding) {
+    for (TextEncoding encoding :
+         {TextEncoding::Cp437, TextEncoding::Latin1, TextEncoding::ShiftJis, TextEncoding::Utf8}) {
+        for (size_t run : {0, 1, 7, 8, 9, 63, 64, 65, 130}) {
+            for (int byte = 0; byte < 256; ++byte) {
+                const std::string ascii(run, 'a');
+                for (const std::string& bytes :
+                     {ascii, ascii + char(byte), char(byte) + ascii, ascii + char(byte) + ascii + "\x1F~ " + ascii}) {
+                    std::string expected;
+                    for (char32_t c : decodeText(bytes, encoding)) appendUtf8(expected, c);
+                    ASSERT_EQ(utf8Of(bytes, encoding), expected)
+                        << encodingTitle(encoding) << ", byte " << byte << " by " << run << " ASCII bytes";
+                }
+            }
+        }
+    }
 }
 
 TEST(Validity, ShiftJisAndUtf8AreToldFromWhatTheBytesAre) {

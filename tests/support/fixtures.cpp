@@ -7,9 +7,12 @@
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 
-Session testSession;
+// Never destroyed: its end would reach the list view, which the program's
+// own globals may have destroyed before it at exit.
+Session& testSession = *new Session;
 OpenArchive& shownArchive = testSession.open("", "");
 Catalogue& catalogue = shownArchive.catalogue;
+RunContext& testRun = testSession.run;
 
 void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
     catalogue.clear();

@@ -11,9 +11,11 @@
 
 // The session the tests browse in, and the archive at its bottom: the
 // entry lists below fill its catalogue, which the list screen shows.
-extern Session testSession;
+extern Session& testSession;
 extern OpenArchive& shownArchive;
 extern Catalogue& catalogue;
+// The run the test session's operations see: its paths and archiver.
+extern RunContext& testRun;
 
 struct EntrySpec {
     EntrySpec() = default;
