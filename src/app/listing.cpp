@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/entries.h"
@@ -40,8 +41,25 @@ void messageToStderr(const char* text) {
 class ListingSink final : public MemberSink {
 public:
     ListingSink(std::optional<TextEncoding> encoding, bool json) : encoding_(encoding), json_(json) {}
-    bool take(const MemberHeader& header) override {
+    // Rows need no paths split into strings of their own where the walk can
+    // leave them as stored.
+    HeaderDetail detail() const override { return json_ ? HeaderDetail::Whole : HeaderDetail::StoredPaths; }
+    bool take(const MemberHeader& stored) override {
         if (++seen_ <= skip_) return true;
+        std::string_view name;
+        if (splitPrintablePaths(stored, name, dir_) && looksLikeMethod(reinterpret_cast<const uint8_t*>(stored.method))) {
+            // Printable ASCII reads alike in every encoding and has no say in
+            // the choice of one.
+            if (choosing_) return true;
+            flushPending();
+            beginRow(stored);
+            ArchiveEntry entry = entryOfHeader(stored);
+            if (stored.hasUnixTime) dosDateTimeOfUnix(stored.unixTime, entry.date, entry.time);
+            appendPrintableRowText(out_, entry, name, dir_, kRowBufferSize);
+            out_ += '\n';
+            return true;
+        }
+        const MemberHeader& header = stored.pathsDeferred ? madeWhole(stored) : stored;
         if (!encoding_) {
             names_.take(header);
             if ((names_.sawNonAscii() || (json_ && jsonNeedsEncoding(header))) && !choosing_) {
@@ -52,9 +70,7 @@ public:
         }
         flushPending();
         const TextEncoding encoding = encoding_.value_or(TextEncoding::Cp437);
-        // The pending row is the end of the output buffer, written with it
-        // once the next one comes.
-        pendingStart_ = out_.size();
+        beginRow(header);
         if (json_) {
             out_ += memberJsonLine(header, encoding);
         } else {
@@ -63,9 +79,6 @@ public:
             appendRowText(out_, entryOfHeader(header), encoding, kRowBufferSize);
             out_ += '\n';
         }
-        pendingSize_ = header.originalSize;
-        pendingPacked_ = header.packedSize;
-        havePending_ = true;
         return true;
     }
     void dropAll() override {
@@ -95,6 +108,19 @@ public:
     }
 
 private:
+    // The pending row is the end of the output buffer, written with it once
+    // the next one comes.
+    void beginRow(const MemberHeader& header) {
+        pendingStart_ = out_.size();
+        pendingSize_ = header.originalSize;
+        pendingPacked_ = header.packedSize;
+        havePending_ = true;
+    }
+    const MemberHeader& madeWhole(const MemberHeader& stored) {
+        whole_ = stored;
+        completeHeader(whole_);
+        return whole_;
+    }
     void flushPending() {
         if (!havePending_) return;
         havePending_ = false;
@@ -108,6 +134,8 @@ private:
     }
     static constexpr size_t kFlushBytes = (1 << 16) - 512;
     std::string out_;
+    std::string dir_;      // a printable row's directory
+    MemberHeader whole_{};  // a header the walk left as stored, made whole
     size_t pendingStart_ = 0;  // where the pending row starts in out_
     bool havePending_ = false;
     uint64_t pendingSize_ = 0, pendingPacked_ = 0;
