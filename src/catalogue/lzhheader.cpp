@@ -309,7 +309,8 @@ void finishPaths(MemberHeader& out, PathBytes pathBytes, HeaderDetail detail) {
         return;
     }
     out.pathBytes = pathBytes;
-    out.nonAsciiPath = hasHighCharacterByte(out.storedName) || hasHighCharacterByte(out.storedDir);
+    out.nonAsciiPath = detail == HeaderDetail::StoredPaths &&
+                       (hasHighCharacterByte(out.storedName) || hasHighCharacterByte(out.storedDir));
     out.pathsDeferred = true;
 }
 

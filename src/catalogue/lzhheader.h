@@ -71,7 +71,9 @@ struct MemberHeader {
 // and a Unix time's DOS stamp undone, for a walk that passes most members
 // by on their stored name; completeHeader makes any of them whole. A
 // directory entry, and a header that is not Ok, is always whole.
-enum class HeaderDetail : uint8_t { Whole, StoredPaths };
+// StoredBytes is StoredPaths with nonAsciiPath left false as well, for a
+// walk that looks at every byte of the stored paths itself.
+enum class HeaderDetail : uint8_t { Whole, StoredPaths, StoredBytes };
 
 enum class HeaderStatus {
     Ok,        // `out` holds a member

@@ -175,26 +175,12 @@ std::optional<size_t> printableAsciiLength(const char* text) {
 }
 
 // rowText of an entry whose name, directory and method are printable
-// ASCII: that reads alike in every encoding, a column a byte, with nothing
-// to spell, so the row is put together as the bytes it comes out as,
-// straight after what `text` holds, through a pointer into room made once.
-// The directory ends the row: the blanks after it would be trimmed again,
-// and are not written.
+// ASCII, appended through the pointer form below, into room made once.
 void appendAsciiRow(std::string& text, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
                     size_t maxColumns) {
     const size_t from = text.size();
-    const bool crc = listView.showsCrc();
-    text.resize(from + 1 + std::max(name.size(), size_t{kNameColumns}) + kStampBytes + (crc ? 0 : dir.size()));
-    char* const start = text.data() + from;
-    char* at = start;
-    *at++ = entry.markChar == kMarkedChar ? '>' : ' ';
-    at = std::copy(name.begin(), name.end(), at);
-    if (name.size() < kNameColumns) at = std::fill_n(at, kNameColumns - name.size(), ' ');
-    at += putStamp(entry, at);
-    if (!crc) at = std::copy(dir.begin(), dir.end(), at);
-    size_t length = std::min({static_cast<size_t>(at - start), maxColumns, static_cast<size_t>(kRowColumns)});
-    while (length > 1 && start[length - 1] == ' ') --length;
-    text.resize(from + length);
+    text.resize(from + printableRowRoom(name, dir));
+    text.resize(from + putPrintableRowText(text.data() + from, entry, name, dir, maxColumns));
 }
 
 }  // namespace
@@ -317,9 +303,25 @@ void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding en
     appendUtf8Text(text, row, 1);
 }
 
-void appendPrintableRowText(std::string& text, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
-                            size_t maxColumns) {
-    appendAsciiRow(text, entry, name, dir, maxColumns);
+size_t printableRowRoom(std::string_view name, std::string_view dir) {
+    return 1 + std::max(name.size(), size_t{kNameColumns}) + kStampBytes + dir.size();
+}
+
+// Such a row reads alike in every encoding, a column a byte, with nothing
+// to spell: it is put together as the bytes it comes out as. The directory
+// ends the row: the blanks after it would be trimmed again, and are not
+// written.
+size_t putPrintableRowText(char* const start, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
+                           size_t maxColumns) {
+    char* at = start;
+    *at++ = entry.markChar == kMarkedChar ? '>' : ' ';
+    at = std::copy(name.begin(), name.end(), at);
+    if (name.size() < kNameColumns) at = std::fill_n(at, kNameColumns - name.size(), ' ');
+    at += putStamp(entry, at);
+    if (!listView.showsCrc()) at = std::copy(dir.begin(), dir.end(), at);
+    size_t length = std::min({static_cast<size_t>(at - start), maxColumns, static_cast<size_t>(kRowColumns)});
+    while (length > 1 && start[length - 1] == ' ') --length;
+    return length;
 }
 
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {

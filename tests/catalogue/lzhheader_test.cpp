@@ -350,16 +350,17 @@ TEST(MemberHeaderTest, StoredPathsMadeWholeAreTheWholeHeader) {
     members.push_back(link);
     for (const PathBytes pathBytes : {PathBytes::Single, PathBytes::ShiftJis}) {
         for (const LzhMember& m : members) {
-            const std::string bytes = lzhArchive({m});
-            MemberHeader whole{}, stored{};
-            const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole, pathBytes), HeaderStatus::Ok) << m.name;
-            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, pathBytes, HeaderDetail::StoredPaths),
-                      HeaderStatus::Ok)
-                << m.name;
-            EXPECT_EQ(stored.nonAsciiPath, whole.nonAsciiPath) << m.name;
-            completeHeader(stored);
-            EXPECT_EQ(fieldsOf(stored), fieldsOf(whole)) << "level " << m.level << " " << m.name;
+            for (const HeaderDetail detail : {HeaderDetail::StoredPaths, HeaderDetail::StoredBytes}) {
+                const std::string bytes = lzhArchive({m});
+                MemberHeader whole{}, stored{};
+                const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+                ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole, pathBytes), HeaderStatus::Ok) << m.name;
+                ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, pathBytes, detail), HeaderStatus::Ok)
+                    << m.name;
+                if (detail == HeaderDetail::StoredPaths) EXPECT_EQ(stored.nonAsciiPath, whole.nonAsciiPath) << m.name;
+                completeHeader(stored);
+                EXPECT_EQ(fieldsOf(stored), fieldsOf(whole)) << "level " << m.level << " " << m.name;
+            }
         }
     }
 }
