@@ -1,5 +1,8 @@
 #include "app/session.h"
 
+#include <limits.h>
+
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -8,19 +11,34 @@
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
 #include "operations/operations.h"
-#include "operations/runpaths.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/textcodec.h"
 #include "platform/terminal.h"
 
+namespace {
+
+// The work directory's path for the handlers of the signals that end the
+// program: the one state a handler reaches, a fixed array because a handler
+// may not allocate. Empty while there is no work directory.
+char workDirForSignals[PATH_MAX];
+
+}  // namespace
+
 void removeWorkDir() {
-    if (!runPaths.homeDir.empty()) removeTree(runPaths.homeDir);
+    if (workDirForSignals[0]) removeTree(workDirForSignals);
 }
 
 bool Session::makeWorkDir() {
-    runPaths.homeDir = ::makeWorkDir();
-    workDirMade_ = !runPaths.homeDir.empty();
+    std::string made = ::makeWorkDir();
+    // mkdtemp takes no path as long as PATH_MAX, so the copy always fits.
+    if (made.size() >= sizeof workDirForSignals) {
+        if (!made.empty()) removeTree(made);
+        made.clear();
+    }
+    std::memcpy(workDirForSignals, made.c_str(), made.size() + 1);
+    run.paths.homeDir = std::move(made);
+    workDirMade_ = !run.paths.homeDir.empty();
     return workDirMade_;
 }
 
@@ -30,7 +48,7 @@ bool Session::startScreen(std::string& why) {
 }
 
 OpenArchive& Session::open(std::string path, std::string shownPath) {
-    levels_.push_back(Level{std::make_unique<OpenArchive>(), ListView{}});
+    levels_.push_back(Level{std::make_unique<OpenArchive>(run), ListView{}});
     OpenArchive& opened = archive();
     opened.path = std::move(path);
     opened.shownPath = std::move(shownPath);
@@ -53,14 +71,16 @@ namespace {
 
 // Where the copy of the archive opened `depth` deep is kept in the work
 // directory, beside the members View extracts there.
-std::string copyPath(int depth) { return joinPath(runPaths.homeDir, "qz$nst" + std::to_string(depth)); }
+std::string copyPath(const RunPaths& paths, int depth) {
+    return joinPath(paths.homeDir, "qz$nst" + std::to_string(depth));
+}
 
 }  // namespace
 
 void Session::enterMember() {
     OpenArchive& outer = archive();
     const ArchiveEntry* entry = currentEntry(outer);
-    const std::string copy = copyPath(depth() + 1);
+    const std::string copy = copyPath(run.paths, depth() + 1);
     if (!entry || !viewOrKeepArchive(outer, copy)) return;
     const std::string name = catalogueText(outer.catalogue, entry->name);
     if (depth() >= kMaxDepth) {
@@ -127,6 +147,7 @@ Session::~Session() {
         if (&listView.shown() == &level.archive->catalogue) listView = ListView{};
     levels_.clear();
     if (!workDirMade_) return;
-    if (!runPaths.startDir.empty()) changeDir(runPaths.startDir.c_str());
+    if (!run.paths.startDir.empty()) changeDir(run.paths.startDir.c_str());
     removeWorkDir();
+    workDirForSignals[0] = '\0';
 }

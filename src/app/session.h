@@ -10,6 +10,7 @@
 
 #include "app/settings.h"
 #include "listscreen/listscreen.h"
+#include "operations/archiver.h"
 #include "operations/openarchive.h"
 
 class Session {
@@ -20,8 +21,11 @@ public:
     Session& operator=(const Session&) = delete;
 
     Settings settings{};
+    // The command line, the directories and the archiver chosen, which every
+    // open archive hands to the operations on it.
+    RunContext run;
 
-    // Makes the work directory (runPaths.homeDir); false when it could not.
+    // Makes the work directory (run.paths.homeDir); false when it could not.
     bool makeWorkDir();
     // Takes the terminal over; false, with the reason, when it cannot.
     bool startScreen(std::string& why);
@@ -60,5 +64,5 @@ private:
 };
 
 // The work directory and everything in it removed: for the end of the run
-// and for a signal that ends it.
+// and for a signal that ends it (it allocates nothing).
 void removeWorkDir();

@@ -31,7 +31,6 @@
 #include "platform/input.h"
 #include "platform/shellword.h"
 #include "platform/terminal.h"
-#include "operations/runpaths.h"
 
 namespace {
 
@@ -99,10 +98,10 @@ void takeColoursAndRows(Settings& settings, int argc, char** argv) {
     }
 }
 
-void fillRunPaths(int argc, char** argv) {
-    runPaths.args.assign(argv, argv + argc);
-    runPaths.startDir = currentDir();
-    runPaths.programDir = programDir(argv[0]);
+void fillRunPaths(RunPaths& paths, int argc, char** argv) {
+    paths.args.assign(argv, argv + argc);
+    paths.startDir = currentDir();
+    paths.programDir = programDir(argv[0]);
 }
 
 // The work directory, the screen, and the command line's archive read and
@@ -111,6 +110,7 @@ void fillRunPaths(int argc, char** argv) {
 // browse: the message boxes go with the screen.
 bool runSession(Session& session, const char* program, int argc, char** argv,
                 std::optional<TextEncoding> namesIn, bool& found, std::vector<std::string>& messages) {
+    fillRunPaths(session.run.paths, argc, argv);
     if (!session.makeWorkDir()) {
         std::fprintf(stderr, "%s: cannot make a work directory: %s\n", program, std::strerror(errno));
         return false;
@@ -125,7 +125,7 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
     OpenArchive& archive = session.open(absolutePath(argv[1]), argv[1]);
     archive.namesIn = namesIn;
     installSignalHandlers(removeWorkDir);
-    changeDir(runPaths.homeDir.c_str());
+    changeDir(session.run.paths.homeDir.c_str());
 
     session.settings.startAttr = textAttr();
     takeColoursAndRows(session.settings, argc, argv);
@@ -150,7 +150,6 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
 
 int browse(const char* program, int argc, char** argv, std::optional<TextEncoding> namesIn) {
     if (!archiveReadable(program, argv[1])) return 1;
-    fillRunPaths(argc, argv);
     bool found = false;
     std::vector<std::string> startMessages;
     {
@@ -220,10 +219,10 @@ std::optional<ListForm> listFormOf(const char* word) {
 }  // namespace
 
 // Nothing here needs memory: stderr is unbuffered and removeTree allocates
-// nothing.
+// nothing. The session, unwound on the way here, has put the current
+// directory back and removed its work directory already.
 int endForWantOfMemory() {
     stopTerminal();
-    if (!runPaths.startDir.empty()) changeDir(runPaths.startDir.c_str());
     removeWorkDir();
     std::fputs("lzhbrowse: not enough memory\n", stderr);
     return 1;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
 
 struct EditorState {
@@ -17,7 +18,7 @@ extern EditorState editor;
 // to append (empty when the candidates share nothing more than what is
 // typed: the terminal beeps); nullopt where there is nothing to complete,
 // and Tab is then a terminator like any other.
-using Completer = std::optional<std::string> (*)(const std::string& text);
+using Completer = std::function<std::optional<std::string>(const std::string& text)>;
 
 // A field that holds more than it shows: its `width` - 1 columns are a
 // window on the text, which scrolls sideways to keep the cursor in view,

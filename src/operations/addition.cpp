@@ -24,7 +24,6 @@
 #include "platform/host.h"
 #include "operations/openarchive.h"
 #include "operations/operations.h"
-#include "operations/runpaths.h"
 #include "platform/asciicase.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -173,22 +172,24 @@ void addFiles(OpenArchive& archive) {
     std::vector<std::string> words = typedWords(dialogs.pathBuf);
     if (words.empty()) return;
     for (std::string& word : words) word = expandTilde(word);
-    const std::string start = startDirWithSlash();
-    chooseArchiver(catalogue.nameEncoding());
+    RunContext& run = archive.run;
+    const std::string start = run.paths.startDirWithSlash();
+    chooseArchiver(run, catalogue.nameEncoding());
     std::unordered_set<std::string> before, replacedPaths;
     for (const ArchiveEntry& entry : catalogue) before.insert(memberPathText(catalogue, &entry));
     const EntryRefs replaced = replacedEntries(catalogue, namedPaths(words, start), start);
     for (const ArchiveEntry* entry : replaced) replacedPaths.insert(memberPathText(catalogue, entry));
-    std::vector<std::string> argv{operations.archiverProgram, "a"};
-    endOptions(argv);
+    std::vector<std::string> argv{run.archiver.archiverProgram, "a"};
+    endOptions(run, argv);
     argv.push_back(archive.path);
     argv.push_back(start);
     argv.insert(argv.end(), words.begin(), words.end());
-    if (!replaced.empty() && archiverTakesMemberList()) {
-        if (!nameMembers(catalogue, replaced)) return;
-        argv.push_back(operations.fileArg);
+    if (!replaced.empty() && archiverTakesMemberList(run)) {
+        std::string fileArg;
+        if (!nameMembers(run, catalogue, replaced, fileArg)) return;
+        argv.push_back(fileArg);
     }
-    runFrame([&] { runArchiver(argv); });
+    runFrame(run, [&] { runArchiver(run, argv); });
     readArchiveAgain(archive);
     if (!archive.gone) highlightFirstAdded(catalogue, before, replacedPaths);
 }

@@ -13,18 +13,13 @@
 #include "platform/terminal.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "operations/runpaths.h"
 
-OperationsState operations;
-
-void operationsReset() { operations = OperationsState{}; }
-
-static const std::string* argument7() {
-    return runPaths.args.size() > 7 ? &runPaths.args[7] : nullptr;
+static const std::string* argument7(const RunPaths& paths) {
+    return paths.args.size() > 7 ? &paths.args[7] : nullptr;
 }
 
-bool archiverFromArgs() {
-    const std::string* arg = argument7();
+bool archiverFromArgs(const RunPaths& paths) {
+    const std::string* arg = argument7(paths);
     if (!arg || arg->empty()) return false;
     const auto first = static_cast<unsigned char>((*arg)[0]);
     return first > 32 && first < 128;
@@ -32,56 +27,56 @@ bool archiverFromArgs() {
 
 // Ours is the LHA found beside the program, also when argument 7 names
 // that very file.
-static bool ownArchiverChosen() {
-    const std::string own = companionPath("LHA");
+static bool ownArchiverChosen(const RunContext& run) {
+    const std::string own = companionPath(run.paths, "LHA");
     if (own.empty()) return false;
-    if (!archiverFromArgs()) return true;
+    if (!archiverFromArgs(run.paths)) return true;
     struct stat chosen, ours;
-    return ::stat(archiverLocation().c_str(), &chosen) == 0 && ::stat(own.c_str(), &ours) == 0 &&
+    return ::stat(archiverLocation(run).c_str(), &chosen) == 0 && ::stat(own.c_str(), &ours) == 0 &&
            chosen.st_dev == ours.st_dev && chosen.st_ino == ours.st_ino;
 }
 
-static void takeArchiverFromArgs() {
-    const std::string& arg = *argument7();
+static void takeArchiverFromArgs(RunContext& run) {
+    const std::string& arg = *argument7(run.paths);
     const size_t slash = arg.rfind('/');
     if (slash == std::string::npos) {
         // A bare name is looked up like the default archiver.
-        operations.archiverProgram = arg;
+        run.archiver.archiverProgram = arg;
         return;
     }
-    operations.archiverProgram = arg.substr(slash + 1);
+    run.archiver.archiverProgram = arg.substr(slash + 1);
     std::string dir = slash == 0 ? std::string("/") : arg.substr(0, slash);
     // The user typed it relative to where the program was started; every
     // operation leaves the work directory current, so keep it absolute.
-    if (dir[0] != '/') dir = runPaths.startDir + "/" + dir;
-    operations.archiverDir = dir;
+    if (dir[0] != '/') dir = run.paths.startDir + "/" + dir;
+    run.archiver.archiverDir = dir;
 }
 
-void chooseArchiver(TextEncoding names) {
-    operations.archiverProgram = "LHA";
-    operations.archiverDir.clear();
-    if (archiverFromArgs()) takeArchiverFromArgs();
-    operations.takesMemberList = ownArchiverChosen();
+void chooseArchiver(RunContext& run, TextEncoding names) {
+    run.archiver.archiverProgram = "LHA";
+    run.archiver.archiverDir.clear();
+    if (archiverFromArgs(run.paths)) takeArchiverFromArgs(run);
+    run.archiver.takesMemberList = ownArchiverChosen(run);
     // Our LHA reads the names in the encoding the list shows them in, so
     // that the files it writes have the names the browser looks for.
-    if (operations.takesMemberList)
+    if (run.archiver.takesMemberList)
         setenv(kNamesVariable.data(), std::string(encodingKeyword(names)).c_str(), 1);
 }
 
-std::string extractedFileName(const Catalogue& catalogue, const ArchiveEntry* entry) {
-    if (!operations.takesMemberList) return entry->name;
+std::string extractedFileName(const RunContext& run, const Catalogue& catalogue, const ArchiveEntry* entry) {
+    if (!run.archiver.takesMemberList) return entry->name;
     return decodeNameToUtf8(entry->name, catalogue.nameEncoding());
 }
 
-void enterArchiverDir() {
-    if (operations.archiverDir.empty()) return;
+void enterArchiverDir(const RunContext& run) {
+    if (run.archiver.archiverDir.empty()) return;
     changeDrive(0);
-    changeDir(operations.archiverDir.c_str());
+    changeDir(run.archiver.archiverDir.c_str());
 }
 
-void enterHomeDir() {
+void enterHomeDir(const RunPaths& paths) {
     changeDrive(0);
-    changeDir(runPaths.homeDir.c_str());
+    changeDir(paths.homeDir.c_str());
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {
@@ -89,7 +84,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-void setListFilePath() { operations.listFilePath = joinPath(runPaths.homeDir, kListFileName); }
+void setListFilePath(RunContext& run) { run.archiver.listFilePath = joinPath(run.paths.homeDir, kListFileName); }
 
 int32_t countMarked(const Catalogue& catalogue) {
     int32_t count = 0;
@@ -102,34 +97,35 @@ static bool isProgramFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string companionPath(const std::string& name) {
-    if (runPaths.programDir.empty()) return std::string();
+std::string companionPath(const RunPaths& paths, const std::string& name) {
+    if (paths.programDir.empty()) return std::string();
     for (const char* sub : {"", "../libexec/lzhbrowse/"}) {
-        const std::string candidate = joinPath(runPaths.programDir, sub) + name;
+        const std::string candidate = joinPath(paths.programDir, sub) + name;
         if (isProgramFile(candidate)) return candidate;
     }
     return std::string();
 }
 
-std::string archiverLocation() {
-    if (!operations.archiverDir.empty()) return joinPath(operations.archiverDir, operations.archiverProgram);
-    return companionPath(operations.archiverProgram);
+std::string archiverLocation(const RunContext& run) {
+    const OperationsState& chosen = run.archiver;
+    if (!chosen.archiverDir.empty()) return joinPath(chosen.archiverDir, chosen.archiverProgram);
+    return companionPath(run.paths, chosen.archiverProgram);
 }
 
-int runArchiver(const std::vector<std::string>& argv) {
+int runArchiver(const RunContext& run, const std::vector<std::string>& argv) {
     std::vector<std::string> words;
     for (const std::string& word : argv) {
         if (word.empty()) break;
         words.push_back(word);
     }
-    const std::string location = archiverLocation();
-    if (location.empty()) return runProgramOnPath(operations.archiverProgram, words);
+    const std::string location = archiverLocation(run);
+    if (location.empty()) return runProgramOnPath(run.archiver.archiverProgram, words);
     return runProgram(location, words);
 }
 
-int runArchiverQuietly(const std::vector<std::string>& argv, std::string& output) {
-    const std::string location = archiverLocation();
-    if (location.empty()) return runCaptured(operations.archiverProgram, argv, true, output);
+int runArchiverQuietly(const RunContext& run, const std::vector<std::string>& argv, std::string& output) {
+    const std::string location = archiverLocation(run);
+    if (location.empty()) return runCaptured(run.archiver.archiverProgram, argv, true, output);
     return runCaptured(location, argv, false, output);
 }
 
@@ -149,9 +145,9 @@ void restoreScreenAfterChild() {
     mouseAfterChild();
 }
 
-void runFrame(const std::function<void()>& runs) {
+void runFrame(RunContext& run, const std::function<void()>& runs) {
     clearScreenForChild();
-    enterArchiverDir();
+    enterArchiverDir(run);
     // The terminal stays handed over from the first run to the key of the
     // pause, so what the archiver printed is still there to be read.
     terminal.suspend();
@@ -166,8 +162,8 @@ void runFrame(const std::function<void()>& runs) {
     terminal.showPlain("\r\n");
     terminal.resume();
     restoreScreenAfterChild();
-    enterHomeDir();
-    setListFilePath();
-    deleteFile(operations.listFilePath.c_str());
+    enterHomeDir(run.paths);
+    setListFilePath(run);
+    deleteFile(run.archiver.listFilePath.c_str());
     mouseShow();
 }

@@ -7,59 +7,63 @@
 #include <string>
 #include <vector>
 
+#include "operations/runpaths.h"
 #include "platform/textcodec.h"
 
 struct ArchiveEntry;
 class Catalogue;
 
+// The archiver an operation runs, chosen again by each operation.
 struct OperationsState {
-    std::string archiverProgram;  // the archiver's name: argument 0 of its runs
-    std::string archiverDir;      // directory part of argument 7; empty when it names none
-    std::string listFilePath;     // the list file in the work directory
-    std::string fileArg;          // the archiver's file argument for one run
-    bool takesMemberList;         // the archiver chosen is the LHA we ship, which reads member lists
+    std::string archiverProgram;   // the archiver's name: argument 0 of its runs
+    std::string archiverDir;       // directory part of argument 7; empty when it names none
+    std::string listFilePath;      // the list file in the work directory
+    bool takesMemberList = false;  // the archiver chosen is the LHA we ship, which reads member lists
 };
 
-extern OperationsState operations;
+// What the operations share for the whole run, owned by the session: the
+// paths start-up fixed and the archiver chosen.
+struct RunContext {
+    RunPaths paths;
+    OperationsState archiver;
+};
 
 constexpr const char* kListFileName = "$QZDB$.$$$";
 
-void operationsReset();
-
 // Sets archiverProgram (and archiverDir) from argument 7, or "LHA", and
 // whether that is our own LHA, which is told to read the names in `names`.
-void chooseArchiver(TextEncoding names);
+void chooseArchiver(RunContext& run, TextEncoding names);
 // The name of the file the chosen archiver writes for the member: ours
 // writes the name as text in UTF-8, another archiver the stored bytes.
-std::string extractedFileName(const Catalogue& catalogue, const ArchiveEntry* entry);
+std::string extractedFileName(const RunContext& run, const Catalogue& catalogue, const ArchiveEntry* entry);
 // True when argument 7 named the archiver (its first character above a blank).
-bool archiverFromArgs();
-void enterArchiverDir();
-void enterHomeDir();
+bool archiverFromArgs(const RunPaths& paths);
+void enterArchiverDir(const RunContext& run);
+void enterHomeDir(const RunPaths& paths);
 // `dir` and `name` joined by one '/'.
 std::string joinPath(const std::string& dir, const std::string& name);
 // Fills listFilePath from the work directory.
-void setListFilePath();
+void setListFilePath(RunContext& run);
 // The entries marked, counted over the whole list.
 int32_t countMarked(const Catalogue& catalogue);
 
 // A companion program: in the program's own directory, else in the
 // install's libexec directory beside it; "" when in neither.
-std::string companionPath(const std::string& name);
+std::string companionPath(const RunPaths& paths, const std::string& name);
 // Where the archiver is started from: the full path of argument 7's program,
 // the program's own directory, the install's libexec directory, or "" for a
 // search along PATH.
-std::string archiverLocation();
+std::string archiverLocation(const RunContext& run);
 // Runs the archiver with `argv` (argument 0 first). The vector ends at its
 // first empty argument, as a command tail did.
-int runArchiver(const std::vector<std::string>& argv);
+int runArchiver(const RunContext& run, const std::vector<std::string>& argv);
 // The same away from the terminal, what it prints into `output`.
-int runArchiverQuietly(const std::vector<std::string>& argv, std::string& output);
+int runArchiverQuietly(const RunContext& run, const std::vector<std::string>& argv, std::string& output);
 
 // Saves and clears the screen, runs `runs` in the archiver's directory, waits
 // for a key after "Press any key to continue.", restores the screen, makes the
 // work directory current and deletes the list file.
-void runFrame(const std::function<void()>& runs);
+void runFrame(RunContext& run, const std::function<void()>& runs);
 // The child's half of the screen: the whole screen saved into screenSave
 // (pointer hidden), then cleared in light grey on black; and its return.
 void clearScreenForChild();

@@ -21,7 +21,6 @@
 #include "platform/keyboard.h"
 #include "platform/textcodec.h"
 #include "platform/utf8.h"
-#include "operations/runpaths.h"
 #include "platform/colours.h"
 
 namespace {
@@ -120,15 +119,18 @@ void deleteFiles(OpenArchive& archive) {
         closeConfirmation();
         return;
     }
-    chooseArchiver(catalogue.nameEncoding());
-    if (!(marked > 0 ? nameMembers(catalogue, markedEntries(catalogue)) : nameMember(catalogue, current))) {
+    RunContext& run = archive.run;
+    chooseArchiver(run, catalogue.nameEncoding());
+    std::string fileArg;
+    if (!(marked > 0 ? nameMembers(run, catalogue, markedEntries(catalogue), fileArg)
+                     : nameMember(run, catalogue, current, fileArg))) {
         closeConfirmation();
         return;
     }
-    std::vector<std::string> argv{operations.archiverProgram, "d"};
-    endOptions(argv);
+    std::vector<std::string> argv{run.archiver.archiverProgram, "d"};
+    endOptions(run, argv);
     argv.push_back(archive.path);
-    argv.push_back(operations.fileArg);
-    runFrame([&] { runArchiver(argv); });
+    argv.push_back(fileArg);
+    runFrame(run, [&] { runArchiver(run, argv); });
     readArchiveAgain(archive);
 }

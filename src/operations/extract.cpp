@@ -19,7 +19,6 @@
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "operations/runpaths.h"
 
 namespace {
 
@@ -30,14 +29,14 @@ constexpr size_t kPathCapacity = PATH_MAX - 1;
 // Tab in the directory field: the name after the text's last '/' completed
 // among the directories there, the directory a relative text names taken
 // from where the program was started, as the target is.
-std::optional<std::string> completeDirectory(const std::string& text) {
+std::optional<std::string> completeDirectory(const RunPaths& paths, const std::string& text) {
     if (text == "~") return std::string("/");
     const size_t slash = text.rfind('/');
     const std::string typedDir = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
     const std::string start = text.substr(typedDir.size());
     if (start.empty()) return std::nullopt;
     std::vector<std::string> names;
-    for (std::string& name : subdirectories(extractTarget(typedDir)))
+    for (std::string& name : subdirectories(extractTarget(paths, typedDir)))
         if (name.compare(0, start.size(), start) == 0) names.push_back(std::move(name));
     if (names.empty()) return std::nullopt;
     if (names.size() == 1) return names[0].substr(start.size()) + "/";
@@ -51,8 +50,9 @@ std::optional<std::string> completeDirectory(const std::string& text) {
 }
 
 // The dialog's edit loop; returns the key that ended it (Enter or Esc).
-uint8_t editTarget(const Box& dialog, std::string& target, char* extraArgs) {
-    const LineField field{kDirFieldWidth, kPathCapacity, MouseScreen::ExtractDialog, "\r\x1b\t", completeDirectory};
+uint8_t editTarget(const RunPaths& paths, const Box& dialog, std::string& target, char* extraArgs) {
+    const LineField field{kDirFieldWidth, kPathCapacity, MouseScreen::ExtractDialog, "\r\x1b\t",
+                          [&paths](const std::string& text) { return completeDirectory(paths, text); }};
     for (;;) {
         setWindow(dialog.left + 1, dialog.top + 1, dialog.right - 1, dialog.bottom - 1);
         gotoXY(3, 3);
@@ -70,13 +70,13 @@ void appendSlash(std::string& path) {
 }
 
 std::vector<std::string> extractVector(const OpenArchive& archive, const std::vector<std::string>& words,
-                                       const std::string& target) {
-    std::vector<std::string> argv{operations.archiverProgram};
+                                       const std::string& target, const std::string& fileArg) {
+    std::vector<std::string> argv{archive.run.archiver.archiverProgram};
     argv.insert(argv.end(), words.begin(), words.end());
-    endOptions(argv);
+    endOptions(archive.run, argv);
     argv.push_back(archive.path);
     argv.push_back(target);
-    argv.push_back(operations.fileArg);
+    argv.push_back(fileArg);
     return argv;
 }
 
@@ -92,10 +92,8 @@ EntryRefs perMemberEntries(const Catalogue& catalogue, bool markedOnly) {
 // One run per member, bare names, in list order.
 void runPerMember(const OpenArchive& archive, const EntryRefs& members, const std::vector<std::string>& words,
                   const std::string& target) {
-    for (const ArchiveEntry* entry : members) {
-        operations.fileArg = entry->name;
-        runArchiver(extractVector(archive, words, target));
-    }
+    for (const ArchiveEntry* entry : members)
+        runArchiver(archive.run, extractVector(archive, words, target, entry->name));
 }
 
 }  // namespace
@@ -118,9 +116,9 @@ void askArguments(char* text) {
     if (key == Key::Esc) std::snprintf(text, kExtraArgsSize, "%s", before);
 }
 
-bool perMemberMode() {
-    if (!archiverFromArgs()) return false;
-    return asciiUpper(operations.archiverProgram).find("LHARC") != std::string::npos;
+bool perMemberMode(const RunContext& run) {
+    if (!archiverFromArgs(run.paths)) return false;
+    return asciiUpper(run.archiver.archiverProgram).find("LHARC") != std::string::npos;
 }
 
 std::string extractPreset(const std::string& archivePath) {
@@ -135,8 +133,8 @@ std::string withHome(const std::string& typed) {
     return home.empty() ? typed : home + typed.substr(1);
 }
 
-std::string extractTarget(const std::string& typed) {
-    const std::string start = startDirWithSlash();
+std::string extractTarget(const RunPaths& paths, const std::string& typed) {
+    const std::string start = paths.startDirWithSlash();
     const std::string path = withHome(typed);
     if (path.empty()) return start;
     if (path[0] == '/') return path;
@@ -157,25 +155,27 @@ std::vector<std::string> commandWords(const std::string& text) {
 void extractFiles(OpenArchive& archive, uint8_t scope) {
     if (scope != 'M' && scope != 'H' && scope != 'A') return;
     const Catalogue& catalogue = archive.catalogue;
+    RunContext& run = archive.run;
     char extraArgs[kExtraArgsSize] = "e";
-    chooseArchiver(catalogue.nameEncoding());
+    chooseArchiver(run, catalogue.nameEncoding());
     std::string typed = extractPreset(archive.nested ? archive.outermostPath : archive.path);
     Box dialog = extractDialogBox();
     openBox(dialog);
     gotoXY(15, 1);
     putText("Enter directory to extract files to.");
     mouseShow();
-    const uint8_t key = editTarget(dialog, typed, extraArgs);
+    const uint8_t key = editTarget(run.paths, dialog, typed, extraArgs);
     closeBox(dialog);
     appendSlash(typed);
     std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s", typed.c_str());
     if (key == Key::Esc) return;
 
-    chooseArchiver(catalogue.nameEncoding());
-    const bool perMember = perMemberMode();
+    chooseArchiver(run, catalogue.nameEncoding());
+    const bool perMember = perMemberMode(run);
     std::vector<std::string> words = commandWords(extraArgs);
     if (words.empty()) words = {"e"};  // never a run without its command
-    const std::string target = extractTarget(typed);
+    const std::string target = extractTarget(run.paths, typed);
+    std::string fileArg;
     const FolderRow* folder = scope == 'H' ? listView.folderAt(listView.currentRow()) : nullptr;
     if (folder) {
         // A directory's row stands for every member under it.
@@ -184,23 +184,23 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
             if (!perMember || catalogue[index].name[0]) members.push_back(&catalogue[index]);
         if (members.empty()) return;
         if (perMember) {
-            if (!bareNamesPass(catalogue, members)) return;
-            runFrame([&] { runPerMember(archive, members, words, target); });
+            if (!bareNamesPass(run, catalogue, members)) return;
+            runFrame(run, [&] { runPerMember(archive, members, words, target); });
             return;
         }
-        if (!nameMembers(catalogue, members)) return;
+        if (!nameMembers(run, catalogue, members, fileArg)) return;
     } else if (scope == 'H') {
         const ArchiveEntry* current = currentEntry(archive);
-        if (!current || !nameMember(catalogue, current)) return;
+        if (!current || !nameMember(run, catalogue, current, fileArg)) return;
     } else if (perMember) {
         const EntryRefs members = perMemberEntries(catalogue, scope == 'M');
-        if (!bareNamesPass(catalogue, members)) return;
-        runFrame([&] { runPerMember(archive, members, words, target); });
+        if (!bareNamesPass(run, catalogue, members)) return;
+        runFrame(run, [&] { runPerMember(archive, members, words, target); });
         return;
     } else if (scope == 'M') {
-        if (countMarked(catalogue) == 0 || !nameMembers(catalogue, markedEntries(catalogue))) return;
+        if (countMarked(catalogue) == 0 || !nameMembers(run, catalogue, markedEntries(catalogue), fileArg)) return;
     } else {
-        operations.fileArg = allMembersArg();
+        fileArg = allMembersArg(run);
     }
-    runFrame([&] { runArchiver(extractVector(archive, words, target)); });
+    runFrame(run, [&] { runArchiver(run, extractVector(archive, words, target, fileArg)); });
 }

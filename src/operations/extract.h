@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+struct RunContext;
+struct RunPaths;
+
 constexpr int kExtraArgsSize = 32;  // the arguments field holds 28 characters
 
 // Edits the archiver's command text in the arguments box; Esc empties it.
 void askArguments(char* text);
 // Argument 7 names an archiver whose name holds "LHARC": one run per member.
-bool perMemberMode();
+bool perMemberMode(const RunContext& run);
 // The directory preset in the dialog: the archive's directory.
 std::string extractPreset(const std::string& archivePath);
 // A text that starts with "~" or "~/" names the home directory there.
@@ -16,6 +19,6 @@ std::string withHome(const std::string& typed);
 // The directory the archiver gets for the dialog's text: relative to where
 // the program was started, the start directory itself when empty; "~" and
 // "~/..." in the home directory.
-std::string extractTarget(const std::string& typed);
+std::string extractTarget(const RunPaths& paths, const std::string& typed);
 // The command text split at its blanks into words.
 std::vector<std::string> commandWords(const std::string& text);

@@ -78,9 +78,24 @@ void toggleFolders() {
     int32_t member = listView.current();
     if (const FolderRow* folder = listView.folderAt(listView.currentRow()); folder && !folder->members.empty())
         member = folder->members.front();
-    if (next.folders) next.folder = member >= 0 ? listView.shown()[member].dirPath : std::string();
+    // A directory's own entry is no file of its level: it stands as its
+    // directory's row on the level above.
+    std::string ownFolder;
+    if (next.folders && member >= 0) {
+        const ArchiveEntry& entry = listView.shown()[member];
+        next.folder = entry.dirPath;
+        if (!entry.name[0] && entry.dirPath[0]) {
+            ownFolder = entry.dirPath;
+            next.folder = parentFolder(ownFolder, listView.shown().nameEncoding());
+        }
+    } else if (next.folders) {
+        next.folder.clear();
+    }
     listView.arrange(next);
-    if (member >= 0 && listView.rowOf(member) >= 0) listView.select(listView.rowOf(member));
+    if (!ownFolder.empty() && listView.rowOfFolder(ownFolder) >= 0)
+        listView.select(listView.rowOfFolder(ownFolder));
+    else if (member >= 0 && listView.rowOf(member) >= 0)
+        listView.select(listView.rowOf(member));
     drawScreen();
 }
 
@@ -111,6 +126,5 @@ void folderUp() {
     const Arrangement& present = listView.arrangement();
     if (!present.folders || present.folder.empty()) return;
     const std::string left = present.folder;
-    const size_t sep = left.rfind('\\');
-    showLevel(sep == std::string::npos ? std::string() : left.substr(0, sep), left);
+    showLevel(parentFolder(left, listView.shown().nameEncoding()), left);
 }

@@ -44,9 +44,9 @@ bool namesOnlyItself(const std::string& path, const NameCounts& counts) {
     return counts.paths.at(key) == 1;
 }
 
-void refuse(const std::string& path) {
+void refuse(const RunContext& run, const std::string& path) {
     constexpr int kShownMax = 32;  // the message box holds 70 columns
-    const std::string text = fitToColumns(path, kShownMax, "...") + " cannot be named exactly to " + operations.archiverProgram;
+    const std::string text = fitToColumns(path, kShownMax, "...") + " cannot be named exactly to " + run.archiver.archiverProgram;
     showError(fitToColumns(text, 70).c_str());
 }
 
@@ -66,11 +66,11 @@ const ArchiveEntry* firstRefused(const Catalogue& catalogue, const EntryRefs& me
 // hold beside its catalogue, and a piece is still one write for thousands
 // of names.
 template <typename Put>
-bool forEachListPiece(const EntryRefs& members, Put put) {
+bool forEachListPiece(const RunContext& run, const EntryRefs& members, Put put) {
     constexpr size_t kPiece = size_t(1) << 20;
     std::string piece;
     piece.reserve(kPiece + 4096);
-    const bool ours = archiverTakesMemberList();
+    const bool ours = archiverTakesMemberList(run);
     if (ours) piece = kMemberListMagic;
     for (const ArchiveEntry* entry : members) {
         if (ours) piece += memberListLine(entry->position, joinMemberPath(entry->dirPath, entry->name));
@@ -85,7 +85,7 @@ bool forEachListPiece(const EntryRefs& members, Put put) {
 
 }  // namespace
 
-bool archiverTakesMemberList() { return operations.takesMemberList; }
+bool archiverTakesMemberList(const RunContext& run) { return run.archiver.takesMemberList; }
 
 EntryRefs markedEntries(const Catalogue& catalogue) {
     EntryRefs marked;
@@ -115,72 +115,72 @@ bool passesExactly(const std::string& path) {
 
 // False, after the message box, when a member cannot be named to the
 // archiver exactly.
-static bool namesPass(const Catalogue& catalogue, const EntryRefs& members) {
-    if (archiverTakesMemberList()) {
+static bool namesPass(const RunContext& run, const Catalogue& catalogue, const EntryRefs& members) {
+    if (archiverTakesMemberList(run)) {
         // A member with neither name nor directory has no path to check it by.
         for (const ArchiveEntry* entry : members)
             if (!entry->name[0] && !entry->dirPath[0]) {
-                refuse("A member without a name");
+                refuse(run, "A member without a name");
                 return false;
             }
         return true;
     }
     if (const ArchiveEntry* refused = firstRefused(catalogue, members, memberPath)) {
-        refuse(memberPathText(catalogue, refused));
+        refuse(run, memberPathText(catalogue, refused));
         return false;
     }
     return true;
 }
 
-bool nameMembers(const Catalogue& catalogue, const EntryRefs& members) {
-    if (members.empty() || !namesPass(catalogue, members)) return false;
-    if (writeListFile(members) == -1) {
+bool nameMembers(RunContext& run, const Catalogue& catalogue, const EntryRefs& members, std::string& fileArg) {
+    if (members.empty() || !namesPass(run, catalogue, members)) return false;
+    if (writeListFile(run, members) == -1) {
         // A full or read-only work directory: without the box the dialog
         // would just close, as if the operation had run.
         const std::string why = std::strerror(errno);
         showError("The list of members could not be written.", fitToColumns(why, 70).c_str());
         return false;
     }
-    operations.fileArg = "@" + operations.listFilePath;
+    fileArg = "@" + run.archiver.listFilePath;
     return true;
 }
 
-bool nameMember(const Catalogue& catalogue, const ArchiveEntry* entry) {
-    if (archiverTakesMemberList()) return nameMembers(catalogue, {entry});
-    if (!namesPass(catalogue, {entry})) return false;
-    operations.fileArg = memberPath(entry);
+bool nameMember(RunContext& run, const Catalogue& catalogue, const ArchiveEntry* entry, std::string& fileArg) {
+    if (archiverTakesMemberList(run)) return nameMembers(run, catalogue, {entry}, fileArg);
+    if (!namesPass(run, catalogue, {entry})) return false;
+    fileArg = memberPath(entry);
     return true;
 }
 
-int writeListFile(const EntryRefs& members) {
-    enterHomeDir();
-    setListFilePath();
-    const int handle = createFile(operations.listFilePath.c_str());
+int writeListFile(RunContext& run, const EntryRefs& members) {
+    enterHomeDir(run.paths);
+    setListFilePath(run);
+    const int handle = createFile(run.archiver.listFilePath.c_str());
     if (handle < 0) return -1;
     errno = 0;
-    const bool whole = forEachListPiece(members, [handle](const std::string& piece) {
+    const bool whole = forEachListPiece(run, members, [handle](const std::string& piece) {
         return writeBytes(handle, piece.data(), int64_t(piece.size())) == int64_t(piece.size());
     });
     const int error = errno ? errno : ENOSPC;  // a write of nothing: the disk is full
     closeFile(handle);
     if (whole) return handle;
     // A cut list would name fewer members than were chosen.
-    deleteFile(operations.listFilePath.c_str());
+    deleteFile(run.archiver.listFilePath.c_str());
     errno = error;
     return -1;
 }
 
-int writeListFile(const Catalogue& catalogue) { return writeListFile(markedEntries(catalogue)); }
+int writeListFile(RunContext& run, const Catalogue& catalogue) { return writeListFile(run, markedEntries(catalogue)); }
 
-bool bareNamesPass(const Catalogue& catalogue, const EntryRefs& members) {
+bool bareNamesPass(const RunContext& run, const Catalogue& catalogue, const EntryRefs& members) {
     const ArchiveEntry* refused =
         firstRefused(catalogue, members, [](const ArchiveEntry* e) { return std::string(e->name); });
-    if (refused) refuse(catalogueText(catalogue, refused->name));
+    if (refused) refuse(run, catalogueText(catalogue, refused->name));
     return refused == nullptr;
 }
 
-std::string allMembersArg() { return archiverTakesMemberList() ? std::string() : std::string("*.*"); }
+std::string allMembersArg(const RunContext& run) { return archiverTakesMemberList(run) ? std::string() : std::string("*.*"); }
 
-void endOptions(std::vector<std::string>& argv) {
-    if (archiverTakesMemberList()) argv.push_back("--");
+void endOptions(const RunContext& run, std::vector<std::string>& argv) {
+    if (archiverTakesMemberList(run)) argv.push_back("--");
 }

@@ -9,37 +9,39 @@
 
 struct ArchiveEntry;
 class Catalogue;
+struct RunContext;
 
 using EntryRefs = std::vector<const ArchiveEntry*>;
 
 // True when the archiver chosen for this operation (chooseArchiver) is the
 // LHA we ship, which reads member lists.
-bool archiverTakesMemberList();
+bool archiverTakesMemberList(const RunContext& run);
 // The marked entries, in list order.
 EntryRefs markedEntries(const Catalogue& catalogue);
 // Writes the list file naming `members` in the form the archiver takes
 // (see above). Returns the handle number the file had, or -1 when it could
 // not be written.
-int writeListFile(const EntryRefs& members);
+int writeListFile(RunContext& run, const EntryRefs& members);
 // The list file of the catalogue's marked members.
-int writeListFile(const Catalogue& catalogue);
-// Sets fileArg to "@" and the list file naming exactly `members`. False,
+int writeListFile(RunContext& run, const Catalogue& catalogue);
+// Sets `fileArg`, the archiver's file argument for the run, to "@" and the
+// list file naming exactly `members`. False,
 // with nothing to run, when the list file cannot be written or a member
 // cannot be named to the archiver exactly (a message box then names it).
 // The members are entries of `catalogue`.
-bool nameMembers(const Catalogue& catalogue, const EntryRefs& members);
+bool nameMembers(RunContext& run, const Catalogue& catalogue, const EntryRefs& members, std::string& fileArg);
 // The same for one member; another archiver gets its path as a word.
-bool nameMember(const Catalogue& catalogue, const ArchiveEntry* entry);
+bool nameMember(RunContext& run, const Catalogue& catalogue, const ArchiveEntry* entry, std::string& fileArg);
 // For an archiver run once per member with the bare name: false, after the
 // message box, when some name would not name that member alone.
-bool bareNamesPass(const Catalogue& catalogue, const EntryRefs& members);
+bool bareNamesPass(const RunContext& run, const Catalogue& catalogue, const EntryRefs& members);
 // The file argument for every member: none for our LHA (no file means all,
 // and no member named "*.*" can narrow it), "*.*" for another archiver.
-std::string allMembersArg();
+std::string allMembersArg(const RunContext& run);
 // Appends what ends the options before the archive's path: "--" for our
 // LHA, which a member or archive path starting with '-' or '/' could
 // otherwise look like; nothing for another archiver, which may not know it.
-void endOptions(std::vector<std::string>& argv);
+void endOptions(const RunContext& run, std::vector<std::string>& argv);
 
 // A path another archiver takes as that path: printable ASCII without
 // blanks, quotes or wildcards, not read as a switch or response file, no

@@ -6,8 +6,15 @@
 #include <string>
 
 #include "catalogue/entries.h"
+#include "operations/archiver.h"
 
 struct OpenArchive {
+    explicit OpenArchive(RunContext& runContext) : run(runContext) {}
+    OpenArchive(const OpenArchive&) = delete;
+    OpenArchive& operator=(const OpenArchive&) = delete;
+
+    // The run it is open in (the session's): its paths and the archiver chosen.
+    RunContext& run;
     Catalogue catalogue;
     std::string path;       // absolute: what the archiver and the reader get
     std::string shownPath;  // as the user knows it: argument 1 as typed, "OUTER.LZH > INNER.LZH" inside

@@ -1,9 +1,7 @@
 #include "operations/runpaths.h"
 
-RunPaths runPaths;
-
-std::string startDirWithSlash() {
-    std::string start = runPaths.startDir;
+std::string RunPaths::startDirWithSlash() const {
+    std::string start = startDir;
     if (start.empty() || start.back() != '/') start += '/';
     return start;
 }

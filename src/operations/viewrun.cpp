@@ -17,23 +17,23 @@
 #include "operations/operations.h"
 #include "platform/console.h"
 #include "platform/host.h"
-#include "operations/runpaths.h"
 
 namespace {
 
-std::string inHomeDir(const std::string& name) { return joinPath(runPaths.homeDir, name); }
+std::string inHomeDir(const RunPaths& paths, const std::string& name) { return joinPath(paths.homeDir, name); }
 
-// fileArg names the member already. What the archiver prints is caught:
-// it would stay on the terminal's normal screen after the program ended.
-int extractIntoHomeDir(const OpenArchive& archive, std::string& output) {
-    std::string target = runPaths.homeDir;
+// `fileArg` names the member. What the archiver prints is caught: it would
+// stay on the terminal's normal screen after the program ended.
+int extractIntoHomeDir(const OpenArchive& archive, const std::string& fileArg, std::string& output) {
+    RunContext& run = archive.run;
+    std::string target = run.paths.homeDir;
     if (target.empty() || target.back() != '/') target += '/';
-    std::vector<std::string> argv{operations.archiverProgram, "e"};
-    endOptions(argv);
-    argv.insert(argv.end(), {archive.path, target, operations.fileArg});
-    const int status = runArchiverQuietly(argv, output);
-    setListFilePath();
-    deleteFile(operations.listFilePath.c_str());
+    std::vector<std::string> argv{run.archiver.archiverProgram, "e"};
+    endOptions(run, argv);
+    argv.insert(argv.end(), {archive.path, target, fileArg});
+    const int status = runArchiverQuietly(run, argv, output);
+    setListFilePath(run);
+    deleteFile(run.archiver.listFilePath.c_str());
     return status;
 }
 
@@ -49,10 +49,10 @@ std::string reasonOf(const std::string& output, int status, const char* program)
 
 // The viewer on the extracted member; the reason when it failed (the viewer
 // says itself why it cannot show a file: status 1).
-std::string viewMember(const char* name) {
-    std::string viewer = companionPath(kViewerName);
-    if (viewer.empty()) viewer = joinPath(runPaths.programDir, kViewerName);
-    const int status = runProgram(viewer, viewerVector(viewer, name));
+std::string viewMember(const RunPaths& paths, const char* name) {
+    std::string viewer = companionPath(paths, kViewerName);
+    if (viewer.empty()) viewer = joinPath(paths.programDir, kViewerName);
+    const int status = runProgram(viewer, viewerVector(paths, viewer, name));
     hideCursor();
     return status == 0 || status == 1 ? std::string() : reasonOf("", status, kViewerName);
 }
@@ -87,8 +87,8 @@ private:
 // on the user's shell screen), and their temporary files (a sound server's
 // runtime directory) land in a directory of the work directory that goes
 // when DOSBox ends.
-std::string runMember(const char* name) {
-    const std::string tempDir = inHomeDir(kDosTempName);
+std::string runMember(const RunPaths& paths, const char* name) {
+    const std::string tempDir = inHomeDir(paths, kDosTempName);
     removeTree(tempDir);
     makeDir(tempDir.c_str());
     std::string output;
@@ -147,11 +147,11 @@ bool isRunnable(const char* name) {
     return false;
 }
 
-std::vector<std::string> viewerVector(const std::string& viewerPath, const char* name) {
+std::vector<std::string> viewerVector(const RunPaths& paths, const std::string& viewerPath, const char* name) {
     // The member's name may look like an option ("--help"): it is a file.
     std::vector<std::string> argv{viewerPath, "--", name};
-    for (size_t i = 2; i <= 6 && i < runPaths.args.size() && !runPaths.args[i].empty(); ++i) {
-        argv.push_back(runPaths.args[i]);
+    for (size_t i = 2; i <= 6 && i < paths.args.size() && !paths.args[i].empty(); ++i) {
+        argv.push_back(paths.args[i]);
     }
     return argv;
 }
@@ -202,23 +202,25 @@ bool extractAndUse(OpenArchive& archive, ViewRunMode mode, const std::string* ke
     if (!entry || !isBareName(entry->name)) return false;
     const char* name = entry->name;
     if (mode == ViewRunMode::Run && (!isRunnable(name) || !runnableHere(catalogue, name))) return false;
-    chooseArchiver(catalogue.nameEncoding());
+    RunContext& run = archive.run;
+    chooseArchiver(run, catalogue.nameEncoding());
     // Before the screen is handed over: a member that cannot be named
     // exactly is refused in a message box on the list screen.
-    if (!nameMember(catalogue, entry)) return false;
-    const std::string fileName = extractedFileName(catalogue, entry);
-    enterHomeDir();
-    const std::string member = inHomeDir(fileName.c_str());
-    const std::string setAside = inHomeDir(kSetAsideName);
+    std::string fileArg;
+    if (!nameMember(run, catalogue, entry, fileArg)) return false;
+    const std::string fileName = extractedFileName(run, catalogue, entry);
+    enterHomeDir(run.paths);
+    const std::string member = inHomeDir(run.paths, fileName.c_str());
+    const std::string setAside = inHomeDir(run.paths, kSetAsideName);
     bool movedAside = false;
     if (findFile(fileName.c_str())) {
         deleteFile(setAside.c_str());
         movedAside = renameFile(member.c_str(), setAside.c_str());
     }
-    enterArchiverDir();
+    enterArchiverDir(run);
     std::string output;
-    const int status = extractIntoHomeDir(archive, output);
-    enterHomeDir();
+    const int status = extractIntoHomeDir(archive, fileArg, output);
+    enterHomeDir(run.paths);
     std::string reason;
     bool kept = false;
     if (keepArchiveAs && findFile(fileName.c_str()) && isLzhArchive(member.c_str())) {
@@ -227,15 +229,15 @@ bool extractAndUse(OpenArchive& archive, ViewRunMode mode, const std::string* ke
         if (!kept) reason = std::strerror(errno);
     } else if (findFile(fileName.c_str())) {
         clearScreenForChild();
-        reason = mode == ViewRunMode::View ? viewMember(fileName.c_str()) : runMember(fileName.c_str());
+        reason = mode == ViewRunMode::View ? viewMember(run.paths, fileName.c_str()) : runMember(run.paths, fileName.c_str());
         deleteFile(member.c_str());
         restoreScreenAfterChild();
         mouseShow();
     } else {
-        reason = reasonOf(output, status, operations.archiverProgram.c_str());
+        reason = reasonOf(output, status, run.archiver.archiverProgram.c_str());
     }
     if (movedAside) renameFile(setAside.c_str(), member.c_str());
-    enterHomeDir();
+    enterHomeDir(run.paths);
     if (!reason.empty()) showError(failureMessage(catalogue, mode, name, reason).c_str());
     return kept;
 }

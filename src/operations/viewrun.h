@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct RunPaths;
+
 constexpr const char* kSetAsideName = "qz$$$";
 constexpr const char* kViewerName = "kopran";
 
@@ -14,7 +16,7 @@ bool isBareName(const char* name);
 bool isRunnable(const char* name);
 // The viewer's argument vector: its path, the member's name, then arguments
 // 2 to 6 up to the first one missing or empty.
-std::vector<std::string> viewerVector(const std::string& viewerPath, const char* name);
+std::vector<std::string> viewerVector(const RunPaths& paths, const std::string& viewerPath, const char* name);
 // The first line of a child's output that says what went wrong, without the
 // names before its last ": "; progress lines ("Melting ...") and LHA's
 // summary ("LHA: 3 files written to DIR") are passed over.

@@ -188,8 +188,7 @@ void removeEntries(int dirFd, int depth) {
 
 }  // namespace
 
-void removeTree(const std::string& path) {
-    const char* name = path.c_str();
+void removeTree(const char* name) {
     struct stat st;
     if (::lstat(name, &st) != 0) return;
     if (!S_ISDIR(st.st_mode)) {
@@ -204,7 +203,11 @@ void removeTree(const std::string& path) {
     ::rmdir(name);
 }
 
+void removeTree(const std::string& path) { removeTree(path.c_str()); }
+
 #else
+
+void removeTree(const char* path) { removeTree(std::string(path)); }
 
 void removeTree(const std::string& path) {
     struct stat st;

@@ -35,6 +35,8 @@ std::string userHome();
 std::string makeWorkDir();
 // Removes a directory and everything in it (no symbolic link is followed).
 void removeTree(const std::string& path);
+// The same for a signal handler: on Linux it allocates nothing.
+void removeTree(const char* path);
 // A private directory (mode 0700); false when it could not be made.
 bool makeDir(const char* path);
 

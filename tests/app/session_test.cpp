@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "operations/runpaths.h"
 #include "platform/host.h"
 
 namespace {
@@ -17,7 +16,7 @@ bool exists(const std::string& path) {
 }
 
 // A scratch directory of the test's own, TMPDIR for the work directories
-// the sessions make, the run's paths as start-up leaves them.
+// the sessions make.
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,8 +26,6 @@ protected:
         scratch_ = makeWorkDir();
         ASSERT_FALSE(scratch_.empty());
         ::setenv("TMPDIR", scratch_.c_str(), 1);
-        runPaths = RunPaths{};
-        runPaths.startDir = start_;
     }
     void TearDown() override {
         changeDir(start_.c_str());
@@ -37,7 +34,6 @@ protected:
         else
             ::unsetenv("TMPDIR");
         removeTree(scratch_);
-        runPaths = RunPaths{};
     }
     std::string start_, scratch_, savedTmp_;
     bool hadTmp_ = false;
@@ -47,8 +43,9 @@ TEST_F(SessionTest, ItsEndRemovesTheWorkDirectoryAndTheCopiesInIt) {
     std::string work;
     {
         Session session;
+        session.run.paths.startDir = start_;  // as start-up leaves it
         ASSERT_TRUE(session.makeWorkDir());
-        work = runPaths.homeDir;
+        work = session.run.paths.homeDir;
         EXPECT_EQ(work.rfind(scratch_ + "/lzhbrowse.", 0), 0u) << work;
         session.open(scratch_ + "/X.LZH", "X.LZH");
         // What a run leaves there: an archive's copy, a directory of DOSBox's.
@@ -62,10 +59,32 @@ TEST_F(SessionTest, ItsEndRemovesTheWorkDirectoryAndTheCopiesInIt) {
     EXPECT_EQ(currentDir(), start_);
 }
 
+// What an ending signal's handler calls reaches the work directory the
+// session made, and nothing once the session has ended.
+TEST_F(SessionTest, TheSignalsCleanupRemovesTheWorkDirectoryWhileTheSessionHasOne) {
+    std::string work;
+    {
+        Session session;
+        session.run.paths.startDir = start_;
+        ASSERT_TRUE(session.makeWorkDir());
+        work = session.run.paths.homeDir;
+        removeWorkDir();
+        EXPECT_FALSE(exists(work));
+        ASSERT_TRUE(makeDir(work.c_str()));  // as if made again, for the session's end
+    }
+    EXPECT_FALSE(exists(work));
+    ASSERT_TRUE(makeDir(work.c_str()));
+    removeWorkDir();
+    EXPECT_TRUE(exists(work));
+    removeTree(work);
+}
+
 // A session removes only the work directory it made itself.
 TEST_F(SessionTest, WhatItDidNotMakeStays) {
-    runPaths.homeDir = scratch_;
-    { Session session; }
+    {
+        Session session;
+        session.run.paths.homeDir = scratch_;
+    }
     EXPECT_TRUE(exists(scratch_));
 }
 

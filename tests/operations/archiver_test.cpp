@@ -41,14 +41,14 @@ TEST_F(ArchiverTest, ArgumentSevenChoosesProgramAndDirectory) {
     };
     showEntries({member("A.TXT")});
     for (const ChoiceCase& c : cases) {
-        runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
-        if (c.argument7) runPaths.args.push_back(c.argument7);
-        chooseArchiver(catalogue.nameEncoding());
+        testRun.paths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
+        if (c.argument7) testRun.paths.args.push_back(c.argument7);
+        chooseArchiver(testRun, catalogue.nameEncoding());
         std::string dir = c.dir;
         if (dir[0] == '@') dir = start + dir.substr(1);
-        EXPECT_EQ(operations.archiverProgram, c.program) << (c.argument7 ? c.argument7 : "(none)");
-        EXPECT_EQ(operations.archiverDir, dir) << (c.argument7 ? c.argument7 : "(none)");
-        EXPECT_EQ(archiverFromArgs(), c.fromArgs) << (c.argument7 ? c.argument7 : "(none)");
+        EXPECT_EQ(testRun.archiver.archiverProgram, c.program) << (c.argument7 ? c.argument7 : "(none)");
+        EXPECT_EQ(testRun.archiver.archiverDir, dir) << (c.argument7 ? c.argument7 : "(none)");
+        EXPECT_EQ(archiverFromArgs(testRun.paths), c.fromArgs) << (c.argument7 ? c.argument7 : "(none)");
     }
 }
 
@@ -68,8 +68,8 @@ TEST_F(ArchiverTest, ListFileHoldsMarkedPathsEachFollowedByABlank) {
         // A longer file left from before is truncated, never appended to.
         writeFileBytes(listFile(), std::string(100, 'x'));
         changeDir("/");
-        EXPECT_GE(writeListFile(catalogue), 0);
-        EXPECT_EQ(operations.listFilePath, listFile());
+        EXPECT_GE(writeListFile(testRun, catalogue), 0);
+        EXPECT_EQ(testRun.archiver.listFilePath, listFile());
         EXPECT_EQ(readFileBytes(listFile()), c.bytes);
         EXPECT_EQ(currentDir(), home);
     }
@@ -93,8 +93,8 @@ TEST_F(ArchiverTest, ListFileOfManyMembersIsWholeInEitherForm) {
             writeFileBytes(programs + "/LHA", "#!/bin/sh\n");
             ::chmod((programs + "/LHA").c_str(), 0700);
         }
-        chooseArchiver(catalogue.nameEncoding());
-        ASSERT_EQ(archiverTakesMemberList(), ours);
+        chooseArchiver(testRun, catalogue.nameEncoding());
+        ASSERT_EQ(archiverTakesMemberList(testRun), ours);
         std::string expected = ours ? std::string(kMemberListMagic) : std::string();
         for (int i = 0; i < kMembers; ++i) {
             if (i % 5 == 0) continue;
@@ -103,26 +103,26 @@ TEST_F(ArchiverTest, ListFileOfManyMembersIsWholeInEitherForm) {
             expected += ours ? memberListLine(entry->position, path) : path + " ";
         }
         ASSERT_GT(expected.size(), size_t(1) << 20);
-        EXPECT_GE(writeListFile(catalogue), 0);
+        EXPECT_GE(writeListFile(testRun, catalogue), 0);
         EXPECT_TRUE(readFileBytes(listFile()) == expected);
     }
 }
 
 TEST_F(ArchiverTest, ListFileThatCannotBeCreatedGivesMinusOne) {
     showEntries({member("A.TXT", "", true)});
-    runPaths.homeDir = home + "/missing";
-    EXPECT_EQ(writeListFile(catalogue), -1);
+    testRun.paths.homeDir = home + "/missing";
+    EXPECT_EQ(writeListFile(testRun, catalogue), -1);
 }
 
 TEST_F(ArchiverTest, ArchiverFoundBesideTheProgramThenInLibexecThenAlongPath) {
     showEntries({member("A.TXT")});
     const std::string libexec = programs + "/../libexec/lzhbrowse";
-    chooseArchiver(catalogue.nameEncoding());
+    chooseArchiver(testRun, catalogue.nameEncoding());
     // One in the current directory is never taken.
     writeFileBytes(home + "/LHA", "#!/bin/sh\n");
     ::chmod((home + "/LHA").c_str(), 0700);
-    EXPECT_EQ(archiverLocation(), "");
-    runArchiver({"LHA", "e", archive});
+    EXPECT_EQ(archiverLocation(testRun), "");
+    runArchiver(testRun, {"LHA", "e", archive});
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_EQ(children.runs[0].program, "LHA");
     EXPECT_TRUE(children.runs[0].searchPath);
@@ -130,19 +130,19 @@ TEST_F(ArchiverTest, ArchiverFoundBesideTheProgramThenInLibexecThenAlongPath) {
     // A file that cannot be run is passed over.
     writeFileBytes(programs + "/LHA", "not a program");
     ::chmod((programs + "/LHA").c_str(), 0600);
-    EXPECT_EQ(archiverLocation(), "");
+    EXPECT_EQ(archiverLocation(testRun), "");
     ::chmod((programs + "/LHA").c_str(), 0700);
-    EXPECT_EQ(archiverLocation(), programs + "/LHA");
-    runArchiver({"LHA", "e", archive});
+    EXPECT_EQ(archiverLocation(testRun), programs + "/LHA");
+    runArchiver(testRun, {"LHA", "e", archive});
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[1].program, programs + "/LHA");
     EXPECT_FALSE(children.runs[1].searchPath);
     EXPECT_EQ(children.runs[1].argv, (std::vector<std::string>{"LHA", "e", archive}));
 
     // An argument 7 with a directory runs that program by its path.
-    runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", "/opt/arc/LHARC.EXE"};
-    chooseArchiver(catalogue.nameEncoding());
-    EXPECT_EQ(archiverLocation(), "/opt/arc/LHARC.EXE");
+    testRun.paths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", "/opt/arc/LHARC.EXE"};
+    chooseArchiver(testRun, catalogue.nameEncoding());
+    EXPECT_EQ(archiverLocation(testRun), "/opt/arc/LHARC.EXE");
 }
 
 TEST_F(ArchiverTest, ArchiverInstalledInLibexecIsFoundSecond) {
@@ -154,15 +154,15 @@ TEST_F(ArchiverTest, ArchiverInstalledInLibexecIsFoundSecond) {
     ASSERT_EQ(::mkdir(libexec.c_str(), 0700), 0);
     writeFileBytes(libexec + "/LHA", "#!/bin/sh\n");
     ::chmod((libexec + "/LHA").c_str(), 0700);
-    runPaths.programDir = bin;
-    chooseArchiver(catalogue.nameEncoding());
-    EXPECT_EQ(archiverLocation(), bin + "/../libexec/lzhbrowse/LHA");
+    testRun.paths.programDir = bin;
+    chooseArchiver(testRun, catalogue.nameEncoding());
+    EXPECT_EQ(archiverLocation(testRun), bin + "/../libexec/lzhbrowse/LHA");
 }
 
 TEST_F(ArchiverTest, VectorEndsAtItsFirstEmptyArgument) {
     showEntries({member("A.TXT")});
-    chooseArchiver(catalogue.nameEncoding());
-    runArchiver({"LHA", "e", archive, "", "A.TXT"});
+    chooseArchiver(testRun, catalogue.nameEncoding());
+    runArchiver(testRun, {"LHA", "e", archive, "", "A.TXT"});
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_EQ(children.runs[0].argv, (std::vector<std::string>{"LHA", "e", archive}));
 }
@@ -179,8 +179,8 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     const std::vector<Cell> before = screenCells();
     shownScreens.clear();
     terminal.present = capturePresent;
-    runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA"};
-    chooseArchiver(catalogue.nameEncoding());
+    testRun.paths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA"};
+    chooseArchiver(testRun, catalogue.nameEncoding());
     writeFileBytes(listFile(), "left over ");
     uint8_t attrDuringRun = 0;
     std::string plainAtRun;
@@ -191,7 +191,7 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
         changeDir("/");
     };
     scriptKey('x');
-    runFrame([] { runArchiver({"LHA", "e", "X.LZH"}); });
+    runFrame(testRun, [] { runArchiver(testRun, {"LHA", "e", "X.LZH"}); });
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_EQ(children.runs[0].cwd, programs);
     EXPECT_EQ(children.runs[0].program, programs + "/LHA");
@@ -213,7 +213,7 @@ TEST_F(ArchiverTest, FrameClearsRunsPausesAndRestores) {
     // the next run's: a good extraction does not look like the one before.
     EXPECT_EQ(plainAtRun, kPlainClear);
     scriptKey('x');
-    runFrame([] { runArchiver({"LHA", "e", "X.LZH"}); });
+    runFrame(testRun, [] { runArchiver(testRun, {"LHA", "e", "X.LZH"}); });
     EXPECT_EQ(plainAtRun, std::string(kPlainClear) + "\nPress any key to continue.\r\n" + kPlainClear);
 }
 
@@ -227,7 +227,7 @@ TEST_F(ArchiverTest, ClickAfterAChildRunCountsThoughItsReleaseWasNeverReported) 
     scriptMouse(MouseAction::Press, 1, 10, 4, 1);
     scriptKey(' ');                                       // the key of the pause
     ASSERT_EQ(pollMouse(MouseScreen::DeleteConfirm), 0);  // the press taken, still down
-    runFrame([] {});
+    runFrame(testRun, [] {});
     scriptClick(10, 4);  // the row of entry 2
     scriptKey('k');
     EXPECT_EQ(pollMouse(MouseScreen::List), 0);

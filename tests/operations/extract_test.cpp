@@ -38,7 +38,7 @@ protected:
     }
     // Argument 7 names an archiver in the program directory.
     void archiverArgument(const std::string& name) {
-        runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/" + name};
+        testRun.paths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/" + name};
     }
 };
 
@@ -268,10 +268,10 @@ TEST_F(ExtractTest, PerMemberModeOnlyForAnArgumentSevenHoldingLharc) {
     const Case cases[] = {{nullptr, false}, {"/x/LHA", false}, {"/x/lharc.exe", true},
                           {"/x/MYLHARC2", true}, {"lharc", true}, {" /x/LHARC", false}};
     for (const Case& c : cases) {
-        runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
-        if (c.argument7) runPaths.args.push_back(c.argument7);
-        chooseArchiver(catalogue.nameEncoding());
-        EXPECT_EQ(perMemberMode(), c.perMember) << (c.argument7 ? c.argument7 : "(none)");
+        testRun.paths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
+        if (c.argument7) testRun.paths.args.push_back(c.argument7);
+        chooseArchiver(testRun, catalogue.nameEncoding());
+        EXPECT_EQ(perMemberMode(testRun), c.perMember) << (c.argument7 ? c.argument7 : "(none)");
     }
 }
 

@@ -149,7 +149,7 @@ TEST_F(MemberNameTest, PerMemberRunsOfAnArchiverNamedLharc) {
     for (const NameCase& c : kNames) {
         if (c.name.empty()) continue;
         showCase(c, true);
-        runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHARC.EXE"};
+        testRun.paths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHARC.EXE"};
         scriptKeys({Key::Enter, ' '});
         extractFiles(shownArchive, 'M');
         // A bare name stands for the member in any directory.

@@ -115,7 +115,9 @@ TEST_F(NestedTest, WhatAMemberHoldsDecidesNotItsName) {
         browse(keys, c.opens ? 2 : 1);
         EXPECT_EQ(shown("X.LZH > ", "A.TXT"), c.opens) << c.row;
         EXPECT_EQ(viewed.empty(), c.opens) << c.row;
-        if (!c.opens) EXPECT_EQ(viewed, (Words{contents.at(catalogue[c.row].name)})) << c.row;
+        if (!c.opens) {
+            EXPECT_EQ(viewed, (Words{contents.at(catalogue[c.row].name)})) << c.row;
+        }
         EXPECT_EQ(listView.currentRow(), c.row);
         EXPECT_EQ(testSession.depth(), 1);
     }

@@ -76,7 +76,7 @@ std::vector<ChildRun> loggedRuns(const std::string& logPath) {
 namespace {
 
 void noteListFile(ChildRun& run) {
-    const std::string path = runPaths.homeDir + "/" + kListFileName;
+    const std::string path = testRun.paths.homeDir + "/" + kListFileName;
     run.listFileThere = fileThere(path);
     if (run.listFileThere) run.listFileBytes = readFileBytes(path);
 }
@@ -133,7 +133,7 @@ void OperationsTest::SetUp() {
     archive = arcDir + "/X.LZH";
     log = start + "/record.log";
     children = ChildDoubles{};
-    operationsReset();
+    testRun.archiver = OperationsState{};
     useChildDoubles();
 }
 
@@ -154,12 +154,12 @@ void OperationsTest::showEntries(const std::vector<EntrySpec>& specs) {
 }
 
 void OperationsTest::useTestSettings() {
-    runPaths.args = {programs + "/lzhbrowse", "X.LZH"};
+    testRun.paths.args = {programs + "/lzhbrowse", "X.LZH"};
     shownArchive.shownPath = "X.LZH";
     shownArchive.path = archive;
-    runPaths.homeDir = home;
-    runPaths.startDir = start;
-    runPaths.programDir = programs;
+    testRun.paths.homeDir = home;
+    testRun.paths.startDir = start;
+    testRun.paths.programDir = programs;
     changeDir(home.c_str());
 }
 
@@ -230,11 +230,11 @@ void liftSizeLimit(const std::string&) {
 }
 
 bool missingWorkDirectory(const std::string& home) {
-    runPaths.homeDir = home + "/missing";
+    testRun.paths.homeDir = home + "/missing";
     return true;
 }
 
-void restoreWorkDirectory(const std::string& home) { runPaths.homeDir = home; }
+void restoreWorkDirectory(const std::string& home) { testRun.paths.homeDir = home; }
 void nothingToUndo(const std::string&) {}
 
 }  // namespace

@@ -98,8 +98,8 @@ TEST_F(ViewRunTest, ViewerGetsArgumentsTwoToSixAsFarAsGiven) {
     };
     for (const Case& c : cases) {
         children.runs.clear();
-        runPaths.args = {"lzhbrowse", "X.LZH"};
-        runPaths.args.insert(runPaths.args.end(), c.args.begin(), c.args.end());
+        testRun.paths.args = {"lzhbrowse", "X.LZH"};
+        testRun.paths.args.insert(testRun.paths.args.end(), c.args.begin(), c.args.end());
         viewOrRun(shownArchive, ViewRunMode::View);
         ASSERT_EQ(children.runs.size(), 2u);
         Words expected{programs + "/kopran", "--", "READ.ME"};
@@ -130,7 +130,7 @@ TEST_F(ViewRunTest, NothingExtractedMeansNothingShownAndTheFileReturns) {
 }
 
 TEST_F(ViewRunTest, ArchiverFromArgumentSevenRunsInItsDirectory) {
-    runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA.EXE"};
+    testRun.paths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHA.EXE"};
     viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[0].program, programs + "/LHA.EXE");
@@ -323,7 +323,7 @@ TEST_F(ViewRunTest, RecordingViewerSeesTheExtractedMemberInTheWorkDirectory) {
     ::setenv("REC_EXTRACT", "1", 1);
     ::setenv("REC_CONTENT", "member bytes", 1);
     ::setenv("REC_SHOW", "1", 1);
-    runPaths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
+    testRun.paths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79"};
     viewOrRun(shownArchive, ViewRunMode::View);
     const std::vector<ChildRun> runs = loggedRuns(log);
     ASSERT_EQ(runs.size(), 2u);
@@ -340,7 +340,7 @@ TEST_F(ViewRunTest, ViewerInstalledInLibexecIsFoundSecond) {
     const std::string libexec = programs + "/libexec/lzhbrowse";
     for (const std::string& dir : {bin, programs + "/libexec", libexec}) ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
     installRecorder(libexec + "/kopran");
-    runPaths.programDir = bin;
+    testRun.paths.programDir = bin;
     viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(children.runs[1].program, bin + "/../libexec/lzhbrowse/kopran");

@@ -12,6 +12,7 @@
 Session& testSession = *new Session;
 OpenArchive& shownArchive = testSession.open("", "");
 Catalogue& catalogue = shownArchive.catalogue;
+RunContext& testRun = testSession.run;
 
 void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
     catalogue.clear();

@@ -14,6 +14,8 @@
 extern Session& testSession;
 extern OpenArchive& shownArchive;
 extern Catalogue& catalogue;
+// The run the test session's operations see: its paths and archiver.
+extern RunContext& testRun;
 
 struct EntrySpec {
     EntrySpec() = default;

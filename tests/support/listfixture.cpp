@@ -14,7 +14,7 @@ void openListScreen(int rows, int mode) {
     hitTestReset();
     while (testSession.depth() > 1) testSession.closeTop();
     testSession.settings = Settings{};
-    runPaths = RunPaths{};
+    testRun.paths = RunPaths{};
     defaultColours();
     shownArchive.shownPath = "C:\\ARC\\X.LZH";
     listView.show(catalogue);
