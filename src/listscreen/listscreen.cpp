@@ -204,11 +204,15 @@ std::vector<int32_t> ListView::membersShown() const {
     return members;
 }
 
-int32_t ListView::markedOutOfSight() const {
-    if (rows_.isArchiveOrder()) return 0;
-    int32_t marked = 0;
-    for (const ArchiveEntry& entry : shown()) marked += isMarked(&entry);
-    for (int32_t index : membersShown()) marked -= isMarked(&shown()[index]);
+std::vector<int32_t> ListView::markedShown() const {
+    const Catalogue& all = shown();
+    // Archive order, as the flat list takes them, whatever the order shown.
+    std::vector<bool> onShow(static_cast<size_t>(all.count()), rows_.isArchiveOrder());
+    if (!rows_.isArchiveOrder())
+        for (int32_t index : membersShown()) onShow[static_cast<size_t>(index)] = true;
+    std::vector<int32_t> marked;
+    for (int32_t i = 0; i < all.count(); ++i)
+        if (onShow[static_cast<size_t>(i)] && isMarked(&all[i])) marked.push_back(i);
     return marked;
 }
 

@@ -115,9 +115,10 @@ public:
     // The members the rows show, their own or under a directory's row
     // (".." holds none), in the order shown: every member in archive order.
     std::vector<int32_t> membersShown() const;
-    // The marked members no row shows, neither its own nor a directory's
-    // above it: a filter's or a level's out of sight; 0 in archive order.
-    int32_t markedOutOfSight() const;
+    // The marked members among membersShown, in archive order: what an
+    // operation on the marked takes. Marks a filter or another level of the
+    // directory view hides stay for later and are not acted on.
+    std::vector<int32_t> markedShown() const;
     // The mark column of the rows shown, the highlighted row's mark in the
     // alert colour.
     void drawMarks();

@@ -94,10 +94,9 @@ void readArchiveAgain(OpenArchive& archive) {
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }
 
-std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName, int32_t outOfSight) {
+std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName) {
     const std::string archive(archiveName);
-    const std::string hidden = marked > 0 && outOfSight > 0 ? ", " + std::to_string(outOfSight) + " not shown," : "";
-    const std::string text = marked > 0 ? "Deleting Marked Files" + hidden + " from " + archive + "."
+    const std::string text = marked > 0 ? "Deleting Marked Files from " + archive + "."
                                         : "Deleting " + std::string(memberName) + " From " + archive;
     return fitToColumns(text, kMessageMax);
 }
@@ -109,16 +108,18 @@ void deleteFiles(OpenArchive& archive) {
     const size_t slash = path.rfind('/');
     std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
                   (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
-    const int32_t marked = countMarked(catalogue);
-    // Without marks the highlighted member goes; a directory's row is none
-    // (its members go only when marked, and the question counts them).
+    // The marked members shown go: a mark that a filter or another level
+    // of the directory view hides is not what the question is about.
+    const EntryRefs marked = markedShownEntries(catalogue);
+    // Without marks shown the highlighted member goes; a directory's row is
+    // none (its members go only when marked).
     const ArchiveEntry* current = currentEntry(archive);
-    if (!current && marked == 0) {
+    if (!current && marked.empty()) {
         if (listView.folderAt(listView.currentRow())) showError("Mark a directory to delete its members.");
         return;
     }
-    drawConfirmation(deleteMessage(marked, current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf,
-                                   listView.markedOutOfSight()));
+    drawConfirmation(deleteMessage(static_cast<int32_t>(marked.size()),
+                                   current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;
@@ -126,8 +127,7 @@ void deleteFiles(OpenArchive& archive) {
     RunContext& run = archive.run;
     chooseArchiver(run, catalogue.nameEncoding());
     std::string fileArg;
-    if (!(marked > 0 ? nameMembers(run, catalogue, markedEntries(catalogue), fileArg)
-                     : nameMember(run, catalogue, current, fileArg))) {
+    if (!(!marked.empty() ? nameMembers(run, catalogue, marked, fileArg) : nameMember(run, catalogue, current, fileArg))) {
         closeConfirmation();
         return;
     }

@@ -3,10 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// The confirmation text for `marked` marked members, cut to fit the box;
-// it says how many of them no row shows (a filter or a level of the
-// directory view hides them), before the archive's name that a cut takes.
-std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName, int32_t outOfSight = 0);
+// The confirmation text for `marked` marked members, cut to fit the box.
+std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName);
 
 struct OpenArchive;
 

@@ -80,12 +80,17 @@ std::vector<std::string> extractVector(const OpenArchive& archive, const std::ve
     return argv;
 }
 
-// The members an archiver run once per member gets, in list order; a
-// directory entry has no name to give it.
+// The members an archiver run once per member gets, in list order: every
+// member, or the marked ones shown; a directory entry has no name to give it.
 EntryRefs perMemberEntries(const Catalogue& catalogue, bool markedOnly) {
     EntryRefs members;
+    if (markedOnly) {
+        for (const ArchiveEntry* entry : markedShownEntries(catalogue))
+            if (entry->name[0]) members.push_back(entry);
+        return members;
+    }
     for (const ArchiveEntry& entry : catalogue)
-        if ((!markedOnly || isMarked(&entry)) && entry.name[0]) members.push_back(&entry);
+        if (entry.name[0]) members.push_back(&entry);
     return members;
 }
 
@@ -207,7 +212,8 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
         runFrame(run, [&] { runPerMember(archive, members, words, target); });
         return;
     } else if (scope == 'M') {
-        if (countMarked(catalogue) == 0 || !nameMembers(run, catalogue, markedEntries(catalogue), fileArg)) return;
+        // The marked members shown; with none, nothing runs, as without marks.
+        if (!nameMembers(run, catalogue, markedShownEntries(catalogue), fileArg)) return;
     } else {
         fileArg = allMembersArg(run);
     }

@@ -10,6 +10,7 @@
 #include "catalogue/memberlist.h"
 #include "catalogue/memberpath.h"
 #include "dialogs/boxes.h"
+#include "listscreen/listscreen.h"
 #include "operations/archiver.h"
 #include "platform/asciicase.h"
 #include "platform/host.h"
@@ -94,6 +95,14 @@ EntryRefs markedEntries(const Catalogue& catalogue) {
     marked.reserve(size_t(countMarked(catalogue)));
     for (const ArchiveEntry& entry : catalogue)
         if (isMarked(&entry)) marked.push_back(&entry);
+    return marked;
+}
+
+EntryRefs markedShownEntries(const Catalogue& catalogue) {
+    const std::vector<int32_t> shown = listView.markedShown();
+    EntryRefs marked;
+    marked.reserve(shown.size());
+    for (int32_t index : shown) marked.push_back(&catalogue[index]);
     return marked;
 }
 

@@ -301,8 +301,6 @@ TEST_F(DeleteTest, LongNamesAreCutToFitTheBox) {
     const std::string longName(80, 'N');
     EXPECT_EQ(deleteMessage(0, "READ.ME", "X.LZH"), "Deleting READ.ME From X.LZH");
     EXPECT_EQ(deleteMessage(3, "READ.ME", "X.LZH"), "Deleting Marked Files from X.LZH.");
-    EXPECT_EQ(deleteMessage(3, "READ.ME", "X.LZH", 2), "Deleting Marked Files, 2 not shown, from X.LZH.");
-    EXPECT_EQ(deleteMessage(0, "READ.ME", "X.LZH", 2), "Deleting READ.ME From X.LZH");
     const std::string cut = deleteMessage(0, longName.c_str(), "X.LZH");
     EXPECT_EQ(cut.size(), 59u);
     EXPECT_EQ(cut.substr(0, 12), "Deleting NNN");

@@ -1,6 +1,9 @@
 // The list's orders through the browse loop: the sort menu, the filter and
 // the directory view, with the marks and the operations staying on members.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -169,27 +172,110 @@ TEST_F(ListOrderTest, TheFilterShowsOnlyItsMatchesAndAnEmptyPatternShowsAll) {
     for (const ArchiveEntry& entry : catalogue) EXPECT_FALSE(isMarked(&entry)) << entry.name;
 }
 
-// Delete takes the marked members, hidden ones too: its question says how
-// many of them are out of sight.
-TEST_F(ListOrderTest, TheDeleteQuestionCountsTheMarkedOutOfSight) {
+// Whether some screen the program waited on showed `text`.
+bool saidOnce(const std::string& text) {
+    for (const std::string& screen : headless.screensAtWaits)
+        if (screen.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The members of ListOrderTest as a generated archive, read into the list.
+std::vector<LzhMember> generatedMembers() {
+    return {{.name = "b.txt", .dir = "DOCS", .data = "b"},
+            {.name = "A.DOC", .data = "A"},
+            {.name = "C.TXT", .dir = "ART", .data = "C"},
+            {.name = "a.bat", .dir = "DOCS", .data = "a"}};
+}
+
+// Extract and Delete of the marked take the marked members shown: a
+// filter's matches, a level's files and the members under its directories'
+// rows. Marks out of sight stay, and are not acted on; with no mark shown
+// Delete takes the highlighted member as when nothing is marked, and
+// Extract of the marked runs nothing.
+TEST_F(ListOrderTest, TheMarkedScopeTakesTheMarkedMembersShown) {
     headless.recordScreens = true;
-    const struct {
-        const char* pattern;
-        const char* said;
-    } cases[] = {
-        {"*.DOC", "Deleting Marked Files, 3 not shown, from X.LZH."},
-        {"", "Deleting Marked Files from X.LZH."},
+    struct Case {
+        std::string filter;
+        std::vector<uint8_t> view;  // keys after the filter
+        std::string marks;          // b.txt A.DOC C.TXT a.bat
+        std::string taken;          // the list file of both runs; "" for none
+        std::string question;
+        std::string deleteArg;  // Delete's file argument without marks shown; "" for the list file
     };
-    for (const auto& c : cases) {
-        for (ArchiveEntry& entry : catalogue) entry.markChar = kMarkedChar;
-        filterBy(c.pattern);
+    const Case cases[] = {
+        {"*.TXT", {}, "++++", "DOCS\\b.txt ART\\C.TXT ", "Deleting Marked Files from X.LZH.", ""},
+        {"*.TXT", {}, "+.++", "DOCS\\b.txt ART\\C.TXT ", "Deleting Marked Files from X.LZH.", ""},
+        {"*.TXT", {}, ".+.+", "", "Deleting b.txt From X.LZH", "DOCS\\b.txt"},
+        // In DOCS: b.txt and a.bat; at the top every member is under a row.
+        {"", {Key::AltT}, "++++", "DOCS\\b.txt DOCS\\a.bat ",
+         "Deleting Marked Files from X.LZH.", ""},
+        {"", {Key::AltT, Key::Backspace}, "++++", "DOCS\\b.txt A.DOC ART\\C.TXT DOCS\\a.bat ",
+         "Deleting Marked Files from X.LZH.", ""},
+        // Sorted, or the flat list: every mark, in archive order.
+        {"", {Key::AltS, 'n'}, "+.++", "DOCS\\b.txt ART\\C.TXT DOCS\\a.bat ", "Deleting Marked Files from X.LZH.", ""},
+        {"", {}, ".+.+", "A.DOC DOCS\\a.bat ", "Deleting Marked Files from X.LZH.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter + " " + c.marks);
+        ASSERT_TRUE(writeBytes(archive, lzhArchive(generatedMembers())));
+        catalogue.clear();
+        ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
+        listView.arrange(Arrangement{});
+        listView.showFromFirst();
+        for (int32_t i = 0; i < 4; ++i) catalogue[i].markChar = c.marks[static_cast<size_t>(i)] == '+' ? kMarkedChar : kUnmarkedChar;
+        filterBy(c.filter);
+        for (uint8_t key : c.view) scriptKey(key);
+        // Without a run there is no pause to end.
+        scriptKeys({Key::Home, Key::AltX, 'M', Key::Enter});
+        if (!c.taken.empty()) scriptKey(' ');
+        children.runs.clear();
+        run({});
+        if (c.taken.empty()) {
+            EXPECT_TRUE(children.runs.empty());
+        } else {
+            ASSERT_EQ(children.runs.size(), 1u);
+            EXPECT_EQ(children.runs[0].listFileBytes, c.taken);
+        }
+        std::string marked;
+        for (const ArchiveEntry& entry : catalogue) marked += isMarked(&entry) ? '+' : '.';
+        EXPECT_EQ(marked, c.marks) << "the marks stay, those out of sight too";
+        // Delete asks about what it then deletes.
+        children.runs.clear();
         headless.screensAtWaits.clear();
-        run({Key::Down, Key::F2, Key::Esc});
-        bool said = false;
-        for (const std::string& screen : headless.screensAtWaits) said = said || screen.find(c.said) != std::string::npos;
-        EXPECT_TRUE(said) << c.said;
+        run({Key::F2, Key::Enter, ' '});
+        EXPECT_TRUE(saidOnce(c.question)) << c.question;
+        EXPECT_FALSE(saidOnce("not shown"));
+        ASSERT_EQ(children.runs.size(), 1u);
+        const std::string& fileArg = children.runs[0].argv.back();
+        if (c.deleteArg.empty()) {
+            EXPECT_EQ(fileArg, "@" + listFile());
+            EXPECT_EQ(children.runs[0].listFileBytes, c.taken);
+        } else {
+            EXPECT_EQ(fileArg, c.deleteArg);
+        }
     }
-    EXPECT_TRUE(children.runs.empty());
+}
+
+// Our LHA deletes what the question is about: under a filter the marked
+// members shown go, the marked out of sight stay in the archive.
+TEST_F(ListOrderTest, DeletingTheMarkedUnderAFilterKeepsTheHiddenInTheArchive) {
+    const char* bin = std::getenv("LZH_BIN");
+    if (!bin || !*bin || !fileThere(std::string(bin) + "/LHA")) GTEST_SKIP() << "no LHA built in LZH_BIN";
+    ASSERT_EQ(::symlink((std::string(bin) + "/LHA").c_str(), (programs + "/LHA").c_str()), 0);
+    useRealChildren();
+    ASSERT_TRUE(writeBytes(archive, lzhArchive(generatedMembers())));
+    catalogue.clear();
+    ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
+    listView.arrange(Arrangement{});
+    listView.showFromFirst();
+    for (ArchiveEntry& entry : catalogue) entry.markChar = kMarkedChar;
+    headless.recordScreens = true;
+    filterBy("*.TXT");
+    run({Key::F2, Key::Enter, ' '});
+    EXPECT_TRUE(saidOnce("Deleting Marked Files from X.LZH."));
+    std::vector<std::string> left;
+    for (const ArchiveEntry& entry : catalogue) left.push_back(memberPath(&entry));
+    EXPECT_EQ(left, (std::vector<std::string>{"A.DOC", "DOCS\\a.bat"}));
 }
 
 TEST_F(ListOrderTest, AFilterThatMatchesNothingLeavesNoMemberToActOn) {
@@ -403,20 +489,20 @@ TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsNam
     for (int32_t row = 0; row < 6; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
 }
 
-// Delete says how a directory's members go instead (the message box waits
-// for a key).
-// A level shows the members under its directories' rows too; those of
-// the levels above are out of sight.
-TEST_F(FolderViewTest, TheMarkedOutOfSightAreThoseOfOtherLevels) {
+// A level shows the members under its directories' rows too; the marked
+// of the levels above are out of sight, and no operation takes them.
+TEST_F(FolderViewTest, TheMarkedShownAreThoseOfTheLevelShown) {
     showTree(false);
     run({Key::CtrlRight});
-    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    EXPECT_EQ(listView.markedShown(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
     run({Key::AltT});
-    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    EXPECT_EQ(listView.markedShown(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
     run({Key::Home, Key::Enter});
-    EXPECT_EQ(listView.markedOutOfSight(), 2) << "A.TXT and SRC\\M.C";
+    EXPECT_EQ(listView.markedShown(), (std::vector<int32_t>{1, 2, 3})) << "READ.ME and SUB's two, not A.TXT and SRC\\M.C";
 }
 
+// Delete says how a directory's members go instead (the message box waits
+// for a key).
 TEST_F(FolderViewTest, RunAndDeleteOnADirectorysRowDoNothing) {
     showTree(true);
     headless.recordScreens = true;
