@@ -256,6 +256,28 @@ TEST_F(ListOrderTest, TheMarkedScopeTakesTheMarkedMembersShown) {
     }
 }
 
+// An archiver run once per member gets the marked members shown too; All
+// is still every member.
+TEST_F(ListOrderTest, ARunPerMemberTakesTheMarkedMembersShown) {
+    const struct {
+        uint8_t scope;
+        std::vector<std::string> names;
+    } cases[] = {
+        {'M', {"b.txt", "C.TXT"}},
+        {'A', {"b.txt", "A.DOC", "C.TXT", "a.bat"}},
+    };
+    testRun.paths.args = {"lzhbrowse", "X.LZH", "112", "31", "25", "113", "79", programs + "/LHARC.EXE"};
+    for (ArchiveEntry& entry : catalogue) entry.markChar = kMarkedChar;
+    filterBy("*.TXT");
+    for (const auto& c : cases) {
+        children.runs.clear();
+        run({Key::AltX, c.scope, Key::Enter, ' '});
+        std::vector<std::string> names;
+        for (const ChildRun& child : children.runs) names.push_back(child.argv.back());
+        EXPECT_EQ(names, c.names) << c.scope;
+    }
+}
+
 // Our LHA deletes what the question is about: under a filter the marked
 // members shown go, the marked out of sight stay in the archive.
 TEST_F(ListOrderTest, DeletingTheMarkedUnderAFilterKeepsTheHiddenInTheArchive) {
