@@ -39,7 +39,8 @@ void messageToStderr(const char* text) {
 // that is not ASCII too, as its comment is read in it.
 class ListingSink final : public MemberSink {
 public:
-    ListingSink(std::optional<TextEncoding> encoding, bool json) : encoding_(encoding), json_(json) {}
+    ListingSink(std::optional<TextEncoding> encoding, bool json, LastColumn column)
+        : encoding_(encoding), json_(json), column_(column) {}
     bool take(const MemberHeader& header) override {
         if (++seen_ <= skip_) return true;
         if (!encoding_) {
@@ -60,7 +61,7 @@ public:
         } else {
             // The unmarked mark is a plain blank here, not the screen's 0xFF,
             // which would come out as a no-break space.
-            appendRowText(out_, entryOfHeader(header), encoding, kRowBufferSize);
+            appendRowText(out_, entryOfHeader(header), encoding, kRowBufferSize, column_);
             out_ += '\n';
         }
         pendingSize_ = header.originalSize;
@@ -114,6 +115,7 @@ private:
     int32_t rows_ = 0;
     std::optional<TextEncoding> encoding_;
     bool json_;
+    LastColumn column_;
     JsonTotals totals_;
     NameEncodingChoice names_;
     bool choosing_ = false;
@@ -127,8 +129,8 @@ int listArchive(const char* path, ListForm form, std::optional<TextEncoding> nam
     memoryRanOut = false;
     readerWords.clear();
     readerHooks.showMessage = messageToStderr;
-    listView.showLastColumn(form == ListForm::RowsWithCrc ? LastColumn::Crc : LastColumn::Directory);
-    ListingSink sink(namesIn, form == ListForm::Json);
+    ListingSink sink(namesIn, form == ListForm::Json,
+                     form == ListForm::RowsWithCrc ? LastColumn::Crc : LastColumn::Directory);
     const PathBytes pathBytes = namesIn ? pathBytesOf(*namesIn) : PathBytes::Single;
     const ReadOutcome outcome = readMembers(path, sink, pathBytes);
     if (sink.choosing()) {

@@ -18,16 +18,15 @@ namespace {
 
 constexpr int kNameColumns = 15;
 constexpr int kDirColumns = 28;
-constexpr RowLayout kPcLayout{kNameColumns, kDirColumns, kRowColumns};
+constexpr RowLayout pcLayout(LastColumn column) { return {kNameColumns, kDirColumns, kRowColumns, column}; }
 
 // The widest name of the catalogue shown in the screen's cells, kept while
 // the catalogue and its encoding stay (every catalogue's generations are
 // its own).
-int longestNameColumns() {
+int longestNameColumns(const Catalogue& shown) {
     static uint64_t measuredGeneration = ~uint64_t{0};
     static TextEncoding measuredEncoding = TextEncoding::Cp437;
     static int longest = 0;
-    const Catalogue& shown = listView.shown();
     if (measuredGeneration == shown.generation() && measuredEncoding == shown.nameEncoding()) return longest;
     longest = 0;
     std::u32string text;
@@ -107,7 +106,7 @@ char* putTwo(char* at, unsigned value, char pad) {
 
 // "%8s %2u-%02u-%u %2u:%02u%c %-5s" and then "   %04X" and 24 blanks, or two
 // blanks before the directory. Gives the bytes written.
-size_t stampBytes(const ArchiveEntry& entry, StampBytes& bytes) {
+size_t stampBytes(const ArchiveEntry& entry, LastColumn column, StampBytes& bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     char* at = bytes.data();
     // The whole size, past 4 GiB too: ten digits or more widen the row as a
@@ -131,7 +130,7 @@ size_t stampBytes(const ArchiveEntry& entry, StampBytes& bytes) {
     size_t method = 0;
     while (method < sizeof entry.method && entry.method[method]) *at++ = entry.method[method++];
     for (; method < 5; ++method) *at++ = ' ';
-    if (listView.showsCrc()) {
+    if (column == LastColumn::Crc) {
         at = std::fill_n(at, 3, ' ');
         for (int shift = 12; shift >= 0; shift -= 4) *at++ = kHex[(entry.crc >> shift) & 0xF];
         at = std::fill_n(at, 24, ' ');
@@ -142,16 +141,16 @@ size_t stampBytes(const ArchiveEntry& entry, StampBytes& bytes) {
 }
 
 // The stamp's columns appended; gives how many.
-int appendStamp(std::string& out, const ArchiveEntry& entry) {
+int appendStamp(std::string& out, const ArchiveEntry& entry, LastColumn column) {
     StampBytes bytes;
-    const size_t length = stampBytes(entry, bytes);
+    const size_t length = stampBytes(entry, column, bytes);
     out.append(bytes.data(), length);
     return static_cast<int>(length);
 }
 
-int appendStamp(std::u32string& out, const ArchiveEntry& entry) {
+int appendStamp(std::u32string& out, const ArchiveEntry& entry, LastColumn column) {
     StampBytes bytes;
-    const size_t length = stampBytes(entry, bytes);
+    const size_t length = stampBytes(entry, column, bytes);
     for (size_t i = 0; i < length; ++i) out += static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
     return static_cast<int>(length);
 }
@@ -177,12 +176,12 @@ void appendAsciiField(std::string& out, std::string_view text, size_t columns) {
 // The directory ends the row: the blanks after it would be trimmed again,
 // and are not written.
 void appendAsciiRow(std::string& text, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
-                    size_t maxColumns) {
+                    size_t maxColumns, LastColumn column) {
     const size_t from = text.size();
     text += entry.markChar == kMarkedChar ? '>' : ' ';
     appendAsciiField(text, name, kNameColumns);
-    appendStamp(text, entry);
-    if (!listView.showsCrc()) text += dir;
+    appendStamp(text, entry, column);
+    if (column == LastColumn::Directory) text += dir;
     size_t length = std::min({text.size() - from, maxColumns, static_cast<size_t>(kRowColumns)});
     while (length > 1 && text[from + length - 1] == ' ') --length;
     text.resize(from + length);
@@ -190,12 +189,12 @@ void appendAsciiRow(std::string& text, const ArchiveEntry& entry, std::string_vi
 
 }  // namespace
 
-RowLayout screenRowLayout() {
+RowLayout screenRowLayout(const ListView& view) {
     const int extra = screenCols() - kScreenCols;
-    if (extra <= 0) return kPcLayout;
-    const int wanted = std::max(0, std::min(longestNameColumns(), screenCols() / 3) - kNameColumns);
+    if (extra <= 0) return {kNameColumns, kDirColumns, kRowColumns, view.lastColumn()};
+    const int wanted = std::max(0, std::min(longestNameColumns(view.shown()), screenCols() / 3) - kNameColumns);
     const int grown = std::min(wanted, extra);
-    return {kNameColumns + grown, kDirColumns + extra - grown, kRowColumns + extra};
+    return {kNameColumns + grown, kDirColumns + extra - grown, kRowColumns + extra, view.lastColumn()};
 }
 
 namespace {
@@ -210,8 +209,8 @@ int rowParts(const ArchiveEntry& entry, TextEncoding encoding, bool spelled, con
     dir.clear();
     name += cp437ToUnicode(entry.markChar);
     int columns = 1 + appendField(name, entry.name, encoding, layout.nameColumns, spelled);
-    columns += appendStamp(stamp, entry);
-    if (!listView.showsCrc()) {
+    columns += appendStamp(stamp, entry, layout.lastColumn);
+    if (layout.lastColumn == LastColumn::Directory) {
         columns += appendField(dir, entry.dirPath, encoding, layout.dirColumns, spelled) + 1;
         dir += U' ';
     }
@@ -246,13 +245,14 @@ void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32str
     if (columns > layout.rowColumns) cutToColumns(row, layout.rowColumns);
 }
 
-void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled) {
-    rowCharacters(entry, encoding, row, spelled, kPcLayout);
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled,
+                   LastColumn column) {
+    rowCharacters(entry, encoding, row, spelled, pcLayout(column));
 }
 
-std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding encoding, int columns) {
+std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding encoding, int columns, LastColumn column) {
     std::u32string line, stamp, dir;
-    rowParts(entry, encoding, true, kPcLayout, line, stamp, dir);
+    rowParts(entry, encoding, true, pcLayout(column), line, stamp, dir);
     line[0] = static_cast<char32_t>(markText(entry));
     std::vector<std::string> lines;
     for (const std::u32string* part : {&stamp, &dir}) {
@@ -271,9 +271,9 @@ std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding enco
     return lines;
 }
 
-void rowCharacters(int32_t index, std::u32string& row) {
-    const Catalogue& shown = listView.shown();
-    rowCharacters(shown[index], shown.nameEncoding(), row, false, screenRowLayout());
+void rowCharacters(const ListView& view, int32_t index, std::u32string& row) {
+    const Catalogue& shown = view.shown();
+    rowCharacters(shown[index], shown.nameEncoding(), row, false, screenRowLayout(view));
 }
 
 // As long as a member's row of the layout with a name and directory that
@@ -292,15 +292,16 @@ void folderRowCharacters(const FolderRow& folder, bool marked, TextEncoding enco
     if (columns > layout.rowColumns) cutToColumns(row, layout.rowColumns);
 }
 
-void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
+void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns,
+                   LastColumn column) {
     const std::optional<size_t> name = printableAsciiLength(entry.name);
     const std::optional<size_t> dir = name ? printableAsciiLength(entry.dirPath) : std::nullopt;
     if (dir && printableAsciiLength(entry.method)) {
-        appendAsciiRow(text, entry, {entry.name, *name}, {entry.dirPath, *dir}, maxColumns);
+        appendAsciiRow(text, entry, {entry.name, *name}, {entry.dirPath, *dir}, maxColumns, column);
         return;
     }
     thread_local std::u32string row;
-    rowCharacters(entry, encoding, row, true);
+    rowCharacters(entry, encoding, row, true, column);
     if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));
     trimBlanks(row);
     if (row.empty()) return;
@@ -308,9 +309,9 @@ void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding en
     appendUtf8Text(text, row, 1);
 }
 
-std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
+std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns, LastColumn column) {
     std::string text;
     text.reserve(kRowColumns + 16);
-    appendRowText(text, entry, encoding, maxColumns);
+    appendRowText(text, entry, encoding, maxColumns, column);
     return text;
 }

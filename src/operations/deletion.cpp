@@ -49,13 +49,13 @@ uint8_t waitEnterOrEsc() {
 void closeConfirmation() { closeBox(confirmation); }
 
 // The key line and the path line over an empty list.
-void drawEmptyListScreen() {
+void drawEmptyListScreen(ListView& view) {
     mouseHide();
     WholeWidth whole;
     setWindow(1, 1, screenCols(), screenRows());
     textAttr(colours.listAttr);
     clearWindow();
-    drawStatusBar();
+    view.drawStatusBar();
     mouseShow();
 }
 
@@ -66,7 +66,7 @@ void readArchiveAgain(OpenArchive& archive) {
     if (::access(archive.path.c_str(), F_OK) != 0) {
         // The archiver removes an archive whose last member went.
         archive.gone = true;
-        drawEmptyListScreen();
+        drawEmptyListScreen(archive.view);
         showError("The archive is empty now and was removed.");
         return;
     }
@@ -83,9 +83,9 @@ void readArchiveAgain(OpenArchive& archive) {
     if (!found) {
         // Nothing is left to browse.
         archive.gone = true;
-        drawEmptyListScreen();
+        drawEmptyListScreen(archive.view);
     } else {
-        listView.showFromFirst();
+        archive.view.showFromFirst();
     }
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }
@@ -110,11 +110,11 @@ void deleteFiles(OpenArchive& archive) {
     // (its members go only when marked, and the question counts them).
     const ArchiveEntry* current = currentEntry(archive);
     if (!current && marked == 0) {
-        if (listView.folderAt(listView.currentRow())) showError("Mark a directory to delete its members.");
+        if (archive.view.folderAt(archive.view.currentRow())) showError("Mark a directory to delete its members.");
         return;
     }
     drawConfirmation(deleteMessage(marked, current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf,
-                                   listView.markedOutOfSight()));
+                                   archive.view.markedOutOfSight()));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;

@@ -176,7 +176,7 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     if (words.empty()) words = {"e"};  // never a run without its command
     const std::string target = extractTarget(run.paths, typed);
     std::string fileArg;
-    const FolderRow* folder = scope == 'H' ? listView.folderAt(listView.currentRow()) : nullptr;
+    const FolderRow* folder = scope == 'H' ? archive.view.folderAt(archive.view.currentRow()) : nullptr;
     if (folder) {
         // A directory's row stands for every member under it.
         EntryRefs members;

@@ -60,12 +60,12 @@ protected:
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
         catalogue.clear();
         ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
-        listView.place(0, 0);
-        drawScreen();
+        shownView().place(0, 0);
+        shownView().drawScreen();
     }
     void highlight(int32_t index) {
-        jumpToIndex(index);
-        ASSERT_EQ(listView.currentRow(), index);
+        shownView().jumpTo(index);
+        ASSERT_EQ(shownView().currentRow(), index);
     }
     void mark(int32_t index) { entryAt(index)->markChar = kMarkedChar; }
     // The archiver rewrites the archive with these members.
@@ -150,7 +150,7 @@ TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
     openArchive(numbered(40));
     highlight(39);
     mark(3);
-    ASSERT_GT(listView.top(), 0);
+    ASSERT_GT(shownView().top(), 0);
     std::vector<LzhMember> left = numbered(40);
     left.erase(left.begin() + 3);
     archiverLeaves(left);
@@ -159,9 +159,9 @@ TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_FALSE(shownArchive.gone);
     EXPECT_EQ(catalogue.lastIndex(), 38);
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
     EXPECT_EQ(currentEntry(shownArchive), catalogue.firstEntry());
-    EXPECT_EQ(listView.top(), 0);
+    EXPECT_EQ(shownView().top(), 0);
     EXPECT_STREQ(entryAt(3)->name, "FILE0004.DAT");
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) EXPECT_FALSE(isMarked(entryAt(i)));
     EXPECT_NE(rowText(2).find("FILE0000.DAT"), std::string::npos);

@@ -96,8 +96,8 @@ TEST_F(ListOrderTest, EachSortKeyOrdersTheRowsAndTheSameKeyAgainReverses) {
         {{'n', 'a'}, {"b.txt", "A.DOC", "C.TXT", "a.bat"}, ""},
     };
     for (const SortCase& c : cases) {
-        listView.arrange(Arrangement{});
-        drawScreen();
+        shownView().arrange(Arrangement{});
+        shownView().drawScreen();
         for (uint8_t letter : c.keys) scriptKeys({Key::AltS, letter});
         run({});
         EXPECT_EQ(shownNames(), c.names) << c.said;
@@ -113,10 +113,10 @@ TEST_F(ListOrderTest, EachSortKeyOrdersTheRowsAndTheSameKeyAgainReverses) {
 TEST_F(ListOrderTest, TheHighlightAndTheMarksStayOnTheirMembers) {
     // Marks on b.txt and C.TXT, the highlight on a.bat.
     run({Key::Space, Key::Down, Key::Space, Key::Down});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("a.bat"));
     run({Key::AltS, 'n'});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
-    EXPECT_EQ(rowText(listView.currentRow() + 2, 3, 7), "a.bat");
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("a.bat"));
+    EXPECT_EQ(rowText(shownView().currentRow() + 2, 3, 7), "a.bat");
     const std::vector<std::string> marked = {"\u00A0", "\u00A0", "►", "►"};  // a.bat A.DOC b.txt C.TXT
     for (int row = 0; row < 4; ++row) EXPECT_EQ(rowText(row + 2, 2, 2), marked[row]) << row;
     // Marking in the sorted list marks that member; extraction takes the
@@ -133,10 +133,10 @@ TEST_F(ListOrderTest, TheHighlightAndTheMarksStayOnTheirMembers) {
 // before A.DOC, which archive order has first.
 TEST_F(ListOrderTest, TheQuickSearchFindsInTheOrderShown) {
     run({Key::AltS, 'e', Key::Home, 'a', Key::Enter});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("a.bat"));
     run({'a', Key::Tab, Key::Enter});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("A.DOC"));
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("A.DOC"));
+    EXPECT_EQ(shownView().currentRow(), 1);
 }
 
 TEST_F(ListOrderTest, TheFilterShowsOnlyItsMatchesAndAnEmptyPatternShowsAll) {
@@ -219,7 +219,7 @@ TEST_F(FolderViewTest, EnterGoesDownDotDotAndBackspaceGoUp) {
     EXPECT_EQ(rowText(2, 18, 35), "   <DIR> 4 members");
     EXPECT_EQ(rowText(3, 18, 34), "   <DIR> 1 member");
     EXPECT_EQ(pathLine(), kPath + "\\");
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("A.TXT")) << "the highlight stays on its member";
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("A.TXT")) << "the highlight stays on its member";
     const std::vector<uint8_t> up[] = {{Key::Enter}, {Key::Backspace}};
     for (const std::vector<uint8_t>& keys : up) {
         run({Key::Home, Key::Enter});
@@ -232,7 +232,7 @@ TEST_F(FolderViewTest, EnterGoesDownDotDotAndBackspaceGoUp) {
         for (uint8_t key : keys) scriptKey(key);
         run({});
         EXPECT_EQ(pathLine(), kPath + "\\DOCS\\");
-        EXPECT_EQ(rowText(listView.currentRow() + 2, 3, 5), "SUB") << "back on the directory it left";
+        EXPECT_EQ(rowText(shownView().currentRow() + 2, 3, 5), "SUB") << "back on the directory it left";
         run({Key::Backspace});
         EXPECT_EQ(pathLine(), kPath + "\\");
     }
@@ -268,27 +268,27 @@ TEST_F(FolderViewTest, ADirectorysRowMarksAndExtractsItsMembers) {
 TEST_F(FolderViewTest, AltTAgainReturnsToTheWholeListOnTheSameMember) {
     showTree(true);
     run({Key::AltT, Key::Home, Key::Enter, Key::End});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("READ.ME"));
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("READ.ME"));
     run({Key::AltT});
-    EXPECT_EQ(listView.rowCount(), 6);
+    EXPECT_EQ(shownView().rowCount(), 6);
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"A.TXT", "READ.ME", "X.TXT"})) << "to the directory's entry";
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
     EXPECT_EQ(pathLine(), kPath);
     // From a directory's row: its first member.
     run({Key::AltT, Key::Home, Key::Down, Key::AltT});
-    EXPECT_EQ(listView.currentRow(), 2);
+    EXPECT_EQ(shownView().currentRow(), 2);
 }
 
 TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsName) {
     showTree(true);
     run({Key::AltT, Key::End, 'S', Key::Enter});
-    EXPECT_EQ(listView.currentRow(), 2) << "from the highlight on: A.TXT's row has no S";
+    EXPECT_EQ(shownView().currentRow(), 2) << "from the highlight on: A.TXT's row has no S";
     run({Key::Home, 'S', Key::Enter});
-    ASSERT_NE(listView.folderAt(listView.currentRow()), nullptr);
-    EXPECT_EQ(listView.folderAt(listView.currentRow())->name, "SRC");
+    ASSERT_NE(shownView().folderAt(shownView().currentRow()), nullptr);
+    EXPECT_EQ(shownView().folderAt(shownView().currentRow())->name, "SRC");
     run({Key::AltT, Key::AltS, 'n'});
     const std::vector<int32_t> byName = {0, 5, 1, 3, 2, 4};  // A.TXT M.C READ.ME (SUB) X.TXT Y.TXT
-    for (int32_t row = 0; row < 6; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
+    for (int32_t row = 0; row < 6; ++row) EXPECT_EQ(shownView().memberAt(row), byName[static_cast<size_t>(row)]) << row;
 }
 
 // Delete says how a directory's members go instead (the message box waits
@@ -298,11 +298,11 @@ TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsNam
 TEST_F(FolderViewTest, TheMarkedOutOfSightAreThoseOfOtherLevels) {
     showTree(false);
     run({Key::CtrlRight});
-    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    EXPECT_EQ(shownView().markedOutOfSight(), 0);
     run({Key::AltT});
-    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    EXPECT_EQ(shownView().markedOutOfSight(), 0);
     run({Key::Home, Key::Enter});
-    EXPECT_EQ(listView.markedOutOfSight(), 2) << "A.TXT and SRC\\M.C";
+    EXPECT_EQ(shownView().markedOutOfSight(), 2) << "A.TXT and SRC\\M.C";
 }
 
 TEST_F(FolderViewTest, RunAndDeleteOnADirectorysRowDoNothing) {
@@ -335,12 +335,12 @@ TEST_F(ListOrderTest, TwentyThousandMembersKeepTheirMarksThroughTheOrders) {
     catalogue.clear();
     ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
     ASSERT_EQ(catalogue.count(), kCount);
-    listView.showFromFirst();
+    shownView().showFromFirst();
     for (int32_t i = 0; i < kCount; i += 13) catalogue[i].markChar = kMarkedChar;
     // Sorted by name: the rows run F00000, F00001, ...
     run({Key::AltS, 'n'});
     for (int32_t row = 0; row < kCount; ++row) {
-        const int32_t index = listView.memberAt(row);
+        const int32_t index = shownView().memberAt(row);
         char name[32];
         std::snprintf(name, sizeof name, "F%05d.", row);
         ASSERT_EQ(std::string(catalogue[index].name).substr(0, 7), name) << row;
@@ -348,14 +348,14 @@ TEST_F(ListOrderTest, TwentyThousandMembersKeepTheirMarksThroughTheOrders) {
     }
     filterBy("*.TXT");
     run({Key::AltS, 's'});
-    ASSERT_EQ(listView.rowCount(), (kCount + 2) / 3);
-    for (int32_t row = 1; row <= listView.lastRow(); ++row)
-        ASSERT_LE(catalogue[listView.memberAt(row - 1)].originalSize, catalogue[listView.memberAt(row)].originalSize);
+    ASSERT_EQ(shownView().rowCount(), (kCount + 2) / 3);
+    for (int32_t row = 1; row <= shownView().lastRow(); ++row)
+        ASSERT_LE(catalogue[shownView().memberAt(row - 1)].originalSize, catalogue[shownView().memberAt(row)].originalSize);
     run({Key::End, Key::Right});
-    const int32_t lastShown = listView.current();
+    const int32_t lastShown = shownView().current();
     filterBy("");
     run({Key::AltS, 'a'});
-    EXPECT_EQ(listView.memberAt(1234), 1234);
+    EXPECT_EQ(shownView().memberAt(1234), 1234);
     int32_t marks = 0;
     for (int32_t i = 0; i < kCount; ++i) marks += isMarked(&catalogue[i]);
     EXPECT_EQ(marks, (kCount + 12) / 13 + (lastShown % 13 != 0));
