@@ -1,13 +1,24 @@
 #include "lhhashchains.h"
 
+#include <algorithm>
+#include <bit>
+
 LhHashChains::LhHashChains(const uint8_t* data, size_t size, unsigned windowBits)
     : data_(data),
       size_(size),
       window_(size_t{1} << windowBits),
-      mask_((size_t{1} << windowBits) - 1),
-      last3_(size_t{1} << kHash3Bits, -1),
-      head_(size_t{1} << kHash4Bits, -1),
-      prev_(size_t{1} << windowBits, 0) {}
+      mask_(std::min(window_, std::bit_ceil(std::max<size_t>(size, 1))) - 1),
+      hashShift_(32 - hashBitsFor(size)),
+      last3_(size_t{1} << (32 - hashShift_), -1),
+      head_(size_t{1} << (32 - hashShift_), -1),
+      prev_(mask_ + 1, 0) {}
+
+// A slot a position, within the bounds.
+unsigned LhHashChains::hashBitsFor(size_t size) {
+    unsigned bits = kLeastHashBits;
+    while (bits < kMostHashBits && (size_t{1} << bits) < size) ++bits;
+    return bits;
+}
 
 // Looks before it inserts, so the walk starts from the old head; the
 // hashes serve both.

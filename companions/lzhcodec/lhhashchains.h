@@ -70,8 +70,12 @@ public:
 private:
     unsigned matchesNear(size_t at, unsigned most, LhMatch* out) const;
     // As many slots for the nearest 3-byte match as heads of chains: fewer
-    // of them shared, more of the nearest short matches kept.
-    static constexpr unsigned kHash3Bits = 16, kHash4Bits = 16;
+    // of them shared, more of the nearest short matches kept. A buffer
+    // smaller than the tables has tables its size (and links for its
+    // positions only): a member of a few kilobytes would otherwise spend
+    // more time on fresh pages than on its bytes.
+    static constexpr unsigned kMostHashBits = 16, kLeastHashBits = 10;
+    static unsigned hashBitsFor(size_t size);
     // A link is the distance back to the position before with the same
     // hash, 0 for none or too far: two bytes, so that the links of an 8 KiB
     // window stay in the first-level cache with the window's bytes. A slot
@@ -91,13 +95,14 @@ private:
         return v;
     }
     // Either byte order: the hash only needs to be the same for equal bytes.
-    static uint32_t hash3(uint32_t v) { return ((v & 0xFFFFFF) * 2654435761u) >> (32 - kHash3Bits); }
-    static uint32_t hash4(uint32_t v) { return (v * 2654435761u) >> (32 - kHash4Bits); }
+    uint32_t hash3(uint32_t v) const { return ((v & 0xFFFFFF) * 2654435761u) >> hashShift_; }
+    uint32_t hash4(uint32_t v) const { return (v * 2654435761u) >> hashShift_; }
 
     const uint8_t* data_;
     size_t size_;
     size_t window_;
     size_t mask_;
+    unsigned hashShift_;
     std::vector<int32_t> last3_;
     std::vector<int32_t> head_;
     std::vector<uint16_t> prev_;

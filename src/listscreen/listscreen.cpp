@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "catalogue/entries.h"
 #include "platform/mousedriver.h"
@@ -184,18 +185,28 @@ bool ListView::rowMarked(int32_t row) const {
     return member >= 0 && isMarked(&shown()[member]);
 }
 
+std::vector<int32_t> ListView::membersShown() const {
+    std::vector<int32_t> members;
+    if (rows_.isArchiveOrder()) {
+        members.resize(static_cast<size_t>(shown().count()));
+        for (int32_t i = 0; i < shown().count(); ++i) members[static_cast<size_t>(i)] = i;
+        return members;
+    }
+    for (int32_t row = 0; row <= lastRow(); ++row) {
+        if (const FolderRow* folder = folderAt(row)) {
+            if (!folder->parent) members.insert(members.end(), folder->members.begin(), folder->members.end());
+        } else {
+            members.push_back(memberAt(row));
+        }
+    }
+    return members;
+}
+
 int32_t ListView::markedOutOfSight() const {
     if (rows_.isArchiveOrder()) return 0;
     int32_t marked = 0;
     for (const ArchiveEntry& entry : shown()) marked += isMarked(&entry);
-    for (int32_t row = 0; row <= lastRow(); ++row) {
-        if (const FolderRow* folder = folderAt(row)) {
-            if (folder->parent) continue;
-            for (int32_t index : folder->members) marked -= isMarked(&shown()[index]);
-        } else {
-            marked -= isMarked(&shown()[memberAt(row)]);
-        }
-    }
+    for (int32_t index : membersShown()) marked -= isMarked(&shown()[index]);
     return marked;
 }
 

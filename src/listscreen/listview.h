@@ -4,6 +4,7 @@
 // moves change it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/entries.h"
 #include "listscreen/roworder.h"
@@ -112,6 +113,9 @@ public:
     // Marks or unmarks the member on `row`, or every member under a
     // directory's row (".." holds none). Nothing is drawn.
     void markRow(int32_t row, bool marked);
+    // The members the rows show, their own or under a directory's row
+    // (".." holds none), in the order shown: every member in archive order.
+    std::vector<int32_t> membersShown() const;
     // The marked members no row shows, neither its own nor a directory's
     // above it: a filter's or a level's out of sight; 0 in archive order.
     int32_t markedOutOfSight() const;

@@ -44,6 +44,26 @@ int32_t RowOrder::rowOfFolder(const std::string& path) const {
     return -1;
 }
 
+size_t firstSeparator(std::string_view path, TextEncoding encoding) {
+    if (encoding != TextEncoding::ShiftJis) return path.find('\\');
+    for (size_t at = 0; at < path.size(); at += shiftJisCharLength(path, at))
+        if (path[at] == '\\') return at;
+    return std::string_view::npos;
+}
+
+size_t lastSeparator(std::string_view path, TextEncoding encoding) {
+    if (encoding != TextEncoding::ShiftJis) return path.rfind('\\');
+    size_t last = std::string_view::npos;
+    for (size_t at = 0; at < path.size(); at += shiftJisCharLength(path, at))
+        if (path[at] == '\\') last = at;
+    return last;
+}
+
+std::string parentFolder(const std::string& folder, TextEncoding encoding) {
+    const size_t sep = lastSeparator(folder, encoding);
+    return sep == std::string::npos ? std::string() : folder.substr(0, sep);
+}
+
 const char* sortKeyName(SortKey key) {
     static constexpr const char* kNames[] = {"archive order", "name", "extension", "size", "date", "method", "directory"};
     return kNames[static_cast<size_t>(key)];
@@ -86,14 +106,14 @@ struct SortEntry {
 
 // A directory's own entry has no name: it goes by its directory's, as a
 // pattern matches it.
-const char* sortName(const ArchiveEntry& entry) {
+const char* sortName(const ArchiveEntry& entry, TextEncoding encoding) {
     if (entry.name[0]) return entry.name;
-    const char* sep = std::strrchr(entry.dirPath, '\\');
-    return sep ? sep + 1 : entry.dirPath;
+    const size_t sep = lastSeparator(entry.dirPath, encoding);
+    return sep == std::string_view::npos ? entry.dirPath : entry.dirPath + sep + 1;
 }
 
-SortEntry sortEntry(const ArchiveEntry& entry, SortKey key, int32_t index) {
-    const char* name = sortName(entry);
+SortEntry sortEntry(const ArchiveEntry& entry, SortKey key, int32_t index, TextEncoding encoding) {
+    const char* name = sortName(entry, encoding);
     switch (key) {
         case SortKey::Archive: break;
         case SortKey::Name: return {foldedPrefix(name), name, nullptr, index};
@@ -126,7 +146,7 @@ void sortMembers(const Catalogue& catalogue, const Arrangement& arrangement, std
     }
     std::vector<SortEntry> keyed;
     keyed.reserve(members.size());
-    for (int32_t index : members) keyed.push_back(sortEntry(catalogue[index], arrangement.sortKey, index));
+    for (int32_t index : members) keyed.push_back(sortEntry(catalogue[index], arrangement.sortKey, index, catalogue.nameEncoding()));
     if (arrangement.reversed)
         std::stable_sort(keyed.begin(), keyed.end(), [](const SortEntry& a, const SortEntry& b) { return sortsBefore(b, a); });
     else
@@ -146,11 +166,6 @@ std::vector<int32_t> shownMembers(const Catalogue& catalogue, const Arrangement&
     return members;
 }
 
-std::string parentOf(const std::string& folder) {
-    const size_t sep = folder.rfind('\\');
-    return sep == std::string::npos ? std::string() : folder.substr(0, sep);
-}
-
 struct FoldedLess {
     bool operator()(const std::string& a, const std::string& b) const {
         if (const int order = compareFolded(a.c_str(), b.c_str())) return order < 0;
@@ -165,7 +180,8 @@ RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement,
     const std::string& level = arrangement.folder;
     std::map<std::string, FolderRow, FoldedLess> below;
     std::vector<int32_t> files;
-    FolderRow up{"..", parentOf(level), true, {}};
+    const TextEncoding encoding = catalogue.nameEncoding();
+    FolderRow up{"..", parentFolder(level, encoding), true, {}};
     for (int32_t index : members) {
         const ArchiveEntry& entry = catalogue[index];
         const std::string_view dir = entry.dirPath;
@@ -178,7 +194,7 @@ RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement,
             if (dir.size() <= level.size() || dir.substr(0, level.size()) != level || dir[level.size()] != '\\') continue;
             rest = dir.substr(level.size() + 1);
         }
-        const std::string name(rest.substr(0, rest.find('\\')));
+        const std::string name(rest.substr(0, firstSeparator(rest, encoding)));
         FolderRow& folder = below[name];
         if (folder.members.empty()) {
             folder.name = name;

@@ -5,7 +5,10 @@
 // the order.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/textcodec.h"
 
 class Catalogue;
 
@@ -62,6 +65,13 @@ private:
 // The rows `arrangement` gives of `catalogue`. The sorts are stable (equal
 // keys keep archive order) and compare keys made once per member.
 RowOrder arrangeRows(const Catalogue& catalogue, const Arrangement& arrangement);
+
+// The separators of a stored path ('\'-joined), where names in `encoding`
+// have them: in Shift-JIS a 0x5C that ends a character is none. npos for none.
+size_t firstSeparator(std::string_view path, TextEncoding encoding);
+size_t lastSeparator(std::string_view path, TextEncoding encoding);
+// The level above a directory's stored path; "" above a directory of the top.
+std::string parentFolder(const std::string& folder, TextEncoding encoding);
 
 // The name of a sort key as the menu and the path line give it.
 const char* sortKeyName(SortKey key);

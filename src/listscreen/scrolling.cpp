@@ -165,8 +165,15 @@ void ListView::select(int32_t row) {
 }
 
 void ListView::showFromFirst() {
-    if (arrangedGeneration_ != shown().generation() && !arrangement_.isArchiveOrder())
+    if (arrangedGeneration_ != shown().generation() && !arrangement_.isArchiveOrder()) {
         rows_ = arrangeRows(shown(), arrangement_);
+        // A level whose members all went is no directory any more: the
+        // nearest level above that still holds members is shown.
+        while (arrangement_.folders && !arrangement_.folder.empty() && membersShown().empty()) {
+            arrangement_.folder = parentFolder(arrangement_.folder, shown().nameEncoding());
+            rows_ = arrangeRows(shown(), arrangement_);
+        }
+    }
     arrangedGeneration_ = shown().generation();
     current_ = 0;
     top_ = 0;

@@ -78,9 +78,24 @@ void toggleFolders(ListView& view) {
     int32_t member = view.current();
     if (const FolderRow* folder = view.folderAt(view.currentRow()); folder && !folder->members.empty())
         member = folder->members.front();
-    if (next.folders) next.folder = member >= 0 ? view.shown()[member].dirPath : std::string();
+    // A directory's own entry is no file of its level: it stands as its
+    // directory's row on the level above.
+    std::string ownFolder;
+    if (next.folders && member >= 0) {
+        const ArchiveEntry& entry = view.shown()[member];
+        next.folder = entry.dirPath;
+        if (!entry.name[0] && entry.dirPath[0]) {
+            ownFolder = entry.dirPath;
+            next.folder = parentFolder(ownFolder, view.shown().nameEncoding());
+        }
+    } else if (next.folders) {
+        next.folder.clear();
+    }
     view.arrange(next);
-    if (member >= 0 && view.rowOf(member) >= 0) view.select(view.rowOf(member));
+    if (!ownFolder.empty() && view.rowOfFolder(ownFolder) >= 0)
+        view.select(view.rowOfFolder(ownFolder));
+    else if (member >= 0 && view.rowOf(member) >= 0)
+        view.select(view.rowOf(member));
     view.drawScreen();
 }
 
@@ -111,6 +126,5 @@ void folderUp(ListView& view) {
     const Arrangement& present = view.arrangement();
     if (!present.folders || present.folder.empty()) return;
     const std::string left = present.folder;
-    const size_t sep = left.rfind('\\');
-    showLevel(view, sep == std::string::npos ? std::string() : left.substr(0, sep), left);
+    showLevel(view, parentFolder(left, view.shown().nameEncoding()), left);
 }

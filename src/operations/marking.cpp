@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "catalogue/entries.h"
 #include "catalogue/entrypattern.h"
@@ -70,12 +71,20 @@ void unmarkAll(ListView& view) { setAllMarks(view, kUnmarkedChar); }
 void redrawMarks(ListView& view) { view.drawMarks(); }
 
 int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern) {
+    std::vector<int32_t> all(static_cast<size_t>(catalogue.count()));
+    for (int32_t i = 0; i < catalogue.count(); ++i) all[static_cast<size_t>(i)] = i;
+    return markMembersMatching(catalogue, all, pattern);
+}
+
+int32_t markMembersMatching(Catalogue& catalogue, const std::vector<int32_t>& members, std::string_view pattern) {
     int32_t count = 0;
-    for (ArchiveEntry& entry : catalogue)
+    for (int32_t index : members) {
+        ArchiveEntry& entry = catalogue[index];
         if (entryMatches(entry, pattern, catalogue.nameEncoding())) {
             entry.markChar = kMarkedChar;
             ++count;
         }
+    }
     return count;
 }
 
@@ -96,11 +105,14 @@ std::optional<std::string> askPattern(const char* prompt, PatternField& field) {
 void markMatching(ListView& view) {
     const std::string pattern = askPattern("Mark files matching:", markPattern).value_or(std::string());
     if (pattern.empty()) return;
-    const int32_t count = markMembersMatching(view.shown(), pattern);
+    // Like Mark all, among what is shown: a filter's matches, a level of
+    // the directory view with the members under its directories.
+    const bool everyMember = view.arrangement().filter.empty() && !view.arrangement().folders;
+    const int32_t count = markMembersMatching(view.shown(), view.membersShown(), pattern);
     redrawMarks(view);
     const std::string shown = fitToColumns(pattern, 40, "...");
     std::string text;
-    if (count == 0) text = "No member matches " + shown + ".";
+    if (count == 0) text = (everyMember ? "No member matches " : "No member shown matches ") + shown + ".";
     else text = "Marked " + std::to_string(count) + (count == 1 ? " member" : " members") + " matching " + shown + ".";
     showError(text.c_str());
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Catalogue;
 class ListView;
@@ -16,10 +17,14 @@ void unmarkAll(ListView& view);
 void redrawMarks(ListView& view);
 void markMenu(ListView& view);
 // `*`: asks for a DOS pattern ("*.TXT", "DOCS\*.*", '?' for one character,
-// letters case-blind) and marks every member it matches, saying how many.
+// letters case-blind) and marks every member shown that it matches (under a
+// filter or in the directory view, the hidden stay as they are), saying how
+// many.
 void markMatching(ListView& view);
 // The members `pattern` matches, on their paths as text; marked, counted.
 int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern);
+// The same among `members` (catalogue indices).
+int32_t markMembersMatching(Catalogue& catalogue, const std::vector<int32_t>& members, std::string_view pattern);
 
 // A pattern's field, which offers the text typed last again.
 constexpr int kPatternFieldWidth = 59;

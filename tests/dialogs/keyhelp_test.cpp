@@ -31,7 +31,7 @@ const std::vector<std::string> kHelpRows = {
     "│  Ins                     add files to the archive (LHA a)            │",
     "│  F8  Alt-P               print the list                              │",
     "│  F9  Alt-C  Alt-H        last column: directory or CRC               │",
-    "│  Alt-S  /  Alt-T         sort, show only matching, directories       │",
+    "│  Alt-S  /  Alt-T  Bksp   sort, only matching, directories, go up     │",
     "│  F1  F3                  these keys, the member's details            │",
     "│  Esc                     leave, or back out of an archive inside     │",
     "│  Mouse: click            a row to highlight it, again to mark it     │",

@@ -45,23 +45,27 @@ unsigned commonLength(const std::vector<uint8_t>& data, size_t a, size_t b, unsi
 struct Case {
     unsigned windowBits;
     size_t repeat;
+    size_t size = 0;  // 0: three windows and a bit, checked from the third
 };
 
 TEST(LhHashChains, WalkWithoutLimitFindsTheNearestMatchOfEveryLength) {
-    const Case cases[] = {{13, 8192}, {13, 8193}, {13, 300}, {15, 32768}, {16, 65536}, {16, 65537}, {16, 40000}};
+    // The last ones are smaller than the tables would be, which shrink to
+    // them.
+    const Case cases[] = {{13, 8192}, {13, 8193}, {13, 300},  {15, 32768},      {16, 65536},
+                          {16, 65537}, {16, 40000}, {16, 300, 3000}, {13, 1000, 5000}};
     for (const Case& c : cases) {
         SCOPED_TRACE("window 2^" + std::to_string(c.windowBits) + ", repeats at " + std::to_string(c.repeat));
         const size_t window = size_t{1} << c.windowBits;
-        const std::vector<uint8_t> data = sample(3 * window + 5000, c.repeat, c.windowBits);
+        const std::vector<uint8_t> data = sample(c.size ? c.size : 3 * window + 5000, c.repeat, c.windowBits);
         LhHashChains chains(data.data(), data.size(), c.windowBits);
-        const size_t checkFrom = 2 * window;  // the links of a whole window reused by then
+        const size_t checkFrom = c.size ? 0 : 2 * window;  // the links of a whole window reused by then
         for (size_t at = 0; at < checkFrom; ++at) chains.insert(at);
         std::vector<LhMatch> found(100000);
         for (size_t at = checkFrom; at < data.size(); ++at) {
             const unsigned most = unsigned(std::min<size_t>(kLhMaxMatch, data.size() - at));
             // Every position is added; some (and the last ones) are checked,
             // fewer the wider the window.
-            if (at % (window >> 10) != 0 && at + 300 < data.size()) {
+            if (!c.size && at % (window >> 10) != 0 && at + 300 < data.size()) {
                 chains.insert(at);
                 continue;
             }

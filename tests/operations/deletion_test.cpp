@@ -190,6 +190,46 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
     EXPECT_EQ(currentDir(), home);
 }
 
+// The directory view keeps its order and its level through the re-read;
+// a level whose members all went gives way to the nearest one above that
+// still holds members, where the marked files were.
+TEST_F(DeleteTest, TheDirectoryViewAfterTheReadAgainShowsALevelThatIsStillThere) {
+    struct Case {
+        std::string level;
+        std::vector<LzhMember> left;
+        std::string shownLevel;
+        std::vector<std::string> rows;  // names from the first row on
+    };
+    const LzhMember deep{.name = "X.TXT", .dir = "DOCS\\SUB", .data = "x"};
+    const LzhMember other{.name = "READ.ME", .dir = "DOCS", .data = "r"};
+    const LzhMember top{.name = "B.TXT", .data = "b"};
+    const Case cases[] = {
+        {"DOCS\\SUB", {deep, other, top}, "DOCS\\SUB", {"..", "X.TXT"}},
+        {"DOCS\\SUB", {other, top}, "DOCS", {"..", "READ.ME"}},
+        {"DOCS\\SUB", {top}, "", {"B.TXT"}},
+    };
+    for (const Case& c : cases) {
+        openArchive({deep, {.name = "Y.TXT", .dir = "DOCS\\SUB", .data = "y"}, other, top});
+        Arrangement view;
+        view.folders = true;
+        view.folder = c.level;
+        view.sortKey = SortKey::Name;
+        shownView().arrange(view);
+        shownView().drawScreen();
+        mark(1);
+        archiverLeaves(c.left);
+        scriptKeys({Key::Enter, ' '});
+        deleteFiles(shownArchive);
+        ASSERT_FALSE(shownArchive.gone);
+        EXPECT_EQ(shownView().arrangement().folder, c.shownLevel) << c.shownLevel;
+        EXPECT_EQ(shownView().arrangement().sortKey, SortKey::Name);
+        EXPECT_EQ(shownView().rowCount(), static_cast<int32_t>(c.rows.size())) << c.shownLevel;
+        for (size_t row = 0; row < c.rows.size(); ++row)
+            EXPECT_NE(rowText(static_cast<int>(row) + 2).find(c.rows[row]), std::string::npos) << c.shownLevel << " " << row;
+        EXPECT_EQ(shownView().currentRow(), 0);
+    }
+}
+
 // Nothing runs, and a message box says why, until a key.
 TEST_F(DeleteTest, ListFileThatCannotBeWrittenRunsNothingAndSaysSo) {
     expectListFileFaultsSaid([this] {

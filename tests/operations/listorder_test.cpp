@@ -10,6 +10,7 @@
 #include "listscreen/listscreen.h"
 #include "operations/opsfixture.h"
 #include "platform/keyboard.h"
+#include "platform/textcodec.h"
 #include "support/headless.h"
 #include "support/lzhwriter.h"
 #include "support/screendump.h"
@@ -199,6 +200,47 @@ TEST_F(ListOrderTest, AFilterThatMatchesNothingLeavesNoMemberToActOn) {
     EXPECT_TRUE(children.runs.empty());
 }
 
+// `*` marks among what is shown, as Mark all does: a filter's matches, a
+// level's rows and the members under its directories; the hidden stay as
+// they were. The message counts what was marked.
+TEST_F(ListOrderTest, MarkingByPatternTakesOnlyTheMembersShown) {
+    headless.recordScreens = true;
+    struct Case {
+        std::string filter;
+        std::vector<uint8_t> view;  // keys after the filter
+        std::string pattern;
+        std::string marked;  // b.txt A.DOC C.TXT a.bat
+        std::string said;
+    };
+    const Case cases[] = {
+        {"", {}, "*.TXT", "+.+.", "Marked 2 members matching *.TXT."},
+        {"DOCS\\*.*", {}, "*.TXT", "+...", "Marked 1 member matching *.TXT."},
+        {"*.DOC", {}, "*.TXT", "....", "No member shown matches *.TXT."},
+        // The top level shows every member under its directories.
+        {"", {Key::Home, Key::AltT, Key::Backspace}, "*.TXT", "+.+.", "Marked 2 members matching *.TXT."},
+        {"", {Key::Home, Key::AltT}, "*.*", "+..+", "Marked 2 members matching *.*."},
+        {"*.BAT", {Key::Home, Key::AltT}, "*.*", "...+", "Marked 1 member matching *.*."},
+    };
+    for (const Case& c : cases) {
+        for (ArchiveEntry& entry : catalogue) entry.markChar = kUnmarkedChar;
+        shownView().arrange(Arrangement{});
+        filterBy(c.filter);
+        for (uint8_t key : c.view) scriptKey(key);
+        scriptKeys({'*', Key::End});
+        for (int i = 0; i < 60; ++i) scriptKey(Key::Backspace);
+        typeText(c.pattern);
+        scriptKey(Key::Enter);
+        headless.screensAtWaits.clear();
+        run({' '});
+        std::string marked;
+        for (const ArchiveEntry& entry : catalogue) marked += isMarked(&entry) ? '+' : '.';
+        EXPECT_EQ(marked, c.marked) << c.filter << " " << c.pattern;
+        bool said = false;
+        for (const std::string& screen : headless.screensAtWaits) said = said || screen.find(c.said) != std::string::npos;
+        EXPECT_TRUE(said) << c.said;
+    }
+}
+
 // A tree two levels deep, and its directory's own entry.
 class FolderViewTest : public OperationsTest {
 protected:
@@ -277,6 +319,49 @@ TEST_F(FolderViewTest, AltTAgainReturnsToTheWholeListOnTheSameMember) {
     // From a directory's row: its first member.
     run({Key::AltT, Key::Home, Key::Down, Key::AltT});
     EXPECT_EQ(shownView().currentRow(), 2);
+}
+
+// A directory's own entry is its directory's row, one level up: Alt-T on
+// it opens that level on the row, and Alt-T again comes back to it.
+TEST_F(FolderViewTest, AltTOnADirectorysEntryHighlightsItsRow) {
+    showTree(true);
+    run({Key::Home, Key::Down, Key::Down, Key::Down});
+    ASSERT_EQ(catalogue[shownView().current()].name, std::string(""));
+    run({Key::AltT});
+    EXPECT_EQ(pathLine(), kPath + "\\DOCS\\");
+    const FolderRow* folder = shownView().folderAt(shownView().currentRow());
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->path, "DOCS\\SUB");
+    run({Key::AltT});
+    EXPECT_EQ(shownView().currentRow(), 2) << "on the directory's first member";
+}
+
+// A Shift-JIS directory whose character ends in the byte of '\\' (ソ is
+// 83 5C) is one directory: its rows, its level and the level above split
+// only at separators of their own.
+TEST_F(FolderViewTest, AShiftJisDirectoryIsSplitAtItsSeparatorsOnly) {
+    const std::string soft = "\x83\x5C\x83\x74\x83\x67";  // ソフト
+    showEntries({entryOf("A.TXT", soft, 1, 1, "-lh5-"), entryOf("B.TXT", soft + "\\" + soft, 1, 1, "-lh5-"),
+                 entryOf("C.TXT", "", 1, 1, "-lh5-")});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    run({Key::Home, Key::AltT, Key::Backspace});
+    ASSERT_EQ(shownView().rowCount(), 2);
+    ASSERT_NE(shownView().folderAt(0), nullptr);
+    EXPECT_EQ(shownView().folderAt(0)->name, soft);
+    EXPECT_EQ(shownView().folderAt(0)->members.size(), 2u);
+    run({Key::Home, Key::Enter});
+    EXPECT_EQ(pathLine(), kPath + "\\ソフト\\");
+    ASSERT_EQ(shownView().rowCount(), 3);  // "..", ソフト, A.TXT
+    ASSERT_NE(shownView().folderAt(1), nullptr);
+    EXPECT_EQ(shownView().folderAt(1)->path, soft + "\\" + soft);
+    run({Key::Down, Key::Enter});
+    EXPECT_EQ(shownView().arrangement().folder, soft + "\\" + soft);
+    EXPECT_EQ(catalogue[shownView().memberAt(1)].name, std::string("B.TXT"));
+    run({Key::Backspace});
+    EXPECT_EQ(shownView().arrangement().folder, soft) << "up a level, not into half a character";
+    run({Key::Backspace});
+    EXPECT_EQ(shownView().arrangement().folder, "");
+    EXPECT_EQ(shownView().folderAt(shownView().currentRow())->path, soft) << "back on the directory it left";
 }
 
 TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsName) {
