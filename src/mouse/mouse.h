@@ -17,6 +17,8 @@ struct HitTestState {
     uint32_t pressesSeen;     // presses the hit-test has looked at
 };
 
+// Kept between polls by the hit-test, like the driver it stands on; reached
+// only from this folder.
 extern HitTestState hits;
 
 // The driver and the hit-test as a new run of the program finds them.
