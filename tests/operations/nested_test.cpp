@@ -100,6 +100,24 @@ TEST_F(NestedTest, EnterOpensAnArchiveMemberAndEscReturnsToItsRow) {
 
 // By the content, not the name: a member named like an archive that holds
 // none is viewed as before, one that holds one under another name opens.
+// Each archive open has a list view of its own: what is done to the inner
+// one's leaves the outer one's order, column and highlight as they were.
+TEST_F(NestedTest, TheOuterListIsAsItWasLeftWhateverTheInnerOneDid) {
+    Arrangement byName;
+    byName.sortKey = SortKey::Name;
+    shownView().arrange(byName);  // FAKE.LZH, INNER.LZH, PICTURE.DAT, READ.ME
+    shownView().showLastColumn(LastColumn::Crc);
+    shownView().jumpTo(0);
+    browse({Key::Down, Key::Enter, Key::F9, Key::End, Key::AltS, 'S'}, 2);
+    EXPECT_TRUE(shown("X.LZH > INNER.LZH", "B.TXT"));
+    EXPECT_EQ(testSession.depth(), 1);
+    EXPECT_EQ(shownView().arrangement().sortKey, SortKey::Name);
+    EXPECT_FALSE(shownView().arrangement().reversed);
+    EXPECT_TRUE(shownView().showsCrc());
+    EXPECT_EQ(shownView().currentRow(), 1);
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("INNER.LZH"));
+}
+
 TEST_F(NestedTest, WhatAMemberHoldsDecidesNotItsName) {
     struct Case {
         int row;
