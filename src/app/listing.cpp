@@ -1,9 +1,12 @@
 #include "app/listing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/entries.h"
@@ -28,6 +31,36 @@ void messageToStderr(const char* text) {
     if (std::strstr(text, "not enough memory")) memoryRanOut = true;
 }
 
+// Bytes to write, filled through a pointer: room is made without the
+// clearing a string's growth costs, as the rows overwrite it at once.
+class RowOutput {
+public:
+    // At least `bytes` bytes after the ones held, for added() to take.
+    char* room(size_t bytes) {
+        if (capacity_ - size_ < bytes) grow(size_ + bytes);
+        return bytes_.get() + size_;
+    }
+    void added(size_t bytes) { size_ += bytes; }
+    void append(std::string_view text) {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        added(text.size());
+    }
+    void cutTo(size_t size) { size_ = size; }
+    const char* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+
+private:
+    void grow(size_t wanted) {
+        const size_t capacity = std::max({wanted, 2 * capacity_, size_t{1} << 16});
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
+        bytes_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 // The rows go out as the headers are read, one behind: a first header cut
 // inside itself is dropped again, as the list screen drops it. Memory stays
 // that of one output buffer, whatever the archive holds.
@@ -41,8 +74,27 @@ class ListingSink final : public MemberSink {
 public:
     ListingSink(std::optional<TextEncoding> encoding, bool json, LastColumn column)
         : encoding_(encoding), json_(json), column_(column) {}
-    bool take(const MemberHeader& header) override {
+    // Rows need no paths split into strings of their own where the walk can
+    // leave them as stored: splitPrintablePaths looks at every byte.
+    HeaderDetail detail() const override { return json_ ? HeaderDetail::Whole : HeaderDetail::StoredBytes; }
+    bool take(const MemberHeader& stored) override {
         if (++seen_ <= skip_) return true;
+        std::string_view name;
+        if (splitPrintablePaths(stored, name, dir_) && looksLikeMethod(reinterpret_cast<const uint8_t*>(stored.method))) {
+            // Printable ASCII reads alike in every encoding and has no say in
+            // the choice of one.
+            if (choosing_) return true;
+            flushPending();
+            beginRow(stored);
+            ArchiveEntry entry = entryOfHeader(stored);
+            if (stored.hasUnixTime) dosDateTimeOfUnix(stored.unixTime, entry.date, entry.time);
+            char* const row = out_.room(printableRowRoom(name, dir_) + 1);
+            const size_t length = putPrintableRowText(row, entry, name, dir_, kRowBufferSize, column_);
+            row[length] = '\n';
+            out_.added(length + 1);
+            return true;
+        }
+        const MemberHeader& header = stored.pathsDeferred ? madeWhole(stored) : stored;
         if (!encoding_) {
             names_.take(header);
             if ((names_.sawNonAscii() || (json_ && jsonNeedsEncoding(header))) && !choosing_) {
@@ -53,24 +105,21 @@ public:
         }
         flushPending();
         const TextEncoding encoding = encoding_.value_or(TextEncoding::Cp437);
-        // The pending row is the end of the output buffer, written with it
-        // once the next one comes.
-        pendingStart_ = out_.size();
+        beginRow(header);
         if (json_) {
-            out_ += memberJsonLine(header, encoding);
+            out_.append(memberJsonLine(header, encoding));
         } else {
             // The unmarked mark is a plain blank here, not the screen's 0xFF,
             // which would come out as a no-break space.
-            appendRowText(out_, entryOfHeader(header), encoding, kRowBufferSize, column_);
-            out_ += '\n';
+            row_.clear();
+            appendRowText(row_, entryOfHeader(header), encoding, kRowBufferSize, column_);
+            row_ += '\n';
+            out_.append(row_);
         }
-        pendingSize_ = header.originalSize;
-        pendingPacked_ = header.packedSize;
-        havePending_ = true;
         return true;
     }
     void dropAll() override {
-        if (havePending_) out_.resize(pendingStart_);
+        if (havePending_) out_.cutTo(pendingStart_);
         havePending_ = false;
     }
     int32_t rows() const { return rows_; }
@@ -89,13 +138,26 @@ public:
         flushPending();
         if (json_) {
             totals_.names = encoding_.value_or(names_.encoding());
-            out_ += totalsJsonLine(totals_);
+            out_.append(totalsJsonLine(totals_));
         }
         write();
         return std::fflush(stdout) == 0;
     }
 
 private:
+    // The pending row is the end of the output buffer, written with it once
+    // the next one comes.
+    void beginRow(const MemberHeader& header) {
+        pendingStart_ = out_.size();
+        pendingSize_ = header.originalSize;
+        pendingPacked_ = header.packedSize;
+        havePending_ = true;
+    }
+    const MemberHeader& madeWhole(const MemberHeader& stored) {
+        whole_ = stored;
+        completeHeader(whole_);
+        return whole_;
+    }
     void flushPending() {
         if (!havePending_) return;
         havePending_ = false;
@@ -105,10 +167,13 @@ private:
     }
     void write() {
         std::fwrite(out_.data(), 1, out_.size(), stdout);
-        out_.clear();
+        out_.cutTo(0);
     }
     static constexpr size_t kFlushBytes = (1 << 16) - 512;
-    std::string out_;
+    RowOutput out_;
+    std::string row_;      // a row that is not all printable
+    std::string dir_;      // a printable row's directory
+    MemberHeader whole_{};  // a header the walk left as stored, made whole
     size_t pendingStart_ = 0;  // where the pending row starts in out_
     bool havePending_ = false;
     uint64_t pendingSize_ = 0, pendingPacked_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <ctime>
 #include <string_view>
 
@@ -20,7 +21,7 @@ constexpr auto kSeparators = [] {
     return table;
 }();
 
-bool isSeparator(uint8_t c) { return kSeparators[c]; }
+constexpr bool isSeparator(uint8_t c) { return kSeparators[c]; }
 
 size_t lastSeparator(std::string_view text) {
     for (size_t i = text.size(); i-- > 0;)
@@ -308,7 +309,8 @@ void finishPaths(MemberHeader& out, PathBytes pathBytes, HeaderDetail detail) {
         return;
     }
     out.pathBytes = pathBytes;
-    out.nonAsciiPath = hasHighCharacterByte(out.storedName) || hasHighCharacterByte(out.storedDir);
+    out.nonAsciiPath = detail == HeaderDetail::StoredPaths &&
+                       (hasHighCharacterByte(out.storedName) || hasHighCharacterByte(out.storedDir));
     out.pathsDeferred = true;
 }
 
@@ -469,6 +471,72 @@ void completeHeader(MemberHeader& out) {
     if (!out.pathsDeferred) return;
     out.pathsDeferred = false;
     finishPaths(out, out.pathBytes, HeaderDetail::Whole);
+}
+
+namespace {
+
+enum class PathByte : uint8_t { Other, Printable, Separator };
+
+constexpr auto kPathBytes = [] {
+    std::array<PathByte, 256> table{};
+    for (int c = 0x20; c < 0x7F; ++c) table[c] = PathByte::Printable;
+    for (int c = 0; c < 256; ++c)
+        if (isSeparator(static_cast<uint8_t>(c))) table[c] = PathByte::Separator;
+    return table;
+}();
+
+// appendPath's rule on text[from, end), in place: what it writes never
+// overtakes what it reads. False at a byte that is neither printable nor a
+// separator.
+bool normalizePrintablePath(char* text, size_t& at, size_t from, size_t end) {
+    for (size_t i = from; i < end; ++i) {
+        const char byte = text[i];
+        const PathByte kind = kPathBytes[static_cast<uint8_t>(byte)];
+        if (kind == PathByte::Printable) text[at++] = byte;
+        else if (kind == PathByte::Other) return false;
+        else if (at == 0 || text[at - 1] != '\\') text[at++] = '\\';
+    }
+    return true;
+}
+
+// Where the name's last component starts (after its last separator), or
+// none when it holds a byte that is neither printable nor a separator.
+std::optional<size_t> printableNameStart(std::string_view stored) {
+    size_t nameStart = 0;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const PathByte kind = kPathBytes[static_cast<uint8_t>(stored[i])];
+        if (kind == PathByte::Other) return std::nullopt;
+        if (kind == PathByte::Separator) nameStart = i + 1;
+    }
+    return nameStart;
+}
+
+}  // namespace
+
+// splitPath for a file (its directory, then the name's own components, the
+// name after the last separator), on bytes known to be printable: the
+// stored bytes copied whole, then made what the split makes of them.
+bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std::string& dir) {
+    if (!header.pathsDeferred) return false;
+    const std::string_view stored = header.storedName;
+    const std::optional<size_t> nameStart = printableNameStart(stored);
+    if (!nameStart) return false;
+    name = stored.substr(*nameStart);
+    const size_t inName = *nameStart == 0 ? 0 : *nameStart - 1;  // the name's own directory
+    dir.assign(header.storedDir);
+    const size_t dirLength = dir.size();
+    if (inName > 0) {
+        dir += '\\';
+        dir.append(stored.data(), inName);
+    }
+    size_t at = 0;
+    char* text = dir.data();
+    if (!normalizePrintablePath(text, at, 0, dirLength)) return false;
+    // The separator put between them starts no path.
+    if (inName > 0 && !normalizePrintablePath(text, at, at > 0 ? dirLength : dirLength + 1, dir.size())) return false;
+    while (at > 0 && text[at - 1] == '\\') --at;
+    dir.resize(at);
+    return true;
 }
 
 HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t position, uint64_t fileLength,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // How a path's bytes split into components. Every single-byte encoding (and
 // UTF-8) reads 0x5C as '\\' and 0x7C as '|'; Shift-JIS reads them after a
@@ -70,7 +71,9 @@ struct MemberHeader {
 // and a Unix time's DOS stamp undone, for a walk that passes most members
 // by on their stored name; completeHeader makes any of them whole. A
 // directory entry, and a header that is not Ok, is always whole.
-enum class HeaderDetail : uint8_t { Whole, StoredPaths };
+// StoredBytes is StoredPaths with nonAsciiPath left false as well, for a
+// walk that looks at every byte of the stored paths itself.
+enum class HeaderDetail : uint8_t { Whole, StoredPaths, StoredBytes };
 
 enum class HeaderStatus {
     Ok,        // `out` holds a member
@@ -94,6 +97,12 @@ HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t posit
                           HeaderDetail detail = HeaderDetail::Whole);
 // Splits the paths and works out the stamp that StoredPaths left undone.
 void completeHeader(MemberHeader& header);
+// The split completeHeader would make of a file's paths left as stored,
+// when every byte of them is printable ASCII or a separator (a listing of
+// such names needs no strings of its own): `name` a view into storedName,
+// `dir` written anew. False, `name` and `dir` unspecified, for a header
+// already whole or a path with any other byte.
+bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std::string& dir);
 
 // The DOS date and time of a Unix time, in local time. DOS dates hold 1980
 // to 2107; times outside are pinned to the nearer end.

@@ -164,6 +164,7 @@ ArchiveEntry entryOfHeader(const MemberHeader& h) {
 ReadOutcome readMembers(const char* path, MemberSink& sink, PathBytes pathBytes) {
     HeaderReader headers;
     headers.setPathBytes(pathBytes);
+    headers.setDetail(sink.detail());
     if (!path || headers.open(path) != HeaderReader::Opened::Yes) {
         readerHooks.showMessage(kCut);
         return ReadOutcome::Unread;

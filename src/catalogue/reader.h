@@ -24,6 +24,9 @@ public:
     virtual bool take(const MemberHeader& header) = 0;
     // The only member's header was cut inside itself: it is not shown.
     virtual void dropAll() = 0;
+    // How much of each header the walk works out before take(): a sink
+    // that asks for less completes the headers it needs whole itself.
+    virtual HeaderDetail detail() const { return HeaderDetail::Whole; }
 
 protected:
     ~MemberSink() = default;

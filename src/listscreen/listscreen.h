@@ -5,6 +5,7 @@
 // middle, above the boxes.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "listscreen/listview.h"
@@ -57,6 +58,13 @@ std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t max
 // The same appended to `text`: --list writes a million rows into one buffer.
 void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns,
                    LastColumn column = LastColumn::Directory);
+// The same for a row whose name, directory and method are printable ASCII
+// (the caller has looked), which reads alike in every encoding, written at
+// `at` with printableRowRoom bytes of room: `name` and `dir` stand for the
+// entry's own. Gives the bytes written.
+size_t printableRowRoom(std::string_view name, std::string_view dir);
+size_t putPrintableRowText(char* at, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
+                           size_t maxColumns, LastColumn column = LastColumn::Directory);
 // The row as the printer gets it: the text of rowText, never cut; where a
 // part (the name, the size to the method, the directory) would pass
 // `columns`, the row goes on with that part on a line of its own, indented

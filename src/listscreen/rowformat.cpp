@@ -82,33 +82,51 @@ int appendField(std::u32string& out, const char* bytes, TextEncoding encoding, i
 constexpr size_t kStampBytes = 96;  // a 20-digit size, the date, time, method and CRC take 77 at most
 using StampBytes = std::array<char, kStampBytes>;
 
+// Every value below 100 as two digits: the date's fields and a size's
+// digits go out two at a time.
+constexpr auto kTwoDigits = [] {
+    std::array<char, 200> table{};
+    for (int i = 0; i < 100; ++i) {
+        table[2 * i] = static_cast<char>('0' + i / 10);
+        table[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return table;
+}();
+
 // `value` in decimal, right-aligned in `width` with `pad` before it.
 char* putNumber(char* at, uint64_t value, int width, char pad) {
     char digits[20];
     char* const end = digits + sizeof digits;
     char* first = end;
-    do {
-        *--first = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
+    for (; value >= 100; value /= 100) {
+        first -= 2;
+        std::memcpy(first, &kTwoDigits[2 * (value % 100)], 2);
+    }
+    if (value >= 10) {
+        first -= 2;
+        std::memcpy(first, &kTwoDigits[2 * value], 2);
+    } else {
+        *--first = static_cast<char>('0' + value);
+    }
     for (int count = static_cast<int>(end - first); count < width; ++count) *at++ = pad;
-    while (first < end) *at++ = *first++;
-    return at;
+    std::memcpy(at, first, static_cast<size_t>(end - first));
+    return at + (end - first);
 }
 
 // A field of the packed date or time (below 100) in two columns, `pad`
 // before a single digit.
 char* putTwo(char* at, unsigned value, char pad) {
-    *at++ = value < 10 ? pad : static_cast<char>('0' + value / 10);
-    *at++ = static_cast<char>('0' + value % 10);
-    return at;
+    std::memcpy(at, &kTwoDigits[2 * value], 2);
+    if (value < 10) *at = pad;
+    return at + 2;
 }
 
 // "%8s %2u-%02u-%u %2u:%02u%c %-5s" and then "   %04X" and 24 blanks, or two
-// blanks before the directory. Gives the bytes written.
-size_t stampBytes(const ArchiveEntry& entry, LastColumn column, StampBytes& bytes) {
+// blanks before the directory, at `at` with room for kStampBytes. Gives the
+// bytes written.
+size_t putStamp(const ArchiveEntry& entry, LastColumn column, char* const start) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    char* at = bytes.data();
+    char* at = start;
     // The whole size, past 4 GiB too: ten digits or more widen the row as a
     // long name does.
     at = putNumber(at, entry.originalSize, 8, ' ');
@@ -137,20 +155,12 @@ size_t stampBytes(const ArchiveEntry& entry, LastColumn column, StampBytes& byte
     } else {
         at = std::fill_n(at, 2, ' ');
     }
-    return static_cast<size_t>(at - bytes.data());
-}
-
-// The stamp's columns appended; gives how many.
-int appendStamp(std::string& out, const ArchiveEntry& entry, LastColumn column) {
-    StampBytes bytes;
-    const size_t length = stampBytes(entry, column, bytes);
-    out.append(bytes.data(), length);
-    return static_cast<int>(length);
+    return static_cast<size_t>(at - start);
 }
 
 int appendStamp(std::u32string& out, const ArchiveEntry& entry, LastColumn column) {
     StampBytes bytes;
-    const size_t length = stampBytes(entry, column, bytes);
+    const size_t length = putStamp(entry, column, bytes.data());
     for (size_t i = 0; i < length; ++i) out += static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
     return static_cast<int>(length);
 }
@@ -163,28 +173,13 @@ std::optional<size_t> printableAsciiLength(const char* text) {
     return static_cast<size_t>(at - text);
 }
 
-// A field of printable ASCII, then blanks up to `columns`: one column a byte.
-void appendAsciiField(std::string& out, std::string_view text, size_t columns) {
-    out += text;
-    if (text.size() < columns) out.append(columns - text.size(), ' ');
-}
-
 // rowText of an entry whose name, directory and method are printable
-// ASCII: that reads alike in every encoding, a column a byte, with nothing
-// to spell, so the row is put together as the bytes it comes out as,
-// straight after what `text` holds.
-// The directory ends the row: the blanks after it would be trimmed again,
-// and are not written.
+// ASCII, appended through the pointer form below, into room made once.
 void appendAsciiRow(std::string& text, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
                     size_t maxColumns, LastColumn column) {
     const size_t from = text.size();
-    text += entry.markChar == kMarkedChar ? '>' : ' ';
-    appendAsciiField(text, name, kNameColumns);
-    appendStamp(text, entry, column);
-    if (column == LastColumn::Directory) text += dir;
-    size_t length = std::min({text.size() - from, maxColumns, static_cast<size_t>(kRowColumns)});
-    while (length > 1 && text[from + length - 1] == ' ') --length;
-    text.resize(from + length);
+    text.resize(from + printableRowRoom(name, dir));
+    text.resize(from + putPrintableRowText(text.data() + from, entry, name, dir, maxColumns, column));
 }
 
 }  // namespace
@@ -307,6 +302,27 @@ void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding en
     if (row.empty()) return;
     text += markText(entry);
     appendUtf8Text(text, row, 1);
+}
+
+size_t printableRowRoom(std::string_view name, std::string_view dir) {
+    return 1 + std::max(name.size(), size_t{kNameColumns}) + kStampBytes + dir.size();
+}
+
+// Such a row reads alike in every encoding, a column a byte, with nothing
+// to spell: it is put together as the bytes it comes out as. The directory
+// ends the row: the blanks after it would be trimmed again, and are not
+// written.
+size_t putPrintableRowText(char* const start, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
+                           size_t maxColumns, LastColumn column) {
+    char* at = start;
+    *at++ = entry.markChar == kMarkedChar ? '>' : ' ';
+    at = std::copy(name.begin(), name.end(), at);
+    if (name.size() < kNameColumns) at = std::fill_n(at, kNameColumns - name.size(), ' ');
+    at += putStamp(entry, column, at);
+    if (column == LastColumn::Directory) at = std::copy(dir.begin(), dir.end(), at);
+    size_t length = std::min({static_cast<size_t>(at - start), maxColumns, static_cast<size_t>(kRowColumns)});
+    while (length > 1 && start[length - 1] == ' ') --length;
+    return length;
 }
 
 std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns, LastColumn column) {

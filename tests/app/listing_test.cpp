@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "app/listing.h"
+#include "catalogue/entries.h"
 #include "catalogue/reader.h"
 #include "listscreen/listscreen.h"
 #include "platform/filehandle.h"
@@ -119,6 +121,84 @@ TEST(ListArchive, JsonLinesWaitForTheEncodingFromTheFirstCommentThatNeedsIt) {
     EXPECT_NE(lines[2].find("{\"path\":\"Übung.txt\",\"path_hex\":\"DC62756E672E747874\","), std::string::npos)
         << lines[2];
     EXPECT_EQ(lines[3], "{\"members\":3,\"size\":3,\"packed\":3,\"whole\":true,\"damage\":[],\"encoding\":\"latin1\"}");
+}
+
+// The rows the browser's catalogue makes of the archive, read whole, in the
+// encoding it chose: what --list, which splits printable paths itself and
+// lists ASCII rows before the choice, must print.
+std::vector<std::string> catalogueRows(const std::string& archive) {
+    Catalogue catalogue;
+    HeldMessages unsaid;
+    readArchive(catalogue, archive.c_str(), std::nullopt);
+    std::vector<std::string> rows;
+    for (const ArchiveEntry& entry : catalogue) rows.push_back(rowText(entry, catalogue.nameEncoding(), kRowBufferSize));
+    return rows;
+}
+
+// Every path --list takes the fast way or not, at every level, before and
+// after the names' encoding is chosen, in damaged and cut archives alike:
+// the rows are the catalogue's. A control byte listed before the choice
+// (a CP437 glyph in every encoding) shows as it would after it.
+TEST(ListArchive, RowsAreTheCataloguesRowsHoweverThePathsRead) {
+    using namespace std::string_literals;
+    std::vector<LzhMember> printable;
+    const std::pair<std::string, std::string> paths[] = {
+        {"MAIN.C", ""}, {"SRC\\LIB\\MAIN.C", ""}, {"SRC/MAIN.C", "ONE"}, {"MAIN.C", "A\xFF" "B\xFF"},
+        {"/ABS//MAIN.C", "\\"}, {"TRAIL\\", "D/"}, {"A LONGER NAME THAN FIFTEEN.TXT", ""},
+        {"N.TXT", std::string(70, 'D') + "\\" + std::string(20, 'E')}, {"X.TXT\0comment"s, "\\ABS\\\\DIR"},
+        {"TRAILING  ", "BLANKS   "}, {"LINK|TARGET", ""},
+    };
+    for (int level = 0; level <= 3; ++level)
+        for (const auto& [name, dir] : paths)
+            printable.push_back({.level = level, .method = level == 3 ? "-lh5-" : "-lh0-", .name = name,
+                                 .dir = level == 0 ? "" : dir, .data = "x", .unixTime = 1711846800u});
+    printable.push_back({.level = 2, .method = "-lhd-", .name = "", .dir = "DOCS\\SUB"});
+    const std::vector<LzhMember> controls = {{.name = "A\x01" "B.TXT", .data = "x"},
+                                             {.level = 2, .name = "D\x7F" "E.TXT", .dir = "\x1B[31m", .data = "x"},
+                                             {.name = "TAB\tX", .data = "x"}};
+    std::vector<LzhMember> shiftJis = controls, latin1 = controls, utf8 = controls;
+    shiftJis.push_back({.name = "\x95\x5C.TXT", .dir = "\x93\xFA\x96\x7B", .data = "x"});
+    latin1.push_back({.name = "\xDC" "bung.txt", .data = "x"});
+    utf8.push_back({.level = 2, .name = "caf\xC3\xA9", .data = "x", .osId = 'U'});
+    for (auto* names : {&shiftJis, &latin1, &utf8})
+        for (size_t i = 0; i < 6; ++i) names->push_back(printable[i * 7 % printable.size()]);
+    std::vector<LzhMemberLayout> layout;
+    const std::string whole = lzhArchive(printable, {}, &layout);
+    const std::string damaged = whole.substr(0, layout[5].headerStart) + std::string(37, '\x55') +
+                                whole.substr(layout[5].headerStart + 3);
+    const std::pair<const char*, std::string> archives[] = {
+        {"printable paths", whole},
+        {"damage inside", damaged},
+        {"cut inside a header", whole.substr(0, layout[9].headerStart + 30)},
+        {"controls, then Shift-JIS", lzhArchive(shiftJis)},
+        {"controls, then Latin-1", lzhArchive(latin1)},
+        {"controls, then UTF-8", lzhArchive(utf8)},
+    };
+    for (const auto& [what, bytes] : archives) {
+        SCOPED_TRACE(what);
+        const TempArchive archive("paths.lzh");
+        ASSERT_TRUE(writeBytes(archive.path, bytes));
+        const std::vector<std::string> listed = listedRows(archive.path);
+        EXPECT_EQ(listed, catalogueRows(archive.path));
+        EXPECT_GE(listed.size(), 5u);
+    }
+}
+
+// The same over every archive of the corpus.
+TEST(ListArchive, CorpusRowsAreTheCataloguesRows) {
+    const char* shared = std::getenv("LZH_SHARED");
+    const std::filesystem::path corpus = std::string(shared ? shared : "") + "/corpus";
+    std::error_code error;
+    if (!shared || !*shared || !std::filesystem::is_directory(corpus, error)) GTEST_SKIP() << "no corpus";
+    int archives = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(corpus, error)) {
+        if (!file.is_regular_file() || !isLzhArchive(file.path().c_str())) continue;
+        SCOPED_TRACE(file.path().string());
+        ++archives;
+        const std::vector<std::string> listed = listedRows(file.path().string());
+        EXPECT_EQ(listed, catalogueRows(file.path().string()));
+    }
+    EXPECT_GT(archives, 0);
 }
 
 // The built program, under limits of CPU time and output size that a walk

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -349,16 +350,77 @@ TEST(MemberHeaderTest, StoredPathsMadeWholeAreTheWholeHeader) {
     members.push_back(link);
     for (const PathBytes pathBytes : {PathBytes::Single, PathBytes::ShiftJis}) {
         for (const LzhMember& m : members) {
-            const std::string bytes = lzhArchive({m});
-            MemberHeader whole{}, stored{};
-            const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole, pathBytes), HeaderStatus::Ok) << m.name;
-            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, pathBytes, HeaderDetail::StoredPaths),
-                      HeaderStatus::Ok)
-                << m.name;
-            EXPECT_EQ(stored.nonAsciiPath, whole.nonAsciiPath) << m.name;
-            completeHeader(stored);
-            EXPECT_EQ(fieldsOf(stored), fieldsOf(whole)) << "level " << m.level << " " << m.name;
+            for (const HeaderDetail detail : {HeaderDetail::StoredPaths, HeaderDetail::StoredBytes}) {
+                const std::string bytes = lzhArchive({m});
+                MemberHeader whole{}, stored{};
+                const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+                ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole, pathBytes), HeaderStatus::Ok) << m.name;
+                ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, pathBytes, detail), HeaderStatus::Ok)
+                    << m.name;
+                if (detail == HeaderDetail::StoredPaths) EXPECT_EQ(stored.nonAsciiPath, whole.nonAsciiPath) << m.name;
+                completeHeader(stored);
+                EXPECT_EQ(fieldsOf(stored), fieldsOf(whole)) << "level " << m.level << " " << m.name;
+            }
         }
+    }
+}
+
+// A listing takes a file's paths as stored and splits them itself while
+// they are printable ASCII: every run, mix and place of separators (0xFF
+// among them), at every level, splits as the whole header's; a control
+// byte, a byte above 0x7F, a directory entry or a link leaves the split to
+// the whole header.
+TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderSplitsThem) {
+    using namespace std::string_literals;
+    const std::string names[] = {"MAIN.C", "SRC\\MAIN.C", "SRC/LIB\\MAIN.C", "/ABS/MAIN.C", "\\\\UNC\\X",
+                                 "A\xFF" "B\xFF" "C", "TRAIL\\", "\xFF", "", "A//B\\\\C", "SP ACE \\ X ",
+                                 "LINK|TARGET", "X.TXT\0comment"s, "CTL\x01.TXT", "DEL\x7F", "caf\xE9", "\x95\x5C.TXT"};
+    const std::string dirs[] = {"", "ONE", "ONE\\TWO", "ONE/TWO/", "\\ABS\\\\DIR", "A\xFF" "B\xFF", "\xFF\xFF", "\\",
+                                "D\x1F", "\x93\xFA"};
+    int fast = 0;
+    for (int level = 0; level <= 3; ++level) {
+        for (const std::string& name : names) {
+            for (const std::string& dir : dirs) {
+                if (level == 0 && !dir.empty()) continue;  // level 0 has no directory field
+                LzhMember m{.level = level, .method = level == 3 ? "-lh5-" : "-lh0-", .name = name, .dir = dir,
+                            .unixTime = 1711846800u};
+                if (level == 3) m.data = "x";
+                const std::string bytes = lzhArchive({m});
+                const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+                MemberHeader whole{}, stored{};
+                ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole), HeaderStatus::Ok);
+                ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, PathBytes::Single,
+                                       HeaderDetail::StoredPaths),
+                          HeaderStatus::Ok);
+                const auto plain = [](std::string_view text) {
+                    return std::all_of(text.begin(), text.end(), [](char c) {
+                        const auto u = static_cast<unsigned char>(c);
+                        return (u >= 0x20 && u < 0x7F) || u == 0xFF;
+                    });
+                };
+                std::string_view splitName;
+                std::string splitDir = "left over";
+                const bool split = splitPrintablePaths(stored, splitName, splitDir);
+                SCOPED_TRACE("level " + std::to_string(level) + " name " + name + " dir " + dir);
+                EXPECT_EQ(split, plain(whole.storedName) && plain(whole.storedDir));
+                if (!split) continue;
+                ++fast;
+                EXPECT_EQ(splitName, whole.name);
+                EXPECT_EQ(splitDir, whole.dirPath);
+            }
+        }
+    }
+    EXPECT_GT(fast, 100);
+    for (const char* method : {"-lhd-", "-lh0-"}) {
+        LzhMember directory{.level = 2, .method = method, .name = "", .dir = "DOCS"};
+        if (method[3] == '0') directory.extHeaders = {{0x50, "\xFF\xA1"s}};  // a file's mode says nothing
+        const std::string bytes = lzhArchive({directory});
+        MemberHeader stored{};
+        ASSERT_EQ(decodeHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, bytes.size(), stored,
+                               PathBytes::Single, HeaderDetail::StoredPaths),
+                  HeaderStatus::Ok);
+        std::string_view splitName;
+        std::string splitDir;
+        EXPECT_EQ(splitPrintablePaths(stored, splitName, splitDir), method[3] == '0') << method;
     }
 }
