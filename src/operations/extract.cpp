@@ -156,8 +156,8 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     if (scope != 'M' && scope != 'H' && scope != 'A') return;
     // ".." and an empty list (a filter that matches nothing) hold no member
     // to extract: said before the directory is asked for.
-    if (scope == 'H' && listView.current() < 0) {
-        const FolderRow* row = listView.folderAt(listView.currentRow());
+    if (scope == 'H' && archive.view.current() < 0) {
+        const FolderRow* row = archive.view.folderAt(archive.view.currentRow());
         if (!row || row->members.empty()) {
             showError("Highlight a member or a directory to extract it.");
             return;
