@@ -9,10 +9,11 @@
 constexpr int kPathBufSize = 4096;
 
 struct DialogState {
-    char pathBuf[kPathBufSize];                      // scratch path of the archive operations
-    Cell screenSave[kMaxCols * kMaxRows];  // the whole screen, while a child program has it
+    char pathBuf[kPathBufSize];  // scratch path of the archive operations
 };
 
+// The archive operations' scratch path, kept as the DOS design kept it: the
+// Add box's field edits it in place and Extract leaves its directory there.
 extern DialogState dialogs;
 
 // The frame in hotKeyAttr, the interior in barAttr, buttons in alertAttr.

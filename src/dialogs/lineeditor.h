@@ -8,10 +8,11 @@
 #include <string>
 
 struct EditorState {
-    int fieldColumn, fieldRow, cursorColumn;  // window-relative
-    bool insertMode;                          // survives from one edit to the next
+    bool insertMode;  // survives from one edit to the next
 };
 
+// What Ins set, for every field of the run (the DOS editor kept it so);
+// reached only by the editor here and its tests.
 extern EditorState editor;
 
 // What Tab adds to the text, for a field that completes it: the characters

@@ -49,13 +49,13 @@ uint8_t waitEnterOrEsc() {
 void closeConfirmation() { closeBox(confirmation); }
 
 // The key line and the path line over an empty list.
-void drawEmptyListScreen() {
+void drawEmptyListScreen(ListView& view) {
     mouseHide();
     WholeWidth whole;
     setWindow(1, 1, screenCols(), screenRows());
     textAttr(colours.listAttr);
     clearWindow();
-    drawStatusBar();
+    view.drawStatusBar();
     mouseShow();
 }
 
@@ -66,11 +66,11 @@ void readArchiveAgain(OpenArchive& archive) {
     // The rows name members by their index: until the read none is left to
     // name, and a screen drawn meanwhile (a change of width under a
     // message) shows no rows.
-    listView.show(archive.catalogue);
+    archive.view.show(archive.catalogue);
     if (::access(archive.path.c_str(), F_OK) != 0) {
         // The archiver removes an archive whose last member went.
         archive.gone = true;
-        drawEmptyListScreen();
+        drawEmptyListScreen(archive.view);
         showError("The archive is empty now and was removed.");
         return;
     }
@@ -87,9 +87,9 @@ void readArchiveAgain(OpenArchive& archive) {
     if (!found) {
         // Nothing is left to browse.
         archive.gone = true;
-        drawEmptyListScreen();
+        drawEmptyListScreen(archive.view);
     } else {
-        listView.showFromFirst();
+        archive.view.showFromFirst();
     }
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }
@@ -110,12 +110,12 @@ void deleteFiles(OpenArchive& archive) {
                   (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
     // The marked members shown go: a mark that a filter or another level
     // of the directory view hides is not what the question is about.
-    const EntryRefs marked = markedShownEntries(catalogue);
+    const EntryRefs marked = markedShownEntries(archive.view);
     // Without marks shown the highlighted member goes; a directory's row is
     // none (its members go only when marked).
     const ArchiveEntry* current = currentEntry(archive);
     if (!current && marked.empty()) {
-        if (listView.folderAt(listView.currentRow())) showError("Mark a directory to delete its members.");
+        if (archive.view.folderAt(archive.view.currentRow())) showError("Mark a directory to delete its members.");
         return;
     }
     drawConfirmation(deleteMessage(static_cast<int32_t>(marked.size()),

@@ -82,14 +82,14 @@ std::vector<std::string> extractVector(const OpenArchive& archive, const std::ve
 
 // The members an archiver run once per member gets, in list order: every
 // member, or the marked ones shown; a directory entry has no name to give it.
-EntryRefs perMemberEntries(const Catalogue& catalogue, bool markedOnly) {
+EntryRefs perMemberEntries(const OpenArchive& archive, bool markedOnly) {
     EntryRefs members;
     if (markedOnly) {
-        for (const ArchiveEntry* entry : markedShownEntries(catalogue))
+        for (const ArchiveEntry* entry : markedShownEntries(archive.view))
             if (entry->name[0]) members.push_back(entry);
         return members;
     }
-    for (const ArchiveEntry& entry : catalogue)
+    for (const ArchiveEntry& entry : archive.catalogue)
         if (entry.name[0]) members.push_back(&entry);
     return members;
 }
@@ -161,8 +161,8 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     if (scope != 'M' && scope != 'H' && scope != 'A') return;
     // ".." and an empty list (a filter that matches nothing) hold no member
     // to extract: said before the directory is asked for.
-    if (scope == 'H' && listView.current() < 0) {
-        const FolderRow* row = listView.folderAt(listView.currentRow());
+    if (scope == 'H' && archive.view.current() < 0) {
+        const FolderRow* row = archive.view.folderAt(archive.view.currentRow());
         if (!row || row->members.empty()) {
             showError("Highlight a member or a directory to extract it.");
             return;
@@ -190,7 +190,7 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     if (words.empty()) words = {"e"};  // never a run without its command
     const std::string target = extractTarget(run.paths, typed);
     std::string fileArg;
-    const FolderRow* folder = scope == 'H' ? listView.folderAt(listView.currentRow()) : nullptr;
+    const FolderRow* folder = scope == 'H' ? archive.view.folderAt(archive.view.currentRow()) : nullptr;
     if (folder) {
         // A directory's row stands for every member under it.
         EntryRefs members;
@@ -207,13 +207,13 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
         const ArchiveEntry* current = currentEntry(archive);
         if (!current || !nameMember(run, catalogue, current, fileArg)) return;
     } else if (perMember) {
-        const EntryRefs members = perMemberEntries(catalogue, scope == 'M');
+        const EntryRefs members = perMemberEntries(archive, scope == 'M');
         if (!bareNamesPass(run, catalogue, members)) return;
         runFrame(run, [&] { runPerMember(archive, members, words, target); });
         return;
     } else if (scope == 'M') {
         // The marked members shown; with none, nothing runs, as without marks.
-        if (!nameMembers(run, catalogue, markedShownEntries(catalogue), fileArg)) return;
+        if (!nameMembers(run, catalogue, markedShownEntries(archive.view), fileArg)) return;
     } else {
         fileArg = allMembersArg(run);
     }

@@ -10,7 +10,7 @@
 #include "catalogue/memberlist.h"
 #include "catalogue/memberpath.h"
 #include "dialogs/boxes.h"
-#include "listscreen/listscreen.h"
+#include "listscreen/listview.h"
 #include "operations/archiver.h"
 #include "platform/asciicase.h"
 #include "platform/host.h"
@@ -98,11 +98,11 @@ EntryRefs markedEntries(const Catalogue& catalogue) {
     return marked;
 }
 
-EntryRefs markedShownEntries(const Catalogue& catalogue) {
-    const std::vector<int32_t> shown = listView.markedShown();
+EntryRefs markedShownEntries(const ListView& view) {
+    const std::vector<int32_t> shown = view.markedShown();
     EntryRefs marked;
     marked.reserve(shown.size());
-    for (int32_t index : shown) marked.push_back(&catalogue[index]);
+    for (int32_t index : shown) marked.push_back(&view.shown()[index]);
     return marked;
 }
 

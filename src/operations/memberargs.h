@@ -9,6 +9,7 @@
 
 struct ArchiveEntry;
 class Catalogue;
+class ListView;
 struct RunContext;
 
 using EntryRefs = std::vector<const ArchiveEntry*>;
@@ -18,10 +19,10 @@ using EntryRefs = std::vector<const ArchiveEntry*>;
 bool archiverTakesMemberList(const RunContext& run);
 // The marked entries, in list order.
 EntryRefs markedEntries(const Catalogue& catalogue);
-// The marked entries the list view shows of `catalogue` (its catalogue on
-// show), in list order: what Extract and Delete of the marked take. With a
-// filter or in the directory view the marks out of sight are not acted on.
-EntryRefs markedShownEntries(const Catalogue& catalogue);
+// The marked entries `view` shows of its catalogue, in list order: what
+// Extract and Delete of the marked take. With a filter or in the directory
+// view the marks out of sight are not acted on.
+EntryRefs markedShownEntries(const ListView& view);
 // Writes the list file naming `members` in the form the archiver takes
 // (see above). Returns the handle number the file had, or -1 when it could
 // not be written.
