@@ -107,8 +107,7 @@ void deleteFiles(OpenArchive& archive) {
     const Catalogue& catalogue = archive.catalogue;
     const std::string& path = archive.path;
     const size_t slash = path.rfind('/');
-    std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
-                  (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
+    dialogs.pathBuf = slash == std::string::npos ? path : path.substr(slash + 1);
     const int32_t marked = countMarked(catalogue);
     // Without marks the highlighted member goes; a directory's row is none
     // (its members go only when marked, and the question counts them).
@@ -117,7 +116,7 @@ void deleteFiles(OpenArchive& archive) {
         if (archive.view.folderAt(archive.view.currentRow())) showError("Mark a directory to delete its members.");
         return;
     }
-    drawConfirmation(deleteMessage(marked, current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf,
+    drawConfirmation(deleteMessage(marked, current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf.c_str(),
                                    archive.view.markedOutOfSight()));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
