@@ -2,14 +2,13 @@
 // The browser's boxes on the platform's box value, the save areas of the
 // archive operations, and the message box.
 #include <cstdint>
+#include <string>
 
 #include "platform/box.h"
 #include "platform/console.h"
 
-constexpr int kPathBufSize = 4096;
-
 struct DialogState {
-    char pathBuf[kPathBufSize];  // scratch path of the archive operations
+    std::string pathBuf;  // scratch path of the archive operations
 };
 
 // The archive operations' scratch path, kept as the DOS design kept it: the

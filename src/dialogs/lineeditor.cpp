@@ -213,15 +213,22 @@ uint8_t editField(std::string& text, const LineField& field) {
     return key;
 }
 
-uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators) {
+uint8_t editLine(std::string& text, int width, uint8_t mouseScreen, const char* terminators) {
     Edit edit;
-    edit.text = buffer;
+    edit.text = std::move(text);
     edit.width = width;
     edit.capacity = std::max(width - 1, length(edit));
     edit.typingLimit = width - 1;
     edit.scrolls = false;
     const uint8_t key = runEdit(edit, mouseScreen, terminators);
+    text = std::move(edit.text);
+    return key;
+}
+
+uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators) {
+    std::string text = buffer;
+    const uint8_t key = editLine(text, width, mouseScreen, terminators);
     // The text never grows past the initial text or the field: it fits.
-    std::memcpy(buffer, edit.text.c_str(), edit.text.size() + 1);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
     return key;
 }

@@ -40,5 +40,7 @@ uint8_t editField(std::string& text, const LineField& field);
 
 // The fixed field: the text holds at most `width` - 1 characters, or the
 // initial text's length when that was longer (shown whole as far as the
-// window reaches, never grown); `buffer` is edited in place.
+// window reaches, never grown).
+uint8_t editLine(std::string& text, int width, uint8_t mouseScreen, const char* terminators);
+// The same on a buffer edited in place, which the text never outgrows.
 uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators);

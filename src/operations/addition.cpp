@@ -136,7 +136,7 @@ EntryRefs replacedEntries(const Catalogue& catalogue, const std::vector<Named>& 
 
 // The line editor in a box; false after Esc.
 bool askFiles() {
-    dialogs.pathBuf[0] = '\0';
+    dialogs.pathBuf.clear();
     Box dialog = deleteConfirmBox();
     openBox(dialog);
     gotoXY(3, 1);

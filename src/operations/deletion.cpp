@@ -106,8 +106,7 @@ void deleteFiles(OpenArchive& archive) {
     const Catalogue& catalogue = archive.catalogue;
     const std::string& path = archive.path;
     const size_t slash = path.rfind('/');
-    std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
-                  (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
+    dialogs.pathBuf = slash == std::string::npos ? path : path.substr(slash + 1);
     // The marked members shown go: a mark that a filter or another level
     // of the directory view hides is not what the question is about.
     const EntryRefs marked = markedShownEntries(archive.view);
@@ -119,7 +118,8 @@ void deleteFiles(OpenArchive& archive) {
         return;
     }
     drawConfirmation(deleteMessage(static_cast<int32_t>(marked.size()),
-                                   current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf));
+                                   current ? catalogueText(catalogue, current->name).c_str() : "",
+                                   dialogs.pathBuf.c_str()));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;

@@ -29,7 +29,7 @@ int32_t markMembersMatching(Catalogue& catalogue, const std::vector<int32_t>& me
 // A pattern's field, which offers the text typed last again.
 constexpr int kPatternFieldWidth = 59;
 struct PatternField {
-    char text[kPatternFieldWidth + 1] = "";
+    std::string text;
 };
 // Asks for a DOS pattern in the line editor under `prompt`: the pattern
 // normalized, empty for an empty field, nullopt for Esc.
