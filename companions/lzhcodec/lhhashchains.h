@@ -4,6 +4,7 @@
 // the nearest 3-byte match, and chains of positions with the same 4-byte
 // hash, nearest first, for the longer ones; hashing four bytes wastes
 // fewer candidates on strings that part after three.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,7 +33,12 @@ inline unsigned lhMatchLength(const uint8_t* a, const uint8_t* b, unsigned most)
         uint64_t x, y;
         std::memcpy(&x, a + n, 8);
         std::memcpy(&y, b + n, 8);
-        if (uint64_t diff = x ^ y) return n + unsigned(__builtin_ctzll(diff)) / 8;
+        // The first byte in memory is the low one of the word only where
+        // the processor is little-endian.
+        if (uint64_t diff = x ^ y) {
+            if constexpr (std::endian::native == std::endian::big) return n + unsigned(__builtin_clzll(diff)) / 8;
+            return n + unsigned(__builtin_ctzll(diff)) / 8;
+        }
         n += 8;
     }
     while (n < most && a[n] == b[n]) ++n;
@@ -89,12 +95,15 @@ private:
     uint32_t load3(size_t at) const {
         return uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16;
     }
+    // The first byte low, as load3 has it, on every processor: hash3 of
+    // either is then the hash of the same three bytes, and the matches
+    // found, hence the output, are the same everywhere.
     uint32_t load4(size_t at) const {
         uint32_t v;
         std::memcpy(&v, data_ + at, 4);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
         return v;
     }
-    // Either byte order: the hash only needs to be the same for equal bytes.
     uint32_t hash3(uint32_t v) const { return ((v & 0xFFFFFF) * 2654435761u) >> hashShift_; }
     uint32_t hash4(uint32_t v) const { return (v * 2654435761u) >> hashShift_; }
 

@@ -71,21 +71,30 @@ const char* sortKeyName(SortKey key) {
 
 namespace {
 
-// Bytes compared as DOS compares names: ASCII letters without regard to case.
-int compareFolded(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const auto x = static_cast<unsigned char>(asciiUpper(*a)), y = static_cast<unsigned char>(asciiUpper(*b));
+unsigned char foldedByte(char c, bool trail) { return static_cast<unsigned char>(trail ? c : asciiUpper(c)); }
+
+// Bytes compared as DOS compares names: ASCII letters without regard to
+// case. In Shift-JIS the byte after a lead byte is part of its character,
+// no letter, and is compared as it is; the texts are alike up to where they
+// differ, so one walk tells where the characters of both start.
+int compareFolded(const char* a, const char* b, bool shiftJis) {
+    for (bool trail = false;; ++a, ++b) {
+        const unsigned char x = foldedByte(*a, trail), y = foldedByte(*b, trail);
         if (x != y || x == 0) return int(x) - int(y);
+        trail = !trail && shiftJis && isShiftJisLead(x);
     }
 }
 
-// The first eight bytes, folded, as one number: most comparisons end there.
-uint64_t foldedPrefix(const char* text) {
+// The first eight bytes, folded as compareFolded folds them, as one
+// number: most comparisons end there.
+uint64_t foldedPrefix(const char* text, bool shiftJis) {
     uint64_t key = 0;
-    bool ended = false;
+    bool ended = false, trail = false;
     for (int i = 0; i < 8; ++i) {
         ended = ended || !text[i];
-        key = key << 8 | (ended ? 0u : static_cast<unsigned char>(asciiUpper(text[i])));
+        const unsigned char byte = ended ? 0 : foldedByte(text[i], trail);
+        key = key << 8 | byte;
+        trail = !trail && shiftJis && isShiftJisLead(byte);
     }
     return key;
 }
@@ -114,27 +123,28 @@ const char* sortName(const ArchiveEntry& entry, TextEncoding encoding) {
 
 SortEntry sortEntry(const ArchiveEntry& entry, SortKey key, int32_t index, TextEncoding encoding) {
     const char* name = sortName(entry, encoding);
+    const bool shiftJis = encoding == TextEncoding::ShiftJis;
     switch (key) {
         case SortKey::Archive: break;
-        case SortKey::Name: return {foldedPrefix(name), name, nullptr, index};
+        case SortKey::Name: return {foldedPrefix(name, shiftJis), name, nullptr, index};
         case SortKey::Extension: {
             const char* extension = extensionOf(name);
-            return {foldedPrefix(extension), extension, name, index};
+            return {foldedPrefix(extension, shiftJis), extension, name, index};
         }
         case SortKey::Size: return {entry.originalSize, nullptr, nullptr, index};
         case SortKey::Date: return {uint64_t{entry.date} << 16 | entry.time, nullptr, nullptr, index};
-        case SortKey::Method: return {foldedPrefix(entry.method), entry.method, nullptr, index};
-        case SortKey::Directory: return {foldedPrefix(entry.dirPath), entry.dirPath, entry.name, index};
+        case SortKey::Method: return {foldedPrefix(entry.method, false), entry.method, nullptr, index};
+        case SortKey::Directory: return {foldedPrefix(entry.dirPath, shiftJis), entry.dirPath, entry.name, index};
     }
     return {static_cast<uint64_t>(index), nullptr, nullptr, index};
 }
 
-bool sortsBefore(const SortEntry& a, const SortEntry& b) {
+bool sortsBefore(const SortEntry& a, const SortEntry& b, bool shiftJis) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (a.text) {
-        if (const int order = compareFolded(a.text, b.text)) return order < 0;
+        if (const int order = compareFolded(a.text, b.text, shiftJis)) return order < 0;
     }
-    if (a.then) return compareFolded(a.then, b.then) < 0;
+    if (a.then) return compareFolded(a.then, b.then, shiftJis) < 0;
     return false;
 }
 
@@ -146,11 +156,15 @@ void sortMembers(const Catalogue& catalogue, const Arrangement& arrangement, std
     }
     std::vector<SortEntry> keyed;
     keyed.reserve(members.size());
-    for (int32_t index : members) keyed.push_back(sortEntry(catalogue[index], arrangement.sortKey, index, catalogue.nameEncoding()));
+    const TextEncoding encoding = catalogue.nameEncoding();
+    for (int32_t index : members) keyed.push_back(sortEntry(catalogue[index], arrangement.sortKey, index, encoding));
+    const bool shiftJis = encoding == TextEncoding::ShiftJis;
     if (arrangement.reversed)
-        std::stable_sort(keyed.begin(), keyed.end(), [](const SortEntry& a, const SortEntry& b) { return sortsBefore(b, a); });
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [shiftJis](const SortEntry& a, const SortEntry& b) { return sortsBefore(b, a, shiftJis); });
     else
-        std::stable_sort(keyed.begin(), keyed.end(), sortsBefore);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [shiftJis](const SortEntry& a, const SortEntry& b) { return sortsBefore(a, b, shiftJis); });
     for (size_t i = 0; i < keyed.size(); ++i) members[i] = keyed[i].index;
 }
 
@@ -167,8 +181,9 @@ std::vector<int32_t> shownMembers(const Catalogue& catalogue, const Arrangement&
 }
 
 struct FoldedLess {
+    bool shiftJis;
     bool operator()(const std::string& a, const std::string& b) const {
-        if (const int order = compareFolded(a.c_str(), b.c_str())) return order < 0;
+        if (const int order = compareFolded(a.c_str(), b.c_str(), shiftJis)) return order < 0;
         return a < b;
     }
 };
@@ -178,9 +193,9 @@ struct FoldedLess {
 // directory's own entry belongs to its directory's row, not to the files.
 RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement, std::vector<int32_t> members) {
     const std::string& level = arrangement.folder;
-    std::map<std::string, FolderRow, FoldedLess> below;
-    std::vector<int32_t> files;
     const TextEncoding encoding = catalogue.nameEncoding();
+    std::map<std::string, FolderRow, FoldedLess> below(FoldedLess{encoding == TextEncoding::ShiftJis});
+    std::vector<int32_t> files;
     FolderRow up{"..", parentFolder(level, encoding), true, {}};
     for (int32_t index : members) {
         const ArchiveEntry& entry = catalogue[index];
@@ -194,7 +209,11 @@ RowOrder folderLevel(const Catalogue& catalogue, const Arrangement& arrangement,
             if (dir.size() <= level.size() || dir.substr(0, level.size()) != level || dir[level.size()] != '\\') continue;
             rest = dir.substr(level.size() + 1);
         }
-        const std::string name(rest.substr(0, firstSeparator(rest, encoding)));
+        // An absolute path's first directory keeps its '\': a row of no
+        // name would be the top again.
+        const size_t lead = rest.starts_with('\\') ? 1 : 0;
+        const size_t cut = firstSeparator(rest.substr(lead), encoding);
+        const std::string name(rest.substr(0, cut == std::string_view::npos ? cut : cut + lead));
         FolderRow& folder = below[name];
         if (folder.members.empty()) {
             folder.name = name;

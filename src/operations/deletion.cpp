@@ -63,6 +63,10 @@ void drawEmptyListScreen() {
 
 void readArchiveAgain(OpenArchive& archive) {
     archive.catalogue.clear();
+    // The rows name members by their index: until the read none is left to
+    // name, and a screen drawn meanwhile (a change of width under a
+    // message) shows no rows.
+    listView.show(archive.catalogue);
     if (::access(archive.path.c_str(), F_OK) != 0) {
         // The archiver removes an archive whose last member went.
         archive.gone = true;

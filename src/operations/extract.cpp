@@ -154,6 +154,15 @@ std::vector<std::string> commandWords(const std::string& text) {
 
 void extractFiles(OpenArchive& archive, uint8_t scope) {
     if (scope != 'M' && scope != 'H' && scope != 'A') return;
+    // ".." and an empty list (a filter that matches nothing) hold no member
+    // to extract: said before the directory is asked for.
+    if (scope == 'H' && listView.current() < 0) {
+        const FolderRow* row = listView.folderAt(listView.currentRow());
+        if (!row || row->members.empty()) {
+            showError("Highlight a member or a directory to extract it.");
+            return;
+        }
+    }
     const Catalogue& catalogue = archive.catalogue;
     RunContext& run = archive.run;
     char extraArgs[kExtraArgsSize] = "e";

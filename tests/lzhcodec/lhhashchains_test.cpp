@@ -101,6 +101,46 @@ TEST(LhHashChains, WalkWithoutLimitFindsTheNearestMatchOfEveryLength) {
     }
 }
 
+// Every length up to the most asked, the strings parting at each byte or
+// not at all, and at every alignment: the wide compares (sixteen bytes
+// where the processor has them, eight elsewhere, in either byte order) and
+// the byte loop after them agree with a byte-by-byte count.
+TEST(LhHashChains, MatchLengthIsWhereTheStringsPart) {
+    std::vector<uint8_t> a(kLhMaxMatch + 64), b(a.size());
+    for (size_t i = 0; i < a.size(); ++i) a[i] = b[i] = uint8_t(i * 7 + 1);
+    for (const unsigned most : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 24u, 31u, 32u, 33u, 255u, 256u}) {
+        for (const size_t shift : {size_t{0}, size_t{3}}) {
+            for (unsigned part = 0; part <= most; ++part) {
+                if (part < most) b[shift + part] ^= 0x40;
+                EXPECT_EQ(lhMatchLength(a.data() + shift, b.data() + shift, most), part)
+                    << "most " << most << ", parting at " << part << ", shifted " << shift;
+                if (part < most) b[shift + part] ^= 0x40;
+            }
+        }
+    }
+}
+
+// The last three positions have no four bytes to hash: their nearest
+// 3-byte match is looked up by the three, where the positions before were
+// added by four. Both must name the same three bytes on any processor.
+TEST(LhHashChains, TheLastPositionsFindTheirNearest3ByteMatch) {
+    struct Case {
+        std::string data;
+        size_t at;
+        unsigned length, distance;
+    };
+    const Case cases[] = {{"abcXabc", 4, 3, 4}, {"abcdabcabc", 7, 3, 3}, {"xyzxyz", 3, 3, 3}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> data(c.data.begin(), c.data.end());
+        LhHashChains chains(data.data(), data.size(), 13);
+        for (size_t at = 0; at < c.at; ++at) chains.insert(at);
+        LhMatch found[4];
+        ASSERT_EQ(chains.matchesThenInsert(c.at, unsigned(data.size() - c.at), 4, found), 1u) << c.data;
+        EXPECT_EQ(found[0].length, c.length) << c.data;
+        EXPECT_EQ(found[0].distance, c.distance) << c.data;
+    }
+}
+
 TEST(LhHashChains, AShortWalkFindsWhatTheLongOneFindsFirst) {
     const std::vector<uint8_t> data = sample(60000, 5000, 7);
     LhHashChains whole(data.data(), data.size(), 13), cut(data.data(), data.size(), 13);

@@ -190,6 +190,39 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
     EXPECT_EQ(currentDir(), home);
 }
 
+// Sorted, filtered or one level at a time, the rows name members by their
+// index: once the archive is gone they must name none, since the screen
+// under the message is drawn again on a change of the terminal's width.
+TEST_F(DeleteTest, ArchiveGoneLeavesNoRowsOfTheMembersThatWent) {
+    struct Case {
+        const char* what;
+        Arrangement arrangement;
+    };
+    Arrangement sorted, filtered, folders;
+    sorted.sortKey = SortKey::Name;
+    filtered.filter = "*.TXT";
+    folders.folders = true;
+    const Case cases[] = {{"sorted", sorted}, {"filtered", filtered}, {"directory view", folders}};
+    const std::string path = archive;
+    const ReaderHooks saved = readerHooks;
+    readerHooks.showMessage = showError;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openArchive({{.name = "A.TXT", .data = "a"}, {.name = "B.TXT", .data = "b"}});
+        listView.arrange(c.arrangement);
+        shownArchive.gone = false;
+        children.act = [path](const ChildRun&) { std::remove(path.c_str()); };
+        scriptKeys({Key::Enter, ' ', ' '});  // confirm, pause, the message
+        deleteFiles(shownArchive);
+        ASSERT_TRUE(shownArchive.gone);
+        ASSERT_EQ(listView.rowCount(), 0);
+        EXPECT_LT(listView.current(), 0);
+        drawScreen();
+        EXPECT_EQ(rowText(2).find("TXT"), std::string::npos) << rowText(2);
+    }
+    readerHooks = saved;
+}
+
 // The directory view keeps its order and its level through the re-read;
 // a level whose members all went gives way to the nearest one above that
 // still holds members, where the marked files were.

@@ -336,6 +336,23 @@ TEST_F(FolderViewTest, AltTOnADirectorysEntryHighlightsItsRow) {
     EXPECT_EQ(listView.currentRow(), 2) << "on the directory's first member";
 }
 
+// An absolute path keeps its leading '\' in the catalogue: its first
+// directory is a row that Enter goes into, and ".." comes back to the top.
+TEST_F(FolderViewTest, AnAbsoluteDirectoryIsARowOfItsOwn) {
+    showEntries({entryOf("PASSWD", "\\ETC", 1, 1, "-lh5-"), entryOf("HOSTS", "\\ETC\\NET", 1, 1, "-lh5-"),
+                 entryOf("A.TXT", "", 1, 1, "-lh5-")});
+    run({Key::End, Key::AltT, Key::Home});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"\\ETC", "A.TXT"}));
+    EXPECT_EQ(rowText(2, 18, 35), "   <DIR> 2 members");
+    run({Key::Enter});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"..", "NET", "PASSWD"}));
+    run({Key::Down, Key::Enter});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"..", "HOSTS"}));
+    run({Key::Backspace, Key::Backspace});
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"\\ETC", "A.TXT"}));
+    EXPECT_EQ(rowText(listView.currentRow() + 2, 3, 6), "\\ETC") << "back on the directory it left";
+}
+
 // A Shift-JIS directory whose character ends in the byte of '\\' (ソ is
 // 83 5C) is one directory: its rows, its level and the level above split
 // only at separators of their own.
@@ -362,6 +379,16 @@ TEST_F(FolderViewTest, AShiftJisDirectoryIsSplitAtItsSeparatorsOnly) {
     run({Key::Backspace});
     EXPECT_EQ(listView.arrangement().folder, "");
     EXPECT_EQ(listView.folderAt(listView.currentRow())->path, soft) << "back on the directory it left";
+    // By name, the directory's own entry goes by its last component whole:
+    // ソ (83 5C) after A.TXT, not by nothing, which would sort first.
+    const std::string so = "\x83\x5C";
+    showEntries({entryOf("", so + "\\" + so, 0, 1, "-lhd-"), entryOf("A.TXT", "", 1, 1, "-lh5-")});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    listView.arrange(Arrangement{});
+    run({Key::AltS, 'n'});
+    ASSERT_EQ(listView.rowCount(), 2);
+    EXPECT_EQ(listView.memberAt(0), 1);
+    EXPECT_EQ(listView.memberAt(1), 0);
 }
 
 TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsName) {
@@ -400,6 +427,50 @@ TEST_F(FolderViewTest, RunAndDeleteOnADirectorysRowDoNothing) {
     bool said = false;
     for (const auto& screen : headless.screensAtWaits) said = said || screen.find("Mark a directory to delete its members.") != std::string::npos;
     EXPECT_TRUE(said);
+}
+
+// Shift-JIS names sort by their characters: the byte after a lead byte is
+// no ASCII letter to fold (ツ is 83 63, which folded would read as イ, 83 43).
+TEST_F(ListOrderTest, ShiftJisNamesSortByTheirCharactersWithoutFoldingTrailBytes) {
+    const std::string tsu = "\x83\x63", i = "\x83\x43", a = "\x83\x41";  // ツ イ ア
+    showEntries({entryOf(tsu + ".TXT", "", 1, 1, "-lh5-"), entryOf(i + ".TXT", "", 2, 1, "-lh5-"),
+                 entryOf(a + ".TXT", "", 3, 1, "-lh5-"), entryOf("b.TXT", "", 4, 1, "-lh5-")});
+    catalogue.setNameEncoding(TextEncoding::ShiftJis);
+    listView.arrange(Arrangement{});
+    run({Key::AltS, 'n'});
+    const std::vector<int32_t> byName = {3, 2, 1, 0};  // b.TXT ア イ ツ
+    for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
+}
+
+// Extract the highlighted on a row that holds no member ("..", or no row
+// under a filter that matches nothing) says so before it asks for a
+// directory, instead of asking and then extracting nothing.
+TEST_F(FolderViewTest, ExtractingTheHighlightedWhereNoMemberIsSaysSo) {
+    const struct {
+        std::string filter;
+        std::vector<uint8_t> keys;
+    } cases[] = {
+        {"", {Key::Home, Key::AltT, Key::Home, Key::Enter, Key::Home}},  // ".." of DOCS
+        {"*.ZIP", {}},
+    };
+    for (const auto& c : cases) {
+        showTree(false);
+        headless.recordScreens = true;
+        listView.arrange(Arrangement{});
+        filterBy(c.filter);
+        for (uint8_t key : c.keys) scriptKey(key);
+        headless.screensAtWaits.clear();
+        run({Key::AltX, 'H', ' '});
+        EXPECT_LT(listView.current(), 0) << c.filter;
+        bool said = false, asked = false;
+        for (const std::string& screen : headless.screensAtWaits) {
+            said = said || screen.find("Highlight a member or a directory to extract it.") != std::string::npos;
+            asked = asked || screen.find("Enter directory to extract files to.") != std::string::npos;
+        }
+        EXPECT_TRUE(said) << c.filter;
+        EXPECT_FALSE(asked) << c.filter;
+        EXPECT_TRUE(children.runs.empty());
+    }
 }
 
 // Twenty thousand members of a generated archive: sorted, filtered and
