@@ -38,7 +38,6 @@ void useConsoleOnly() {
     terminal = {[] {}, [](int) { return false; }, [] {}, [] {}, [](bool) {}, [] { return false; },
                 [](const char*) {}, [] {}, [] {}};
     defaultColours();
-    listView.reset();
 }
 
 double bestMs(int runs, const std::function<void()>& step) {
@@ -66,41 +65,43 @@ int main(int argc, char** argv) {
     if (!writeBytes(path, manyMembersArchive(count, level))) return 1;
     useConsoleOnly();
     readerHooks.showMessage = quiet;
-    runPaths.homeDir = makeWorkDir();
+    RunContext run;
+    run.paths.homeDir = makeWorkDir();
     // The LHA beside this program is ours: the member list is what is timed.
-    runPaths.programDir = programDir(argv[0]);
+    run.paths.programDir = programDir(argv[0]);
     Catalogue catalogue;
+    ListView view;
     const double read = bestMs(runs, [&] { readArchive(catalogue, path.c_str(), std::nullopt); });
-    chooseArchiver(catalogue.nameEncoding());
+    chooseArchiver(run, catalogue.nameEncoding());
     // The first screen as the browser draws it after reading: the key line,
     // a page of rows, the scroll bar and the path line, on a clean console.
     const double screen = bestMs(runs, [&] {
         consoleReset(25, 3);
-        listView.reset();
-        listView.show(catalogue);
-        drawScreen();
+        view.reset();
+        view.show(catalogue);
+        view.drawScreen();
     });
-    const double mark = bestMs(runs, [&] { markAll(catalogue); });
-    const double list = bestMs(runs, [&] { writeListFile(catalogue); });
+    const double mark = bestMs(runs, [&] { markAll(view); });
+    const double list = bestMs(runs, [&] { writeListFile(run, catalogue); });
     // The rows sorted by name (keys made once a member, a stable sort), and
     // the directory view's top level.
-    const double sorted = bestMs(runs, [] {
+    const double sorted = bestMs(runs, [&] {
         Arrangement byName;
         byName.sortKey = SortKey::Name;
-        listView.arrange(byName);
+        view.arrange(byName);
     });
-    const double folders = bestMs(runs, [] {
+    const double folders = bestMs(runs, [&] {
         Arrangement tree;
         tree.folders = true;
-        listView.arrange(tree);
+        view.arrange(tree);
     });
-    listView.arrange(Arrangement{});
-    const bool ours = archiverTakesMemberList();
+    view.arrange(Arrangement{});
+    const bool ours = archiverTakesMemberList(run);
     const double again = bestMs(runs, [&] { readArchive(catalogue, path.c_str(), std::nullopt); });
     std::printf("%d level-%d members, best of %d: read %.1f ms, first screen %.3f ms, mark all %.1f ms, %s list file %.1f ms, sort by name %.1f ms, directory view %.1f ms, read again %.1f ms; "
                 "%zu bytes of catalogue a member\n",
                 count, level, runs, read, screen, mark, ours ? "member" : "plain", list, sorted, folders, again, catalogue.bytesPerEntry());
-    removeTree(runPaths.homeDir);
+    removeTree(run.paths.homeDir);
     unlink(path.c_str());
     return 0;
 }

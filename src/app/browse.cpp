@@ -20,8 +20,9 @@
 namespace {
 
 // The session the loop browses: the dialogs' resize hook is a plain function
-// and reaches its settings through this, set while browseLoop runs.
-const Session* browsed = nullptr;
+// and reaches its settings and list view through this, set while browseLoop
+// runs.
+Session* browsed = nullptr;
 
 bool rowsFromArgs() { return browsed && browsed->settings.rowsFromArgs; }
 
@@ -29,30 +30,30 @@ bool rowsFromArgs() { return browsed && browsed->settings.rowsFromArgs; }
 // for the new height around the highlight (a height from the command line
 // stays as given).
 // A change of width lays the rows out for it, whatever the height does.
-void layOutAgain(int rows) {
+void layOutAgain(ListView& view, int rows) {
     const int columns = std::clamp(input.terminalColumns, kScreenCols, kMaxCols);
     const bool widthChanged = columns != screenCols();
     if (widthChanged) {
         setScreenCols(columns);
-        listView.fitWidth();
+        view.fitWidth();
     }
     if (rowsFromArgs() || rows == screenRows()) {
-        if (widthChanged) drawScreen();
+        if (widthChanged) view.drawScreen();
         return;
     }
     setScreenRows(rows);
-    listView.layOut();
-    if (listView.shown().lastIndex() < 0) {
+    view.layOut();
+    if (view.shown().lastIndex() < 0) {
         // The archive went with its last member (a message box says so over
         // the screen): the key line and the path over no rows.
         WholeWidth whole;
         setWindow(1, 1, screenCols(), screenRows());
         textAttr(colours.listAttr);
         clearWindow();
-        drawStatusBar();
+        view.drawStatusBar();
         return;
     }
-    drawScreen();
+    view.drawScreen();
 }
 
 // The list screen and its dialogs need 80 columns and kDialogRows rows of
@@ -76,16 +77,16 @@ void drawTooSmall() {
 
 // A resize to a terminal too small shows the notice at once, not only when
 // the next key is read.
-void resizeTo(int rows) {
-    layOutAgain(rows);
+void resizeTo(ListView& view, int rows) {
+    layOutAgain(view, rows);
     if (!terminalFits()) drawTooSmall();
 }
 
 // Lays the screen out for a resize taken aside; false when none was pending.
-bool handleResize() {
+bool handleResize(ListView& view) {
     int rows;
     if (!takeResize(rows)) return false;
-    resizeTo(rows);
+    resizeTo(view, rows);
     return true;
 }
 
@@ -93,26 +94,30 @@ bool handleResize() {
 // are passed over, and a resize that makes the terminal fit ends it.
 class TooSmallWait final : public KeyWait {
 public:
+    explicit TooSmallWait(ListView& view) : view_(view) {}
     uint8_t pointerKey() override {
         while (eventWaiting() && peekEvent().kind == EventKind::Mouse) applyMouseEvent();
         return kNoKey;
     }
     bool followsResizes() const override { return true; }
-    bool layOutForResize() override { return handleResize(); }
+    bool layOutForResize() override { return handleResize(view_); }
     bool resizeEndsWait() const override { return terminalFits(); }
+
+private:
+    ListView& view_;
 };
 
 // On a terminal too small for what it would draw, the list screen shows only
 // the notice and takes no command but Esc until the terminal is resized:
 // dialogs off the screen would still wait for keys the user cannot see the
 // meaning of. False when Esc asked to leave.
-bool waitUntilItFits() {
+bool waitUntilItFits(ListView& view) {
     if (terminalFits()) return true;
     drawTooSmall();
-    TooSmallWait wait;
+    TooSmallWait wait(view);
     while (!terminalFits())
         if (nextKey(wait) == Key::Esc) return false;
-    drawScreen();
+    view.drawScreen();
     mouseShow();
     return true;
 }
@@ -123,14 +128,15 @@ bool waitUntilItFits() {
 // the keys typed meanwhile are passed over, as on the list screen.
 bool layOutUnderDialogs() {
     int rows;
-    if (!takeResize(rows)) return false;
-    layOutUnderBoxes([rows] {
-        layOutAgain(rows);
+    if (!browsed || !takeResize(rows)) return false;
+    ListView& view = browsed->view();
+    layOutUnderBoxes([rows, &view] {
+        layOutAgain(view, rows);
         if (terminalFits()) return;
         drawTooSmall();
-        TooSmallWait wait;
+        TooSmallWait wait(view);
         while (!terminalFits()) nextKey(wait);
-        drawScreen();
+        view.drawScreen();
     });
     return true;
 }
@@ -139,25 +145,31 @@ bool layOutUnderDialogs() {
 // way, one left pending by a dialog first of all.
 class ListWait final : public ScreenWait {
 public:
-    ListWait() : ScreenWait(MouseScreen::List) {}
+    explicit ListWait(Session& session) : ScreenWait(MouseScreen::List), session_(session) {}
     uint8_t pointerKey() override {
-        handleResize();
+        handleResize(session_.view());
         return ScreenWait::pointerKey();
     }
     bool followsResizes() const override { return true; }
-    bool layOutForResize() override { return handleResize(); }
+    bool layOutForResize() override { return handleResize(session_.view()); }
+
+protected:
+    ListView* listShown() override { return &session_.view(); }
+
+private:
+    Session& session_;
 };
 
 // Sets `browsed` for as long as it lives.
 class Browsing {
 public:
-    explicit Browsing(const Session& session) : outer_(browsed) { browsed = &session; }
+    explicit Browsing(Session& session) : outer_(browsed) { browsed = &session; }
     ~Browsing() { browsed = outer_; }
     Browsing(const Browsing&) = delete;
     Browsing& operator=(const Browsing&) = delete;
 
 private:
-    const Session* outer_;
+    Session* outer_;
 };
 
 }  // namespace
@@ -166,10 +178,10 @@ void browseLoop(Session& session) {
     Browsing browsing(session);
     mouse.mousePresent = initMouse() != 0;
     followResizesInDialogs(layOutUnderDialogs);
-    ListWait wait;
+    ListWait wait(session);
     for (;;) {
-        handleResize();
-        if (!waitUntilItFits()) return;
+        handleResize(session.view());
+        if (!waitUntilItFits(session.view())) return;
         const uint8_t key = nextKey(wait);
         // The terminal shrank while the key was awaited: the key is not taken.
         if (!terminalFits()) {
@@ -177,7 +189,7 @@ void browseLoop(Session& session) {
             continue;
         }
         const char32_t typed = typedCharacter();
-        if (startsSearch(key, typed)) quickSearch(key, typed);
+        if (startsSearch(key, typed)) quickSearch(session.view(), key, typed);
         if (!dispatchKey(session, commandKey(key, typed))) {
             if (session.leaveNested()) continue;
             return;

@@ -17,26 +17,24 @@
 
 namespace {
 
-void repaint() { drawScreen(); }
-
-void toggleMark(bool advance) {
-    if (listView.rowMarked(listView.currentRow()))
-        unmarkCurrent(advance);
+void toggleMark(ListView& view, bool advance) {
+    if (view.rowMarked(view.currentRow()))
+        unmarkCurrent(view, advance);
     else
-        markCurrent(advance);
+        markCurrent(view, advance);
 }
 
-void showDirectories() {
-    if (listView.showLastColumn(LastColumn::Directory)) repaint();
+void showDirectories(ListView& view) {
+    if (view.showLastColumn(LastColumn::Directory)) view.drawScreen();
 }
 
-void showCrcs() {
-    if (listView.showLastColumn(LastColumn::Crc)) repaint();
+void showCrcs(ListView& view) {
+    if (view.showLastColumn(LastColumn::Crc)) view.drawScreen();
 }
 
-void flipLastColumn() {
-    listView.showLastColumn(listView.showsCrc() ? LastColumn::Directory : LastColumn::Crc);
-    repaint();
+void flipLastColumn(ListView& view) {
+    view.showLastColumn(view.showsCrc() ? LastColumn::Directory : LastColumn::Crc);
+    view.drawScreen();
 }
 
 void memberDetailsBox(OpenArchive& archive) {
@@ -54,52 +52,52 @@ struct KeyAction {
     void (*action)(Session&);
 };
 
-// The archive on show, and its catalogue, for the actions on them.
+// The archive on show, and its list view, for the actions on them.
 OpenArchive& shown(Session& session) { return session.archive(); }
-Catalogue& entries(Session& session) { return session.archive().catalogue; }
+ListView& view(Session& session) { return session.view(); }
 
 constexpr KeyAction kKeyMap[] = {
     // Enter goes into a directory's row, and views a member (or opens one
     // that is itself an archive).
     {Key::Enter, [](Session& s) {
-         if (!enterFolderRow()) s.enterMember();
+         if (!enterFolderRow(view(s))) s.enterMember();
      }},
-    {Key::Backspace, [](Session&) { folderUp(); }},
-    {Key::Space, [](Session&) { toggleMark(true); }},
-    {'+', [](Session&) { markCurrent(true); }},
-    {'-', [](Session&) { unmarkCurrent(true); }},
-    {'*', [](Session& s) { markMatching(entries(s)); }},
-    {'/', [](Session&) { filterList(); }},
-    {Key::AltS, [](Session&) { sortMenu(); }},
-    {Key::AltT, [](Session&) { toggleFolders(); }},
-    {Key::LeftClickOnCursor, [](Session&) { toggleMark(false); }},
+    {Key::Backspace, [](Session& s) { folderUp(view(s)); }},
+    {Key::Space, [](Session& s) { toggleMark(view(s), true); }},
+    {'+', [](Session& s) { markCurrent(view(s), true); }},
+    {'-', [](Session& s) { unmarkCurrent(view(s), true); }},
+    {'*', [](Session& s) { markMatching(view(s)); }},
+    {'/', [](Session& s) { filterList(view(s)); }},
+    {Key::AltS, [](Session& s) { sortMenu(view(s)); }},
+    {Key::AltT, [](Session& s) { toggleFolders(view(s)); }},
+    {Key::LeftClickOnCursor, [](Session& s) { toggleMark(view(s), false); }},
     {Key::AltR, [](Session& s) { viewOrRun(shown(s), ViewRunMode::Run); }},
     {Key::AltP, [](Session& s) { printList(shown(s)); }},
     {Key::AltD, [](Session& s) { deleteFiles(shown(s)); }},
-    {Key::AltH, [](Session&) { showDirectories(); }},
-    {Key::AltK, [](Session& s) { markMenu(entries(s)); }},
+    {Key::AltH, [](Session& s) { showDirectories(view(s)); }},
+    {Key::AltK, [](Session& s) { markMenu(view(s)); }},
     {Key::AltX, [](Session& s) { extractMenu(shown(s)); }},
-    {Key::AltC, [](Session&) { showCrcs(); }},
+    {Key::AltC, [](Session& s) { showCrcs(view(s)); }},
     {Key::F1, [](Session&) { showKeys(); }},
     {Key::F2, [](Session& s) { deleteFiles(shown(s)); }},
     {Key::Ins, [](Session& s) { addFiles(shown(s)); }},
     {Key::Del, [](Session& s) { deleteFiles(shown(s)); }},
     {Key::F3, [](Session& s) { memberDetailsBox(shown(s)); }},
-    {Key::F6, [](Session& s) { markMenu(entries(s)); }},
+    {Key::F6, [](Session& s) { markMenu(view(s)); }},
     {Key::F7, [](Session& s) { viewOrRun(shown(s), ViewRunMode::Run); }},
     {Key::F8, [](Session& s) { printList(shown(s)); }},
-    {Key::F9, [](Session&) { flipLastColumn(); }},
+    {Key::F9, [](Session& s) { flipLastColumn(view(s)); }},
     {Key::F10, [](Session& s) { extractMenu(shown(s)); }},
-    {Key::Home, [](Session&) { listView.page(PageMove::First); }},
-    {Key::Up, [](Session&) { listView.page(PageMove::LineUp); }},
-    {Key::PgUp, [](Session&) { listView.page(PageMove::PageUp); }},
-    {Key::Left, [](Session&) { unmarkCurrent(true); }},
-    {Key::Right, [](Session&) { markCurrent(true); }},
-    {Key::End, [](Session&) { listView.page(PageMove::Last); }},
-    {Key::Down, [](Session&) { listView.page(PageMove::LineDown); }},
-    {Key::PgDn, [](Session&) { listView.page(PageMove::PageDown); }},
-    {Key::CtrlLeft, [](Session& s) { unmarkAll(entries(s)); }},
-    {Key::CtrlRight, [](Session& s) { markAll(entries(s)); }},
+    {Key::Home, [](Session& s) { view(s).page(PageMove::First); }},
+    {Key::Up, [](Session& s) { view(s).page(PageMove::LineUp); }},
+    {Key::PgUp, [](Session& s) { view(s).page(PageMove::PageUp); }},
+    {Key::Left, [](Session& s) { unmarkCurrent(view(s), true); }},
+    {Key::Right, [](Session& s) { markCurrent(view(s), true); }},
+    {Key::End, [](Session& s) { view(s).page(PageMove::Last); }},
+    {Key::Down, [](Session& s) { view(s).page(PageMove::LineDown); }},
+    {Key::PgDn, [](Session& s) { view(s).page(PageMove::PageDown); }},
+    {Key::CtrlLeft, [](Session& s) { unmarkAll(view(s)); }},
+    {Key::CtrlRight, [](Session& s) { markAll(view(s)); }},
     {Key::CtrlZ, [](Session&) { terminal.stopForShell(); }},
 };
 

@@ -72,7 +72,8 @@ private:
 // that is not ASCII too, as its comment is read in it.
 class ListingSink final : public MemberSink {
 public:
-    ListingSink(std::optional<TextEncoding> encoding, bool json) : encoding_(encoding), json_(json) {}
+    ListingSink(std::optional<TextEncoding> encoding, bool json, LastColumn column)
+        : encoding_(encoding), json_(json), column_(column) {}
     // Rows need no paths split into strings of their own where the walk can
     // leave them as stored: splitPrintablePaths looks at every byte.
     HeaderDetail detail() const override { return json_ ? HeaderDetail::Whole : HeaderDetail::StoredBytes; }
@@ -89,7 +90,7 @@ public:
             ArchiveEntry entry = entryOfHeader(stored);
             if (stored.hasUnixTime) dosDateTimeOfUnix(stored.unixTime, entry.date, entry.time);
             char* const row = out_.room(printableRowRoom(name, dir) + 1);
-            const size_t length = putPrintableRowText(row, entry, name, dir, kRowBufferSize);
+            const size_t length = putPrintableRowText(row, entry, name, dir, kRowBufferSize, column_);
             row[length] = '\n';
             out_.added(length + 1);
             return true;
@@ -112,7 +113,7 @@ public:
             // The unmarked mark is a plain blank here, not the screen's 0xFF,
             // which would come out as a no-break space.
             row_.clear();
-            appendRowText(row_, entryOfHeader(header), encoding, kRowBufferSize);
+            appendRowText(row_, entryOfHeader(header), encoding, kRowBufferSize, column_);
             row_ += '\n';
             out_.append(row_);
         }
@@ -180,6 +181,7 @@ private:
     int32_t rows_ = 0;
     std::optional<TextEncoding> encoding_;
     bool json_;
+    LastColumn column_;
     JsonTotals totals_;
     NameEncodingChoice names_;
     bool choosing_ = false;
@@ -193,8 +195,8 @@ int listArchive(const char* path, ListForm form, std::optional<TextEncoding> nam
     memoryRanOut = false;
     readerWords.clear();
     readerHooks.showMessage = messageToStderr;
-    listView.showLastColumn(form == ListForm::RowsWithCrc ? LastColumn::Crc : LastColumn::Directory);
-    ListingSink sink(namesIn, form == ListForm::Json);
+    ListingSink sink(namesIn, form == ListForm::Json,
+                     form == ListForm::RowsWithCrc ? LastColumn::Crc : LastColumn::Directory);
     const PathBytes pathBytes = namesIn ? pathBytesOf(*namesIn) : PathBytes::Single;
     const ReadOutcome outcome = readMembers(path, sink, pathBytes);
     if (sink.choosing()) {

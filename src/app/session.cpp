@@ -48,7 +48,7 @@ bool Session::startScreen(std::string& why) {
 }
 
 OpenArchive& Session::open(std::string path, std::string shownPath) {
-    levels_.push_back(Level{std::make_unique<OpenArchive>(run), ListView{}});
+    levels_.push_back(std::make_unique<OpenArchive>(run));
     OpenArchive& opened = archive();
     opened.path = std::move(path);
     opened.shownPath = std::move(shownPath);
@@ -56,14 +56,12 @@ OpenArchive& Session::open(std::string path, std::string shownPath) {
 }
 
 OpenArchive& Session::openInside(std::string path, std::string shownPath) {
-    const ListView below = listView;
+    const LastColumn column = view().lastColumn();
     OpenArchive& opened = open(std::move(path), std::move(shownPath));
     opened.nested = true;
-    levels_.back().below = below;
-    listView.show(opened.catalogue);
-    listView.reset();
-    listView.setPathLine(opened.shownPath);
-    listView.showLastColumn(below.showsCrc() ? LastColumn::Crc : LastColumn::Directory);
+    opened.view.reset();
+    opened.view.setPathLine(opened.shownPath);
+    opened.view.showLastColumn(column);
     return opened;
 }
 
@@ -101,7 +99,7 @@ void Session::enterMember() {
         messages = held.texts();
     }
     if (found)
-        drawScreen();
+        view().drawScreen();
     else
         leaveNested();
     for (const std::string& text : messages) showError(text.c_str());
@@ -111,18 +109,17 @@ bool Session::leaveNested() {
     if (depth() <= 1) return false;
     closeTop();
     // The terminal may have changed its size meanwhile.
-    listView.fitWidth();
-    listView.layOut();
-    drawScreen();
+    view().fitWidth();
+    view().layOut();
+    view().drawScreen();
     return true;
 }
 
 void Session::closeTop() {
     if (levels_.empty()) return;
-    Level top = std::move(levels_.back());
+    const std::unique_ptr<OpenArchive> top = std::move(levels_.back());
     levels_.pop_back();
-    if (top.archive->nested) removeTree(top.archive->path);
-    listView = top.below;
+    if (top->nested) removeTree(top->path);
 }
 
 // Memory may have run out on the way here: the screen is put back only on
@@ -142,9 +139,6 @@ Session::~Session() {
         }
         stopTerminal();
     }
-    // The list view is left showing none of the catalogues that go.
-    for (const Level& level : levels_)
-        if (&listView.shown() == &level.archive->catalogue) listView = ListView{};
     levels_.clear();
     if (!workDirMade_) return;
     if (!run.paths.startDir.empty()) changeDir(run.paths.startDir.c_str());

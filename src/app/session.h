@@ -33,13 +33,15 @@ public:
     // The command line's archive, the first one open (the caller shows it).
     OpenArchive& open(std::string path, std::string shownPath);
     // A copy of a member of the archive on top, opened over it and shown
-    // from its first entry; the list screen of the one below is kept to come
-    // back to.
+    // from its first entry; the list view of the one below stays as it is,
+    // to come back to.
     OpenArchive& openInside(std::string path, std::string shownPath);
     // Back to the archive below, shown as it was left; its copy in the work
     // directory goes with a nested one.
     void closeTop();
-    OpenArchive& archive() { return *levels_.back().archive; }
+    OpenArchive& archive() { return *levels_.back(); }
+    // The list screen on show: the view of the archive on top.
+    ListView& view() { return archive().view; }
     // How many archives are open: 1 for the command line's alone.
     int depth() const { return static_cast<int>(levels_.size()); }
 
@@ -54,11 +56,7 @@ public:
     static constexpr int kMaxDepth = 16;
 
 private:
-    struct Level {
-        std::unique_ptr<OpenArchive> archive;
-        ListView below;  // the list view of the archive under it, as it was left
-    };
-    std::vector<Level> levels_;
+    std::vector<std::unique_ptr<OpenArchive>> levels_;
     bool workDirMade_ = false;
     bool screenStarted_ = false;
 };

@@ -130,9 +130,8 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
     session.settings.startAttr = textAttr();
     takeColoursAndRows(session.settings, argc, argv);
     setScreenCols(input.terminalColumns);
-    listView.show(archive.catalogue);
-    listView.reset();
-    listView.setPathLine(archive.shownPath);
+    archive.view.reset();
+    archive.view.setPathLine(archive.shownPath);
     hideCursor();
     readerHooks.showMessage = showError;
     {
@@ -142,7 +141,7 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
     }
     for (const std::string& text : messages) showError(text.c_str());
     if (found) {
-        drawScreen();
+        archive.view.drawScreen();
         browseLoop(session);
     }
     return true;

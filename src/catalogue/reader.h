@@ -76,4 +76,6 @@ struct ReaderHooks {
     // same message).
     bool (*reserveEntry)();
 };
+// The reader's seam: where its messages go (set once by the browser or
+// --list, held by HeldMessages) and the tests' memory limit.
 extern ReaderHooks readerHooks;

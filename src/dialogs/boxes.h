@@ -2,17 +2,17 @@
 // The browser's boxes on the platform's box value, the save areas of the
 // archive operations, and the message box.
 #include <cstdint>
+#include <string>
 
 #include "platform/box.h"
 #include "platform/console.h"
 
-constexpr int kPathBufSize = 4096;
-
 struct DialogState {
-    char pathBuf[kPathBufSize];                      // scratch path of the archive operations
-    Cell screenSave[kMaxCols * kMaxRows];  // the whole screen, while a child program has it
+    std::string pathBuf;  // scratch path of the archive operations
 };
 
+// The archive operations' scratch path, kept as the DOS design kept it: the
+// Add box's field edits it in place and Extract leaves its directory there.
 extern DialogState dialogs;
 
 // The frame in hotKeyAttr, the interior in barAttr, buttons in alertAttr.

@@ -26,6 +26,7 @@ struct Edit {
     bool fresh = true;
     bool typedIn = false;  // a key has changed the text
     Completer complete = nullptr;
+    int fieldColumn = 0, fieldRow = 0;  // window-relative, where the edit started
 };
 
 int length(const Edit& edit) { return static_cast<int>(edit.text.size()); }
@@ -34,13 +35,13 @@ int windowWidth() { return console.winRight - console.winLeft + 1; }
 
 // The field's cells end at the window's right edge: a text written past it
 // would wrap back over its own start.
-int roomFromField() { return std::max(windowWidth() - editor.fieldColumn + 1, 0); }
+int roomFromField(const Edit& edit) { return std::max(windowWidth() - edit.fieldColumn + 1, 0); }
 
 // The columns the field shows: a window of width - 1 columns when it
 // scrolls; else the text whole, or the width - 1 columns of the field.
 int fieldColumns(const Edit& edit) {
     const int shown = edit.scrolls ? edit.width - 1 : std::max({edit.width - 1, length(edit), edit.drawn});
-    return std::min(shown, roomFromField());
+    return std::min(shown, roomFromField(edit));
 }
 
 // The cursor stays in view, off the columns the marks take: on the left
@@ -57,8 +58,8 @@ void keepCursorInView(Edit& edit) {
 }
 
 void placeCursor(const Edit& edit) {
-    editor.cursorColumn = editor.fieldColumn + edit.position - edit.scroll;
-    gotoXY(std::min(editor.cursorColumn, windowWidth()), editor.fieldRow);
+    const int cursorColumn = edit.fieldColumn + edit.position - edit.scroll;
+    gotoXY(std::min(cursorColumn, windowWidth()), edit.fieldRow);
 }
 
 void applyCursorShape() {
@@ -81,7 +82,7 @@ void show(Edit& edit) {
     }
     mouseHide();
     textAttr(colours.listAttr);
-    gotoXY(editor.fieldColumn, editor.fieldRow);
+    gotoXY(edit.fieldColumn, edit.fieldRow);
     putGlyphs(cells.data(), static_cast<int>(cells.size()));
     mouseShow();
     edit.drawn = std::max(edit.drawn, columns);
@@ -176,8 +177,8 @@ bool completeText(Edit& edit) {
 }
 
 uint8_t runEdit(Edit& edit, uint8_t mouseScreen, const char* terminators) {
-    editor.fieldRow = cursorY();
-    editor.fieldColumn = cursorX();
+    edit.fieldRow = cursorY();
+    edit.fieldColumn = cursorX();
     show(edit);
     applyCursorShape();
     for (;;) {
@@ -212,15 +213,22 @@ uint8_t editField(std::string& text, const LineField& field) {
     return key;
 }
 
-uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators) {
+uint8_t editLine(std::string& text, int width, uint8_t mouseScreen, const char* terminators) {
     Edit edit;
-    edit.text = buffer;
+    edit.text = std::move(text);
     edit.width = width;
     edit.capacity = std::max(width - 1, length(edit));
     edit.typingLimit = width - 1;
     edit.scrolls = false;
     const uint8_t key = runEdit(edit, mouseScreen, terminators);
+    text = std::move(edit.text);
+    return key;
+}
+
+uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators) {
+    std::string text = buffer;
+    const uint8_t key = editLine(text, width, mouseScreen, terminators);
     // The text never grows past the initial text or the field: it fits.
-    std::memcpy(buffer, edit.text.c_str(), edit.text.size() + 1);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
     return key;
 }

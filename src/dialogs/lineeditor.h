@@ -8,10 +8,11 @@
 #include <string>
 
 struct EditorState {
-    int fieldColumn, fieldRow, cursorColumn;  // window-relative
-    bool insertMode;                          // survives from one edit to the next
+    bool insertMode;  // survives from one edit to the next
 };
 
+// What Ins set, for every field of the run (the DOS editor kept it so);
+// reached only by the editor here and its tests.
 extern EditorState editor;
 
 // What Tab adds to the text, for a field that completes it: the characters
@@ -39,5 +40,7 @@ uint8_t editField(std::string& text, const LineField& field);
 
 // The fixed field: the text holds at most `width` - 1 characters, or the
 // initial text's length when that was longer (shown whole as far as the
-// window reaches, never grown); `buffer` is edited in place.
+// window reaches, never grown).
+uint8_t editLine(std::string& text, int width, uint8_t mouseScreen, const char* terminators);
+// The same on a buffer edited in place, which the text never outgrows.
 uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators);

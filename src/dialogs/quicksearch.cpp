@@ -40,9 +40,9 @@ bool beginsWith(const Characters& name, size_t length, std::u32string_view text)
     return true;
 }
 
-bool nameBegins(const ArchiveEntry& entry, std::u32string_view text) {
+bool nameBegins(const ListView& view, const ArchiveEntry& entry, std::u32string_view text) {
     if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(entry.name), std::strlen(entry.name), text);
-    const std::u32string name = nameText(entry, listView.shown().nameEncoding());
+    const std::u32string name = nameText(entry, view.shown().nameEncoding());
     return beginsWith(name, name.size(), text);
 }
 
@@ -58,24 +58,24 @@ void applyKey(FieldText& search, uint8_t key, char32_t typed) {
 
 // A row's name: its member's, or a directory's in the directory view
 // (".." is no name to find).
-bool rowBegins(int32_t row, std::u32string_view text) {
-    if (const FolderRow* folder = listView.folderAt(row)) {
+bool rowBegins(const ListView& view, int32_t row, std::u32string_view text) {
+    if (const FolderRow* folder = view.folderAt(row)) {
         if (folder->parent) return false;
         const char* name = folder->name.c_str();
         if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(name), folder->name.size(), text);
-        const std::u32string decoded = decodeText(folder->name, listView.shown().nameEncoding());
+        const std::u32string decoded = decodeText(folder->name, view.shown().nameEncoding());
         return beginsWith(decoded, decoded.size(), text);
     }
-    const int32_t member = listView.memberAt(row);
-    return member >= 0 && nameBegins(listView.shown()[member], text);
+    const int32_t member = view.memberAt(row);
+    return member >= 0 && nameBegins(view, view.shown()[member], text);
 }
 
 // The rows from `from` on, as they are shown; when nothing matches, the
 // highlighted row.
-int32_t findMatch(std::u32string_view text, int32_t from) {
-    for (int32_t row = from; row <= listView.lastRow(); ++row)
-        if (rowBegins(row, text)) return row;
-    return listView.currentRow();
+int32_t findMatch(const ListView& view, std::u32string_view text, int32_t from) {
+    for (int32_t row = from; row <= view.lastRow(); ++row)
+        if (rowBegins(view, row, text)) return row;
+    return view.currentRow();
 }
 
 void drawSearchBox(Box& box, const FieldText& search) {
@@ -97,10 +97,10 @@ bool inContinuationSet(uint8_t key, char32_t typed) {
 }
 
 // Where the next search starts: after the last match for Tab, else at the top.
-int32_t searchStart(uint8_t key) {
+int32_t searchStart(const ListView& view, uint8_t key) {
     if (key != Key::Tab) return 0;
-    const int32_t row = listView.currentRow();
-    return row < listView.lastRow() ? row + 1 : row;
+    const int32_t row = view.currentRow();
+    return row < view.lastRow() ? row + 1 : row;
 }
 
 }  // namespace
@@ -112,16 +112,16 @@ bool inSearchStartSet(uint8_t key) {
 
 bool startsSearch(uint8_t key, char32_t typed) { return typed >= 0x80 || inSearchStartSet(key); }
 
-void quickSearch(uint8_t firstKey, char32_t typed) {
-    if (listView.lastRow() < 0) return;
+void quickSearch(ListView& view, uint8_t firstKey, char32_t typed) {
+    if (view.lastRow() < 0) return;
     Box box;
     FieldText search(kMaxSearch);
-    int32_t from = listView.currentRow();
+    int32_t from = view.currentRow();
     for (uint8_t key = firstKey;;) {
         applyKey(search, key, typed);
-        const int32_t found = findMatch(search.text(), from);
+        const int32_t found = findMatch(view, search.text(), from);
         mouseHide();
-        listView.jumpTo(found);
+        view.jumpTo(found);
         mouseShow();
         drawSearchBox(box, search);
         if (search.full()) {
@@ -132,7 +132,7 @@ void quickSearch(uint8_t firstKey, char32_t typed) {
         typed = typedCharacter();
         closeBox(box);
         if (!inContinuationSet(key, typed)) break;
-        from = searchStart(key);
+        from = searchStart(view, key);
     }
     setWindow(1, 1, kScreenCols, screenRows());
     hideCursor();

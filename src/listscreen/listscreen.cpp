@@ -16,8 +16,6 @@
 #include "platform/utf8.h"
 #include "platform/colours.h"
 
-ListView listView;
-
 namespace {
 
 // Columns 2 to 79 (to the one before a wider screen's last): a row never
@@ -228,9 +226,9 @@ void ListView::drawRow(int32_t row, int rowOffset) {
     WholeWidth wholeWidth;
     thread_local std::u32string text;
     if (const FolderRow* folder = folderAt(row))
-        folderRowCharacters(*folder, rowMarked(row), shown().nameEncoding(), text, screenRowLayout());
+        folderRowCharacters(*folder, rowMarked(row), shown().nameEncoding(), text, screenRowLayout(*this));
     else
-        rowCharacters(memberAt(row), text);
+        rowCharacters(*this, memberAt(row), text);
     if (rowOffset < 0 || rowOffset + 2 > screenRows() - 1) return;  // no list row there on a tiny screen
     const size_t whole = text.size();
     cutToColumns(text, rowCells());
@@ -267,9 +265,3 @@ void ListView::drawPlainRow() {
     mouseShow();
 }
 
-void drawScreen() { listView.drawScreen(); }
-void drawStatusBar() { listView.drawStatusBar(); }
-void drawPage() { listView.drawPage(); }
-void drawRow(int32_t row, int rowOffset) { listView.drawRow(row, rowOffset); }
-void drawCursorRow() { listView.drawCursorRow(); }
-void drawPlainRow() { listView.drawPlainRow(); }

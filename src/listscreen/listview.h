@@ -48,6 +48,7 @@ public:
     int32_t rowOfFolder(const std::string& path) const { return rows_.rowOfFolder(path); }
     int pageRows() const { return pageRows_; }
     bool showsCrc() const { return showCrc_; }
+    LastColumn lastColumn() const { return showCrc_ ? LastColumn::Crc : LastColumn::Directory; }
     const ScrollBar& scrollBar() const { return scrollBar_; }
     const std::string& pathLine() const { return pathLine_; }
     const Arrangement& arrangement() const { return arrangement_; }
@@ -142,6 +143,3 @@ private:
     ScrollBar scrollBar_;
     std::string pathLine_;  // argument 1 as typed, for the last row
 };
-
-// The list screen of the browser.
-extern ListView listView;

@@ -18,16 +18,15 @@ namespace {
 
 constexpr int kNameColumns = 15;
 constexpr int kDirColumns = 28;
-constexpr RowLayout kPcLayout{kNameColumns, kDirColumns, kRowColumns};
+constexpr RowLayout pcLayout(LastColumn column) { return {kNameColumns, kDirColumns, kRowColumns, column}; }
 
 // The widest name of the catalogue shown in the screen's cells, kept while
 // the catalogue and its encoding stay (every catalogue's generations are
 // its own).
-int longestNameColumns() {
+int longestNameColumns(const Catalogue& shown) {
     static uint64_t measuredGeneration = ~uint64_t{0};
     static TextEncoding measuredEncoding = TextEncoding::Cp437;
     static int longest = 0;
-    const Catalogue& shown = listView.shown();
     if (measuredGeneration == shown.generation() && measuredEncoding == shown.nameEncoding()) return longest;
     longest = 0;
     std::u32string text;
@@ -125,7 +124,7 @@ char* putTwo(char* at, unsigned value, char pad) {
 // "%8s %2u-%02u-%u %2u:%02u%c %-5s" and then "   %04X" and 24 blanks, or two
 // blanks before the directory, at `at` with room for kStampBytes. Gives the
 // bytes written.
-size_t putStamp(const ArchiveEntry& entry, char* const start) {
+size_t putStamp(const ArchiveEntry& entry, LastColumn column, char* const start) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     char* at = start;
     // The whole size, past 4 GiB too: ten digits or more widen the row as a
@@ -149,7 +148,7 @@ size_t putStamp(const ArchiveEntry& entry, char* const start) {
     size_t method = 0;
     while (method < sizeof entry.method && entry.method[method]) *at++ = entry.method[method++];
     for (; method < 5; ++method) *at++ = ' ';
-    if (listView.showsCrc()) {
+    if (column == LastColumn::Crc) {
         at = std::fill_n(at, 3, ' ');
         for (int shift = 12; shift >= 0; shift -= 4) *at++ = kHex[(entry.crc >> shift) & 0xF];
         at = std::fill_n(at, 24, ' ');
@@ -159,9 +158,9 @@ size_t putStamp(const ArchiveEntry& entry, char* const start) {
     return static_cast<size_t>(at - start);
 }
 
-int appendStamp(std::u32string& out, const ArchiveEntry& entry) {
+int appendStamp(std::u32string& out, const ArchiveEntry& entry, LastColumn column) {
     StampBytes bytes;
-    const size_t length = putStamp(entry, bytes.data());
+    const size_t length = putStamp(entry, column, bytes.data());
     for (size_t i = 0; i < length; ++i) out += static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
     return static_cast<int>(length);
 }
@@ -177,20 +176,20 @@ std::optional<size_t> printableAsciiLength(const char* text) {
 // rowText of an entry whose name, directory and method are printable
 // ASCII, appended through the pointer form below, into room made once.
 void appendAsciiRow(std::string& text, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
-                    size_t maxColumns) {
+                    size_t maxColumns, LastColumn column) {
     const size_t from = text.size();
     text.resize(from + printableRowRoom(name, dir));
-    text.resize(from + putPrintableRowText(text.data() + from, entry, name, dir, maxColumns));
+    text.resize(from + putPrintableRowText(text.data() + from, entry, name, dir, maxColumns, column));
 }
 
 }  // namespace
 
-RowLayout screenRowLayout() {
+RowLayout screenRowLayout(const ListView& view) {
     const int extra = screenCols() - kScreenCols;
-    if (extra <= 0) return kPcLayout;
-    const int wanted = std::max(0, std::min(longestNameColumns(), screenCols() / 3) - kNameColumns);
+    if (extra <= 0) return {kNameColumns, kDirColumns, kRowColumns, view.lastColumn()};
+    const int wanted = std::max(0, std::min(longestNameColumns(view.shown()), screenCols() / 3) - kNameColumns);
     const int grown = std::min(wanted, extra);
-    return {kNameColumns + grown, kDirColumns + extra - grown, kRowColumns + extra};
+    return {kNameColumns + grown, kDirColumns + extra - grown, kRowColumns + extra, view.lastColumn()};
 }
 
 namespace {
@@ -205,8 +204,8 @@ int rowParts(const ArchiveEntry& entry, TextEncoding encoding, bool spelled, con
     dir.clear();
     name += cp437ToUnicode(entry.markChar);
     int columns = 1 + appendField(name, entry.name, encoding, layout.nameColumns, spelled);
-    columns += appendStamp(stamp, entry);
-    if (!listView.showsCrc()) {
+    columns += appendStamp(stamp, entry, layout.lastColumn);
+    if (layout.lastColumn == LastColumn::Directory) {
         columns += appendField(dir, entry.dirPath, encoding, layout.dirColumns, spelled) + 1;
         dir += U' ';
     }
@@ -241,13 +240,14 @@ void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32str
     if (columns > layout.rowColumns) cutToColumns(row, layout.rowColumns);
 }
 
-void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled) {
-    rowCharacters(entry, encoding, row, spelled, kPcLayout);
+void rowCharacters(const ArchiveEntry& entry, TextEncoding encoding, std::u32string& row, bool spelled,
+                   LastColumn column) {
+    rowCharacters(entry, encoding, row, spelled, pcLayout(column));
 }
 
-std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding encoding, int columns) {
+std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding encoding, int columns, LastColumn column) {
     std::u32string line, stamp, dir;
-    rowParts(entry, encoding, true, kPcLayout, line, stamp, dir);
+    rowParts(entry, encoding, true, pcLayout(column), line, stamp, dir);
     line[0] = static_cast<char32_t>(markText(entry));
     std::vector<std::string> lines;
     for (const std::u32string* part : {&stamp, &dir}) {
@@ -266,9 +266,9 @@ std::vector<std::string> printedRow(const ArchiveEntry& entry, TextEncoding enco
     return lines;
 }
 
-void rowCharacters(int32_t index, std::u32string& row) {
-    const Catalogue& shown = listView.shown();
-    rowCharacters(shown[index], shown.nameEncoding(), row, false, screenRowLayout());
+void rowCharacters(const ListView& view, int32_t index, std::u32string& row) {
+    const Catalogue& shown = view.shown();
+    rowCharacters(shown[index], shown.nameEncoding(), row, false, screenRowLayout(view));
 }
 
 // As long as a member's row of the layout with a name and directory that
@@ -287,15 +287,16 @@ void folderRowCharacters(const FolderRow& folder, bool marked, TextEncoding enco
     if (columns > layout.rowColumns) cutToColumns(row, layout.rowColumns);
 }
 
-void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
+void appendRowText(std::string& text, const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns,
+                   LastColumn column) {
     const std::optional<size_t> name = printableAsciiLength(entry.name);
     const std::optional<size_t> dir = name ? printableAsciiLength(entry.dirPath) : std::nullopt;
     if (dir && printableAsciiLength(entry.method)) {
-        appendAsciiRow(text, entry, {entry.name, *name}, {entry.dirPath, *dir}, maxColumns);
+        appendAsciiRow(text, entry, {entry.name, *name}, {entry.dirPath, *dir}, maxColumns, column);
         return;
     }
     thread_local std::u32string row;
-    rowCharacters(entry, encoding, row, true);
+    rowCharacters(entry, encoding, row, true, column);
     if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));
     trimBlanks(row);
     if (row.empty()) return;
@@ -312,21 +313,21 @@ size_t printableRowRoom(std::string_view name, std::string_view dir) {
 // ends the row: the blanks after it would be trimmed again, and are not
 // written.
 size_t putPrintableRowText(char* const start, const ArchiveEntry& entry, std::string_view name, std::string_view dir,
-                           size_t maxColumns) {
+                           size_t maxColumns, LastColumn column) {
     char* at = start;
     *at++ = entry.markChar == kMarkedChar ? '>' : ' ';
     at = std::copy(name.begin(), name.end(), at);
     if (name.size() < kNameColumns) at = std::fill_n(at, kNameColumns - name.size(), ' ');
-    at += putStamp(entry, at);
-    if (!listView.showsCrc()) at = std::copy(dir.begin(), dir.end(), at);
+    at += putStamp(entry, column, at);
+    if (column == LastColumn::Directory) at = std::copy(dir.begin(), dir.end(), at);
     size_t length = std::min({static_cast<size_t>(at - start), maxColumns, static_cast<size_t>(kRowColumns)});
     while (length > 1 && start[length - 1] == ' ') --length;
     return length;
 }
 
-std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns) {
+std::string rowText(const ArchiveEntry& entry, TextEncoding encoding, size_t maxColumns, LastColumn column) {
     std::string text;
     text.reserve(kRowColumns + 16);
-    appendRowText(text, entry, encoding, maxColumns);
+    appendRowText(text, entry, encoding, maxColumns, column);
     return text;
 }

@@ -229,8 +229,3 @@ void ListView::drawMarks() {
     mouseShow();
 }
 
-void drawScrollBar() { listView.drawScrollBar(); }
-void placeThumb() { listView.placeThumb(); }
-void scrollRows(int n) { listView.scrollRows(n); }
-void moveCursorTo(int32_t targetRow) { listView.moveTo(targetRow); }
-void jumpToIndex(int32_t targetRow) { listView.jumpTo(targetRow); }

@@ -23,14 +23,14 @@ void mouseAfterChild() {
 
 namespace {
 
-uint8_t scrollBarHit(ScrollBar::Part part) {
-    if (part == ScrollBar::Part::Thumb) dragThumb();
+uint8_t scrollBarHit(ListView& view, ScrollBar::Part part) {
+    if (part == ScrollBar::Part::Thumb) dragThumb(view);
     return keyForPart(part);
 }
 
-uint8_t barOrKeyLineHit(int column, int row) {
-    const ScrollBar::Part part = listView.scrollBar().partAt(column, row);
-    if (part != ScrollBar::Part::None) return scrollBarHit(part);
+uint8_t barOrKeyLineHit(ListView& view, int column, int row) {
+    const ScrollBar::Part part = view.scrollBar().partAt(column, row);
+    if (part != ScrollBar::Part::None) return scrollBarHit(view, part);
     if (row == 1) return keyLineKeyAt(column);
     return 0;
 }
@@ -42,24 +42,24 @@ bool onListRow(int column, int row) {
 // A press on another row moves the highlight there at once; the button then
 // acts where it comes up, so a press dragged onto the scroll bar or the key
 // line is a click there.
-uint8_t listRowHit(int row) {
-    const int32_t listRow = listView.rowAtScreenRow(row);
-    if (listRow == listView.currentRow())
+uint8_t listRowHit(ListView& view, int row) {
+    const int32_t listRow = view.rowAtScreenRow(row);
+    if (listRow == view.currentRow())
         return hits.mouseButtons == 1 ? Key::LeftClickOnCursor : Key::Enter;
-    if (listRow <= listView.lastRow()) listView.highlightOnPage(listRow);
+    if (listRow <= view.lastRow()) view.highlightOnPage(listRow);
     while (hits.mouseButtons != 0)
         if (!awaitReport()) return 0;
-    return barOrKeyLineHit(pollColumn(), pollRow());
+    return barOrKeyLineHit(view, pollColumn(), pollRow());
 }
 
-uint8_t listScreenHit() {
+uint8_t listScreenHit(ListView& view) {
     const int column = pollColumn(), row = pollRow();
-    if (onListRow(column, row)) return listRowHit(row);
-    return barOrKeyLineHit(column, row);
+    if (onListRow(column, row)) return listRowHit(view, row);
+    return barOrKeyLineHit(view, column, row);
 }
 
-uint8_t hitTest(uint8_t screen) {
-    if (screen == MouseScreen::List) return listScreenHit();
+uint8_t hitTest(uint8_t screen, ListView* list) {
+    if (screen == MouseScreen::List) return list ? listScreenHit(*list) : 0;
     // The boxes stand on the PC screen, centred on a wider one.
     return screenBox(screen).keyAt(pollColumn() - screenOrigin(), pollRow());
 }
@@ -105,14 +105,15 @@ static bool resizeEndsWait(uint8_t screen) {
 
 void clicksTaken() { hits.pressesSeen = mouse.presses; }
 
-uint8_t pollMouse(uint8_t screen) {
+uint8_t pollMouse(uint8_t screen, ListView* list) {
     if (!mouse.mousePresent) return 0;
-    checkHold(hits.mouseHeld);
+    // The bar stands in the screen's last column, under a dialog too.
+    checkHold(hits.mouseHeld, list ? list->scrollBar().column() : screenCols());
     for (;;) {
         bool fresh;
         if (resizeEndsWait(screen) || !nextState(fresh)) return 0;
         uint8_t result = wheelKey(screen);
-        if (result == 0 && hits.mouseButtons != 0) result = hitTest(screen);
+        if (result == 0 && hits.mouseButtons != 0) result = hitTest(screen, list);
         clicksTaken();
         if (result != 0) return result;
         hits.mouseHeld = false;

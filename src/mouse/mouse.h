@@ -7,6 +7,8 @@
 #include "platform/keywait.h"
 #include "platform/mousedriver.h"
 
+class ListView;
+
 // The hit-test's own state.
 struct HitTestState {
     uint16_t mouseButtons;
@@ -15,6 +17,8 @@ struct HitTestState {
     uint32_t pressesSeen;     // presses the hit-test has looked at
 };
 
+// Kept between polls by the hit-test, like the driver it stands on; reached
+// only from this folder.
 extern HitTestState hits;
 
 // The driver and the hit-test as a new run of the program finds them.
@@ -22,7 +26,9 @@ void hitTestReset();
 // After a child program: no button is down, none held.
 void mouseAfterChild();
 
-uint8_t pollMouse(uint8_t screen);
+// `list` is the list view a click on the list screen lands on; the other
+// screens need none.
+uint8_t pollMouse(uint8_t screen, ListView* list = nullptr);
 
 // A browser screen waiting for a key: its clicks through pollMouse when the
 // mouse is set up; without, mouse reports are passed over.
@@ -35,6 +41,8 @@ public:
     bool layOutForResize() override;
 
 protected:
+    // The list view under the pointer on the list screen; none elsewhere.
+    virtual ListView* listShown() { return nullptr; }
     uint8_t screen;
 };
 
@@ -51,5 +59,6 @@ uint8_t nextKey(uint8_t screen);
 // Every press read so far has been acted on: the next poll does not take
 // one of them for a new click (a dialog that a click closed says so).
 void clicksTaken();
-void checkHold(bool& held);
-void dragThumb();
+// `barColumn`: where a held press repeats on the scroll bar.
+void checkHold(bool& held, int barColumn);
+void dragThumb(ListView& view);

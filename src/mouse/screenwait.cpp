@@ -18,7 +18,7 @@ bool ScreenWait::followsResizes() const { return dialogsFollowResizes(); }
 bool ScreenWait::layOutForResize() { return layOutDialogsForResize(); }
 
 uint8_t ScreenWait::pointerKey() {
-    if (mouse.mousePresent) return pollMouse(screen);
+    if (mouse.mousePresent) return pollMouse(screen, listShown());
     // No mouse set up: a report is not ours to act on.
     if (eventWaiting() && peekEvent().kind == EventKind::Mouse) applyMouseEvent();
     return 0;

@@ -35,7 +35,7 @@ void repeatOnBar(bool& held) {
 // A press already looked at is still down: on the scroll bar it may repeat,
 // anywhere else it is waited out, so that one press gives one action. A
 // press nobody has looked at yet is a new click, left to the poll.
-void checkHold(bool& held) {
+void checkHold(bool& held, int barColumn) {
     if (mouse.lastButtons == 0 || unseenPress()) {
         held = false;
         return;
@@ -43,7 +43,7 @@ void checkHold(bool& held) {
     for (;;) {
         const bool fresh = takeReport();
         if (hits.mouseButtons == 0) return;
-        if (pollColumn() == listView.scrollBar().column()) {
+        if (pollColumn() == barColumn) {
             repeatOnBar(held);
             return;
         }
@@ -51,14 +51,14 @@ void checkHold(bool& held) {
     }
 }
 
-void dragThumb() {
-    if (!listView.thumbDrags()) return;
+void dragThumb(ListView& view) {
+    if (!view.thumbDrags()) return;
     for (;;) {
         const bool fresh = takeReport();
         const int row = pollRow();
-        if (row != listView.scrollBar().thumbRow() && listView.scrollBar().onTrack(row)) listView.dragThumbTo(row);
-        if (hits.mouseButtons == 0 || pollColumn() != listView.scrollBar().column()) break;
+        if (row != view.scrollBar().thumbRow() && view.scrollBar().onTrack(row)) view.dragThumbTo(row);
+        if (hits.mouseButtons == 0 || pollColumn() != view.scrollBar().column()) break;
         if (!fresh && !awaitInput()) break;
     }
-    listView.scrollToThumb();
+    view.scrollToThumb();
 }

@@ -136,7 +136,7 @@ EntryRefs replacedEntries(const Catalogue& catalogue, const std::vector<Named>& 
 
 // The line editor in a box; false after Esc.
 bool askFiles() {
-    dialogs.pathBuf[0] = '\0';
+    dialogs.pathBuf.clear();
     Box dialog = deleteConfirmBox();
     openBox(dialog);
     gotoXY(3, 1);
@@ -152,12 +152,13 @@ bool askFiles() {
 }
 
 // The first member that was not there before, or that the run replaced.
-void highlightFirstAdded(const Catalogue& catalogue, const std::unordered_set<std::string>& before,
+void highlightFirstAdded(ListView& view, const std::unordered_set<std::string>& before,
                          const std::unordered_set<std::string>& replaced) {
+    const Catalogue& catalogue = view.shown();
     for (const ArchiveEntry& entry : catalogue) {
         const std::string path = memberPathText(catalogue, &entry);
         if (!before.count(path) || replaced.count(path)) {
-            listView.highlight(std::max(listView.rowOf(catalogue.indexOf(&entry)), int32_t{0}));
+            view.highlight(std::max(view.rowOf(catalogue.indexOf(&entry)), int32_t{0}));
             return;
         }
     }
@@ -191,5 +192,5 @@ void addFiles(OpenArchive& archive) {
     }
     runFrame(run, [&] { runArchiver(run, argv); });
     readArchiveAgain(archive);
-    if (!archive.gone) highlightFirstAdded(catalogue, before, replacedPaths);
+    if (!archive.gone) highlightFirstAdded(archive.view, before, replacedPaths);
 }

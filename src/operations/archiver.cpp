@@ -129,24 +129,26 @@ int runArchiverQuietly(const RunContext& run, const std::vector<std::string>& ar
     return runCaptured(location, argv, false, output);
 }
 
-void clearScreenForChild() {
+// As large as the largest screen: a resize while the child runs restores
+// the size the screen has then.
+ChildScreen::ChildScreen() : saved_(size_t{kMaxCols} * kMaxRows) {
     const int rows = screenRows();
     mouseHide();
     WholeWidth whole;
-    saveRect(1, 1, screenCols(), rows, dialogs.screenSave);
+    saveRect(1, 1, screenCols(), rows, saved_.data());
     setWindow(1, 1, screenCols(), rows);
     textAttr(0x07);
     clearWindow();
 }
 
-void restoreScreenAfterChild() {
+ChildScreen::~ChildScreen() {
     WholeWidth whole;
-    restoreRect(1, 1, screenCols(), screenRows(), dialogs.screenSave);
+    restoreRect(1, 1, screenCols(), screenRows(), saved_.data());
     mouseAfterChild();
 }
 
-void runFrame(RunContext& run, const std::function<void()>& runs) {
-    clearScreenForChild();
+// The runs in the archiver's directory, and the pause after them.
+static void runInFrame(const RunContext& run, const std::function<void()>& runs) {
     enterArchiverDir(run);
     // The terminal stays handed over from the first run to the key of the
     // pause, so what the archiver printed is still there to be read.
@@ -161,7 +163,13 @@ void runFrame(RunContext& run, const std::function<void()>& runs) {
     // The next child's output goes on below the prompt, not over it.
     terminal.showPlain("\r\n");
     terminal.resume();
-    restoreScreenAfterChild();
+}
+
+void runFrame(RunContext& run, const std::function<void()>& runs) {
+    {
+        ChildScreen child;
+        runInFrame(run, runs);
+    }
     enterHomeDir(run.paths);
     setListFilePath(run);
     deleteFile(run.archiver.listFilePath.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "operations/runpaths.h"
+#include "platform/console.h"
 #include "platform/textcodec.h"
 
 struct ArchiveEntry;
@@ -64,7 +65,16 @@ int runArchiverQuietly(const RunContext& run, const std::vector<std::string>& ar
 // for a key after "Press any key to continue.", restores the screen, makes the
 // work directory current and deletes the list file.
 void runFrame(RunContext& run, const std::function<void()>& runs);
-// The child's half of the screen: the whole screen saved into screenSave
-// (pointer hidden), then cleared in light grey on black; and its return.
-void clearScreenForChild();
-void restoreScreenAfterChild();
+// The child's half of the screen for as long as this lives: the whole screen
+// saved (pointer hidden), then cleared in light grey on black; at its end
+// the screen put back and the mouse taken back from the child.
+class ChildScreen {
+public:
+    ChildScreen();
+    ~ChildScreen();
+    ChildScreen(const ChildScreen&) = delete;
+    ChildScreen& operator=(const ChildScreen&) = delete;
+
+private:
+    std::vector<Cell> saved_;
+};

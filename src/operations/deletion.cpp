@@ -49,13 +49,13 @@ uint8_t waitEnterOrEsc() {
 void closeConfirmation() { closeBox(confirmation); }
 
 // The key line and the path line over an empty list.
-void drawEmptyListScreen() {
+void drawEmptyListScreen(ListView& view) {
     mouseHide();
     WholeWidth whole;
     setWindow(1, 1, screenCols(), screenRows());
     textAttr(colours.listAttr);
     clearWindow();
-    drawStatusBar();
+    view.drawStatusBar();
     mouseShow();
 }
 
@@ -66,11 +66,11 @@ void readArchiveAgain(OpenArchive& archive) {
     // The rows name members by their index: until the read none is left to
     // name, and a screen drawn meanwhile (a change of width under a
     // message) shows no rows.
-    listView.show(archive.catalogue);
+    archive.view.show(archive.catalogue);
     if (::access(archive.path.c_str(), F_OK) != 0) {
         // The archiver removes an archive whose last member went.
         archive.gone = true;
-        drawEmptyListScreen();
+        drawEmptyListScreen(archive.view);
         showError("The archive is empty now and was removed.");
         return;
     }
@@ -87,9 +87,9 @@ void readArchiveAgain(OpenArchive& archive) {
     if (!found) {
         // Nothing is left to browse.
         archive.gone = true;
-        drawEmptyListScreen();
+        drawEmptyListScreen(archive.view);
     } else {
-        listView.showFromFirst();
+        archive.view.showFromFirst();
     }
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
 }
@@ -107,18 +107,17 @@ void deleteFiles(OpenArchive& archive) {
     const Catalogue& catalogue = archive.catalogue;
     const std::string& path = archive.path;
     const size_t slash = path.rfind('/');
-    std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s",
-                  (slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
+    dialogs.pathBuf = slash == std::string::npos ? path : path.substr(slash + 1);
     const int32_t marked = countMarked(catalogue);
     // Without marks the highlighted member goes; a directory's row is none
     // (its members go only when marked, and the question counts them).
     const ArchiveEntry* current = currentEntry(archive);
     if (!current && marked == 0) {
-        if (listView.folderAt(listView.currentRow())) showError("Mark a directory to delete its members.");
+        if (archive.view.folderAt(archive.view.currentRow())) showError("Mark a directory to delete its members.");
         return;
     }
-    drawConfirmation(deleteMessage(marked, current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf,
-                                   listView.markedOutOfSight()));
+    drawConfirmation(deleteMessage(marked, current ? catalogueText(catalogue, current->name).c_str() : "", dialogs.pathBuf.c_str(),
+                                   archive.view.markedOutOfSight()));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
         return;

@@ -50,7 +50,7 @@ std::optional<std::string> completeDirectory(const RunPaths& paths, const std::s
 }
 
 // The dialog's edit loop; returns the key that ended it (Enter or Esc).
-uint8_t editTarget(const RunPaths& paths, const Box& dialog, std::string& target, char* extraArgs) {
+uint8_t editTarget(const RunPaths& paths, const Box& dialog, std::string& target, std::string& extraArgs) {
     const LineField field{kDirFieldWidth, kPathCapacity, MouseScreen::ExtractDialog, "\r\x1b\t",
                           [&paths](const std::string& text) { return completeDirectory(paths, text); }};
     for (;;) {
@@ -98,12 +98,11 @@ void runPerMember(const OpenArchive& archive, const EntryRefs& members, const st
 
 }  // namespace
 
-void askArguments(char* text) {
+void askArguments(std::string& text) {
     // Esc leaves the command text as it was: emptied, the run would go out
     // with the archive where the command belongs.
-    char before[kExtraArgsSize];
-    std::snprintf(before, sizeof before, "%s", text);
-    std::snprintf(text, kExtraArgsSize, "e");
+    const std::string before = text;
+    text = "e";
     Box box = argumentsBox();
     openBox(box);
     gotoXY(5, 1);
@@ -113,7 +112,7 @@ void askArguments(char* text) {
     const uint8_t key = editLine(text, kArgsFieldWidth, MouseScreen::None, "\r\x1b");
     closeBox(box);
     hideCursor();
-    if (key == Key::Esc) std::snprintf(text, kExtraArgsSize, "%s", before);
+    if (key == Key::Esc) text = before;
 }
 
 bool perMemberMode(const RunContext& run) {
@@ -156,8 +155,8 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     if (scope != 'M' && scope != 'H' && scope != 'A') return;
     // ".." and an empty list (a filter that matches nothing) hold no member
     // to extract: said before the directory is asked for.
-    if (scope == 'H' && listView.current() < 0) {
-        const FolderRow* row = listView.folderAt(listView.currentRow());
+    if (scope == 'H' && archive.view.current() < 0) {
+        const FolderRow* row = archive.view.folderAt(archive.view.currentRow());
         if (!row || row->members.empty()) {
             showError("Highlight a member or a directory to extract it.");
             return;
@@ -165,7 +164,7 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     }
     const Catalogue& catalogue = archive.catalogue;
     RunContext& run = archive.run;
-    char extraArgs[kExtraArgsSize] = "e";
+    std::string extraArgs = "e";
     chooseArchiver(run, catalogue.nameEncoding());
     std::string typed = extractPreset(archive.nested ? archive.outermostPath : archive.path);
     Box dialog = extractDialogBox();
@@ -176,7 +175,7 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     const uint8_t key = editTarget(run.paths, dialog, typed, extraArgs);
     closeBox(dialog);
     appendSlash(typed);
-    std::snprintf(dialogs.pathBuf, sizeof dialogs.pathBuf, "%s", typed.c_str());
+    dialogs.pathBuf = typed;
     if (key == Key::Esc) return;
 
     chooseArchiver(run, catalogue.nameEncoding());
@@ -185,7 +184,7 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     if (words.empty()) words = {"e"};  // never a run without its command
     const std::string target = extractTarget(run.paths, typed);
     std::string fileArg;
-    const FolderRow* folder = scope == 'H' ? listView.folderAt(listView.currentRow()) : nullptr;
+    const FolderRow* folder = scope == 'H' ? archive.view.folderAt(archive.view.currentRow()) : nullptr;
     if (folder) {
         // A directory's row stands for every member under it.
         EntryRefs members;

@@ -6,10 +6,8 @@
 struct RunContext;
 struct RunPaths;
 
-constexpr int kExtraArgsSize = 32;  // the arguments field holds 28 characters
-
-// Edits the archiver's command text in the arguments box; Esc empties it.
-void askArguments(char* text);
+// Edits the archiver's command text in the arguments box; Esc leaves it as it was.
+void askArguments(std::string& text);
 // Argument 7 names an archiver whose name holds "LHARC": one run per member.
 bool perMemberMode(const RunContext& run);
 // The directory preset in the dialog: the archive's directory.

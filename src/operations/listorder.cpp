@@ -33,9 +33,9 @@ std::string sortItem(size_t key, const Arrangement& present) {
 
 // The rows in a new arrangement, the screen drawn anew: a shorter list
 // leaves no rows of the old one below it.
-void showArranged(const Arrangement& arrangement) {
-    listView.arrange(arrangement);
-    drawScreen();
+void showArranged(ListView& view, const Arrangement& arrangement) {
+    view.arrange(arrangement);
+    view.drawScreen();
 }
 
 // The filter typed last, offered again.
@@ -43,8 +43,8 @@ PatternField filterPattern;
 
 }  // namespace
 
-void sortMenu() {
-    const Arrangement& present = listView.arrangement();
+void sortMenu(ListView& view) {
+    const Arrangement& present = view.arrangement();
     std::string texts[std::size(kSortItems)];
     const char* items[std::size(kSortItems)];
     for (size_t key = 0; key < std::size(kSortItems); ++key) {
@@ -61,70 +61,70 @@ void sortMenu() {
     const auto key = static_cast<SortKey>(at);
     next.reversed = key == present.sortKey ? !present.reversed : false;
     next.sortKey = key;
-    showArranged(next);
+    showArranged(view, next);
 }
 
-void filterList() {
+void filterList(ListView& view) {
     const std::optional<std::string> pattern = askPattern("Show only:", filterPattern);
-    if (!pattern || *pattern == listView.arrangement().filter) return;
-    Arrangement next = listView.arrangement();
+    if (!pattern || *pattern == view.arrangement().filter) return;
+    Arrangement next = view.arrangement();
     next.filter = *pattern;
-    showArranged(next);
+    showArranged(view, next);
 }
 
-void toggleFolders() {
-    Arrangement next = listView.arrangement();
+void toggleFolders(ListView& view) {
+    Arrangement next = view.arrangement();
     next.folders = !next.folders;
-    int32_t member = listView.current();
-    if (const FolderRow* folder = listView.folderAt(listView.currentRow()); folder && !folder->members.empty())
+    int32_t member = view.current();
+    if (const FolderRow* folder = view.folderAt(view.currentRow()); folder && !folder->members.empty())
         member = folder->members.front();
     // A directory's own entry is no file of its level: it stands as its
     // directory's row on the level above.
     std::string ownFolder;
     if (next.folders && member >= 0) {
-        const ArchiveEntry& entry = listView.shown()[member];
+        const ArchiveEntry& entry = view.shown()[member];
         next.folder = entry.dirPath;
         if (!entry.name[0] && entry.dirPath[0]) {
             ownFolder = entry.dirPath;
-            next.folder = parentFolder(ownFolder, listView.shown().nameEncoding());
+            next.folder = parentFolder(ownFolder, view.shown().nameEncoding());
         }
     } else if (next.folders) {
         next.folder.clear();
     }
-    listView.arrange(next);
-    if (!ownFolder.empty() && listView.rowOfFolder(ownFolder) >= 0)
-        listView.select(listView.rowOfFolder(ownFolder));
-    else if (member >= 0 && listView.rowOf(member) >= 0)
-        listView.select(listView.rowOf(member));
-    drawScreen();
+    view.arrange(next);
+    if (!ownFolder.empty() && view.rowOfFolder(ownFolder) >= 0)
+        view.select(view.rowOfFolder(ownFolder));
+    else if (member >= 0 && view.rowOf(member) >= 0)
+        view.select(view.rowOf(member));
+    view.drawScreen();
 }
 
 namespace {
 
 // By value: a directory's row that names the level goes with the old rows.
-void showLevel(std::string folder, const std::string& highlighted) {
-    Arrangement next = listView.arrangement();
+void showLevel(ListView& view, std::string folder, const std::string& highlighted) {
+    Arrangement next = view.arrangement();
     next.folder = std::move(folder);
-    listView.arrange(next);
-    listView.select(std::max(listView.rowOfFolder(highlighted), int32_t{0}));
-    drawScreen();
+    view.arrange(next);
+    view.select(std::max(view.rowOfFolder(highlighted), int32_t{0}));
+    view.drawScreen();
 }
 
 }  // namespace
 
-bool enterFolderRow() {
-    const FolderRow* folder = listView.folderAt(listView.currentRow());
+bool enterFolderRow(ListView& view) {
+    const FolderRow* folder = view.folderAt(view.currentRow());
     if (!folder) return false;
     if (folder->parent)
-        folderUp();
+        folderUp(view);
     else
-        showLevel(folder->path, std::string());
+        showLevel(view, folder->path, std::string());
     return true;
 }
 
-void folderUp() {
-    const Arrangement& present = listView.arrangement();
+void folderUp(ListView& view) {
+    const Arrangement& present = view.arrangement();
     if (!present.folders || present.folder.empty()) return;
     const std::string left = present.folder;
-    showLevel(parentFolder(left, listView.shown().nameEncoding()), left);
+    showLevel(view, parentFolder(left, view.shown().nameEncoding()), left);
 }

@@ -20,36 +20,36 @@
 
 namespace {
 
-void setCurrentMark(uint8_t mark, bool advance) {
-    listView.markRow(listView.currentRow(), mark == kMarkedChar);
-    if (advance && listView.currentRow() < listView.lastRow())
-        listView.moveTo(listView.currentRow() + 1);  // redraws the old row, new mark and all
+void setCurrentMark(ListView& view, uint8_t mark, bool advance) {
+    view.markRow(view.currentRow(), mark == kMarkedChar);
+    if (advance && view.currentRow() < view.lastRow())
+        view.moveTo(view.currentRow() + 1);  // redraws the old row, new mark and all
     else
-        redrawMarks();
+        redrawMarks(view);
 }
 
 // Marking all marks what is shown (a filter's matches, a level of the
 // directory view); unmarking all clears every mark, so that no member out
 // of sight stays marked for an operation on the marked.
-void setAllMarks(Catalogue& catalogue, uint8_t mark) {
-    if (mark == kMarkedChar && !listView.arrangement().isArchiveOrder()) {
-        for (int32_t row = 0; row <= listView.lastRow(); ++row) listView.markRow(row, true);
+void setAllMarks(ListView& view, uint8_t mark) {
+    if (mark == kMarkedChar && !view.arrangement().isArchiveOrder()) {
+        for (int32_t row = 0; row <= view.lastRow(); ++row) view.markRow(row, true);
     } else {
-        for (ArchiveEntry& entry : catalogue) entry.markChar = mark;
+        for (ArchiveEntry& entry : view.shown()) entry.markChar = mark;
     }
-    redrawMarks();
+    redrawMarks(view);
 }
 
 // The pattern typed last, offered again: marking by pattern is often done
 // twice, with a second pattern or after unmarking.
 PatternField markPattern;
 
-void markAndAdvance(Catalogue&) { markCurrent(true); }
-void unmarkAndAdvance(Catalogue&) { unmarkCurrent(true); }
+void markAndAdvance(ListView& view) { markCurrent(view, true); }
+void unmarkAndAdvance(ListView& view) { unmarkCurrent(view, true); }
 
 struct MarkAction {
     uint8_t code;
-    void (*act)(Catalogue&);
+    void (*act)(ListView&);
 };
 
 // Every way of choosing a Mark menu action: the item letters and the keys
@@ -63,14 +63,12 @@ constexpr MarkAction kMarkActions[] = {
 
 }  // namespace
 
-void markCurrent(bool advance) { setCurrentMark(kMarkedChar, advance); }
-void unmarkCurrent(bool advance) { setCurrentMark(kUnmarkedChar, advance); }
-void markAll(Catalogue& catalogue) { setAllMarks(catalogue, kMarkedChar); }
-void unmarkAll(Catalogue& catalogue) { setAllMarks(catalogue, kUnmarkedChar); }
+void markCurrent(ListView& view, bool advance) { setCurrentMark(view, kMarkedChar, advance); }
+void unmarkCurrent(ListView& view, bool advance) { setCurrentMark(view, kUnmarkedChar, advance); }
+void markAll(ListView& view) { setAllMarks(view, kMarkedChar); }
+void unmarkAll(ListView& view) { setAllMarks(view, kUnmarkedChar); }
 
-void redrawMarks() {
-    listView.drawMarks();
-}
+void redrawMarks(ListView& view) { view.drawMarks(); }
 
 int32_t markMembersMatching(Catalogue& catalogue, std::string_view pattern) {
     std::vector<int32_t> all(static_cast<size_t>(catalogue.count()));
@@ -104,14 +102,14 @@ std::optional<std::string> askPattern(const char* prompt, PatternField& field) {
     return normalizePattern(field.text);
 }
 
-void markMatching(Catalogue& catalogue) {
+void markMatching(ListView& view) {
     const std::string pattern = askPattern("Mark files matching:", markPattern).value_or(std::string());
     if (pattern.empty()) return;
     // Like Mark all, among what is shown: a filter's matches, a level of
     // the directory view with the members under its directories.
-    const bool everyMember = listView.arrangement().filter.empty() && !listView.arrangement().folders;
-    const int32_t count = markMembersMatching(catalogue, listView.membersShown(), pattern);
-    redrawMarks();
+    const bool everyMember = view.arrangement().filter.empty() && !view.arrangement().folders;
+    const int32_t count = markMembersMatching(view.shown(), view.membersShown(), pattern);
+    redrawMarks(view);
     const std::string shown = fitToColumns(pattern, 40, "...");
     std::string text;
     if (count == 0) text = (everyMember ? "No member matches " : "No member shown matches ") + shown + ".";
@@ -119,7 +117,7 @@ void markMatching(Catalogue& catalogue) {
     showError(text.c_str());
 }
 
-void markMenu(Catalogue& catalogue) {
+void markMenu(ListView& view) {
     const char hotKeys[] = {'M', 'U', 'A', 'L',
                             static_cast<char>(Key::Right), static_cast<char>(Key::Left),
                             static_cast<char>(Key::CtrlRight), static_cast<char>(Key::CtrlLeft),
@@ -129,7 +127,7 @@ void markMenu(Catalogue& catalogue) {
                                     MouseScreen::MarkMenu, &menuItems[0]);
     for (const MarkAction& action : kMarkActions)
         if (action.code == chosen) {
-            action.act(catalogue);
+            action.act(view);
             return;
         }
 }

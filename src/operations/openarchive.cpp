@@ -4,7 +4,7 @@
 #include "listscreen/listview.h"
 
 ArchiveEntry* currentEntry(OpenArchive& archive) {
-    const int32_t index = listView.current();
+    const int32_t index = archive.view.current();
     if (index < 0 || index > archive.catalogue.lastIndex()) return nullptr;
     return &archive.catalogue[index];
 }

@@ -6,16 +6,20 @@
 #include <string>
 
 #include "catalogue/entries.h"
+#include "listscreen/listview.h"
 #include "operations/archiver.h"
 
 struct OpenArchive {
-    explicit OpenArchive(RunContext& runContext) : run(runContext) {}
+    explicit OpenArchive(RunContext& runContext) : run(runContext) { view.show(catalogue); }
     OpenArchive(const OpenArchive&) = delete;
     OpenArchive& operator=(const OpenArchive&) = delete;
 
     // The run it is open in (the session's): its paths and the archiver chosen.
     RunContext& run;
     Catalogue catalogue;
+    // The list screen of this archive: it shows `catalogue`, and keeps its
+    // highlight, page and order while an archive opened inside is on top.
+    ListView view;
     std::string path;       // absolute: what the archiver and the reader get
     std::string shownPath;  // as the user knows it: argument 1 as typed, "OUTER.LZH > INNER.LZH" inside
     // A member's copy: nothing is written to it (Delete and Add say so),

@@ -43,7 +43,7 @@ void sendList(const OpenArchive& archive) {
     send(archive.shownPath + kPageHeadEnd);
     int linesOnPage = 0;
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
-        const std::vector<std::string> lines = printedRow(catalogue[i], catalogue.nameEncoding(), kPrintRowBytes);
+        const std::vector<std::string> lines = printedRow(catalogue[i], catalogue.nameEncoding(), kPrintRowBytes, archive.view.lastColumn());
         const int count = static_cast<int>(lines.size());
         if (linesOnPage > 0 && linesOnPage + count > kRowsPerPage) {
             sendPageBreak(catalogue, catalogue[i - 1]);

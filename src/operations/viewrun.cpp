@@ -228,10 +228,12 @@ bool extractAndUse(OpenArchive& archive, ViewRunMode mode, const std::string* ke
         kept = renameFile(member.c_str(), keepArchiveAs->c_str());
         if (!kept) reason = std::strerror(errno);
     } else if (findFile(fileName.c_str())) {
-        clearScreenForChild();
-        reason = mode == ViewRunMode::View ? viewMember(run.paths, fileName.c_str()) : runMember(run.paths, fileName.c_str());
-        deleteFile(member.c_str());
-        restoreScreenAfterChild();
+        {
+            ChildScreen child;
+            reason = mode == ViewRunMode::View ? viewMember(run.paths, fileName.c_str())
+                                               : runMember(run.paths, fileName.c_str());
+            deleteFile(member.c_str());
+        }
         mouseShow();
     } else {
         reason = reasonOf(output, status, run.archiver.archiverProgram.c_str());

@@ -71,6 +71,8 @@ struct ConsoleState {
     bool scrollOverflow;  // more scrolls than recorded: repaint instead
 };
 
+// The one screen of the program, as the PC's video memory was: everything
+// draws into it through the functions above, and the presenter sends it.
 extern ConsoleState console;
 
 // Sets up an empty screen of `rows` rows (clamped to 1..255) in `mode`,

@@ -67,6 +67,7 @@ struct HostOps {
     void (*sleepMs)(int ms);
 };
 
+// The host seam: the real system calls or the tests' doubles.
 extern HostOps host;
 // The real services; tests call this to undo their doubles.
 void useRealHost();

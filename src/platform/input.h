@@ -35,6 +35,7 @@ struct InputState {
     int terminalRows, terminalColumns;
 };
 
+// The one input queue the terminal fills, read by every wait for a key.
 extern InputState input;
 
 void inputReset();
@@ -64,6 +65,7 @@ struct PointerDriver {
     int x, y;         // (column - 1) * 8, (row - 1) * 8
     int wheel;        // notches not yet taken: negative up, positive down
 };
+// The one driver state the terminal's reports update, for every reader.
 extern PointerDriver pointer;
 // Applies the next queued mouse event to `pointer` when it comes before the
 // next key in the queue. False when there is none to apply.

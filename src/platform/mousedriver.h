@@ -24,6 +24,8 @@ struct MouseState {
     int wheelNotches;                    // wheel notches taken by reads, not yet acted on: below 0 up
 };
 
+// The one mouse driver the program has, as a PC has one: every screen's
+// wait reads it, and the tests' pointer scripts drive it.
 extern MouseState mouse;
 
 void mouseReset();

@@ -34,6 +34,7 @@ struct TerminalOps {
     void (*stopForShell)();
 };
 
+// The terminal seam: the real one or the tests' headless double.
 extern TerminalOps terminal;
 
 // The real terminal on ncursesw. Returns false, with the reason in `why`
@@ -65,4 +66,5 @@ struct PointerOverlay {
     int column, row;  // 1-based
     uint16_t screenMask, pointerMask;
 };
+// The pointer the presenter draws over the one console.
 extern PointerOverlay pointerOverlay;

@@ -36,53 +36,53 @@ int highlightedRow() {
 TEST(BrowsePageKeys, PgDnMovesThePageAndTheHighlightBySevenOnThirtyEntries) {
     showNumberedList(30);
     run({Key::PgDn});
-    EXPECT_EQ(listView.top(), 7);
-    EXPECT_EQ(listView.currentRow(), 7);
+    EXPECT_EQ(shownView().top(), 7);
+    EXPECT_EQ(shownView().currentRow(), 7);
     EXPECT_EQ(rowText(2, 3, 14), "FILE0007.DAT");
     EXPECT_EQ(highlightedRow(), 2);
-    EXPECT_EQ(listView.scrollBar().thumbRow(), 23);
+    EXPECT_EQ(shownView().scrollBar().thumbRow(), 23);
 }
 
 TEST(BrowsePageKeys, PgDnWithTheLastEntryShownAndPgUpAtTheTopDoNothing) {
     showNumberedList(20);
     run({Key::Down, Key::Down, Key::PgDn, Key::PgUp});
-    EXPECT_EQ(listView.top(), 0);
-    EXPECT_EQ(listView.currentRow(), 2);
+    EXPECT_EQ(shownView().top(), 0);
+    EXPECT_EQ(shownView().currentRow(), 2);
 }
 
 TEST(BrowsePageKeys, PgUpKeepsTheHighlightsScreenRow) {
     showNumberedList(100);
     run({Key::PgDn, Key::PgDn, Key::Down, Key::Down, Key::PgUp});
-    EXPECT_EQ(listView.top(), 22);
-    EXPECT_EQ(listView.currentRow(), 24);
+    EXPECT_EQ(shownView().top(), 22);
+    EXPECT_EQ(shownView().currentRow(), 24);
     EXPECT_EQ(highlightedRow(), 4);
 }
 
 TEST(BrowsePageKeys, EndOnAShortListHighlightsTheLastEntryWithTheTopAtZero) {
     showNumberedList(5);
     run({Key::End});
-    EXPECT_EQ(listView.top(), 0);
-    EXPECT_EQ(listView.currentRow(), 4);
+    EXPECT_EQ(shownView().top(), 0);
+    EXPECT_EQ(shownView().currentRow(), 4);
     EXPECT_EQ(highlightedRow(), 6);
 }
 
 TEST(BrowsePageKeys, EndAndHomeOnALongList) {
     showNumberedList(100);
     run({Key::End});
-    EXPECT_EQ(listView.top(), 77);
-    EXPECT_EQ(listView.currentRow(), 99);
+    EXPECT_EQ(shownView().top(), 77);
+    EXPECT_EQ(shownView().currentRow(), 99);
     EXPECT_EQ(rowText(24, 3, 14), "FILE0099.DAT");
     scriptKey(Key::Home);
     run({});
-    EXPECT_EQ(listView.top(), 0);
-    EXPECT_EQ(listView.currentRow(), 0);
-    EXPECT_EQ(listView.scrollBar().thumbRow(), 3);
+    EXPECT_EQ(shownView().top(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
+    EXPECT_EQ(shownView().scrollBar().thumbRow(), 3);
 }
 
 TEST(BrowseMoves, UpOnTheFirstAndDownOnTheLastDoNothing) {
     showNumberedList(2);
     run({Key::Up, Key::Down, Key::Down, Key::Down});
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
 }
 
 TEST(BrowseMoves, DownOnTheBottomRowScrollsOneRowInsteadOfRepainting) {
@@ -92,8 +92,8 @@ TEST(BrowseMoves, DownOnTheBottomRowScrollsOneRowInsteadOfRepainting) {
     headless.scrolls.clear();
     headless.changedRows.clear();
     run({Key::Down});
-    EXPECT_EQ(listView.top(), 1);
-    EXPECT_EQ(listView.currentRow(), 23);
+    EXPECT_EQ(shownView().top(), 1);
+    EXPECT_EQ(shownView().currentRow(), 23);
     EXPECT_EQ(rowText(2, 3, 14), "FILE0001.DAT");
     EXPECT_EQ(rowText(24, 3, 14), "FILE0023.DAT");
     EXPECT_EQ(highlightedRow(), 24);
@@ -109,8 +109,8 @@ TEST(BrowseMoves, DownOnTheBottomRowScrollsOneRowInsteadOfRepainting) {
 TEST(BrowseMoves, UpOnTheTopRowScrollsBack) {
     showNumberedList(30);
     run({Key::PgDn, Key::Up});
-    EXPECT_EQ(listView.top(), 6);
-    EXPECT_EQ(listView.currentRow(), 6);
+    EXPECT_EQ(shownView().top(), 6);
+    EXPECT_EQ(shownView().currentRow(), 6);
     EXPECT_EQ(rowText(2, 3, 14), "FILE0006.DAT");
     EXPECT_EQ(highlightedRow(), 2);
 }
@@ -118,15 +118,15 @@ TEST(BrowseMoves, UpOnTheTopRowScrollsBack) {
 TEST(BrowseColumn, F9FlipsAltCAndAltHOnlySwitchToTheirOwnMode) {
     showNumberedList(3);
     run({Key::AltH});
-    EXPECT_FALSE(listView.showsCrc());
+    EXPECT_FALSE(shownView().showsCrc());
     EXPECT_EQ(headless.changedRows.back(), 0) << "Alt-H in the directory mode must not redraw";
     run({Key::AltC});
-    EXPECT_TRUE(listView.showsCrc());
+    EXPECT_TRUE(shownView().showsCrc());
     EXPECT_EQ(rowText(2, 51, 54), "BEEF");
     run({Key::AltC});
     EXPECT_EQ(headless.changedRows.back(), 0) << "Alt-C in the CRC mode must not redraw";
     run({Key::F9});
-    EXPECT_FALSE(listView.showsCrc());
+    EXPECT_FALSE(shownView().showsCrc());
     EXPECT_EQ(rowText(1, 61, 66), "F9 CRC");
 }
 
@@ -135,7 +135,7 @@ TEST(BrowseKeys, KeyCodeZeroDoesNothing) {
     run({});
     run({0});
     EXPECT_EQ(headless.changedRows.back(), 0);
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
 }
 
 TEST(BrowseKeys, MinusSearchesFirstThenUnmarksWhereTheSearchEndedAndAdvances) {
@@ -144,13 +144,13 @@ TEST(BrowseKeys, MinusSearchesFirstThenUnmarksWhereTheSearchEndedAndAdvances) {
     EXPECT_FALSE(isMarked(entryAt(2)));
     EXPECT_TRUE(isMarked(entryAt(0)));
     EXPECT_TRUE(isMarked(entryAt(3)));
-    EXPECT_EQ(listView.currentRow(), 3);
+    EXPECT_EQ(shownView().currentRow(), 3);
 }
 
 TEST(BrowseKeys, LetterSearchesAndHasNoFurtherEffect) {
     showList({{"A.TXT"}, {"B.TXT"}, {"README.TXT"}});
     run({'r', Key::Enter});
-    EXPECT_EQ(listView.currentRow(), 2);
+    EXPECT_EQ(shownView().currentRow(), 2);
     EXPECT_FALSE(isMarked(entryAt(2)));
 }
 
@@ -159,22 +159,22 @@ TEST(BrowseKeys, SpaceTogglesAndAdvancesTheMouseCodeTogglesInPlace) {
     run({Key::Space, Key::LeftClickOnCursor, Key::LeftClickOnCursor});
     EXPECT_TRUE(isMarked(entryAt(0)));
     EXPECT_FALSE(isMarked(entryAt(1)));
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
     run({Key::Up, Key::Space});
     EXPECT_FALSE(isMarked(entryAt(0)));
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
 }
 
 TEST(BrowseResize, LaysTheScreenOutForTheNewHeightKeepingTheHighlight) {
     showNumberedList(100);
     run({Key::PgDn, Key::PgDn});
-    ASSERT_EQ(listView.currentRow(), 44);
+    ASSERT_EQ(shownView().currentRow(), 44);
     scriptResize(20);
     run({});
     EXPECT_EQ(screenRows(), 20);
-    EXPECT_EQ(listView.pageRows(), 17);
-    EXPECT_LE(listView.top(), 44);
-    EXPECT_GE(listView.top() + listView.pageRows(), 44);
+    EXPECT_EQ(shownView().pageRows(), 17);
+    EXPECT_LE(shownView().top(), 44);
+    EXPECT_GE(shownView().top() + shownView().pageRows(), 44);
     EXPECT_EQ(screenText(20, 20), "C:\\ARC\\X.LZH");
     EXPECT_EQ(rowText(19, 80, 80), "▼");
     EXPECT_EQ(cellAt(3, highlightedRow()).attr, colours.cursorAttr);
@@ -219,7 +219,7 @@ TEST(BrowseHelp, F1ListsTheKeysUntilAKey) {
                             "wheel"})
         EXPECT_NE(shown.find(key), std::string::npos) << key;
     EXPECT_EQ(screenText(1, 25), before);
-    EXPECT_EQ(listView.currentRow(), 0);  // the 'x' closed the box, it searched nothing
+    EXPECT_EQ(shownView().currentRow(), 0);  // the 'x' closed the box, it searched nothing
 }
 
 }  // namespace
@@ -259,7 +259,7 @@ TEST(BrowseTooSmall, TheListComesBackWhenTheTerminalFitsAgain) {
     scriptKey(Key::Down);  // taken by nothing
     scriptResize(25, 80);
     run({Key::Down});
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
     EXPECT_EQ(screenRows(), 25);
     EXPECT_EQ(rowText(3, 3, 14), "FILE0001.DAT");
 }
@@ -284,7 +284,7 @@ TEST(BrowseStop, CtrlZStopsForTheShellAndRepaintsTheListOnReturn) {
     EXPECT_EQ(headless.changedRows.back(), 25);
     EXPECT_EQ(screenText(1, 25), before);
     run({Key::Down});  // the list goes on from where it was
-    EXPECT_EQ(listView.currentRow(), 3);
+    EXPECT_EQ(shownView().currentRow(), 3);
     EXPECT_TRUE(isMarked(entryAt(1)));
 }
 
@@ -395,11 +395,11 @@ TEST_F(BrowseResizeUnderBoxes, TheListUnderTheBoxTakesTheNewHeight) {
             EXPECT_EQ(rowOf(underBox, c.row), rowOf(screens[opened], c.row)) << c.what << "\n" << underBox;
             // Closed: the list of the new height, the highlight kept.
             EXPECT_EQ(screenRows(), rows) << c.what;
-            EXPECT_EQ(listView.pageRows(), rows - 3) << c.what;
+            EXPECT_EQ(shownView().pageRows(), rows - 3) << c.what;
             EXPECT_EQ(screenText(rows, rows), "C:\\ARC\\X.LZH") << c.what;
             EXPECT_EQ(rowText(rows - 1, 80, 80), "▼") << c.what;
             char highlighted[16];
-            std::snprintf(highlighted, sizeof highlighted, "FILE%04d.DAT", static_cast<int>(listView.currentRow()));
+            std::snprintf(highlighted, sizeof highlighted, "FILE%04d.DAT", static_cast<int>(shownView().currentRow()));
             EXPECT_EQ(rowText(highlightedRow(), 3, 14), highlighted) << c.what << " " << rows;
             EXPECT_EQ(screenText(1, rows).find("Enter directory"), std::string::npos) << c.what;
             EXPECT_TRUE(headless.script.empty()) << c.what;
@@ -481,7 +481,7 @@ TEST_F(BrowseResizeUnderBoxes, TooSmallShowsTheNoticeAndTheBoxComesBack) {
             EXPECT_EQ(rowOf(screens[back], 30), "C:\\ARC\\X.LZH") << c.what;
             EXPECT_EQ(screenRows(), 30);
             if (c.opening[0] != 'f') {
-                EXPECT_EQ(listView.currentRow(), 0) << c.what;  // the Enter and the x did nothing
+                EXPECT_EQ(shownView().currentRow(), 0) << c.what;  // the Enter and the x did nothing
             }
             EXPECT_TRUE(headless.script.empty()) << c.what;
         }

@@ -72,6 +72,27 @@ TEST(ListArchive, RowsComeInArchiveOrderOnceEachWhateverNeedsTheChoice) {
     EXPECT_NE(rows[4].find(" ソ "), std::string::npos) << rows[4];
 }
 
+// --crc ends every row with its CRC instead of the directory, whether the
+// row's bytes are printable ASCII or read in the names' encoding.
+TEST(ListArchive, CrcRowsEndWithTheCrcInsteadOfTheDirectory) {
+    const TempArchive archive("crc.lzh");
+    const std::string& path = archive.path;
+    ASSERT_TRUE(writeBytes(path, lzhArchive({{.name = "A.TXT", .dir = "DOCS", .data = "x", .crc = 0xA33A},
+                                             {.name = "\x95\x5C.TXT", .dir = "\x93\xFA\x96\x7B", .data = "x", .crc = 0x0BEF}})));
+    const std::vector<std::string> plain = listedRows(path, ListForm::Rows, TextEncoding::ShiftJis);
+    const std::vector<std::string> crc = listedRows(path, ListForm::RowsWithCrc, TextEncoding::ShiftJis);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(crc.size(), 2u);
+    const char* const crcs[] = {"A33A", "0BEF"};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(crc[i].substr(crc[i].size() - 7), std::string("   ") + crcs[i]) << crc[i];
+        EXPECT_EQ(crc[i].substr(0, crc[i].size() - 7), plain[i].substr(0, crc[i].size() - 7)) << plain[i];
+        EXPECT_EQ(plain[i].find(crcs[i]), std::string::npos) << plain[i];
+    }
+    EXPECT_NE(plain[0].find("DOCS"), std::string::npos) << plain[0];
+    EXPECT_EQ(crc[0].find("DOCS"), std::string::npos) << crc[0];
+}
+
 TEST(ListArchive, TheFixedEncodingListsFromTheFirstRow) {
     const TempArchive archive("fixed.lzh");
     const std::string& path = archive.path;

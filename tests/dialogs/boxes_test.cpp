@@ -300,9 +300,9 @@ TEST(MessageBoxMouse, TheClickThatClosesItDoesNotActOnTheListAfterwards) {
     scriptClick(10, 15);  // on the row of entry 13
     scriptKey('k');
     showError("Unable to read entire file.");
-    EXPECT_EQ(pollMouse(MouseScreen::List), 0);
+    EXPECT_EQ(pollMouse(MouseScreen::List, &shownView()), 0);
     EXPECT_EQ(readKey(), 'k');
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
     EXPECT_TRUE(sameCells(before, copyCells()));
 }
 

@@ -212,9 +212,9 @@ TEST(PickMenuMouse, TheChoosingClickDoesNotActOnTheListAfterwards) {
     scriptClick(60, 4);
     scriptKey('k');
     EXPECT_EQ(extractScopeMenu(), 'H');
-    EXPECT_EQ(pollMouse(MouseScreen::List), 0);
+    EXPECT_EQ(pollMouse(MouseScreen::List, &shownView()), 0);
     EXPECT_EQ(readKey(), 'k');
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
     EXPECT_TRUE(sameCells(before, copyCells()));
 }
 

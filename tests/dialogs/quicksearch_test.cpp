@@ -35,13 +35,13 @@ void showNames(const std::vector<std::string>& names, int rows = 25) {
 // The highlighted entry as the screen shows it: the row in cursorAttr.
 int32_t highlightedIndexOn(const ConsoleState& screen) {
     for (int row = 2; row < screen.screenRows; ++row)
-        if (screen.cells[row - 1][2].attr == colours.cursorAttr) return listView.top() + row - 2;
+        if (screen.cells[row - 1][2].attr == colours.cursorAttr) return shownView().top() + row - 2;
     return -1;
 }
 
 void expectScreenConsistent() {
     const CellCopy after = copyCells();
-    drawScreen();
+    shownView().drawScreen();
     EXPECT_TRUE(sameCells(after, copyCells())) << "the search left the list screen other than drawScreen draws it";
 }
 
@@ -58,14 +58,14 @@ TEST(InSearchStartSet, HoldsTheCharactersThatCanBeginAName) {
 TEST(QuickSearch, TheExampleOfTwoNamesBeginningWithR) {
     showNames(kNames);
     scriptKeys({'e', Key::Tab, Key::Tab, Key::Esc});
-    quickSearch('r');
+    quickSearch(shownView(), 'r');
     ASSERT_EQ(shotCount(), 4);  // one wait for each key after the first
     const int32_t expected[] = {5, 5, 9, 9};
     for (int s = 0; s < 4; ++s) {
         EXPECT_EQ(highlightedIndexOn(shot(s)), expected[s]) << "after key " << s;
         EXPECT_EQ(shot(s).cursorShape, CursorShape::Normal);
     }
-    EXPECT_EQ(listView.currentRow(), 9);
+    EXPECT_EQ(shownView().currentRow(), 9);
     EXPECT_EQ(headless.readsPastEnd, 0);
     EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
     EXPECT_EQ(console.winTop, 1);
@@ -76,7 +76,7 @@ TEST(QuickSearch, TheExampleOfTwoNamesBeginningWithR) {
 TEST(QuickSearch, TheBoxShowsTheTextsAndTheSearchTextWithTheCursorAfterIt) {
     showNames(kNames);
     scriptKeys({'E', Key::Esc});
-    quickSearch('r');
+    quickSearch(shownView(), 'r');
     EXPECT_EQ(shotRowText(1, 1, 44, 80), "┌───────────────────────────────────┐");
     EXPECT_EQ(shotRowText(1, 2, 45, 79), "             File Search           ");
     EXPECT_EQ(shotRowText(1, 4, 58, 70), "rE           ");
@@ -121,11 +121,11 @@ TEST(QuickSearch, KeysThatEndItAndHowTheHighlightEnds) {
     };
     for (const Case& c : cases) {
         showNames(kNames);
-        jumpToIndex(c.start);
+        shownView().jumpTo(c.start);
         for (uint8_t k : c.keys) scriptKey(k);
         scriptKey('!');  // must still be there afterwards
-        quickSearch(c.first);
-        EXPECT_EQ(listView.currentRow(), c.highlighted) << c.what;
+        quickSearch(shownView(), c.first);
+        EXPECT_EQ(shownView().currentRow(), c.highlighted) << c.what;
         EXPECT_EQ(readKey(), '!') << c.what << ": the key that ended the search is dropped, nothing else";
         EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
     }
@@ -133,10 +133,10 @@ TEST(QuickSearch, KeysThatEndItAndHowTheHighlightEnds) {
 
 TEST(QuickSearch, AfterItEndsAMarkGoesOnTheHighlightedEntry) {
     showNames(kNames);
-    jumpToIndex(2);
+    shownView().jumpTo(2);
     scriptKeys({'e', 'p', Key::Esc});
-    quickSearch('r');
-    markCurrent(false);
+    quickSearch(shownView(), 'r');
+    markCurrent(shownView(), false);
     EXPECT_TRUE(isMarked(entryAt(9)));
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) {
         if (i != 9) {
@@ -148,8 +148,8 @@ TEST(QuickSearch, AfterItEndsAMarkGoesOnTheHighlightedEntry) {
 TEST(QuickSearch, TheTwelfthCharacterEndsItAtOnce) {
     showNames(kNames);
     scriptText("BCDEFGH.IJKx");
-    quickSearch('x');
-    EXPECT_EQ(listView.currentRow(), 8);
+    quickSearch(shownView(), 'x');
+    EXPECT_EQ(shownView().currentRow(), 8);
     EXPECT_EQ(readKey(), 'x');
     EXPECT_EQ(console.cursorShape, CursorShape::Hidden);
     expectScreenConsistent();
@@ -164,12 +164,12 @@ TEST(QuickSearch, AFailedSearchRedrawsThePageWithTheHighlightOnTop) {
     for (const Case& c : {Case{3, 3}, Case{30, 30}, Case{50, 37}, Case{0, 0}}) {
         showNumberedList(60);
         captureScreens();
-        for (int32_t i = 0; i < c.start; ++i) moveCursorTo(listView.currentRow() + 1);
-        ASSERT_EQ(listView.currentRow(), c.start);
+        for (int32_t i = 0; i < c.start; ++i) shownView().moveTo(shownView().currentRow() + 1);
+        ASSERT_EQ(shownView().currentRow(), c.start);
         scriptKey(Key::Esc);
-        quickSearch('q');
-        EXPECT_EQ(listView.currentRow(), c.start);
-        EXPECT_EQ(listView.top(), c.top) << c.start;
+        quickSearch(shownView(), 'q');
+        EXPECT_EQ(shownView().currentRow(), c.start);
+        EXPECT_EQ(shownView().top(), c.top) << c.start;
         expectScreenConsistent();
     }
 }
@@ -186,8 +186,8 @@ TEST(QuickSearch, AClickOnTheTabLineIsTabAndElsewhereEnds) {
         scriptClick(c.column, c.row);
         scriptKey(Key::Esc);
         scriptKey('!');
-        quickSearch('r');
-        EXPECT_EQ(listView.currentRow(), c.highlighted) << c.column << "," << c.row;
+        quickSearch(shownView(), 'r');
+        EXPECT_EQ(shownView().currentRow(), c.highlighted) << c.column << "," << c.row;
         EXPECT_EQ(readKey(), c.highlighted == 9 ? '!' : Key::Esc) << c.column << "," << c.row;
         EXPECT_EQ(mouse.visibility, 0) << "the pointer is shown again";
     }
@@ -216,8 +216,8 @@ TEST(QuickSearch, FindsDecodedNamesByAnAsciiPrefixAndByTypedCharacters) {
         catalogue.setNameEncoding(TextEncoding::ShiftJis);
         scriptTyped(c.then);
         scriptKey(Key::Esc);
-        quickSearch(c.first, c.typed);
-        EXPECT_EQ(listView.currentRow(), c.highlighted) << c.what;
+        quickSearch(shownView(), c.first, c.typed);
+        EXPECT_EQ(shownView().currentRow(), c.highlighted) << c.what;
         EXPECT_EQ(headless.readsPastEnd, 0) << c.what;
     }
 }
@@ -227,8 +227,8 @@ TEST(QuickSearch, WideCharactersFillTheFieldByTheirColumns) {
     showNames({"ALPHA", "\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF.TXT"});
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
     scriptTyped("\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2");
-    quickSearch(Key::OtherCharacter, U'\u6F22');
-    EXPECT_EQ(listView.currentRow(), 1);
+    quickSearch(shownView(), Key::OtherCharacter, U'\u6F22');
+    EXPECT_EQ(shownView().currentRow(), 1);
     EXPECT_EQ(headless.readsPastEnd, 0);  // the sixth ended it, no Esc was needed
     ASSERT_EQ(shotCount(), 5);  // a wait after each of the first five
     EXPECT_EQ(shotRowText(4, 4, 58, 70), "\u6F22\u6F22\u6F22\u6F22\u6F22   ");

@@ -16,9 +16,9 @@ namespace {
 std::u32string rowOf(const EntrySpec& entry, bool crc) {
     openListScreen();
     makeEntriesFrom({entry});
-    listView.showLastColumn((crc) ? LastColumn::Crc : LastColumn::Directory);
+    shownView().showLastColumn((crc) ? LastColumn::Crc : LastColumn::Directory);
     std::u32string row = U"left over from another row";
-    rowCharacters(0, row);
+    rowCharacters(shownView(), 0, row);
     return row;
 }
 
@@ -110,9 +110,9 @@ TEST(FormatRowMark, MarkedRowStartsWithTheArrow) {
 std::string rowTextFromCharacters(const EntrySpec& spec, bool crc, size_t maxColumns) {
     openListScreen();
     makeEntriesFrom({spec});
-    listView.showLastColumn((crc) ? LastColumn::Crc : LastColumn::Directory);
+    shownView().showLastColumn((crc) ? LastColumn::Crc : LastColumn::Directory);
     std::u32string row;
-    rowCharacters(catalogue[0], TextEncoding::Cp437, row, true);
+    rowCharacters(catalogue[0], TextEncoding::Cp437, row, true, shownView().lastColumn());
     if (maxColumns < kRowColumns) cutToColumns(row, static_cast<int>(maxColumns));
     while (!row.empty() && row.back() == U' ') row.pop_back();
     std::string text(1, spec.marked ? '>' : ' ');
@@ -140,9 +140,9 @@ TEST(FormatRowText, AsciiRowsAreTheCharactersRows) {
                 for (bool crc : {false, true}) {
                     for (size_t columns : {size_t(20), size_t(78), size_t(81)}) {
                         const std::string expected = rowTextFromCharacters(s, crc, columns);
-                        EXPECT_EQ(rowText(catalogue[0], TextEncoding::Cp437, columns), expected)
+                        EXPECT_EQ(rowText(catalogue[0], TextEncoding::Cp437, columns, shownView().lastColumn()), expected)
                             << s.name << " " << method << " " << crc << " " << columns;
-                        EXPECT_EQ(rowText(catalogue[0], TextEncoding::ShiftJis, columns), expected);
+                        EXPECT_EQ(rowText(catalogue[0], TextEncoding::ShiftJis, columns, shownView().lastColumn()), expected);
                     }
                 }
             }

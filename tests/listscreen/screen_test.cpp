@@ -19,8 +19,8 @@ TEST(ListScreen, KeyLineReadsAsTheCommandsWithTheirHotLetters) {
               "Esc EXIT │◄──┘ VIEW│F2 DELETE│F6 MARK  │F7 RUN IT│F8  PRINT│F9 CRC   │F10 XTRACT");
     EXPECT_EQ(attrRow(1, kLegend),
               "bbbbbbbbbbbbbbbbbbbbbbbhbbbbbbbbbbbbhbbbbbbhbbbbbbbbbbhbbbbbbbbhbbbbbbbbbbhbbbbb");
-    listView.showLastColumn((true) ? LastColumn::Crc : LastColumn::Directory);
-    drawScreen();
+    shownView().showLastColumn((true) ? LastColumn::Crc : LastColumn::Directory);
+    shownView().drawScreen();
     EXPECT_EQ(rowText(1, 61, 69), "F9 PATH  ");
     EXPECT_EQ(attrRow(1, kLegend, 61, 69), "bbbbbbhbb");
 }
@@ -36,8 +36,8 @@ TEST(ListScreen, PathLineShowsTheArchiveAsTypedInTheBarColour) {
 TEST(ListScreen, PathLongerThanTheRowIsCutAtColumnEighty) {
     showNumberedList(5);
     const std::string path = "archives/" + std::string(80, 'd') + "/X.LZH";
-    listView.setPathLine(path);
-    drawStatusBar();
+    shownView().setPathLine(path);
+    shownView().drawStatusBar();
     EXPECT_EQ(rowText(25), path.substr(0, 80));
     EXPECT_EQ(attrRow(25, kLegend), std::string(80, 'b'));
 }
@@ -73,9 +73,9 @@ class Thumb : public ::testing::TestWithParam<ThumbCase> {};
 TEST_P(Thumb, FollowsTheTopOfThePage) {
     const ThumbCase& c = GetParam();
     showNumberedList(c.count, c.rows);
-    listView.place(c.top, listView.currentRow());
-    placeThumb();
-    EXPECT_EQ(listView.scrollBar().thumbRow(), c.thumb);
+    shownView().place(c.top, shownView().currentRow());
+    shownView().placeThumb();
+    EXPECT_EQ(shownView().scrollBar().thumbRow(), c.thumb);
     EXPECT_EQ(cellAt(80, c.thumb).attr, alertAttr());
     if (c.thumb != 3) {
         EXPECT_EQ(cellAt(80, 3).attr, colours.barAttr);
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, Thumb,
 TEST(ListScreen, MonochromeUsesItsOwnColours) {
     openListScreen(25, 7);
     makeNumberedEntries(2);
-    drawScreen();
+    shownView().drawScreen();
     EXPECT_EQ(cellAt(3, 2).attr, 0x70);  // cursor row
     EXPECT_EQ(cellAt(3, 3).attr, 0x0F);  // list row
     EXPECT_EQ(cellAt(80, 2).attr, 0x07);  // arrow in the monochrome alert colour
@@ -146,8 +146,8 @@ TEST(ListScreenTiny, NothingIsDrawnOverTheKeyLine) {
     for (int rows : {2, 3}) {
         showNumberedList(10, rows);
         EXPECT_EQ(rowText(1, 1, 9), "Esc EXIT ") << rows << " rows";
-        moveCursorTo(1);
-        jumpToIndex(5);
+        shownView().moveTo(1);
+        shownView().jumpTo(5);
         EXPECT_EQ(rowText(1, 1, 9), "Esc EXIT ") << rows << " rows";
     }
 }
@@ -161,7 +161,7 @@ TEST(ListScreen, ShiftJisNamesKeepTheColumnsByDisplayWidth) {
     fits.dirPath = "\x8E\x91\x97\xBF";
     showList({plain, fits, wider});
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
-    drawScreen();
+    shownView().drawScreen();
     int method = 0;
     for (int x = 3; x + 4 <= 79 && !method; ++x)
         if (rowText(2, x, x + 4) == "-lh5-") method = x;
@@ -193,7 +193,7 @@ TEST(ListScreen, AWideNameIsCutBeforeColumnEightyWithoutHalfACharacter) {
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
     ASSERT_EQ(rowText(2, 79, 79), "L");
     // The wide name drawn over the row that was filled to column 79.
-    drawRow(1, 0);
+    shownView().drawRow(1, 0);
     EXPECT_EQ(rowText(2, 3, 6), "AB\u6F22");
     EXPECT_EQ(cellAt(78, 2).ch, kRightHalf | U'\u6F22');
     EXPECT_EQ(cellAt(79, 2).ch, U' ');

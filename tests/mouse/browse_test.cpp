@@ -29,7 +29,7 @@ TEST_F(BrowseWithMouse, ClickARowThenClickItAgainToMarkIt) {
     scriptClick(10, 5);
     scriptClick(10, 5);
     browse();
-    EXPECT_EQ(listView.currentRow(), 3);
+    EXPECT_EQ(shownView().currentRow(), 3);
     EXPECT_TRUE(isMarked(entryAt(3)));
     EXPECT_EQ(highlightedRow(), 5);
     EXPECT_FALSE(isMarked(entryAt(4)));
@@ -54,7 +54,7 @@ TEST_F(BrowseWithMouse, AClickClosesTheMembersDetailsAndIsSpentOnThem) {
         shown = shown || (screen.find("Member") != std::string::npos && screen.find("Header level  1") != std::string::npos);
     EXPECT_TRUE(shown);
     EXPECT_EQ(headless.readsPastEnd, 0);  // the click closed the box, the Esc left the list
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
     EXPECT_EQ(screenText(1, 25), before);
 }
 
@@ -62,15 +62,15 @@ TEST_F(BrowseWithMouse, WheelMovesTheHighlightAndScrollsAtTheBottom) {
     for (int notch = 0; notch < 25; ++notch) scriptWheel(true, 40, 10);
     scriptWheel(false, 40, 10);
     browse();
-    EXPECT_EQ(listView.currentRow(), 24);
-    EXPECT_EQ(listView.top(), 3);
+    EXPECT_EQ(shownView().currentRow(), 24);
+    EXPECT_EQ(shownView().top(), 3);
 }
 
 TEST_F(BrowseWithMouse, TheExitFieldOfTheKeyLineEndsTheLoop) {
     scriptClick(5, 1);
     scriptClick(10, 6);  // never reached
     browseLoop(testSession);
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
     EXPECT_EQ(headless.readsPastEnd, 0);
 }
 
@@ -79,16 +79,16 @@ TEST_F(BrowseWithMouse, MarkMenuFromTheKeyLineAndItsFirstItem) {
     scriptClick(30, 3);  // Mark
     browse();
     EXPECT_TRUE(isMarked(entryAt(0)));
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
 }
 
 TEST_F(BrowseWithMouse, ScrollBarClicksPageDownAndUp) {
     scriptClick(80, 20);
     browse();
-    EXPECT_EQ(listView.top(), 7);
+    EXPECT_EQ(shownView().top(), 7);
     scriptClick(80, 3);
     browse();
-    EXPECT_EQ(listView.top(), 0);
+    EXPECT_EQ(shownView().top(), 0);
 }
 
 // On 132 columns the key line and its menus stand 26 columns in, the
@@ -101,13 +101,13 @@ TEST_F(BrowseWithMouse, OnAWideScreenClicksFindWhatStandsThere) {
     scriptClick(30 + 26, 3);  // Mark
     browse();
     EXPECT_TRUE(isMarked(entryAt(0)));
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
     scriptClick(132, 20);
     browse();
-    EXPECT_EQ(listView.top(), 7);
+    EXPECT_EQ(shownView().top(), 7);
     scriptClick(120, 5);
     browse();
-    EXPECT_EQ(listView.currentRow(), 10);
+    EXPECT_EQ(shownView().currentRow(), 10);
     scriptResize(25, 80);
     browse();
 }

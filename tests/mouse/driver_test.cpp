@@ -21,7 +21,7 @@ TEST_F(MouseDriver, WithoutMouseReportsNothingIsSetUpAndPollReturnsAtOnce) {
     EXPECT_EQ(initMouse(), 0);
     EXPECT_FALSE(mouse.mousePresent);
     EXPECT_FALSE(headless.mouseReporting);
-    EXPECT_EQ(pollMouse(MouseScreen::List), 0);
+    EXPECT_EQ(pollMouse(MouseScreen::List, &shownView()), 0);
     EXPECT_EQ(headless.script.size(), 2u);  // the click was not even looked at
     EXPECT_EQ(headless.readsPastEnd, 0);
 }

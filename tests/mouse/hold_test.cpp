@@ -23,7 +23,7 @@ protected:
     static std::vector<Result> pollUntilNothing() {
         std::vector<Result> results;
         for (int turn = 0; turn < 50; ++turn) {
-            const uint8_t key = pollMouse(List);
+            const uint8_t key = pollMouse(List, &shownView());
             results.emplace_back(key, fakeNow());
             if (key == 0) break;
         }
@@ -88,8 +88,8 @@ TEST_F(ScrollBarHold, AKeyTypedDuringAHoldIsNotHeldUpByIt) {
     mouseAt(0, MouseAction::Press, 1, 80, 24, 1);
     keyAt(100, 'x');
     mouseAt(1000, MouseAction::Release, 1, 80, 24);
-    EXPECT_EQ(pollMouse(List), Key::Down);
-    EXPECT_EQ(pollMouse(List), 0);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::Down);
+    EXPECT_EQ(pollMouse(List, &shownView()), 0);
     EXPECT_LE(fakeNow(), 400u);
     EXPECT_EQ(readKey(), 'x');
 }

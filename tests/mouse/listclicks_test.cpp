@@ -18,42 +18,42 @@ class ListClicks : public MouseTest {};
 TEST_F(ListClicks, LeftClickOnAnotherRowMovesTheHighlightThenTogglesThenRightClickViews) {
     openMouseList(30);
     EXPECT_EQ(clickOn(List, 10, 5), 0);
-    EXPECT_EQ(listView.currentRow(), 3);
+    EXPECT_EQ(shownView().currentRow(), 3);
     EXPECT_EQ(highlightedRow(), 5);
     EXPECT_EQ(clickOn(List, 10, 5), Key::LeftClickOnCursor);
     EXPECT_EQ(clickOn(List, 40, 5, 2), Key::Enter);
     EXPECT_EQ(clickOn(List, 40, 5, 4), Key::Enter);
-    EXPECT_EQ(listView.currentRow(), 3);
+    EXPECT_EQ(shownView().currentRow(), 3);
 }
 
 TEST_F(ListClicks, OnlyTheLeftButtonAloneToggles) {
     openMouseList(30);
     scriptMouse(MouseAction::Press, 1, 10, 2, 1);
     scriptMouse(MouseAction::Press, 2, 10, 2, 3);
-    EXPECT_EQ(pollMouse(List), Key::LeftClickOnCursor);
-    EXPECT_EQ(pollMouse(List), Key::Enter);  // the second button is a new press
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::LeftClickOnCursor);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::Enter);  // the second button is a new press
 }
 
 TEST_F(ListClicks, TheResultComesWhileTheButtonIsStillDown) {
     openMouseList(30);
     scriptPress(10, 2);
-    EXPECT_EQ(pollMouse(List), Key::LeftClickOnCursor);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::LeftClickOnCursor);
     EXPECT_EQ(headless.readsPastEnd, 0);
 }
 
 TEST_F(ListClicks, ClickBelowTheLastEntryMovesNothing) {
     openMouseList(5);
     EXPECT_EQ(clickOn(List, 10, 10), 0);
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
     EXPECT_EQ(highlightedRow(), 2);
 }
 
 TEST_F(ListClicks, ClickOnARowOfALaterPageUsesTheTopIndex) {
     openMouseList(60);
-    listView.place(20, 20);
-    drawPage();
+    shownView().place(20, 20);
+    shownView().drawPage();
     EXPECT_EQ(clickOn(List, 3, 24), 0);
-    EXPECT_EQ(listView.currentRow(), 42);
+    EXPECT_EQ(shownView().currentRow(), 42);
 }
 
 struct ReleaseCase {
@@ -74,7 +74,7 @@ TEST_P(PressOnARow, ActsWhereTheButtonComesUp) {
     scriptMotion(c.column, c.row, 1);
     scriptRelease(c.column, c.row);
     EXPECT_EQ(pollScripted(List), c.result);
-    EXPECT_EQ(listView.currentRow(), 3);
+    EXPECT_EQ(shownView().currentRow(), 3);
     EXPECT_EQ(highlightedRow(), 5);
 }
 
@@ -90,24 +90,24 @@ INSTANTIATE_TEST_SUITE_P(Releases, PressOnARow,
 
 TEST_F(ListClicks, ScrollBarArrowsAndTrackAroundTheThumb) {
     openMouseList(101);
-    listView.place(39, 39);
-    drawPage();
-    placeThumb();
-    ASSERT_EQ(listView.scrollBar().thumbRow(), 13);
+    shownView().place(39, 39);
+    shownView().drawPage();
+    shownView().placeThumb();
+    ASSERT_EQ(shownView().scrollBar().thumbRow(), 13);
     struct Case {
         int row;
         uint8_t result;
     };
     const Case cases[] = {{2, Key::Up}, {24, Key::Down}, {3, Key::PgUp}, {12, Key::PgUp}, {14, Key::PgDn}, {23, Key::PgDn}};
     for (const Case& c : cases) EXPECT_EQ(clickOn(List, 80, c.row), c.result) << "row " << c.row;
-    EXPECT_EQ(listView.top(), 39);
+    EXPECT_EQ(shownView().top(), 39);
 }
 
 TEST_F(ListClicks, ShortListThumbDoesNothingArrowsStillWork) {
     openMouseList(5);
     EXPECT_EQ(clickOn(List, 80, 3), 0);
-    EXPECT_EQ(listView.top(), 0);
-    EXPECT_EQ(listView.scrollBar().thumbRow(), 3);
+    EXPECT_EQ(shownView().top(), 0);
+    EXPECT_EQ(shownView().scrollBar().thumbRow(), 3);
     EXPECT_EQ(clickOn(List, 80, 2), Key::Up);
     EXPECT_EQ(clickOn(List, 80, 24), Key::Down);
 }
@@ -129,14 +129,14 @@ TEST_F(ListClicks, KeyLineFieldsAndSeparators) {
 TEST_F(ListClicks, PathLineGivesNothing) {
     openMouseList(30);
     for (int column : {1, 40, 79, 80}) EXPECT_EQ(clickOn(List, column, 25), 0) << "column " << column;
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
 }
 
 TEST_F(ListClicks, OnFiftyRowsTheBottomRowsAreReachable) {
     openMouseList(100, 50);
     EXPECT_EQ(clickOn(List, 80, 49), Key::Down);
     EXPECT_EQ(clickOn(List, 10, 49), 0);
-    EXPECT_EQ(listView.currentRow(), 47);
+    EXPECT_EQ(shownView().currentRow(), 47);
 }
 
 TEST_F(ListClicks, WheelMovesLikeUpAndDownOneNotchAtATime) {
@@ -144,11 +144,11 @@ TEST_F(ListClicks, WheelMovesLikeUpAndDownOneNotchAtATime) {
     scriptWheel(true, 10, 10);
     scriptWheel(true, 10, 10);
     scriptWheel(false, 10, 10);
-    EXPECT_EQ(pollMouse(List), Key::Down);
-    EXPECT_EQ(pollMouse(List), Key::Down);
-    EXPECT_EQ(pollMouse(List), Key::Up);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::Down);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::Down);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::Up);
     EXPECT_EQ(pollScripted(List), 0);
-    EXPECT_EQ(listView.currentRow(), 0);  // the pointer over a row moved nothing
+    EXPECT_EQ(shownView().currentRow(), 0);  // the pointer over a row moved nothing
 }
 
 TEST_F(ListClicks, WheelElsewhereIsDropped) {
@@ -165,11 +165,11 @@ TEST_F(ListClicks, AKeyTypedBeforeAClickComesFirst) {
     openMouseList(30);
     scriptKey('x');
     scriptClick(10, 6);
-    EXPECT_EQ(pollMouse(List), 0);
+    EXPECT_EQ(pollMouse(List, &shownView()), 0);
     EXPECT_EQ(readKey(), 'x');
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
     EXPECT_EQ(pollScripted(List), 0);
-    EXPECT_EQ(listView.currentRow(), 4);
+    EXPECT_EQ(shownView().currentRow(), 4);
 }
 
 // The cursor moves read the pointer before they redraw; a press that such a
@@ -181,7 +181,7 @@ TEST_F(ListClicks, APressTakenByAnotherReadIsStillAClick) {
     mouseRead(buttons, x, y);
     ASSERT_EQ(buttons, 1);
     EXPECT_EQ(pollScripted(List), 0);
-    EXPECT_EQ(listView.currentRow(), 6);
+    EXPECT_EQ(shownView().currentRow(), 6);
 }
 
 // One press, one action: a button still down from a click that acted is
@@ -189,12 +189,12 @@ TEST_F(ListClicks, APressTakenByAnotherReadIsStillAClick) {
 TEST_F(ListClicks, AButtonStillDownAfterItsResultActsNoMore) {
     openMouseList(30);
     scriptPress(10, 2);
-    EXPECT_EQ(pollMouse(List), Key::LeftClickOnCursor);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::LeftClickOnCursor);
     scriptMotion(10, 6, 1);
     scriptMotion(75, 1, 1);
     scriptRelease(75, 1);
     EXPECT_EQ(pollScripted(List), 0);
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
 }
 
 }  // namespace
@@ -230,11 +230,11 @@ namespace {
 TEST_F(ListClicks, WheelNotchesTakenByAnotherReadStillCount) {
     openMouseList(30);
     for (int notch = 0; notch < 3; ++notch) scriptWheel(true, 40, 10);
-    EXPECT_EQ(pollMouse(List), Key::Down);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::Down);
     uint16_t buttons, x, y;
     mouseRead(buttons, x, y);
-    EXPECT_EQ(pollMouse(List), Key::Down);
-    EXPECT_EQ(pollMouse(List), Key::Down);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::Down);
+    EXPECT_EQ(pollMouse(List, &shownView()), Key::Down);
     EXPECT_EQ(pollScripted(List), 0);
 }
 

@@ -117,7 +117,7 @@ int highlightedRow() {
 
 uint8_t pollScripted(uint8_t screen) {
     const int pastEnd = headless.readsPastEnd;
-    const uint8_t result = pollMouse(screen);
+    const uint8_t result = pollMouse(screen, &shownView());
     if (result == 0) {
         EXPECT_GT(headless.readsPastEnd, pastEnd) << "a key stood in the script";
         EXPECT_EQ(readKey(), Key::Esc);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "support/fixtures.h"
 #include "platform/input.h"
 
 // A list of `count` entries drawn on a screen of `rows`, with the mouse set

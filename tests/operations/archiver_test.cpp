@@ -230,8 +230,8 @@ TEST_F(ArchiverTest, ClickAfterAChildRunCountsThoughItsReleaseWasNeverReported) 
     runFrame(testRun, [] {});
     scriptClick(10, 4);  // the row of entry 2
     scriptKey('k');
-    EXPECT_EQ(pollMouse(MouseScreen::List), 0);
-    EXPECT_EQ(listView.currentRow(), 2);
+    EXPECT_EQ(pollMouse(MouseScreen::List, &shownView()), 0);
+    EXPECT_EQ(shownView().currentRow(), 2);
     EXPECT_EQ(readKey(), 'k');
 }
 

@@ -60,12 +60,12 @@ protected:
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
         catalogue.clear();
         ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
-        listView.place(0, 0);
-        drawScreen();
+        shownView().place(0, 0);
+        shownView().drawScreen();
     }
     void highlight(int32_t index) {
-        jumpToIndex(index);
-        ASSERT_EQ(listView.currentRow(), index);
+        shownView().jumpTo(index);
+        ASSERT_EQ(shownView().currentRow(), index);
     }
     void mark(int32_t index) { entryAt(index)->markChar = kMarkedChar; }
     // The archiver rewrites the archive with these members.
@@ -150,7 +150,7 @@ TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
     openArchive(numbered(40));
     highlight(39);
     mark(3);
-    ASSERT_GT(listView.top(), 0);
+    ASSERT_GT(shownView().top(), 0);
     std::vector<LzhMember> left = numbered(40);
     left.erase(left.begin() + 3);
     archiverLeaves(left);
@@ -159,9 +159,9 @@ TEST_F(DeleteTest, ListIsReadAgainWithTheFirstMemberHighlightedAtTheTop) {
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_FALSE(shownArchive.gone);
     EXPECT_EQ(catalogue.lastIndex(), 38);
-    EXPECT_EQ(listView.currentRow(), 0);
+    EXPECT_EQ(shownView().currentRow(), 0);
     EXPECT_EQ(currentEntry(shownArchive), catalogue.firstEntry());
-    EXPECT_EQ(listView.top(), 0);
+    EXPECT_EQ(shownView().top(), 0);
     EXPECT_STREQ(entryAt(3)->name, "FILE0004.DAT");
     for (int32_t i = 0; i <= catalogue.lastIndex(); ++i) EXPECT_FALSE(isMarked(entryAt(i)));
     EXPECT_NE(rowText(2).find("FILE0000.DAT"), std::string::npos);
@@ -209,15 +209,15 @@ TEST_F(DeleteTest, ArchiveGoneLeavesNoRowsOfTheMembersThatWent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         openArchive({{.name = "A.TXT", .data = "a"}, {.name = "B.TXT", .data = "b"}});
-        listView.arrange(c.arrangement);
+        shownView().arrange(c.arrangement);
         shownArchive.gone = false;
         children.act = [path](const ChildRun&) { std::remove(path.c_str()); };
         scriptKeys({Key::Enter, ' ', ' '});  // confirm, pause, the message
         deleteFiles(shownArchive);
         ASSERT_TRUE(shownArchive.gone);
-        ASSERT_EQ(listView.rowCount(), 0);
-        EXPECT_LT(listView.current(), 0);
-        drawScreen();
+        ASSERT_EQ(shownView().rowCount(), 0);
+        EXPECT_LT(shownView().current(), 0);
+        shownView().drawScreen();
         EXPECT_EQ(rowText(2).find("TXT"), std::string::npos) << rowText(2);
     }
     readerHooks = saved;
@@ -247,19 +247,19 @@ TEST_F(DeleteTest, TheDirectoryViewAfterTheReadAgainShowsALevelThatIsStillThere)
         view.folders = true;
         view.folder = c.level;
         view.sortKey = SortKey::Name;
-        listView.arrange(view);
-        drawScreen();
+        shownView().arrange(view);
+        shownView().drawScreen();
         mark(1);
         archiverLeaves(c.left);
         scriptKeys({Key::Enter, ' '});
         deleteFiles(shownArchive);
         ASSERT_FALSE(shownArchive.gone);
-        EXPECT_EQ(listView.arrangement().folder, c.shownLevel) << c.shownLevel;
-        EXPECT_EQ(listView.arrangement().sortKey, SortKey::Name);
-        EXPECT_EQ(listView.rowCount(), static_cast<int32_t>(c.rows.size())) << c.shownLevel;
+        EXPECT_EQ(shownView().arrangement().folder, c.shownLevel) << c.shownLevel;
+        EXPECT_EQ(shownView().arrangement().sortKey, SortKey::Name);
+        EXPECT_EQ(shownView().rowCount(), static_cast<int32_t>(c.rows.size())) << c.shownLevel;
         for (size_t row = 0; row < c.rows.size(); ++row)
             EXPECT_NE(rowText(static_cast<int>(row) + 2).find(c.rows[row]), std::string::npos) << c.shownLevel << " " << row;
-        EXPECT_EQ(listView.currentRow(), 0);
+        EXPECT_EQ(shownView().currentRow(), 0);
     }
 }
 

@@ -97,8 +97,8 @@ TEST_F(ListOrderTest, EachSortKeyOrdersTheRowsAndTheSameKeyAgainReverses) {
         {{'n', 'a'}, {"b.txt", "A.DOC", "C.TXT", "a.bat"}, ""},
     };
     for (const SortCase& c : cases) {
-        listView.arrange(Arrangement{});
-        drawScreen();
+        shownView().arrange(Arrangement{});
+        shownView().drawScreen();
         for (uint8_t letter : c.keys) scriptKeys({Key::AltS, letter});
         run({});
         EXPECT_EQ(shownNames(), c.names) << c.said;
@@ -114,10 +114,10 @@ TEST_F(ListOrderTest, EachSortKeyOrdersTheRowsAndTheSameKeyAgainReverses) {
 TEST_F(ListOrderTest, TheHighlightAndTheMarksStayOnTheirMembers) {
     // Marks on b.txt and C.TXT, the highlight on a.bat.
     run({Key::Space, Key::Down, Key::Space, Key::Down});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("a.bat"));
     run({Key::AltS, 'n'});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
-    EXPECT_EQ(rowText(listView.currentRow() + 2, 3, 7), "a.bat");
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("a.bat"));
+    EXPECT_EQ(rowText(shownView().currentRow() + 2, 3, 7), "a.bat");
     const std::vector<std::string> marked = {"\u00A0", "\u00A0", "►", "►"};  // a.bat A.DOC b.txt C.TXT
     for (int row = 0; row < 4; ++row) EXPECT_EQ(rowText(row + 2, 2, 2), marked[row]) << row;
     // Marking in the sorted list marks that member; extraction takes the
@@ -134,10 +134,10 @@ TEST_F(ListOrderTest, TheHighlightAndTheMarksStayOnTheirMembers) {
 // before A.DOC, which archive order has first.
 TEST_F(ListOrderTest, TheQuickSearchFindsInTheOrderShown) {
     run({Key::AltS, 'e', Key::Home, 'a', Key::Enter});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("a.bat"));
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("a.bat"));
     run({'a', Key::Tab, Key::Enter});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("A.DOC"));
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("A.DOC"));
+    EXPECT_EQ(shownView().currentRow(), 1);
 }
 
 TEST_F(ListOrderTest, TheFilterShowsOnlyItsMatchesAndAnEmptyPatternShowsAll) {
@@ -223,7 +223,7 @@ TEST_F(ListOrderTest, MarkingByPatternTakesOnlyTheMembersShown) {
     };
     for (const Case& c : cases) {
         for (ArchiveEntry& entry : catalogue) entry.markChar = kUnmarkedChar;
-        listView.arrange(Arrangement{});
+        shownView().arrange(Arrangement{});
         filterBy(c.filter);
         for (uint8_t key : c.view) scriptKey(key);
         scriptKeys({'*', Key::End});
@@ -261,7 +261,7 @@ TEST_F(FolderViewTest, EnterGoesDownDotDotAndBackspaceGoUp) {
     EXPECT_EQ(rowText(2, 18, 35), "   <DIR> 4 members");
     EXPECT_EQ(rowText(3, 18, 34), "   <DIR> 1 member");
     EXPECT_EQ(pathLine(), kPath + "\\");
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("A.TXT")) << "the highlight stays on its member";
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("A.TXT")) << "the highlight stays on its member";
     const std::vector<uint8_t> up[] = {{Key::Enter}, {Key::Backspace}};
     for (const std::vector<uint8_t>& keys : up) {
         run({Key::Home, Key::Enter});
@@ -274,7 +274,7 @@ TEST_F(FolderViewTest, EnterGoesDownDotDotAndBackspaceGoUp) {
         for (uint8_t key : keys) scriptKey(key);
         run({});
         EXPECT_EQ(pathLine(), kPath + "\\DOCS\\");
-        EXPECT_EQ(rowText(listView.currentRow() + 2, 3, 5), "SUB") << "back on the directory it left";
+        EXPECT_EQ(rowText(shownView().currentRow() + 2, 3, 5), "SUB") << "back on the directory it left";
         run({Key::Backspace});
         EXPECT_EQ(pathLine(), kPath + "\\");
     }
@@ -310,15 +310,15 @@ TEST_F(FolderViewTest, ADirectorysRowMarksAndExtractsItsMembers) {
 TEST_F(FolderViewTest, AltTAgainReturnsToTheWholeListOnTheSameMember) {
     showTree(true);
     run({Key::AltT, Key::Home, Key::Enter, Key::End});
-    EXPECT_EQ(catalogue[listView.current()].name, std::string("READ.ME"));
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("READ.ME"));
     run({Key::AltT});
-    EXPECT_EQ(listView.rowCount(), 6);
+    EXPECT_EQ(shownView().rowCount(), 6);
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"A.TXT", "READ.ME", "X.TXT"})) << "to the directory's entry";
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
     EXPECT_EQ(pathLine(), kPath);
     // From a directory's row: its first member.
     run({Key::AltT, Key::Home, Key::Down, Key::AltT});
-    EXPECT_EQ(listView.currentRow(), 2);
+    EXPECT_EQ(shownView().currentRow(), 2);
 }
 
 // A directory's own entry is its directory's row, one level up: Alt-T on
@@ -326,14 +326,14 @@ TEST_F(FolderViewTest, AltTAgainReturnsToTheWholeListOnTheSameMember) {
 TEST_F(FolderViewTest, AltTOnADirectorysEntryHighlightsItsRow) {
     showTree(true);
     run({Key::Home, Key::Down, Key::Down, Key::Down});
-    ASSERT_EQ(catalogue[listView.current()].name, std::string(""));
+    ASSERT_EQ(catalogue[shownView().current()].name, std::string(""));
     run({Key::AltT});
     EXPECT_EQ(pathLine(), kPath + "\\DOCS\\");
-    const FolderRow* folder = listView.folderAt(listView.currentRow());
+    const FolderRow* folder = shownView().folderAt(shownView().currentRow());
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->path, "DOCS\\SUB");
     run({Key::AltT});
-    EXPECT_EQ(listView.currentRow(), 2) << "on the directory's first member";
+    EXPECT_EQ(shownView().currentRow(), 2) << "on the directory's first member";
 }
 
 // An absolute path keeps its leading '\' in the catalogue: its first
@@ -350,7 +350,7 @@ TEST_F(FolderViewTest, AnAbsoluteDirectoryIsARowOfItsOwn) {
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"..", "HOSTS"}));
     run({Key::Backspace, Key::Backspace});
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"\\ETC", "A.TXT"}));
-    EXPECT_EQ(rowText(listView.currentRow() + 2, 3, 6), "\\ETC") << "back on the directory it left";
+    EXPECT_EQ(rowText(shownView().currentRow() + 2, 3, 6), "\\ETC") << "back on the directory it left";
 }
 
 // A Shift-JIS directory whose character ends in the byte of '\\' (ソ is
@@ -362,45 +362,45 @@ TEST_F(FolderViewTest, AShiftJisDirectoryIsSplitAtItsSeparatorsOnly) {
                  entryOf("C.TXT", "", 1, 1, "-lh5-")});
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
     run({Key::Home, Key::AltT, Key::Backspace});
-    ASSERT_EQ(listView.rowCount(), 2);
-    ASSERT_NE(listView.folderAt(0), nullptr);
-    EXPECT_EQ(listView.folderAt(0)->name, soft);
-    EXPECT_EQ(listView.folderAt(0)->members.size(), 2u);
+    ASSERT_EQ(shownView().rowCount(), 2);
+    ASSERT_NE(shownView().folderAt(0), nullptr);
+    EXPECT_EQ(shownView().folderAt(0)->name, soft);
+    EXPECT_EQ(shownView().folderAt(0)->members.size(), 2u);
     run({Key::Home, Key::Enter});
     EXPECT_EQ(pathLine(), kPath + "\\ソフト\\");
-    ASSERT_EQ(listView.rowCount(), 3);  // "..", ソフト, A.TXT
-    ASSERT_NE(listView.folderAt(1), nullptr);
-    EXPECT_EQ(listView.folderAt(1)->path, soft + "\\" + soft);
+    ASSERT_EQ(shownView().rowCount(), 3);  // "..", ソフト, A.TXT
+    ASSERT_NE(shownView().folderAt(1), nullptr);
+    EXPECT_EQ(shownView().folderAt(1)->path, soft + "\\" + soft);
     run({Key::Down, Key::Enter});
-    EXPECT_EQ(listView.arrangement().folder, soft + "\\" + soft);
-    EXPECT_EQ(catalogue[listView.memberAt(1)].name, std::string("B.TXT"));
+    EXPECT_EQ(shownView().arrangement().folder, soft + "\\" + soft);
+    EXPECT_EQ(catalogue[shownView().memberAt(1)].name, std::string("B.TXT"));
     run({Key::Backspace});
-    EXPECT_EQ(listView.arrangement().folder, soft) << "up a level, not into half a character";
+    EXPECT_EQ(shownView().arrangement().folder, soft) << "up a level, not into half a character";
     run({Key::Backspace});
-    EXPECT_EQ(listView.arrangement().folder, "");
-    EXPECT_EQ(listView.folderAt(listView.currentRow())->path, soft) << "back on the directory it left";
+    EXPECT_EQ(shownView().arrangement().folder, "");
+    EXPECT_EQ(shownView().folderAt(shownView().currentRow())->path, soft) << "back on the directory it left";
     // By name, the directory's own entry goes by its last component whole:
     // ソ (83 5C) after A.TXT, not by nothing, which would sort first.
     const std::string so = "\x83\x5C";
     showEntries({entryOf("", so + "\\" + so, 0, 1, "-lhd-"), entryOf("A.TXT", "", 1, 1, "-lh5-")});
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
-    listView.arrange(Arrangement{});
+    shownView().arrange(Arrangement{});
     run({Key::AltS, 'n'});
-    ASSERT_EQ(listView.rowCount(), 2);
-    EXPECT_EQ(listView.memberAt(0), 1);
-    EXPECT_EQ(listView.memberAt(1), 0);
+    ASSERT_EQ(shownView().rowCount(), 2);
+    EXPECT_EQ(shownView().memberAt(0), 1);
+    EXPECT_EQ(shownView().memberAt(1), 0);
 }
 
 TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsName) {
     showTree(true);
     run({Key::AltT, Key::End, 'S', Key::Enter});
-    EXPECT_EQ(listView.currentRow(), 2) << "from the highlight on: A.TXT's row has no S";
+    EXPECT_EQ(shownView().currentRow(), 2) << "from the highlight on: A.TXT's row has no S";
     run({Key::Home, 'S', Key::Enter});
-    ASSERT_NE(listView.folderAt(listView.currentRow()), nullptr);
-    EXPECT_EQ(listView.folderAt(listView.currentRow())->name, "SRC");
+    ASSERT_NE(shownView().folderAt(shownView().currentRow()), nullptr);
+    EXPECT_EQ(shownView().folderAt(shownView().currentRow())->name, "SRC");
     run({Key::AltT, Key::AltS, 'n'});
     const std::vector<int32_t> byName = {0, 5, 1, 3, 2, 4};  // A.TXT M.C READ.ME (SUB) X.TXT Y.TXT
-    for (int32_t row = 0; row < 6; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
+    for (int32_t row = 0; row < 6; ++row) EXPECT_EQ(shownView().memberAt(row), byName[static_cast<size_t>(row)]) << row;
 }
 
 // Delete says how a directory's members go instead (the message box waits
@@ -410,11 +410,11 @@ TEST_F(FolderViewTest, TheSearchFindsDirectoriesAndADirectorysEntrySortsByItsNam
 TEST_F(FolderViewTest, TheMarkedOutOfSightAreThoseOfOtherLevels) {
     showTree(false);
     run({Key::CtrlRight});
-    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    EXPECT_EQ(shownView().markedOutOfSight(), 0);
     run({Key::AltT});
-    EXPECT_EQ(listView.markedOutOfSight(), 0);
+    EXPECT_EQ(shownView().markedOutOfSight(), 0);
     run({Key::Home, Key::Enter});
-    EXPECT_EQ(listView.markedOutOfSight(), 2) << "A.TXT and SRC\\M.C";
+    EXPECT_EQ(shownView().markedOutOfSight(), 2) << "A.TXT and SRC\\M.C";
 }
 
 TEST_F(FolderViewTest, RunAndDeleteOnADirectorysRowDoNothing) {
@@ -436,10 +436,10 @@ TEST_F(ListOrderTest, ShiftJisNamesSortByTheirCharactersWithoutFoldingTrailBytes
     showEntries({entryOf(tsu + ".TXT", "", 1, 1, "-lh5-"), entryOf(i + ".TXT", "", 2, 1, "-lh5-"),
                  entryOf(a + ".TXT", "", 3, 1, "-lh5-"), entryOf("b.TXT", "", 4, 1, "-lh5-")});
     catalogue.setNameEncoding(TextEncoding::ShiftJis);
-    listView.arrange(Arrangement{});
+    shownView().arrange(Arrangement{});
     run({Key::AltS, 'n'});
     const std::vector<int32_t> byName = {3, 2, 1, 0};  // b.TXT ア イ ツ
-    for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(listView.memberAt(row), byName[static_cast<size_t>(row)]) << row;
+    for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(shownView().memberAt(row), byName[static_cast<size_t>(row)]) << row;
 }
 
 // Extract the highlighted on a row that holds no member ("..", or no row
@@ -456,12 +456,12 @@ TEST_F(FolderViewTest, ExtractingTheHighlightedWhereNoMemberIsSaysSo) {
     for (const auto& c : cases) {
         showTree(false);
         headless.recordScreens = true;
-        listView.arrange(Arrangement{});
+        shownView().arrange(Arrangement{});
         filterBy(c.filter);
         for (uint8_t key : c.keys) scriptKey(key);
         headless.screensAtWaits.clear();
         run({Key::AltX, 'H', ' '});
-        EXPECT_LT(listView.current(), 0) << c.filter;
+        EXPECT_LT(shownView().current(), 0) << c.filter;
         bool said = false, asked = false;
         for (const std::string& screen : headless.screensAtWaits) {
             said = said || screen.find("Highlight a member or a directory to extract it.") != std::string::npos;
@@ -491,12 +491,12 @@ TEST_F(ListOrderTest, TwentyThousandMembersKeepTheirMarksThroughTheOrders) {
     catalogue.clear();
     ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
     ASSERT_EQ(catalogue.count(), kCount);
-    listView.showFromFirst();
+    shownView().showFromFirst();
     for (int32_t i = 0; i < kCount; i += 13) catalogue[i].markChar = kMarkedChar;
     // Sorted by name: the rows run F00000, F00001, ...
     run({Key::AltS, 'n'});
     for (int32_t row = 0; row < kCount; ++row) {
-        const int32_t index = listView.memberAt(row);
+        const int32_t index = shownView().memberAt(row);
         char name[32];
         std::snprintf(name, sizeof name, "F%05d.", row);
         ASSERT_EQ(std::string(catalogue[index].name).substr(0, 7), name) << row;
@@ -504,14 +504,14 @@ TEST_F(ListOrderTest, TwentyThousandMembersKeepTheirMarksThroughTheOrders) {
     }
     filterBy("*.TXT");
     run({Key::AltS, 's'});
-    ASSERT_EQ(listView.rowCount(), (kCount + 2) / 3);
-    for (int32_t row = 1; row <= listView.lastRow(); ++row)
-        ASSERT_LE(catalogue[listView.memberAt(row - 1)].originalSize, catalogue[listView.memberAt(row)].originalSize);
+    ASSERT_EQ(shownView().rowCount(), (kCount + 2) / 3);
+    for (int32_t row = 1; row <= shownView().lastRow(); ++row)
+        ASSERT_LE(catalogue[shownView().memberAt(row - 1)].originalSize, catalogue[shownView().memberAt(row)].originalSize);
     run({Key::End, Key::Right});
-    const int32_t lastShown = listView.current();
+    const int32_t lastShown = shownView().current();
     filterBy("");
     run({Key::AltS, 'a'});
-    EXPECT_EQ(listView.memberAt(1234), 1234);
+    EXPECT_EQ(shownView().memberAt(1234), 1234);
     int32_t marks = 0;
     for (int32_t i = 0; i < kCount; ++i) marks += isMarked(&catalogue[i]);
     EXPECT_EQ(marks, (kCount + 12) / 13 + (lastShown % 13 != 0));

@@ -22,11 +22,11 @@ constexpr uint8_t kCursor = 0x30;  // unlike alertAttr, so the mark cell shows a
 void showMarkList(int count) {
     showNumberedList(count);
     colours.cursorAttr = kCursor;
-    drawScreen();
+    shownView().drawScreen();
 }
 
 void moveTo(int32_t index) {
-    while (listView.currentRow() < index) moveCursorTo(listView.currentRow() + 1);
+    while (shownView().currentRow() < index) shownView().moveTo(shownView().currentRow() + 1);
 }
 
 std::string marks() {
@@ -40,38 +40,38 @@ const std::map<uint8_t, char> kLegend{{0x1F, 'L'}, {kCursor, 'C'}, {0x4F, 'a'}};
 TEST(Marking, PlusOnTheLastEntryMarksWithoutMovingAndShowsTheMarkInAlertAttr) {
     showMarkList(5);
     moveTo(4);
-    markCurrent(true);
+    markCurrent(shownView(), true);
     EXPECT_EQ(marks(), "....+");
-    EXPECT_EQ(listView.currentRow(), 4);
+    EXPECT_EQ(shownView().currentRow(), 4);
     EXPECT_EQ(rowText(6, 2, 2), "►");
     EXPECT_EQ(attrRow(6, kLegend, 1, 17), "La" + std::string(15, 'C'));
 }
 
 TEST(Marking, WithAdvanceTheHighlightMovesOnAndTheOldRowShowsTheMark) {
     showMarkList(5);
-    markCurrent(true);
-    markCurrent(true);
+    markCurrent(shownView(), true);
+    markCurrent(shownView(), true);
     EXPECT_EQ(marks(), "++...");
-    EXPECT_EQ(listView.currentRow(), 2);
+    EXPECT_EQ(shownView().currentRow(), 2);
     EXPECT_EQ(rowText(2, 2, 2), "►");
     EXPECT_EQ(rowText(3, 2, 2), "►");
     EXPECT_EQ(attrRow(3, kLegend, 2, 3), "LL");
     EXPECT_EQ(attrRow(4, kLegend, 2, 3), "CC");
-    moveCursorTo(1);
-    moveCursorTo(0);
-    unmarkCurrent(true);
+    shownView().moveTo(1);
+    shownView().moveTo(0);
+    unmarkCurrent(shownView(), true);
     EXPECT_EQ(marks(), ".+...");
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
     EXPECT_EQ(rowBytes(2, 2, 2), "\xFF");
 }
 
 TEST(Marking, AdvancingFromTheBottomRowScrollsAndTheMarkScrollsWithIt) {
     showMarkList(30);
     moveTo(22);  // the bottom row of 25 rows
-    ASSERT_EQ(listView.top(), 0);
-    markCurrent(true);
-    EXPECT_EQ(listView.currentRow(), 23);
-    EXPECT_EQ(listView.top(), 1);
+    ASSERT_EQ(shownView().top(), 0);
+    markCurrent(shownView(), true);
+    EXPECT_EQ(shownView().currentRow(), 23);
+    EXPECT_EQ(shownView().top(), 1);
     EXPECT_EQ(rowText(23, 2, 15), "►FILE0022.DAT ");
     EXPECT_EQ(attrRow(23, kLegend, 2, 3), "LL");
     EXPECT_EQ(rowBytes(24, 2, 2), "\xFF");
@@ -82,8 +82,8 @@ TEST(Marking, WithoutAdvanceOnlyTheMarkCellsChange) {
     showMarkList(5);
     moveTo(2);
     const CellCopy before = copyCells();
-    markCurrent(false);
-    EXPECT_EQ(listView.currentRow(), 2);
+    markCurrent(shownView(), false);
+    EXPECT_EQ(shownView().currentRow(), 2);
     const CellCopy after = copyCells();
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) {
@@ -102,11 +102,11 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
     for (int count : {1, 5, 60}) {
         showMarkList(count);
         moveTo(count / 2);
-        markAll(catalogue);
+        markAll(shownView());
         EXPECT_EQ(marks(), std::string(count, '+')) << count;
         const int shown = std::min(count, 23);
         for (int row = 2; row < 2 + shown; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << count << " row " << row;
-        EXPECT_EQ(attrRow(2 + listView.currentRow() - listView.top(), kLegend, 2, 3), "aC") << count;
+        EXPECT_EQ(attrRow(2 + shownView().currentRow() - shownView().top(), kLegend, 2, 3), "aC") << count;
         // A row below the list stays as it was drawn.
         if (count < 23) {
             EXPECT_EQ(rowText(2 + count, 2, 2), " ");
@@ -114,14 +114,14 @@ TEST(Marking, MarkAllAndUnmarkAllReachEveryEntryOnAndOffThePage) {
     }
     // Entries off the page show their marks when they come into view.
     showMarkList(60);
-    markAll(catalogue);
-    listView.place(37, 59);
-    drawPage();
+    markAll(shownView());
+    shownView().place(37, 59);
+    shownView().drawPage();
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowText(row, 2, 2), "►") << row;
-    unmarkAll(catalogue);
+    unmarkAll(shownView());
     EXPECT_EQ(marks(), std::string(60, '.'));
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(rowBytes(row, 2, 2), "\xFF") << row;
-    EXPECT_EQ(listView.currentRow(), 59);
+    EXPECT_EQ(shownView().currentRow(), 59);
 }
 
 TEST(MarkMenu, EveryKeyActsLikeItsItem) {
@@ -160,9 +160,9 @@ TEST(MarkMenu, EveryKeyActsLikeItsItem) {
         showList(entries);
         const CellCopy before = copyCells();
         for (uint8_t k : c.keys) scriptKey(k);
-        markMenu(catalogue);
+        markMenu(shownView());
         EXPECT_EQ(marks(), c.endMarks) << int(c.keys.back());
-        EXPECT_EQ(listView.currentRow(), c.endIndex) << int(c.keys.back());
+        EXPECT_EQ(shownView().currentRow(), c.endIndex) << int(c.keys.back());
         EXPECT_EQ(headless.readsPastEnd, 0);
         if (c.endMarks == c.startMarks) {
             EXPECT_TRUE(sameCells(before, copyCells())) << "Esc changes nothing";

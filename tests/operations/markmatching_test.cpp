@@ -53,7 +53,7 @@ TEST(MarkMatching, DosPatternsCaseBlindOnBareNamesOrWholePaths) {
     showList(kMembers);
     catalogue.setNameEncoding(TextEncoding::Utf8);
     for (const Case& c : cases) {
-        unmarkAll(catalogue);
+        unmarkAll(shownView());
         const int32_t count = markMembersMatching(catalogue, normalizePattern(c.pattern));
         const std::string marked = marks();
         EXPECT_EQ(marked, c.marked) << c.pattern;

@@ -56,7 +56,7 @@ class MemberNameTest : public OperationsTest {
 protected:
     void showCase(const NameCase& c, bool marked) {
         showEntries({member("KEEP1.TXT", "", false), member(c.name, c.dir, marked), member("keep2.txt", "docs")});
-        listView.place(listView.top(), 1);
+        shownView().place(shownView().top(), 1);
         children.runs.clear();
         headless.recordScreens = true;
         headless.screensAtWaits.clear();

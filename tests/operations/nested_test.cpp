@@ -53,8 +53,8 @@ protected:
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
         showEntries({});
         ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
-        listView.show(catalogue);
-        drawScreen();
+        shownView().show(catalogue);
+        shownView().drawScreen();
         headless.recordScreens = true;
     }
     // The keys, then Esc for each archive still open, through the loop.
@@ -91,8 +91,8 @@ TEST_F(NestedTest, EnterOpensAnArchiveMemberAndEscReturnsToItsRow) {
     EXPECT_TRUE(shown("X.LZH > INNER.LZH", "B.TXT"));
     EXPECT_EQ(extractedFrom, (Words{archive}));
     EXPECT_TRUE(viewed.empty());
-    EXPECT_EQ(listView.currentRow(), 1);
-    EXPECT_EQ(listView.pathLine(), "C:\\ARC\\X.LZH");
+    EXPECT_EQ(shownView().currentRow(), 1);
+    EXPECT_EQ(shownView().pathLine(), "C:\\ARC\\X.LZH");
     EXPECT_EQ(testSession.depth(), 1);
     EXPECT_FALSE(fileThere(copy(2)));
     EXPECT_EQ(headless.readsPastEnd, 0);
@@ -100,6 +100,24 @@ TEST_F(NestedTest, EnterOpensAnArchiveMemberAndEscReturnsToItsRow) {
 
 // By the content, not the name: a member named like an archive that holds
 // none is viewed as before, one that holds one under another name opens.
+// Each archive open has a list view of its own: what is done to the inner
+// one's leaves the outer one's order, column and highlight as they were.
+TEST_F(NestedTest, TheOuterListIsAsItWasLeftWhateverTheInnerOneDid) {
+    Arrangement byName;
+    byName.sortKey = SortKey::Name;
+    shownView().arrange(byName);  // FAKE.LZH, INNER.LZH, PICTURE.DAT, READ.ME
+    shownView().showLastColumn(LastColumn::Crc);
+    shownView().jumpTo(0);
+    browse({Key::Down, Key::Enter, Key::F9, Key::End, Key::AltS, 'S'}, 2);
+    EXPECT_TRUE(shown("X.LZH > INNER.LZH", "B.TXT"));
+    EXPECT_EQ(testSession.depth(), 1);
+    EXPECT_EQ(shownView().arrangement().sortKey, SortKey::Name);
+    EXPECT_FALSE(shownView().arrangement().reversed);
+    EXPECT_TRUE(shownView().showsCrc());
+    EXPECT_EQ(shownView().currentRow(), 1);
+    EXPECT_EQ(catalogue[shownView().current()].name, std::string("INNER.LZH"));
+}
+
 TEST_F(NestedTest, WhatAMemberHoldsDecidesNotItsName) {
     struct Case {
         int row;
@@ -109,7 +127,7 @@ TEST_F(NestedTest, WhatAMemberHoldsDecidesNotItsName) {
         extractedFrom.clear();
         viewed.clear();
         headless.screensAtWaits.clear();
-        listView.jumpTo(0);
+        shownView().jumpTo(0);
         std::vector<uint8_t> keys(size_t(c.row), Key::Down);
         keys.push_back(Key::Enter);
         browse(keys, c.opens ? 2 : 1);
@@ -118,7 +136,7 @@ TEST_F(NestedTest, WhatAMemberHoldsDecidesNotItsName) {
         if (!c.opens) {
             EXPECT_EQ(viewed, (Words{contents.at(catalogue[c.row].name)})) << c.row;
         }
-        EXPECT_EQ(listView.currentRow(), c.row);
+        EXPECT_EQ(shownView().currentRow(), c.row);
         EXPECT_EQ(testSession.depth(), 1);
     }
 }
@@ -137,7 +155,7 @@ TEST_F(NestedTest, ViewAndExtractInsideActOnTheInnerArchive) {
     ASSERT_EQ(children.runs.size(), 4u);
     EXPECT_EQ(children.runs[3].argv[3], arcDir + "/");
     EXPECT_TRUE(others.empty());
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
 }
 
 TEST_F(NestedTest, DeleteAndAddInsideSayTheArchiveIsOnlyRead) {
@@ -161,7 +179,7 @@ TEST_F(NestedTest, AnInnerArchiveWithNothingToListIsSaidSoFromTheOuterList) {
     EXPECT_TRUE(sawText("Unable to read entire file."));
     EXPECT_FALSE(shown("X.LZH > CUT.LZH", "Unable"));
     EXPECT_TRUE(viewed.empty());
-    EXPECT_EQ(listView.currentRow(), 1);
+    EXPECT_EQ(shownView().currentRow(), 1);
     EXPECT_EQ(testSession.depth(), 1);
     EXPECT_FALSE(fileThere(copy(2)));
     EXPECT_EQ(headless.readsPastEnd, 0);

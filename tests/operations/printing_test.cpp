@@ -163,7 +163,7 @@ TEST_F(PrintTest, ShiftJisNamesArePrintedAsUtf8Text) {
 
 TEST_F(PrintTest, NoticeStaysUpEighteenTicksAfterTheLastByte) {
     showNumbered(3);
-    listView.place(listView.top(), 2);
+    shownView().place(shownView().top(), 2);
     const std::vector<Cell> before = screenCells();
     printList(shownArchive);
     EXPECT_EQ(printer.opens, 1);

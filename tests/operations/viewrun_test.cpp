@@ -55,7 +55,7 @@ protected:
     std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     std::string highlightedName() const { return currentEntry(shownArchive)->name; }
     void highlight(int32_t index) {
-        listView.place(listView.top(), index);
+        shownView().place(shownView().top(), index);
     }
     bool extracts = true;
     std::vector<std::string> seenByChild;

@@ -14,6 +14,8 @@ OpenArchive& shownArchive = testSession.open("", "");
 Catalogue& catalogue = shownArchive.catalogue;
 RunContext& testRun = testSession.run;
 
+ListView& shownView() { return testSession.view(); }
+
 void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
     catalogue.clear();
     int32_t index = 0;
@@ -29,7 +31,7 @@ void makeEntriesFrom(const std::vector<EntrySpec>& entries) {
         if (!catalogue.add(entry, wanted.name, wanted.dirPath)) std::abort();
         ++index;
     }
-    listView.place(listView.top(), 0);
+    shownView().place(shownView().top(), 0);
 }
 
 void makeEntries(const std::vector<std::string>& names) {

@@ -14,6 +14,8 @@
 extern Session& testSession;
 extern OpenArchive& shownArchive;
 extern Catalogue& catalogue;
+// The list view on show: the one of the archive on top of the test session.
+ListView& shownView();
 // The run the test session's operations see: its paths and archiver.
 extern RunContext& testRun;
 

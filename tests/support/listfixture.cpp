@@ -17,16 +17,16 @@ void openListScreen(int rows, int mode) {
     testRun.paths = RunPaths{};
     defaultColours();
     shownArchive.shownPath = "C:\\ARC\\X.LZH";
-    listView.show(catalogue);
-    listView.setPathLine(shownArchive.shownPath);
-    listView.reset();
+    shownView().show(catalogue);
+    shownView().setPathLine(shownArchive.shownPath);
+    shownView().reset();
     shownArchive.gone = false;
     shownArchive.namesIn.reset();
 }
 
 static void draw() {
-    listView.place(listView.top(), 0);
-    drawScreen();
+    shownView().place(shownView().top(), 0);
+    shownView().drawScreen();
 }
 
 void showNumberedList(int count, int rows) {
