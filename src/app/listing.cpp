@@ -79,8 +79,9 @@ public:
     HeaderDetail detail() const override { return json_ ? HeaderDetail::Whole : HeaderDetail::StoredBytes; }
     bool take(const MemberHeader& stored) override {
         if (++seen_ <= skip_) return true;
-        std::string_view name;
-        if (splitPrintablePaths(stored, name, dir_) && looksLikeMethod(reinterpret_cast<const uint8_t*>(stored.method))) {
+        std::string_view name, dir;
+        if (splitPrintablePaths(stored, name, dir, dirRoom_) &&
+            looksLikeMethod(reinterpret_cast<const uint8_t*>(stored.method))) {
             // Printable ASCII reads alike in every encoding and has no say in
             // the choice of one.
             if (choosing_) return true;
@@ -88,8 +89,8 @@ public:
             beginRow(stored);
             ArchiveEntry entry = entryOfHeader(stored);
             if (stored.hasUnixTime) dosDateTimeOfUnix(stored.unixTime, entry.date, entry.time);
-            char* const row = out_.room(printableRowRoom(name, dir_) + 1);
-            const size_t length = putPrintableRowText(row, entry, name, dir_, kRowBufferSize, column_);
+            char* const row = out_.room(printableRowRoom(name, dir) + 1);
+            const size_t length = putPrintableRowText(row, entry, name, dir, kRowBufferSize, column_);
             row[length] = '\n';
             out_.added(length + 1);
             return true;
@@ -172,7 +173,7 @@ private:
     static constexpr size_t kFlushBytes = (1 << 16) - 512;
     RowOutput out_;
     std::string row_;      // a row that is not all printable
-    std::string dir_;      // a printable row's directory
+    std::string dirRoom_;  // where a printable row's directory is split
     MemberHeader whole_{};  // a header the walk left as stored, made whole
     size_t pendingStart_ = 0;  // where the pending row starts in out_
     bool havePending_ = false;

@@ -485,16 +485,14 @@ constexpr auto kPathBytes = [] {
     return table;
 }();
 
-// appendPath's rule on text[from, end), in place: what it writes never
-// overtakes what it reads. False at a byte that is neither printable nor a
-// separator.
-bool normalizePrintablePath(char* text, size_t& at, size_t from, size_t end) {
-    for (size_t i = from; i < end; ++i) {
-        const char byte = text[i];
+// appendPath's rule, `bytes` written at `out` from `at` on. False at a
+// byte that is neither printable nor a separator.
+bool putPrintablePath(char* out, size_t& at, std::string_view bytes) {
+    for (const char byte : bytes) {
         const PathByte kind = kPathBytes[static_cast<uint8_t>(byte)];
-        if (kind == PathByte::Printable) text[at++] = byte;
+        if (kind == PathByte::Printable) out[at++] = byte;
         else if (kind == PathByte::Other) return false;
-        else if (at == 0 || text[at - 1] != '\\') text[at++] = '\\';
+        else if (at == 0 || out[at - 1] != '\\') out[at++] = '\\';
     }
     return true;
 }
@@ -514,28 +512,24 @@ std::optional<size_t> printableNameStart(std::string_view stored) {
 }  // namespace
 
 // splitPath for a file (its directory, then the name's own components, the
-// name after the last separator), on bytes known to be printable: the
-// stored bytes copied whole, then made what the split makes of them.
-bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std::string& dir) {
+// name after the last separator), on bytes known to be printable.
+bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std::string_view& dir,
+                         std::string& room) {
     if (!header.pathsDeferred) return false;
     const std::string_view stored = header.storedName;
     const std::optional<size_t> nameStart = printableNameStart(stored);
     if (!nameStart) return false;
     name = stored.substr(*nameStart);
     const size_t inName = *nameStart == 0 ? 0 : *nameStart - 1;  // the name's own directory
-    dir.assign(header.storedDir);
-    const size_t dirLength = dir.size();
-    if (inName > 0) {
-        dir += '\\';
-        dir.append(stored.data(), inName);
-    }
+    const size_t most = header.storedDir.size() + 1 + inName;
+    if (room.size() < most) room.resize(std::max(most, 2 * room.size()));
+    char* const out = room.data();
     size_t at = 0;
-    char* text = dir.data();
-    if (!normalizePrintablePath(text, at, 0, dirLength)) return false;
-    // The separator put between them starts no path.
-    if (inName > 0 && !normalizePrintablePath(text, at, at > 0 ? dirLength : dirLength + 1, dir.size())) return false;
-    while (at > 0 && text[at - 1] == '\\') --at;
-    dir.resize(at);
+    if (!putPrintablePath(out, at, header.storedDir)) return false;
+    if (inName > 0 && at > 0 && out[at - 1] != '\\') out[at++] = '\\';
+    if (!putPrintablePath(out, at, stored.substr(0, inName))) return false;
+    while (at > 0 && out[at - 1] == '\\') --at;
+    dir = std::string_view(out, at);
     return true;
 }
 

@@ -100,9 +100,10 @@ void completeHeader(MemberHeader& header);
 // The split completeHeader would make of a file's paths left as stored,
 // when every byte of them is printable ASCII or a separator (a listing of
 // such names needs no strings of its own): `name` a view into storedName,
-// `dir` written anew. False, `name` and `dir` unspecified, for a header
-// already whole or a path with any other byte.
-bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std::string& dir);
+// `dir` one into `room`, which only ever grows. False, `name` and `dir`
+// unspecified, for a header already whole or a path with any other byte.
+bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std::string_view& dir,
+                         std::string& room);
 
 // The DOS date and time of a Unix time, in local time. DOS dates hold 1980
 // to 2107; times outside are pinned to the nearer end.

@@ -65,6 +65,10 @@ struct CursesTermState {
     char leaveBytes[256] = {};
     size_t leaveLength = 0;
     std::string clearBytes;  // the terminal's "clear"
+    // cursesLook of each attribute for these colours and pairs, worked out
+    // as an attribute is first drawn: two calls a cell before.
+    CursesLook looks[256] = {};
+    bool lookKnown[256] = {};
 };
 
 CursesTermState term;
@@ -145,6 +149,7 @@ void restoreStartModes() {
 // ---- colours ---------------------------------------------------------------
 
 void setUpColours() {
+    std::fill(std::begin(term.lookKnown), std::end(term.lookKnown), false);
     term.colours = 0;
     term.pairs = 0;
     if (!has_colors() || start_color() == ERR) return;
@@ -159,6 +164,14 @@ void setUpColours() {
 
 // ---- presenting ------------------------------------------------------------
 
+const CursesLook& lookOf(uint8_t attr) {
+    if (!term.lookKnown[attr]) {
+        term.looks[attr] = cursesLook(attr, term.colours, term.pairs);
+        term.lookKnown[attr] = true;
+    }
+    return term.looks[attr];
+}
+
 void forgetShown() {
     std::memset(shownCells, 0, sizeof shownCells[0] * static_cast<size_t>(touchedRows));
     touchedRows = 0;
@@ -170,7 +183,7 @@ int shownColumns() { return std::min(COLS, console.screenCols); }
 // A monochrome shadow on a terminal without a dim attribute is a half-tone
 // over the cells it covers.
 Cell withShadow(Cell cell) {
-    if (term.hasDim || !cursesLook(cell.attr, term.colours, term.pairs).dim) return cell;
+    if (term.hasDim || !lookOf(cell.attr).dim) return cell;
     cell.ch = U'\u2592';
     return cell;
 }
@@ -217,8 +230,22 @@ wchar_t substitute(char32_t c, attr_t& attrs) {
     return glyph.ascii ? glyph.ascii : '?';
 }
 
+// The changed cells of a row go to curses in runs, one call a run of
+// neighbours: a call a cell was most of presenting a screen.
+struct CellRun {
+    int x = 0, y = 0;  // where the run starts
+    int length = 0;
+    cchar_t cells[kMaxCols];
+};
+CellRun run;
+
+void flushRun() {
+    if (run.length > 0) mvwadd_wchnstr(stdscr, run.y - 1, run.x - 1, run.cells, run.length);
+    run.length = 0;
+}
+
 void drawCell(int x, int y, char32_t c, uint8_t attr) {
-    const CursesLook look = cursesLook(attr, term.colours, term.pairs);
+    const CursesLook& look = lookOf(attr);
     attr_t attrs = A_NORMAL;
     if (look.bold) attrs |= A_BOLD;
     if (look.blink) attrs |= A_BLINK;
@@ -233,10 +260,20 @@ void drawCell(int x, int y, char32_t c, uint8_t attr) {
     // no-break space in Unicode: a plain blank keeps it out of copied text.
     if (c == U'\u00A0') c = U' ';
     const wchar_t glyph[2] = {showable(c) ? static_cast<wchar_t>(c) : substitute(c, attrs), 0};
-    cchar_t cell;
+    if (run.length > 0 && (run.y != y || run.x + run.length != x)) flushRun();
+    if (run.length == 0) {
+        run.x = x;
+        run.y = y;
+    }
     // The pair goes through setcchar itself: COLOR_PAIR() holds 8 bits only.
-    setcchar(&cell, glyph, attrs, static_cast<short>(look.pair), nullptr);
-    mvwadd_wchnstr(stdscr, y - 1, x - 1, &cell, 1);
+    setcchar(&run.cells[run.length++], glyph, attrs, static_cast<short>(look.pair), nullptr);
+}
+
+// A wide character goes out alone, as curses gives it two cells.
+void drawWideCell(int x, int y, char32_t c, uint8_t attr) {
+    flushRun();
+    drawCell(x, y, c, attr);
+    flushRun();
 }
 
 // A one-row scroll of a list moves the rows on the terminal itself instead
@@ -273,7 +310,11 @@ void applyScrolls() {
 // the pointer's character broke, is a '?' or a blank in each cell.
 int drawFrom(int x, int y, int columns) {
     const Cell left = shownCell(x, y);
-    const Cell right = x < console.screenCols ? shownCell(x + 1, y) : Cell{' ', 0};
+    // Only a right half in the console's cells can be one shown: the
+    // pointer and the shadow put narrow characters.
+    const bool rightHalfNext =
+        x < console.screenCols && y <= console.bufferRows && isRightHalf(console.cells[y - 1][x]);
+    const Cell right = rightHalfNext ? shownCell(x + 1, y) : Cell{' ', 0};
     const bool pair = !isRightHalf(left) && right.ch == (kRightHalf | left.ch);
     if (!pair || x == columns) {
         if (isShown(x, y, shownValue(left))) return 1;
@@ -288,7 +329,7 @@ int drawFrom(int x, int y, int columns) {
     if (isShown(x, y, shownValue(left)) && isShown(x + 1, y, shownValue(right))) return 2;
     const bool underPointer = pointerOverlay.visible && pointerOverlay.column == x + 1 && pointerOverlay.row == y;
     if (showable(left.ch)) {
-        drawCell(x, y, left.ch, underPointer ? right.attr : left.attr);
+        drawWideCell(x, y, left.ch, underPointer ? right.attr : left.attr);
     } else {
         drawCell(x, y, '?', left.attr);
         drawCell(x + 1, y, '?', right.attr);
@@ -303,6 +344,7 @@ void drawChangedCells() {
     const int columns = shownColumns();
     for (int y = 1; y <= rows; ++y)
         for (int x = 1; x <= columns;) x += drawFrom(x, y, columns);
+    flushRun();
 }
 
 // DECSCUSR: 2 a steady block, 4 a steady underline (the PC's normal cursor).

@@ -264,8 +264,21 @@ bool hasNonAscii(std::string_view bytes) {
     constexpr uint64_t kHighBits = 0x8080808080808080u;
     const char* p = bytes.data();
     size_t left = bytes.size();
-    // A cache line at a time, one test for eight words: the viewer asks
-    // this of a MiB before its first screen.
+    // A block of 4 KiB at a time, one test for its 512 words, in a loop the
+    // compiler does in vector registers: the viewer asks this of a MiB
+    // before its first screen.
+    constexpr size_t kBlock = 4096;
+    for (; left >= kBlock; p += kBlock, left -= kBlock) {
+        uint64_t any = 0;
+#pragma GCC unroll 16
+        for (size_t i = 0; i < kBlock; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            any |= word;
+        }
+        if (any & kHighBits) return true;
+    }
+    // A cache line at a time, one test for eight words.
     for (; left >= 64; p += 64, left -= 64) {
         uint64_t w[8];
         std::memcpy(w, p, sizeof w);

@@ -378,6 +378,7 @@ TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderSplitsThem) {
     const std::string dirs[] = {"", "ONE", "ONE\\TWO", "ONE/TWO/", "\\ABS\\\\DIR", "A\xFF" "B\xFF", "\xFF\xFF", "\\",
                                 "D\x1F", "\x93\xFA"};
     int fast = 0;
+    std::string room = "left over";  // reused, as a listing reuses it
     for (int level = 0; level <= 3; ++level) {
         for (const std::string& name : names) {
             for (const std::string& dir : dirs) {
@@ -398,9 +399,8 @@ TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderSplitsThem) {
                         return (u >= 0x20 && u < 0x7F) || u == 0xFF;
                     });
                 };
-                std::string_view splitName;
-                std::string splitDir = "left over";
-                const bool split = splitPrintablePaths(stored, splitName, splitDir);
+                std::string_view splitName, splitDir;
+                const bool split = splitPrintablePaths(stored, splitName, splitDir, room);
                 SCOPED_TRACE("level " + std::to_string(level) + " name " + name + " dir " + dir);
                 EXPECT_EQ(split, plain(whole.storedName) && plain(whole.storedDir));
                 if (!split) continue;
@@ -419,8 +419,7 @@ TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderSplitsThem) {
         ASSERT_EQ(decodeHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, bytes.size(), stored,
                                PathBytes::Single, HeaderDetail::StoredPaths),
                   HeaderStatus::Ok);
-        std::string_view splitName;
-        std::string splitDir;
-        EXPECT_EQ(splitPrintablePaths(stored, splitName, splitDir), method[3] == '0') << method;
+        std::string_view splitName, splitDir;
+        EXPECT_EQ(splitPrintablePaths(stored, splitName, splitDir, room), method[3] == '0') << method;
     }
 }

@@ -66,10 +66,14 @@ TEST(Validity, ShiftJisAndUtf8AreToldFromWhatTheBytesAre) {
     EXPECT_FALSE(isValidUtf8("\x93\xFA"));
 }
 
-// Every length across the word and the cache-line steps, with one high
-// byte at each place in turn, and none.
+// Every length across the word and the cache-line steps, and lengths on
+// either side of the 4 KiB blocks, with one high byte at each place in
+// turn, and none.
 TEST(Validity, NonAsciiIsFoundAtEveryPlace) {
-    for (size_t size = 0; size <= 200; ++size) {
+    std::vector<size_t> sizes;
+    for (size_t size = 0; size <= 200; ++size) sizes.push_back(size);
+    for (size_t size : {4095, 4096, 4097, 4160, 8191, 8257}) sizes.push_back(size);
+    for (size_t size : sizes) {
         std::string text(size, 'a');
         EXPECT_FALSE(hasNonAscii(text)) << size;
         for (size_t at = 0; at < size; ++at) {
