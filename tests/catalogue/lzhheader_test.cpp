@@ -357,7 +357,9 @@ TEST(MemberHeaderTest, StoredPathsMadeWholeAreTheWholeHeader) {
                 ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole, pathBytes), HeaderStatus::Ok) << m.name;
                 ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, pathBytes, detail), HeaderStatus::Ok)
                     << m.name;
-                if (detail == HeaderDetail::StoredPaths) EXPECT_EQ(stored.nonAsciiPath, whole.nonAsciiPath) << m.name;
+                if (detail == HeaderDetail::StoredPaths) {
+                    EXPECT_EQ(stored.nonAsciiPath, whole.nonAsciiPath) << m.name;
+                }
                 completeHeader(stored);
                 EXPECT_EQ(fieldsOf(stored), fieldsOf(whole)) << "level " << m.level << " " << m.name;
             }
