@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <ctime>
@@ -485,21 +486,62 @@ constexpr auto kPathBytes = [] {
     return table;
 }();
 
-// appendPath's rule, `bytes` written at `out` from `at` on. False at a
-// byte that is neither printable nor a separator.
+// appendPath's rule, `bytes` written at `out` from `at` on. False when a
+// byte is neither printable nor a separator. Without a branch on the byte:
+// a path's separators fall where no predictor can guess them.
 bool putPrintablePath(char* out, size_t& at, std::string_view bytes) {
+    size_t to = at;
+    bool afterSeparator = to > 0 && out[to - 1] == '\\';
+    bool other = false;
     for (const char byte : bytes) {
         const PathByte kind = kPathBytes[static_cast<uint8_t>(byte)];
-        if (kind == PathByte::Printable) out[at++] = byte;
-        else if (kind == PathByte::Other) return false;
-        else if (at == 0 || out[at - 1] != '\\') out[at++] = '\\';
+        const bool separator = kind == PathByte::Separator;
+        other |= kind == PathByte::Other;
+        out[to] = separator ? '\\' : byte;
+        to += !(separator && afterSeparator);
+        afterSeparator = separator;
     }
-    return true;
+    at = to;
+    return !other;
+}
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = kEveryByte * 0x80;
+
+// Whether some byte of `word` is zero.
+constexpr bool hasZeroByte(uint64_t word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; }
+
+// Whether all eight bytes are printable ASCII and none a separator (0xFF,
+// the only separator above 0x7E, is not printable). Each test is exact for
+// the word as a whole: a borrow or carry only ever spreads from a byte
+// that fails it itself.
+constexpr bool isPlainWord(uint64_t word) {
+    const uint64_t control = (word - kEveryByte * 0x20) & ~word;  // a byte below 0x20
+    const uint64_t high = (word + kEveryByte) | word;                // a byte of 0x7F or more
+    return ((control | high) & kHighBits) == 0 && !hasZeroByte(word ^ (kEveryByte * '/')) &&
+           !hasZeroByte(word ^ (kEveryByte * '\\'));
+}
+
+// Whether `text` is printable ASCII without a separator, as most names
+// are, eight bytes a step (the last eight overlapping the ones before).
+bool isPlainComponent(std::string_view text) {
+    const size_t size = text.size();
+    if (size < 8)
+        return std::all_of(text.begin(), text.end(),
+                           [](char byte) { return kPathBytes[static_cast<uint8_t>(byte)] == PathByte::Printable; });
+    uint64_t word;
+    for (size_t i = 0; i + 8 < size; i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (!isPlainWord(word)) return false;
+    }
+    std::memcpy(&word, text.data() + size - 8, 8);
+    return isPlainWord(word);
 }
 
 // Where the name's last component starts (after its last separator), or
 // none when it holds a byte that is neither printable nor a separator.
 std::optional<size_t> printableNameStart(std::string_view stored) {
+    if (isPlainComponent(stored)) return 0;
     size_t nameStart = 0;
     for (size_t i = 0; i < stored.size(); ++i) {
         const PathByte kind = kPathBytes[static_cast<uint8_t>(stored[i])];
