@@ -1,6 +1,7 @@
 // The text of one member row: the list screen, --list and the printer share it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -93,24 +94,38 @@ constexpr auto kTwoDigits = [] {
     return table;
 }();
 
-// `value` in decimal, right-aligned in `width` with `pad` before it.
+constexpr auto kPowersOfTen = [] {
+    std::array<uint64_t, 20> table{};
+    uint64_t power = 1;
+    for (uint64_t& entry : table) {
+        entry = power;
+        power *= 10;
+    }
+    return table;
+}();
+
+// The decimal digits `value` takes: log2 times log10(2) (1233/4096) is the
+// count or one short of it.
+int decimalDigits(uint64_t value) {
+    const int guess = (std::bit_width(value | 1) * 1233) >> 12;
+    return guess + ((value | 1) >= kPowersOfTen[static_cast<size_t>(guess)]);
+}
+
+// `value` in decimal, right-aligned in `width` with `pad` before it. The
+// digits go straight to their place, from the last: through a buffer of
+// their own, each was stored twice and loaded once more.
 char* putNumber(char* at, uint64_t value, int width, char pad) {
-    char digits[20];
-    char* const end = digits + sizeof digits;
+    const int digits = decimalDigits(value);
+    if (digits < width) at = std::fill_n(at, width - digits, pad);
+    char* const end = at + digits;
     char* first = end;
     for (; value >= 100; value /= 100) {
         first -= 2;
         std::memcpy(first, &kTwoDigits[2 * (value % 100)], 2);
     }
-    if (value >= 10) {
-        first -= 2;
-        std::memcpy(first, &kTwoDigits[2 * value], 2);
-    } else {
-        *--first = static_cast<char>('0' + value);
-    }
-    for (int count = static_cast<int>(end - first); count < width; ++count) *at++ = pad;
-    std::memcpy(at, first, static_cast<size_t>(end - first));
-    return at + (end - first);
+    if (value >= 10) std::memcpy(first - 2, &kTwoDigits[2 * value], 2);
+    else first[-1] = static_cast<char>('0' + value);
+    return end;
 }
 
 // A field of the packed date or time (below 100) in two columns, `pad`
@@ -138,16 +153,23 @@ size_t putStamp(const ArchiveEntry& entry, LastColumn column, char* const start)
     *at++ = '-';
     at = putTwo(at, stamp.day, '0');
     *at++ = '-';
-    at = putNumber(at, year, 0, ' ');
+    if (year >= 100) *at++ = static_cast<char>('0' + year / 100);
+    std::memcpy(at, &kTwoDigits[2 * (year % 100)], 2);
+    at += 2;
     *at++ = ' ';
     at = putTwo(at, hour > 12 ? hour - 12 : hour, ' ');
     *at++ = ':';
     at = putTwo(at, stamp.minute, '0');
     *at++ = hour > 11 ? 'p' : 'a';
     *at++ = ' ';
-    size_t method = 0;
-    while (method < sizeof entry.method && entry.method[method]) *at++ = entry.method[method++];
-    for (; method < 5; ++method) *at++ = ' ';
+    if (entry.method[5] == 0 && std::all_of(entry.method, entry.method + 5, [](char byte) { return byte != 0; })) {
+        std::memcpy(at, entry.method, 5);  // as every method is
+        at += 5;
+    } else {
+        size_t method = 0;
+        while (method < sizeof entry.method && entry.method[method]) *at++ = entry.method[method++];
+        for (; method < 5; ++method) *at++ = ' ';
+    }
     if (column == LastColumn::Crc) {
         at = std::fill_n(at, 3, ' ');
         for (int shift = 12; shift >= 0; shift -= 4) *at++ = kHex[(entry.crc >> shift) & 0xF];
