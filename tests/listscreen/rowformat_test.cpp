@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
@@ -86,6 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"a long directory is cut at 80 characters",
                 entryWith("X", 1, dosDate(1993, 3, 7), 0, "ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOXTROT\\GOLF"), false,
                 "\xFFX                     1  3-07-93  0:00a -lh5-  ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\F"}));
+
+// The size column at every change of digit count, where the count of
+// digits is worked out before any is written: right-aligned in eight
+// columns, wider sizes pushing the row right, up to the largest.
+TEST(FormatRowSize, EveryCountOfDigitsInFull) {
+    std::vector<uint64_t> sizes = {0, 1, 9, UINT64_MAX, UINT64_MAX - 1};
+    for (uint64_t power = 10; power <= 10000000000000000000u; power *= 10) {
+        sizes.insert(sizes.end(), {power - 1, power, power + 1});
+        if (power > UINT64_MAX / 10) break;
+    }
+    for (int bit = 1; bit < 64; ++bit) sizes.insert(sizes.end(), {uint64_t{1} << bit, (uint64_t{1} << bit) - 1});
+    for (const uint64_t size : sizes) {
+        std::string digits = std::to_string(size);
+        if (digits.size() < 8) digits.insert(0, 8 - digits.size(), ' ');
+        const std::string expected = "\xFFX              " + digits + "  3-07-93  0:00a -lh5-";
+        std::u32string glyphs;
+        for (const char b : expected) glyphs += cp437ToUnicode(static_cast<uint8_t>(b));
+        const std::u32string row = rowOf(entryWith("X", size, dosDate(1993, 3, 7), 0), false);
+        EXPECT_EQ(row.substr(0, glyphs.size()), glyphs) << size;
+    }
+}
 
 TEST(FormatRowLength, UsualRowsAreSeventySevenCharacters) {
     EXPECT_EQ(rowOf(entryWith("README.TXT", 1234, dosDate(1993, 3, 7), 0, "DOCS"), false).size(), 77u);
