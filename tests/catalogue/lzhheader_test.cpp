@@ -425,3 +425,41 @@ TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderSplitsThem) {
         EXPECT_EQ(splitPrintablePaths(stored, splitName, splitDir, room), method[3] == '0') << method;
     }
 }
+
+// The same over paths of every length to three words, with a separator, a
+// run of them or an odd byte at every place: each byte of a word is looked
+// at, and so are the last few of a path that ends inside one.
+TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderAtEveryPlace) {
+    const std::string odd[] = {"/", "\\", "\xFF", "\xFF\xFF", "/\\", "\x1F", "\x7F", "\x80", "\xFE", " ", "~", "\x01"};
+    std::string room;
+    int fast = 0;
+    for (size_t length = 1; length <= 24; ++length) {
+        for (size_t place = 0; place < length; ++place) {
+            for (const std::string& bytes : odd) {
+                std::string path(length, 'A');
+                for (size_t i = 0; i < length; ++i) path[i] = static_cast<char>('A' + i % 26);
+                path.replace(place, 1, bytes);
+                for (const bool inName : {false, true}) {
+                    LzhMember m{.level = 2, .name = inName ? path : "F.TXT", .dir = inName ? "" : path};
+                    const std::string archive = lzhArchive({m});
+                    const auto* b = reinterpret_cast<const uint8_t*>(archive.data());
+                    MemberHeader whole{}, stored{};
+                    ASSERT_EQ(decodeHeader(b, archive.size(), 0, archive.size(), whole), HeaderStatus::Ok);
+                    ASSERT_EQ(decodeHeader(b, archive.size(), 0, archive.size(), stored, PathBytes::Single,
+                                           HeaderDetail::StoredBytes),
+                              HeaderStatus::Ok);
+                    SCOPED_TRACE(std::string(inName ? "name " : "dir ") + path);
+                    std::string_view splitName, splitDir;
+                    const auto u = static_cast<unsigned char>(bytes[0]);
+                    const bool printable = (u >= 0x20 && u < 0x7F) || u == 0xFF || u == '/';
+                    ASSERT_EQ(splitPrintablePaths(stored, splitName, splitDir, room), printable);
+                    if (!printable) continue;
+                    ++fast;
+                    EXPECT_EQ(splitName, whole.name);
+                    EXPECT_EQ(splitDir, whole.dirPath);
+                }
+            }
+        }
+    }
+    EXPECT_GT(fast, 4000);
+}
