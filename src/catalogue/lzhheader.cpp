@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -487,80 +486,40 @@ constexpr auto kPathBytes = [] {
     return table;
 }();
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = kEveryByte * 0x80;
-
-// The high bit of each byte of `word` equal to `value`, and no other.
-constexpr uint64_t bytesEqual(uint64_t word, uint8_t value) {
-    const uint64_t diff = word ^ (kEveryByte * value);
-    return ~(((diff & ~kHighBits) + ~kHighBits) | diff) & kHighBits;
-}
-
-// The high bit of each byte of `word` that is not printable ASCII (0x20 to
-// 0x7E) or is a separator (0xFF, the only one above 0x7E, is not
-// printable), and no other: no sum carries from one byte into the next.
-constexpr uint64_t oddPathBytes(uint64_t word) {
-    const uint64_t low = word & ~kHighBits;
-    const uint64_t control = ~(low + kEveryByte * 0x60);  // low seven bits below 0x20
-    const uint64_t del = low + kEveryByte;                // low seven bits 0x7F
-    return (word | control | del | bytesEqual(word, '/') | bytesEqual(word, '\\')) & kHighBits;
-}
-
-// How many of the eight bytes loaded into `word` come before the first
-// one marked in `marks`.
-size_t bytesBeforeMark(uint64_t marks) {
-    if (marks == 0) return 8;
-    if constexpr (std::endian::native == std::endian::little) return static_cast<size_t>(std::countr_zero(marks)) / 8;
-    else return static_cast<size_t>(std::countl_zero(marks)) / 8;
-}
-
-// The eight bytes from `from` on, or, where fewer are left, the ones left
-// first and zero bytes (not printable) after them: the eight that end
-// `text` shifted. None when `text` is shorter than eight.
-std::optional<uint64_t> eightBytesAt(std::string_view text, size_t from) {
-    const size_t left = text.size() - from;
-    uint64_t word;
-    if (left >= 8) {
-        std::memcpy(&word, text.data() + from, 8);
-        return word;
-    }
-    if (text.size() < 8) return std::nullopt;
-    std::memcpy(&word, text.data() + text.size() - 8, 8);
-    const unsigned shift = static_cast<unsigned>(8 * (8 - left));
-    return std::endian::native == std::endian::little ? word >> shift : word << shift;
-}
-
-// appendPath's rule, `bytes` written at `out` from `at` on, with room for
-// eight bytes more than they can make. False at a byte that is neither
-// printable nor a separator. A run of plain bytes is copied eight at a
-// time, to the first separator or odd byte, which is looked at alone.
+// appendPath's rule, `bytes` written at `out` from `at` on. False when a
+// byte is neither printable nor a separator. Without a branch on the byte:
+// a path's separators fall where no predictor can guess them.
 bool putPrintablePath(char* out, size_t& at, std::string_view bytes) {
     size_t to = at;
     bool afterSeparator = to > 0 && out[to - 1] == '\\';
-    for (size_t i = 0; i < bytes.size();) {
-        if (const std::optional<uint64_t> word = eightBytesAt(bytes, i)) {
-            const size_t plain = std::min(bytesBeforeMark(oddPathBytes(*word)), bytes.size() - i);
-            if (plain > 0) {
-                std::memcpy(out + to, &*word, 8);
-                to += plain;
-                i += plain;
-                afterSeparator = false;
-                continue;
-            }
-        }
-        const char byte = bytes[i++];
+    bool other = false;
+    for (const char byte : bytes) {
         const PathByte kind = kPathBytes[static_cast<uint8_t>(byte)];
-        if (kind == PathByte::Other) return false;
-        if (kind == PathByte::Printable) {
-            out[to++] = byte;
-            afterSeparator = false;
-        } else {
-            if (!afterSeparator) out[to++] = '\\';
-            afterSeparator = true;
-        }
+        const bool separator = kind == PathByte::Separator;
+        other |= kind == PathByte::Other;
+        out[to] = separator ? '\\' : byte;
+        to += !(separator && afterSeparator);
+        afterSeparator = separator;
     }
     at = to;
-    return true;
+    return !other;
+}
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = kEveryByte * 0x80;
+
+// Whether some byte of `word` is zero.
+constexpr bool hasZeroByte(uint64_t word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; }
+
+// Whether all eight bytes are printable ASCII and none a separator (0xFF,
+// the only separator above 0x7E, is not printable). Each test is exact for
+// the word as a whole: a borrow or carry only ever spreads from a byte
+// that fails it itself.
+constexpr bool isPlainWord(uint64_t word) {
+    const uint64_t control = (word - kEveryByte * 0x20) & ~word;  // a byte below 0x20
+    const uint64_t high = (word + kEveryByte) | word;                // a byte of 0x7F or more
+    return ((control | high) & kHighBits) == 0 && !hasZeroByte(word ^ (kEveryByte * '/')) &&
+           !hasZeroByte(word ^ (kEveryByte * '\\'));
 }
 
 // Whether `text` is printable ASCII without a separator, as most names
@@ -573,10 +532,10 @@ bool isPlainComponent(std::string_view text) {
     uint64_t word;
     for (size_t i = 0; i + 8 < size; i += 8) {
         std::memcpy(&word, text.data() + i, 8);
-        if (oddPathBytes(word) != 0) return false;
+        if (!isPlainWord(word)) return false;
     }
     std::memcpy(&word, text.data() + size - 8, 8);
-    return oddPathBytes(word) == 0;
+    return isPlainWord(word);
 }
 
 // Where the name's last component starts (after its last separator), or
@@ -604,7 +563,7 @@ bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std
     if (!nameStart) return false;
     name = stored.substr(*nameStart);
     const size_t inName = *nameStart == 0 ? 0 : *nameStart - 1;  // the name's own directory
-    const size_t most = header.storedDir.size() + 1 + inName + 8;  // putPrintablePath's eight to spare
+    const size_t most = header.storedDir.size() + 1 + inName;
     if (room.size() < most) room.resize(std::max(most, 2 * room.size()));
     char* const out = room.data();
     size_t at = 0;
