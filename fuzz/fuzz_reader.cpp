@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readerHooks.reserveEntry = failingReserve;
     allocations = 0;
     failAt = size > 0 && data[size - 1] == 0xA5 ? 1 + data[0] % 8 : 0;
-    int result = readArchive(path);
+    Catalogue catalogue;
+    int result = readArchive(catalogue, path, std::nullopt);
     if (result) {
-        seekEntry(0);
         int32_t count = 0;
         for (const ArchiveEntry& e : catalogue) {
             if (catalogue.indexOf(&e) != count++) std::abort();
@@ -55,11 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)memberPath(&e);
         }
         if (count != catalogue.lastIndex() + 1) std::abort();
-        seekEntry(catalogue.lastIndex() + 5);
-        seekEntry(-1);
+        if (catalogue.entryNear(catalogue.lastIndex() + 5) != (count ? &catalogue[count - 1] : nullptr)) std::abort();
+        if (catalogue.entryNear(-1) != catalogue.firstEntry()) std::abort();
     } else if (catalogue.firstEntry()) {
         std::abort();
     }
-    freeEntries();
     return 0;
 }
