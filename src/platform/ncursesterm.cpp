@@ -26,6 +26,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/cursescell.h"
 #include "platform/cursesterm.h"
 #include "platform/endingsignals.h"
 #include "platform/host.h"
@@ -68,6 +69,7 @@ struct CursesTermState {
     // cursesLook of each attribute for these colours and pairs, worked out
     // as an attribute is first drawn: two calls a cell before.
     CursesLook looks[256] = {};
+    attr_t lookAttrs[256] = {};  // the curses attributes of each look
     bool lookKnown[256] = {};
 };
 
@@ -166,7 +168,15 @@ void setUpColours() {
 
 const CursesLook& lookOf(uint8_t attr) {
     if (!term.lookKnown[attr]) {
-        term.looks[attr] = cursesLook(attr, term.colours, term.pairs);
+        const CursesLook look = cursesLook(attr, term.colours, term.pairs);
+        attr_t attrs = A_NORMAL;
+        if (look.bold) attrs |= A_BOLD;
+        if (look.blink) attrs |= A_BLINK;
+        if (look.reverse) attrs |= A_REVERSE;
+        if (look.underline) attrs |= A_UNDERLINE;
+        if (look.dim && term.hasDim) attrs |= A_DIM;
+        term.looks[attr] = look;
+        term.lookAttrs[attr] = attrs;
         term.lookKnown[attr] = true;
     }
     return term.looks[attr];
@@ -246,12 +256,7 @@ void flushRun() {
 
 void drawCell(int x, int y, char32_t c, uint8_t attr) {
     const CursesLook& look = lookOf(attr);
-    attr_t attrs = A_NORMAL;
-    if (look.bold) attrs |= A_BOLD;
-    if (look.blink) attrs |= A_BLINK;
-    if (look.reverse) attrs |= A_REVERSE;
-    if (look.underline) attrs |= A_UNDERLINE;
-    if (look.dim && term.hasDim) attrs |= A_DIM;
+    attr_t attrs = term.lookAttrs[attr];
     if (isInvisibleCharacter(c)) {
         c = kInvisibleGlyph;
         attrs ^= A_REVERSE;
@@ -259,14 +264,13 @@ void drawCell(int x, int y, char32_t c, uint8_t attr) {
     // CP437's last byte, a blank on the screen (the mark column's), is a
     // no-break space in Unicode: a plain blank keeps it out of copied text.
     if (c == U'\u00A0') c = U' ';
-    const wchar_t glyph[2] = {showable(c) ? static_cast<wchar_t>(c) : substitute(c, attrs), 0};
+    const wchar_t glyph = showable(c) ? static_cast<wchar_t>(c) : substitute(c, attrs);
     if (run.length > 0 && (run.y != y || run.x + run.length != x)) flushRun();
     if (run.length == 0) {
         run.x = x;
         run.y = y;
     }
-    // The pair goes through setcchar itself: COLOR_PAIR() holds 8 bits only.
-    setcchar(&run.cells[run.length++], glyph, attrs, static_cast<short>(look.pair), nullptr);
+    fillCursesCell(run.cells[run.length++], glyph, attrs, look.pair);
 }
 
 // A wide character goes out alone, as curses gives it two cells.
