@@ -157,11 +157,6 @@ void setUpColours() {
     if (!has_colors() || start_color() == ERR) return;
     term.colours = COLORS;
     term.pairs = COLOR_PAIRS;
-    for (int attr = 0; attr < 0x80; ++attr) {
-        const CursesLook look = cursesLook(static_cast<uint8_t>(attr), term.colours, term.pairs);
-        if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
-                                     static_cast<short>(look.bg));
-    }
 }
 
 // ---- presenting ------------------------------------------------------------
@@ -169,6 +164,11 @@ void setUpColours() {
 const CursesLook& lookOf(uint8_t attr) {
     if (!term.lookKnown[attr]) {
         const CursesLook look = cursesLook(attr, term.colours, term.pairs);
+        // Each pair is made as an attribute of it is first drawn: the 128
+        // made at start were a twentieth of the viewer's first screen, which
+        // shows two or three.
+        if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
+                                     static_cast<short>(look.bg));
         attr_t attrs = A_NORMAL;
         if (look.bold) attrs |= A_BOLD;
         if (look.blink) attrs |= A_BLINK;
