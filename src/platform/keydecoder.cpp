@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -30,6 +32,11 @@ enum class Shape : uint8_t {
 
 struct KeyDecoderState {
     std::map<std::string, uint8_t> table;  // complete sequence -> KeyCode
+    // The table is built as the first bytes arrive, not as the terminal
+    // starts: it was a twentieth of the viewer's way to its first screen.
+    // Sequences added before then wait here, in their order.
+    bool built = false;
+    std::vector<std::pair<std::string, uint8_t>> added;
     uint8_t pending[kMaxPending];
     size_t length;
     bool overlong;     // an escape sequence grew past the buffer: drop it up to its end
@@ -393,20 +400,31 @@ void addKeySequence(const char* sequence, uint8_t keyCode) {
         if (shape == Shape::Incomplete && i + 1 == n) return;
     }
     if (n == 1) return;
-    decoder.table[sequence] = keyCode;
+    if (decoder.built) {
+        decoder.table[sequence] = keyCode;
+    } else {
+        decoder.added.emplace_back(sequence, keyCode);
+    }
 }
 
 void keyDecoderReset() {
     decoder.length = 0;
     decoder.overlong = false;
     decoder.utf8Length = decoder.utf8Needed = 0;
-    buildTable();
+    decoder.table.clear();
+    decoder.added.clear();
+    decoder.built = false;
 }
 
 bool decoderPending() { return decoder.length > 0 || decoder.overlong || decoder.utf8Needed > 0; }
 
 void decodeBytes(const uint8_t* bytes, size_t count, bool final) {
-    if (decoder.table.empty()) buildTable();
+    if (!decoder.built) {
+        buildTable();
+        for (const auto& [sequence, keyCode] : decoder.added) decoder.table[sequence] = keyCode;
+        decoder.added.clear();
+        decoder.built = true;
+    }
     for (size_t i = 0; i < count; ++i) decodeByte(bytes[i]);
     if (final) flushPending();
 }
