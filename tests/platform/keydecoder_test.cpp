@@ -225,6 +225,22 @@ TEST_F(KeyDecoder, AddedSequencesAreLookedUpAndMalformedOnesIgnored) {
     EXPECT_EQ(decode("\033Od"), std::vector<int>{});
 }
 
+// A terminal's own sequences win over the built-in ones and the later of
+// two wins, whether they were added before any key arrived or after.
+TEST_F(KeyDecoder, AddedSequencesOverrideBuiltInOnesBeforeAndAfterTheFirstKey) {
+    for (const bool keyFirst : {false, true}) {
+        SCOPED_TRACE(keyFirst ? "added after a key" : "added before any key");
+        keyDecoderReset();
+        if (keyFirst) {
+            EXPECT_EQ(decode("\033[A"), std::vector<int>{199});
+        }
+        addKeySequence("\033[A", 242);
+        addKeySequence("\033Od", 241);
+        addKeySequence("\033Od", 243);
+        EXPECT_EQ(decode("\033[A\033Od\033[B"), (std::vector<int>{242, 243, 207}));
+    }
+}
+
 TEST_F(KeyDecoder, OverlongSequenceIsDroppedToItsEnd) {
     const std::string longSequence = "\033[" + std::string(200, '1') + "~";
     EXPECT_EQ(decode(longSequence + "k"), std::vector<int>{'k'});
