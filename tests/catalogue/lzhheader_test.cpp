@@ -367,6 +367,37 @@ TEST(MemberHeaderTest, StoredPathsMadeWholeAreTheWholeHeader) {
     }
 }
 
+// A walk that splits the stored paths itself leaves them where they were
+// read; made whole while those bytes last, the header owns its paths and
+// keeps them after the bytes are overwritten, as a reader's window is.
+TEST(MemberHeaderTest, StoredBytesMadeWholeOutliveTheBytes) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> paths[] = {
+        {"MAIN.C", "SRC\\LIB"}, {"X.TXT\0comment"s, "A\xFF" "B"}, {"caf\xE9.TXT", ""}};
+    for (int level = 0; level <= 2; ++level) {
+        for (const auto& [name, dir] : paths) {
+            const LzhMember m{.level = level, .name = name, .dir = dir, .unixTime = 1711846800u};
+            std::string bytes = lzhArchive({m});
+            const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+            MemberHeader whole{}, stored{};
+            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole), HeaderStatus::Ok);
+            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, PathBytes::Single,
+                                   HeaderDetail::StoredBytes),
+                      HeaderStatus::Ok);
+            SCOPED_TRACE("level " + std::to_string(level) + " " + name);
+            EXPECT_TRUE(stored.storedName.empty());
+            EXPECT_EQ(stored.storedNameBytes, whole.storedName);
+            EXPECT_EQ(stored.storedDirBytes, whole.storedDir);
+            MemberHeader copy = stored;
+            completeHeader(copy);
+            std::fill(bytes.begin(), bytes.end(), 'Z');
+            EXPECT_EQ(fieldsOf(copy), fieldsOf(whole));
+            EXPECT_EQ(copy.storedName, whole.storedName);
+            EXPECT_EQ(copy.storedDir, whole.storedDir);
+        }
+    }
+}
+
 // A listing takes a file's paths as stored and splits them itself while
 // they are printable ASCII: every run, mix and place of separators (0xFF
 // among them), at every level, splits as the whole header's; a control
