@@ -470,8 +470,13 @@ TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderAtEveryPlace) {
                 std::string path(length, 'A');
                 for (size_t i = 0; i < length; ++i) path[i] = static_cast<char>('A' + i % 26);
                 path.replace(place, 1, bytes);
-                for (const bool inName : {false, true}) {
-                    LzhMember m{.level = 2, .name = inName ? path : "F.TXT", .dir = inName ? "" : path};
+                // The directory, the name, or the name's own directory after
+                // a stored one (a separator there meets the one between).
+                enum class Place { Dir, Name, NameAfterDir };
+                for (const Place where : {Place::Dir, Place::Name, Place::NameAfterDir}) {
+                    LzhMember m{.level = 2,
+                                .name = where == Place::Dir ? "F.TXT" : where == Place::Name ? path : path + "/F.TXT",
+                                .dir = where == Place::Dir ? path : where == Place::Name ? "" : "ONE"};
                     const std::string archive = lzhArchive({m});
                     const auto* b = reinterpret_cast<const uint8_t*>(archive.data());
                     MemberHeader whole{}, stored{};
@@ -479,7 +484,7 @@ TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderAtEveryPlace) {
                     ASSERT_EQ(decodeHeader(b, archive.size(), 0, archive.size(), stored, PathBytes::Single,
                                            HeaderDetail::StoredBytes),
                               HeaderStatus::Ok);
-                    SCOPED_TRACE(std::string(inName ? "name " : "dir ") + path);
+                    SCOPED_TRACE("name " + m.name + " dir " + m.dir);
                     std::string_view splitName, splitDir;
                     const auto u = static_cast<unsigned char>(bytes[0]);
                     const bool printable = (u >= 0x20 && u < 0x7F) || u == 0xFF || u == '/';
