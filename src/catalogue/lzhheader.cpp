@@ -64,7 +64,7 @@ size_t lengthBeforeNul(const uint8_t* bytes, size_t length) {
 void setName(MemberHeader& out, const uint8_t* bytes, size_t length) {
     const auto* text = reinterpret_cast<const char*>(bytes);
     const size_t nameLength = lengthBeforeNul(bytes, length);
-    out.storedName.assign(text, nameLength);
+    out.storedNameBytes = std::string_view(text, nameLength);
     if (nameLength < length) out.comment.assign(text + nameLength + 1, length - nameLength - 1);
 }
 
@@ -138,7 +138,7 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
             // there is hostile or damage. The directory ends at it, as it
             // would in the catalogue's C string, so that both name the
             // member alike.
-            out.storedDir.assign(reinterpret_cast<const char*>(data), lengthBeforeNul(data, length));
+            out.storedDirBytes = std::string_view(reinterpret_cast<const char*>(data), lengthBeforeNul(data, length));
             break;
         case 0x50:
             // OS-9/68k archivers store their own permission bits here.
@@ -275,7 +275,16 @@ std::string heldShiftJisTrails(std::string_view field) {
 
 void releaseTrails(std::string& text) { std::replace(text.begin(), text.end(), kHeldTrail, '\\'); }
 
+// The stored paths copied out of the bytes decoded, once.
+void ownStoredPaths(MemberHeader& out) {
+    if (!out.storedInBytes) return;
+    out.storedInBytes = false;
+    out.storedName.assign(out.storedNameBytes);
+    out.storedDir.assign(out.storedDirBytes);
+}
+
 void finishNames(MemberHeader& out, PathBytes pathBytes) {
+    ownStoredPaths(out);
     out.isDirectory = std::memcmp(out.method, "-lhd-", 5) == 0;
     out.isSymlink = out.isDirectory && out.hasUnixMode && (out.unixMode & 0170000) == 0120000;
     out.pathBytes = pathBytes;
@@ -310,6 +319,7 @@ void finishPaths(MemberHeader& out, PathBytes pathBytes, HeaderDetail detail) {
         return;
     }
     out.pathBytes = pathBytes;
+    if (detail == HeaderDetail::StoredPaths) ownStoredPaths(out);
     out.nonAsciiPath = detail == HeaderDetail::StoredPaths &&
                        (hasHighCharacterByte(out.storedName) || hasHighCharacterByte(out.storedDir));
     out.pathsDeferred = true;
@@ -341,6 +351,8 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.dirPath.clear();
     out.storedName.clear();
     out.storedDir.clear();
+    out.storedNameBytes = out.storedDirBytes = {};
+    out.storedInBytes = true;
     out.pathBytes = PathBytes::Single;
     out.splitsOtherwiseInShiftJis = out.nonAsciiPath = out.pathsDeferred = false;
 }
@@ -558,16 +570,18 @@ std::optional<size_t> printableNameStart(std::string_view stored) {
 bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std::string_view& dir,
                          std::string& room) {
     if (!header.pathsDeferred) return false;
-    const std::string_view stored = header.storedName;
+    const std::string_view stored = header.storedInBytes ? header.storedNameBytes : std::string_view(header.storedName);
+    const std::string_view storedDir =
+        header.storedInBytes ? header.storedDirBytes : std::string_view(header.storedDir);
     const std::optional<size_t> nameStart = printableNameStart(stored);
     if (!nameStart) return false;
     name = stored.substr(*nameStart);
     const size_t inName = *nameStart == 0 ? 0 : *nameStart - 1;  // the name's own directory
-    const size_t most = header.storedDir.size() + 1 + inName;
+    const size_t most = storedDir.size() + 1 + inName;
     if (room.size() < most) room.resize(std::max(most, 2 * room.size()));
     char* const out = room.data();
     size_t at = 0;
-    if (!putPrintablePath(out, at, header.storedDir)) return false;
+    if (!putPrintablePath(out, at, storedDir)) return false;
     if (inName > 0 && at > 0 && out[at - 1] != '\\') out[at++] = '\\';
     if (!putPrintablePath(out, at, stored.substr(0, inName))) return false;
     while (at > 0 && out[at - 1] == '\\') --at;
@@ -593,5 +607,6 @@ HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t posit
     if (out.level > 3) return HeaderStatus::Invalid;
     status = out.level <= 1 ? decodeDosLevel(w, out, pathBytes) : decodeUnixLevel(w, out, pathBytes);
     nameLharkMethod(out);
+    if (status != HeaderStatus::Ok || !out.pathsDeferred || detail != HeaderDetail::StoredBytes) ownStoredPaths(out);
     return status;
 }

@@ -44,6 +44,11 @@ struct MemberHeader {
     // The path fields as stored, before they were split: the name field (up
     // to its first NUL) and the directory header's data (up to its NUL).
     std::string storedName, storedDir;
+    // The same two fields where they lie in the bytes decoded: what
+    // HeaderDetail::StoredBytes leaves in place of the strings, valid only
+    // while those bytes are (a HeaderReader's, until it reads again).
+    std::string_view storedNameBytes, storedDirBytes;
+    bool storedInBytes;  // storedName and storedDir not yet copied from them
     PathBytes pathBytes;  // how name, dirPath and linkTarget were split
     bool nonAsciiPath;    // name or dirPath holds a byte above 0x7F
     // The stored path holds a Shift-JIS character ending in 0x5C (or, in a
@@ -72,7 +77,9 @@ struct MemberHeader {
 // by on their stored name; completeHeader makes any of them whole. A
 // directory entry, and a header that is not Ok, is always whole.
 // StoredBytes is StoredPaths with nonAsciiPath left false as well, for a
-// walk that looks at every byte of the stored paths itself.
+// walk that looks at every byte of the stored paths itself, and a file's
+// stored paths left as views into the bytes decoded (storedName and
+// storedDir empty): the header is made whole, if at all, while they last.
 enum class HeaderDetail : uint8_t { Whole, StoredPaths, StoredBytes };
 
 enum class HeaderStatus {
@@ -99,7 +106,7 @@ HeaderStatus decodeHeader(const uint8_t* bytes, size_t available, uint64_t posit
 void completeHeader(MemberHeader& header);
 // The split completeHeader would make of a file's paths left as stored,
 // when every byte of them is printable ASCII or a separator (a listing of
-// such names needs no strings of its own): `name` a view into storedName,
+// such names needs no strings of its own): `name` a view into the stored name,
 // `dir` one into `room`, which only ever grows. False, `name` and `dir`
 // unspecified, for a header already whole or a path with any other byte.
 bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std::string_view& dir,

@@ -367,6 +367,37 @@ TEST(MemberHeaderTest, StoredPathsMadeWholeAreTheWholeHeader) {
     }
 }
 
+// A walk that splits the stored paths itself leaves them where they were
+// read; made whole while those bytes last, the header owns its paths and
+// keeps them after the bytes are overwritten, as a reader's window is.
+TEST(MemberHeaderTest, StoredBytesMadeWholeOutliveTheBytes) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> paths[] = {
+        {"MAIN.C", "SRC\\LIB"}, {"X.TXT\0comment"s, "A\xFF" "B"}, {"caf\xE9.TXT", ""}};
+    for (int level = 0; level <= 2; ++level) {
+        for (const auto& [name, dir] : paths) {
+            const LzhMember m{.level = level, .name = name, .dir = dir, .unixTime = 1711846800u};
+            std::string bytes = lzhArchive({m});
+            const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+            MemberHeader whole{}, stored{};
+            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole), HeaderStatus::Ok);
+            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, PathBytes::Single,
+                                   HeaderDetail::StoredBytes),
+                      HeaderStatus::Ok);
+            SCOPED_TRACE("level " + std::to_string(level) + " " + name);
+            EXPECT_TRUE(stored.storedName.empty());
+            EXPECT_EQ(stored.storedNameBytes, whole.storedName);
+            EXPECT_EQ(stored.storedDirBytes, whole.storedDir);
+            MemberHeader copy = stored;
+            completeHeader(copy);
+            std::fill(bytes.begin(), bytes.end(), 'Z');
+            EXPECT_EQ(fieldsOf(copy), fieldsOf(whole));
+            EXPECT_EQ(copy.storedName, whole.storedName);
+            EXPECT_EQ(copy.storedDir, whole.storedDir);
+        }
+    }
+}
+
 // A listing takes a file's paths as stored and splits them itself while
 // they are printable ASCII: every run, mix and place of separators (0xFF
 // among them), at every level, splits as the whole header's; a control
@@ -439,8 +470,13 @@ TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderAtEveryPlace) {
                 std::string path(length, 'A');
                 for (size_t i = 0; i < length; ++i) path[i] = static_cast<char>('A' + i % 26);
                 path.replace(place, 1, bytes);
-                for (const bool inName : {false, true}) {
-                    LzhMember m{.level = 2, .name = inName ? path : "F.TXT", .dir = inName ? "" : path};
+                // The directory, the name, or the name's own directory after
+                // a stored one (a separator there meets the one between).
+                enum class Place { Dir, Name, NameAfterDir };
+                for (const Place where : {Place::Dir, Place::Name, Place::NameAfterDir}) {
+                    LzhMember m{.level = 2,
+                                .name = where == Place::Dir ? "F.TXT" : where == Place::Name ? path : path + "/F.TXT",
+                                .dir = where == Place::Dir ? path : where == Place::Name ? "" : "ONE"};
                     const std::string archive = lzhArchive({m});
                     const auto* b = reinterpret_cast<const uint8_t*>(archive.data());
                     MemberHeader whole{}, stored{};
@@ -448,7 +484,7 @@ TEST(MemberHeaderTest, PrintablePathsSplitAsTheWholeHeaderAtEveryPlace) {
                     ASSERT_EQ(decodeHeader(b, archive.size(), 0, archive.size(), stored, PathBytes::Single,
                                            HeaderDetail::StoredBytes),
                               HeaderStatus::Ok);
-                    SCOPED_TRACE(std::string(inName ? "name " : "dir ") + path);
+                    SCOPED_TRACE("name " + m.name + " dir " + m.dir);
                     std::string_view splitName, splitDir;
                     const auto u = static_cast<unsigned char>(bytes[0]);
                     const bool printable = (u >= 0x20 && u < 0x7F) || u == 0xFF || u == '/';
