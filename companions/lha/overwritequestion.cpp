@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/endingsignals.h"
+
 namespace {
 
 // The modes to put back and to take again, read by the signal handlers:
@@ -37,14 +39,7 @@ void catchStop() {
 void whileStopped(int) {
     const int savedErrno = errno;
     restoreTerminalMode();
-    struct sigaction dfl{};
-    dfl.sa_handler = SIG_DFL;
-    sigaction(SIGTSTP, &dfl, nullptr);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
+    raiseByDefault(SIGTSTP);
     // Here again after SIGCONT.
     catchStop();
     if (saved.active.load(std::memory_order_acquire)) tcsetattr(STDIN_FILENO, TCSANOW, &saved.oneKey);

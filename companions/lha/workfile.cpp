@@ -210,14 +210,7 @@ namespace {
 void removePendingAndDie(int signal) {
     restoreTerminalMode();  // the overwrite question's
     if (pending.active.load(std::memory_order_acquire)) unlinkat(pending.dirFd, pending.name, 0);
-    struct sigaction dfl{};
-    dfl.sa_handler = SIG_DFL;
-    sigaction(signal, &dfl, nullptr);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, signal);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    raise(signal);
+    raiseByDefault(signal);
 }
 
 }  // namespace

@@ -32,6 +32,17 @@ void addEndingSignals(sigset_t& set) {
     for (int signal : endingSignals()) sigaddset(&set, signal);
 }
 
+void raiseByDefault(int signal) {
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(signal, &byDefault, nullptr);
+    sigset_t let;
+    sigemptyset(&let);
+    sigaddset(&let, signal);
+    sigprocmask(SIG_UNBLOCK, &let, nullptr);
+    raise(signal);
+}
+
 void catchEndingSignals(const struct sigaction& handler) {
     for (int signal : endingSignals()) {
         struct sigaction old{};

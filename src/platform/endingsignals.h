@@ -15,3 +15,7 @@ void addEndingSignals(sigset_t& set);
 // `handler` for each ending signal but those the parent had the program
 // ignore (SIGHUP under nohup), which stay ignored.
 void catchEndingSignals(const struct sigaction& handler);
+// For a handler that has done its part: `signal` gets its default action
+// and is let through, so that it takes its course at once (it stops or ends
+// the program). Safe in a signal handler.
+void raiseByDefault(int signal);
