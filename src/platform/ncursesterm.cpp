@@ -108,10 +108,12 @@ void writeRaw(const char* text) {
     }
 }
 
-// xterm sends Alt+letter as ESC and the letter in this mode, not as an
-// 8-bit character; other terminals ignore it.
-constexpr const char* kMetaSendsEscOn = "\033[?1036h";
-constexpr const char* kMetaSendsEscOff = "\033[?1036l";
+// How keys arrive while the program has the terminal: xterm sends
+// Alt+letter as ESC and the letter (1036), not as an 8-bit character, and
+// pasted text comes between marks (2004), so that a line end in it presses
+// no Enter; terminals without these modes ignore them.
+constexpr const char* kKeyModesOn = "\033[?1036h\033[?2004h";
+constexpr const char* kKeyModesOff = "\033[?2004l\033[?1036l";
 constexpr const char* kMouseOn = "\033[?1003h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1003l";
 constexpr const char* kCursorStyleDefault = "\033[0 q";
@@ -550,7 +552,7 @@ void suspend() {
     if (!term.started || term.handOvers++ > 0) return;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
-    writeRaw(kMetaSendsEscOff);
+    writeRaw(kKeyModesOff);
     def_prog_mode();
     endwin();
     term.suspended = true;
@@ -563,7 +565,7 @@ void resume() {
     reset_prog_mode();
     term.suspended = false;
     term.handOvers = 0;
-    writeRaw(kMetaSendsEscOn);
+    writeRaw(kKeyModesOn);
     if (term.mouseOn) writeRaw(kMouseOn);
     takeNewSize();  // the child may have left the terminal another size
     forgetShown();
@@ -673,7 +675,7 @@ void restoreFromHandler() {
     term.started = false;
     writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
-    writeRaw(kMetaSendsEscOff);
+    writeRaw(kKeyModesOff);
     if (!term.suspended) writeRaw(term.leaveBytes);
     restoreStartModes();
 }
@@ -779,7 +781,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     setTerminalSize(LINES, COLS);
     keyDecoderReset();
     addTerminfoKeys();
-    writeRaw(kMetaSendsEscOn);
+    writeRaw(kKeyModesOn);
     terminal = kCursesOps;
     return true;
 }
@@ -825,7 +827,7 @@ void stopTerminal() {
     term.started = false;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
-    writeRaw(kMetaSendsEscOff);
+    writeRaw(kKeyModesOff);
     if (term.suspended)
         stopsByDefault(false);
     else
