@@ -30,6 +30,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/shellword.h"
+#include "platform/shownname.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -61,12 +62,12 @@ void printUsage(FILE* out, const char* program) {
 bool archiveReadable(const char* program, const char* path) {
     const int handle = openRead(path);
     if (handle < 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", program, path, std::strerror(errno));
+        std::fprintf(stderr, "%s: %s: %s\n", program, shownName(path).c_str(), std::strerror(errno));
         return false;
     }
     const bool regular = fileLength(handle) >= 0;
     closeFile(handle);
-    if (!regular) std::fprintf(stderr, "%s: %s: not a regular file\n", program, path);
+    if (!regular) std::fprintf(stderr, "%s: %s: not a regular file\n", program, shownName(path).c_str());
     return regular;
 }
 
@@ -118,7 +119,7 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
     std::string why;
     if (!session.startScreen(why)) {
         std::fprintf(stderr, "%s: %s; %s --list %s prints the members without a full screen\n", program, why.c_str(),
-                     shellWord(program).c_str(), shellWord(argv[1]).c_str());
+                     shellWord(program).c_str(), shownName(shellWord(argv[1])).c_str());
         return false;
     }
     // Made absolute before the work directory is entered.
@@ -157,7 +158,7 @@ int browse(const char* program, int argc, char** argv, std::optional<TextEncodin
     }
     // The full-screen message is gone with the screen: say it where it stays.
     if (!found)
-        for (const std::string& text : startMessages) std::fprintf(stderr, "%s: %s: %s\n", program, argv[1], text.c_str());
+        for (const std::string& text : startMessages) std::fprintf(stderr, "%s: %s: %s\n", program, shownName(argv[1]).c_str(), text.c_str());
     return found ? 0 : 1;
 }
 
@@ -186,8 +187,8 @@ bool takeNamesSetting(const char* program, const char* optionValue, std::optiona
     const std::string_view word = namesWord(optionValue, from);
     const std::optional<NamesSetting> setting = namesSettingOf(word);
     if (!setting) {
-        std::fprintf(stderr, "%s: %s: unknown name encoding '%.*s' (auto, cp437, sjis, latin1 or utf8)\n", program,
-                     from.c_str(), static_cast<int>(word.size()), word.data());
+        std::fprintf(stderr, "%s: %s: unknown name encoding '%s' (auto, cp437, sjis, latin1 or utf8)\n", program,
+                     from.c_str(), shownName(word).c_str());
         return false;
     }
     namesIn = setting->fixed;
@@ -202,7 +203,7 @@ int usageError(const char* program) {
 
 // A word that reads as an option but is none is named before the usage.
 int unknownOption(const char* program, const char* word) {
-    std::fprintf(stderr, "%s: unknown option %s\n", program, word);
+    std::fprintf(stderr, "%s: unknown option %s\n", program, shownName(word).c_str());
     return usageError(program);
 }
 
@@ -258,7 +259,7 @@ int runBrowser(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '\0') return usageError(program);
     for (int i = 2; i < argc && i < 2 + kColourArgs; ++i)
         if (looksLikeOption(argv[i])) {
-            std::fprintf(stderr, "%s: %s after the archive: options go before it\n", program, argv[i]);
+            std::fprintf(stderr, "%s: %s after the archive: options go before it\n", program, shownName(argv[i]).c_str());
             return usageError(program);
         }
     if (!coloursComplete(argc)) {
