@@ -60,7 +60,7 @@ OpenArchive& Session::openInside(std::string path, std::string shownPath) {
     OpenArchive& opened = open(std::move(path), std::move(shownPath));
     opened.nested = true;
     opened.view.reset();
-    opened.view.setPathLine(opened.shownPath);
+    opened.view.setPathLine(opened.shownPath, true);
     opened.view.showLastColumn(column);
     return opened;
 }

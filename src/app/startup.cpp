@@ -76,6 +76,15 @@ std::string absolutePath(const std::string& path) {
     return currentDir() + "/" + path;
 }
 
+constexpr std::string_view kNamesOption = "--names=";
+
+// How the names are read: the encoding fixed (none: chosen per archive),
+// and the --names value given on the command line, if one was.
+struct NamesChoice {
+    std::optional<TextEncoding> fixed;
+    const char* option = nullptr;
+};
+
 uint8_t lowByte(const char* text) { return static_cast<uint8_t>(parseDecimal(text) & 0xFF); }
 
 // Arguments 2 to 6 are taken together: fewer would leave colours or the
@@ -105,12 +114,22 @@ void fillRunPaths(RunPaths& paths, int argc, char** argv) {
     paths.programDir = programDir(argv[0]);
 }
 
+// The command that lists the archive without a screen, to paste: the
+// options that change what the browser shows and that a list takes too
+// (the names' encoding; the colours, the height and the archiver have no
+// use there), each word quoted as the shell needs.
+std::string listCommand(const char* program, const char* namesOption, const char* archive) {
+    std::string command = shellWord(program) + " --list ";
+    if (namesOption) command += shellWord(std::string(kNamesOption) + namesOption) + " ";
+    return shownName(command + shellWord(archive));
+}
+
 // The work directory, the screen, and the command line's archive read and
 // browsed; false when the session could not start. The reader's messages
 // are shown, and kept in `messages` for stderr in case nothing is left to
 // browse: the message boxes go with the screen.
-bool runSession(Session& session, const char* program, int argc, char** argv,
-                std::optional<TextEncoding> namesIn, bool& found, std::vector<std::string>& messages) {
+bool runSession(Session& session, const char* program, int argc, char** argv, const NamesChoice& names,
+                bool& found, std::vector<std::string>& messages) {
     fillRunPaths(session.run.paths, argc, argv);
     if (!session.makeWorkDir()) {
         std::fprintf(stderr, "%s: cannot make a work directory: %s\n", program, std::strerror(errno));
@@ -118,13 +137,13 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
     }
     std::string why;
     if (!session.startScreen(why)) {
-        std::fprintf(stderr, "%s: %s; %s --list %s prints the members without a full screen\n", program, why.c_str(),
-                     shellWord(program).c_str(), shownName(shellWord(argv[1])).c_str());
+        std::fprintf(stderr, "%s: %s; %s prints the members without a full screen\n", program, why.c_str(),
+                     listCommand(program, names.option, argv[1]).c_str());
         return false;
     }
     // Made absolute before the work directory is entered.
     OpenArchive& archive = session.open(absolutePath(argv[1]), argv[1]);
-    archive.namesIn = namesIn;
+    archive.namesIn = names.fixed;
     installSignalHandlers(removeWorkDir);
     changeDir(session.run.paths.homeDir.c_str());
 
@@ -148,21 +167,19 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
     return true;
 }
 
-int browse(const char* program, int argc, char** argv, std::optional<TextEncoding> namesIn) {
+int browse(const char* program, int argc, char** argv, const NamesChoice& names) {
     if (!archiveReadable(program, argv[1])) return 1;
     bool found = false;
     std::vector<std::string> startMessages;
     {
         Session session;
-        if (!runSession(session, program, argc, argv, namesIn, found, startMessages)) return 1;
+        if (!runSession(session, program, argc, argv, names, found, startMessages)) return 1;
     }
     // The full-screen message is gone with the screen: say it where it stays.
     if (!found)
         for (const std::string& text : startMessages) std::fprintf(stderr, "%s: %s: %s\n", program, shownName(argv[1]).c_str(), text.c_str());
     return found ? 0 : 1;
 }
-
-constexpr std::string_view kNamesOption = "--names=";
 
 // --names=ENC among the options before the archive, taken out so that the
 // other arguments keep their places; the last one counts. Null when none.
@@ -267,5 +284,5 @@ int runBrowser(int argc, char** argv) {
                      kColourArgs, argc - 2);
         return usageError(program);
     }
-    return browse(program, argc, argv, namesIn);
+    return browse(program, argc, argv, NamesChoice{namesIn, namesOption});
 }
