@@ -168,6 +168,7 @@ private:
         if (out_.size() >= kFlushBytes) write();
     }
     void write() {
+        if (out_.size() == 0) return;  // an empty buffer may have no storage yet
         std::fwrite(out_.data(), 1, out_.size(), stdout);
         out_.cutTo(0);
     }
