@@ -245,6 +245,34 @@ TEST(LhaAdd, AnEmptyFileBecomesTheArchiveAndAnythingElseIsRefused) {
     EXPECT_EQ(readFile(t.arc()), "not an archive at all");
 }
 
+// Files that all fail as they are written (a name too long for the level)
+// make no archive: an end mark alone is no archive to any reader, and the
+// next run could not add to it. An empty file in the archive's place stays.
+TEST(LhaAdd, NoArchiveIsMadeWhenNothingWentIn) {
+    struct Case {
+        const char* level;
+        size_t nameLength;
+    };
+    const Case cases[] = {{"/h0", 240}, {"/h1", 240}};
+    for (const Case& c : cases) {
+        for (const bool emptyFileThere : {false, true}) {
+            SCOPED_TRACE(std::string(c.level) + (emptyFileThere ? ", over an empty file" : ", a new archive"));
+            Tree t;
+            const std::string name(c.nameLength, 'n');
+            writeFile(t.base + name, "x");
+            if (emptyFileThere) writeFile(t.arc(), "");
+            LhaRun run = runLha({"a", c.level, t.arc(), t.base, name});
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find("0 added, 0 replaced, 1 failed"), std::string::npos) << run.output;
+            if (emptyFileThere) EXPECT_EQ(readFile(t.arc()), "");
+            else EXPECT_FALSE(exists(t.arc()));
+            LhaRun next = runLha({"a", c.level, t.arc(), t.base, "b.txt"});
+            EXPECT_EQ(next.status, 0) << next.output;
+            EXPECT_EQ(pathsOf(membersOf(t.arc())), Paths{"b.txt"});
+        }
+    }
+}
+
 TEST(LhaAdd, TheArchiveIsNeverAddedToItself) {
     Tree t;
     const std::string inside = t.base + "self.lzh";
