@@ -262,14 +262,19 @@ void flushRun() {
 void drawCell(int x, int y, char32_t c, uint8_t attr) {
     const CursesLook& look = lookOf(attr);
     attr_t attrs = term.lookAttrs[attr];
-    if (isInvisibleCharacter(c)) {
-        c = kInvisibleGlyph;
-        attrs ^= A_REVERSE;
+    wchar_t glyph = static_cast<wchar_t>(c);
+    // ASCII is shown as itself in every character set; the checks are for
+    // the rest.
+    if (c >= 0x80) {
+        if (isInvisibleCharacter(c)) {
+            c = kInvisibleGlyph;
+            attrs ^= A_REVERSE;
+        }
+        // CP437's last byte, a blank on the screen (the mark column's), is a
+        // no-break space in Unicode: a plain blank keeps it out of copied text.
+        if (c == U'\u00A0') c = U' ';
+        glyph = showable(c) ? static_cast<wchar_t>(c) : substitute(c, attrs);
     }
-    // CP437's last byte, a blank on the screen (the mark column's), is a
-    // no-break space in Unicode: a plain blank keeps it out of copied text.
-    if (c == U'\u00A0') c = U' ';
-    const wchar_t glyph = showable(c) ? static_cast<wchar_t>(c) : substitute(c, attrs);
     if (run.length > 0 && (run.y != y || run.x + run.length != x)) flushRun();
     if (run.length == 0) {
         run.x = x;
@@ -351,6 +356,31 @@ int drawFrom(int x, int y, int columns) {
     return 2;
 }
 
+// A row of narrow characters that the pointer is not on: each cell is
+// shown as the console holds it, but for the shadow's half-tone. Most rows
+// are such, and they go without the checks for halves and the pointer.
+bool isPlainRow(int y, int columns) {
+    if (y > console.bufferRows || (pointerOverlay.visible && pointerOverlay.row == y)) return false;
+    const Cell* cells = console.cells[y - 1];
+    // The cell past the last shown, too: a character cut by the terminal's
+    // side shows as a blank.
+    const int last = std::min(columns + 1, console.screenCols);
+    for (int x = 0; x < last; ++x)
+        if (isRightHalf(cells[x])) return false;
+    return true;
+}
+
+void drawPlainRow(int y, int columns) {
+    const Cell* cells = console.cells[y - 1];
+    for (int x = 1; x <= columns; ++x) {
+        const Cell cell = withShadow(cells[x - 1]);
+        const uint64_t value = shownValue(cell);
+        if (isShown(x, y, value)) continue;
+        drawCell(x, y, cell.ch, cell.attr);
+        setShown(x, y, value);
+    }
+}
+
 void drawChangedCells() {
     const int rows = shownRows();
     const int columns = shownColumns();
@@ -358,8 +388,13 @@ void drawChangedCells() {
         forgetShown();
         recordColumns = columns;
     }
-    for (int y = 1; y <= rows; ++y)
+    for (int y = 1; y <= rows; ++y) {
+        if (isPlainRow(y, columns)) {
+            drawPlainRow(y, columns);
+            continue;
+        }
         for (int x = 1; x <= columns;) x += drawFrom(x, y, columns);
+    }
     flushRun();
 }
 
