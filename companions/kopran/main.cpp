@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kopran/viewer.h"
+#include "platform/shownname.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
         std::printf("kopran %s\n", LZH_VERSION);
         return 0;
     case kArgsUnknownOption:
-        std::fprintf(stderr, "%s: unknown option %s\n", program, args.path);
+        std::fprintf(stderr, "%s: unknown option %s\n", program, shownName(args.path).c_str());
         printUsage(program, stderr);
         return 2;
     default:
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     // What is no file to show is said where it stays, without a screen.
     const OpenResult opened = openViewerFile(args.path);
     if (refusedBeforeScreen(opened)) {
-        std::fprintf(stderr, "%s: %s: %s\n", program, args.path, openFailure(opened).c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", program, shownName(args.path).c_str(), openFailure(opened).c_str());
         return 1;
     }
     std::string why;

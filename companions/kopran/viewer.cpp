@@ -232,6 +232,10 @@ void keyEncoding() {
 
 void keyQuit() { viewer.quit = true; }
 
+// In raw mode Ctrl-Z is a key, not the terminal's stop: the viewer stops as
+// a shell job itself, and a browser that runs it stops with it.
+void keyStop() { terminal.stopForShell(); }
+
 constexpr HelpLine kHelpLines[] = {
     {"\u2191 \u2193", "move a line (a row in the hex view)"},
     {"PgUp PgDn", "move a page"},
@@ -287,6 +291,7 @@ const KeyAction kKeyMap[] = {
     {Key::F3, nextOrAsk},     {Key::F4, toggleMode},      {'h', toggleMode},       {'H', toggleMode},
     {'e', keyEncoding},       {'E', keyEncoding},         {Key::Esc, keyQuit},     {'q', keyQuit},
     {'Q', keyQuit},           {'x', keyQuit},             {'X', keyQuit},         {Key::F1, keyHelp},
+    {Key::CtrlZ, keyStop},
 };
 
 // After the screen grew, the last page must still be a full one.

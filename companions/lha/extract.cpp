@@ -498,8 +498,10 @@ bool Extraction::extractOne(const MemberJob& job, Landing& landing) {
         say(landing, "Skipped", job.shown, why.c_str());
         return false;
     }
-    // Some Amiga archivers store a directory as an empty file without a name.
-    if (member.isDirectory || member.name.empty()) return extractDirectory(job, landing);
+    // Some Amiga archivers store a directory as an empty file without a name;
+    // a nameless member with data is no directory, and is refused below.
+    if (member.isDirectory || (member.name.empty() && member.originalSize == 0))
+        return extractDirectory(job, landing);
     return extractRegular(job, landing);
 }
 

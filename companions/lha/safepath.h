@@ -6,10 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// Control bytes, DEL, C1 controls and bytes that are no UTF-8 become '?', so
-// that a hostile name cannot send escape sequences to the terminal; an
-// invisible or reordering character is spelled as its label ("<U+202E>").
-std::string shownName(std::string_view bytes);
+#include "platform/shownname.h"
 
 enum class PathVerdict {
     Ok,

@@ -15,6 +15,7 @@
 #include "catalogue/nameencoding.h"
 #include "catalogue/reader.h"
 #include "listscreen/listscreen.h"
+#include "platform/shownname.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::vector<std::string> readerWords;
 // The reader's own words for running out of memory: the rows listed are not
 // the whole archive, which the exit status says.
 void messageToStderr(const char* text) {
-    std::fprintf(stderr, "lzhbrowse: %s: %s\n", listedPath, text);
+    std::fprintf(stderr, "lzhbrowse: %s: %s\n", shownName(listedPath).c_str(), text);
     readerWords.emplace_back(text);
     if (std::strstr(text, "not enough memory")) memoryRanOut = true;
 }
@@ -167,6 +168,7 @@ private:
         if (out_.size() >= kFlushBytes) write();
     }
     void write() {
+        if (out_.size() == 0) return;  // an empty buffer may have no storage yet
         std::fwrite(out_.data(), 1, out_.size(), stdout);
         out_.cutTo(0);
     }

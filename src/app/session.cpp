@@ -60,17 +60,25 @@ OpenArchive& Session::openInside(std::string path, std::string shownPath) {
     OpenArchive& opened = open(std::move(path), std::move(shownPath));
     opened.nested = true;
     opened.view.reset();
-    opened.view.setPathLine(opened.shownPath);
+    opened.view.setPathLine(opened.shownPath, true);
     opened.view.showLastColumn(column);
     return opened;
 }
 
 namespace {
 
-// Where the copy of the archive opened `depth` deep is kept in the work
-// directory, beside the members View extracts there.
+// The copies of the archives open inside one another are kept in a folder
+// of the work directory whose name View cannot give a member it extracts
+// there: 0xFF separates the parts of a path in an LZH header, so no
+// member's bare name holds it, nor can the UTF-8 names our LHA writes, and
+// another archiver is handed only ASCII names.
+constexpr const char* kCopiesDirName = "qz\xff" "nst";
+
+std::string copiesDir(const RunPaths& paths) { return joinPath(paths.homeDir, kCopiesDirName); }
+
+// Where the copy of the archive opened `depth` deep is kept.
 std::string copyPath(const RunPaths& paths, int depth) {
-    return joinPath(paths.homeDir, "qz$nst" + std::to_string(depth));
+    return joinPath(copiesDir(paths), std::to_string(depth));
 }
 
 }  // namespace
@@ -79,6 +87,9 @@ void Session::enterMember() {
     OpenArchive& outer = archive();
     const ArchiveEntry* entry = currentEntry(outer);
     const std::string copy = copyPath(run.paths, depth() + 1);
+    // There from the first archive opened inside another on; where it cannot
+    // be made, the failed move of the copy into it says why.
+    makeDir(copiesDir(run.paths).c_str());
     if (!entry || !viewOrKeepArchive(outer, copy)) return;
     const std::string name = catalogueText(outer.catalogue, entry->name);
     if (depth() >= kMaxDepth) {

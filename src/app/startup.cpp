@@ -30,6 +30,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/shellword.h"
+#include "platform/shownname.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -61,12 +62,12 @@ void printUsage(FILE* out, const char* program) {
 bool archiveReadable(const char* program, const char* path) {
     const int handle = openRead(path);
     if (handle < 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", program, path, std::strerror(errno));
+        std::fprintf(stderr, "%s: %s: %s\n", program, shownName(path).c_str(), std::strerror(errno));
         return false;
     }
     const bool regular = fileLength(handle) >= 0;
     closeFile(handle);
-    if (!regular) std::fprintf(stderr, "%s: %s: not a regular file\n", program, path);
+    if (!regular) std::fprintf(stderr, "%s: %s: not a regular file\n", program, shownName(path).c_str());
     return regular;
 }
 
@@ -74,6 +75,15 @@ std::string absolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     return currentDir() + "/" + path;
 }
+
+constexpr std::string_view kNamesOption = "--names=";
+
+// How the names are read: the encoding fixed (none: chosen per archive),
+// and the --names value given on the command line, if one was.
+struct NamesChoice {
+    std::optional<TextEncoding> fixed;
+    const char* option = nullptr;
+};
 
 uint8_t lowByte(const char* text) { return static_cast<uint8_t>(parseDecimal(text) & 0xFF); }
 
@@ -104,12 +114,22 @@ void fillRunPaths(RunPaths& paths, int argc, char** argv) {
     paths.programDir = programDir(argv[0]);
 }
 
+// The command that lists the archive without a screen, to paste: the
+// options that change what the browser shows and that a list takes too
+// (the names' encoding; the colours, the height and the archiver have no
+// use there), each word quoted as the shell needs.
+std::string listCommand(const char* program, const char* namesOption, const char* archive) {
+    std::string command = shellWord(program) + " --list ";
+    if (namesOption) command += shellWord(std::string(kNamesOption) + namesOption) + " ";
+    return shownName(command + shellWord(archive));
+}
+
 // The work directory, the screen, and the command line's archive read and
 // browsed; false when the session could not start. The reader's messages
 // are shown, and kept in `messages` for stderr in case nothing is left to
 // browse: the message boxes go with the screen.
-bool runSession(Session& session, const char* program, int argc, char** argv,
-                std::optional<TextEncoding> namesIn, bool& found, std::vector<std::string>& messages) {
+bool runSession(Session& session, const char* program, int argc, char** argv, const NamesChoice& names,
+                bool& found, std::vector<std::string>& messages) {
     fillRunPaths(session.run.paths, argc, argv);
     if (!session.makeWorkDir()) {
         std::fprintf(stderr, "%s: cannot make a work directory: %s\n", program, std::strerror(errno));
@@ -117,13 +137,13 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
     }
     std::string why;
     if (!session.startScreen(why)) {
-        std::fprintf(stderr, "%s: %s; %s --list %s prints the members without a full screen\n", program, why.c_str(),
-                     shellWord(program).c_str(), shellWord(argv[1]).c_str());
+        std::fprintf(stderr, "%s: %s; %s prints the members without a full screen\n", program, why.c_str(),
+                     listCommand(program, names.option, argv[1]).c_str());
         return false;
     }
     // Made absolute before the work directory is entered.
     OpenArchive& archive = session.open(absolutePath(argv[1]), argv[1]);
-    archive.namesIn = namesIn;
+    archive.namesIn = names.fixed;
     installSignalHandlers(removeWorkDir);
     changeDir(session.run.paths.homeDir.c_str());
 
@@ -147,21 +167,19 @@ bool runSession(Session& session, const char* program, int argc, char** argv,
     return true;
 }
 
-int browse(const char* program, int argc, char** argv, std::optional<TextEncoding> namesIn) {
+int browse(const char* program, int argc, char** argv, const NamesChoice& names) {
     if (!archiveReadable(program, argv[1])) return 1;
     bool found = false;
     std::vector<std::string> startMessages;
     {
         Session session;
-        if (!runSession(session, program, argc, argv, namesIn, found, startMessages)) return 1;
+        if (!runSession(session, program, argc, argv, names, found, startMessages)) return 1;
     }
     // The full-screen message is gone with the screen: say it where it stays.
     if (!found)
-        for (const std::string& text : startMessages) std::fprintf(stderr, "%s: %s: %s\n", program, argv[1], text.c_str());
+        for (const std::string& text : startMessages) std::fprintf(stderr, "%s: %s: %s\n", program, shownName(argv[1]).c_str(), text.c_str());
     return found ? 0 : 1;
 }
-
-constexpr std::string_view kNamesOption = "--names=";
 
 // --names=ENC among the options before the archive, taken out so that the
 // other arguments keep their places; the last one counts. Null when none.
@@ -186,8 +204,8 @@ bool takeNamesSetting(const char* program, const char* optionValue, std::optiona
     const std::string_view word = namesWord(optionValue, from);
     const std::optional<NamesSetting> setting = namesSettingOf(word);
     if (!setting) {
-        std::fprintf(stderr, "%s: %s: unknown name encoding '%.*s' (auto, cp437, sjis, latin1 or utf8)\n", program,
-                     from.c_str(), static_cast<int>(word.size()), word.data());
+        std::fprintf(stderr, "%s: %s: unknown name encoding '%s' (auto, cp437, sjis, latin1 or utf8)\n", program,
+                     from.c_str(), shownName(word).c_str());
         return false;
     }
     namesIn = setting->fixed;
@@ -202,7 +220,7 @@ int usageError(const char* program) {
 
 // A word that reads as an option but is none is named before the usage.
 int unknownOption(const char* program, const char* word) {
-    std::fprintf(stderr, "%s: unknown option %s\n", program, word);
+    std::fprintf(stderr, "%s: unknown option %s\n", program, shownName(word).c_str());
     return usageError(program);
 }
 
@@ -258,7 +276,7 @@ int runBrowser(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '\0') return usageError(program);
     for (int i = 2; i < argc && i < 2 + kColourArgs; ++i)
         if (looksLikeOption(argv[i])) {
-            std::fprintf(stderr, "%s: %s after the archive: options go before it\n", program, argv[i]);
+            std::fprintf(stderr, "%s: %s after the archive: options go before it\n", program, shownName(argv[i]).c_str());
             return usageError(program);
         }
     if (!coloursComplete(argc)) {
@@ -266,5 +284,5 @@ int runBrowser(int argc, char** argv) {
                      kColourArgs, argc - 2);
         return usageError(program);
     }
-    return browse(program, argc, argv, namesIn);
+    return browse(program, argc, argv, NamesChoice{namesIn, namesOption});
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@ constexpr uint8_t kKeyLine[81] =
     "         \xB3" "F10  TRACT";
 
 constexpr uint8_t kFieldSeparator = 0xB3;
+
+// Where the path line gives way, marked as the message boxes mark a cut.
+constexpr std::string_view kCutMark = "...";
 // The key of each field of the key line, left to right.
 constexpr uint8_t kFieldKeys[] = {Key::Esc, Key::Enter, Key::F2, Key::F6, Key::F7, Key::F8, Key::F9, Key::F10};
 
@@ -110,7 +114,10 @@ std::string folderText(const std::string& folder, TextEncoding encoding) {
 }  // namespace
 
 // The archive path, and in the directory view the level shown under it;
-// at the right, the filter and an order other than the archive's.
+// at the right, the filter and an order other than the archive's. A path
+// that says where inside the archive the list is (an archive inside it, a
+// directory) gives way at its start, so that where the user is stays on
+// the row; the archive path alone is cut at the row's end.
 std::string ListView::statusText() const {
     std::string text = pathLine_;
     if (arrangement_.folders) {
@@ -128,15 +135,14 @@ std::string ListView::statusText() const {
         notes += sortKeyName(arrangement_.sortKey);
         if (arrangement_.reversed) notes += ", reversed";
     }
-    if (notes.empty()) return text;
+    const bool keepEnd = nestedPath_ || arrangement_.folders;
+    if (notes.empty()) return keepEnd ? fitEndToColumns(text, screenCols(), kCutMark) : text;
     // The notes keep their place at the right; a long path gives way.
-    std::u32string path = utf8Text(text), right = utf8Text(notes);
-    const int room = screenCols() - 2 - displayWidth(right);
+    const int notesWidth = displayWidth(utf8Text(notes));
+    const int room = screenCols() - 2 - notesWidth;
     if (room < 1) return notes;
-    cutToColumns(path, room);
-    std::string line;
-    for (char32_t c : path) appendUtf8(line, c);
-    line.append(static_cast<size_t>(screenCols() - displayWidth(path) - displayWidth(right)), ' ');
+    std::string line = keepEnd ? fitEndToColumns(text, room, kCutMark) : fitToColumns(text, room);
+    line.append(static_cast<size_t>(screenCols() - displayWidth(utf8Text(line)) - notesWidth), ' ');
     return line + notes;
 }
 

@@ -60,8 +60,13 @@ public:
     // --- settings that the next drawing shows
     // True when the column changed (the caller redraws).
     bool showLastColumn(LastColumn column);
-    // The archive path as typed, for the last row.
-    void setPathLine(std::string path) { pathLine_ = std::move(path); }
+    // The archive path as typed, for the last row; `nested` when it goes on
+    // to the archives inside it, the one shown last: a line too long for the
+    // row then keeps its end.
+    void setPathLine(std::string path, bool nested = false) {
+        pathLine_ = std::move(path);
+        nestedPath_ = nested;
+    }
     // The page and highlight as given, clamped to the rows, nothing drawn.
     void place(int32_t topRow, int32_t currentRow);
     // The scroll bar to the screen's last column, after a change of width.
@@ -143,4 +148,5 @@ private:
     bool showCrc_ = false;
     ScrollBar scrollBar_;
     std::string pathLine_;  // argument 1 as typed, for the last row
+    bool nestedPath_ = false;
 };

@@ -32,6 +32,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/keydecoder.h"
+#include "platform/shownname.h"
 #include "platform/termcolours.h"
 #include "platform/textcodec.h"
 #include "platform/terminal.h"
@@ -777,7 +778,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     const std::string type = named ? named : "";
     term.screen = newterm(termType, out, in);
     if (!term.screen) {
-        if (why) *why = "unknown terminal type '" + type + "'";
+        if (why) *why = "unknown terminal type '" + shownName(type) + "'";
         return false;
     }
     set_term(term.screen);
@@ -787,7 +788,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
         endwin();
         delscreen(term.screen);
         term.screen = nullptr;
-        if (why) *why = "terminal type '" + type + "' cannot place the cursor";
+        if (why) *why = "terminal type '" + shownName(type) + "' cannot place the cursor";
         return false;
     }
     raw();

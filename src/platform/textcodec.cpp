@@ -434,6 +434,22 @@ std::string fitToColumns(std::string_view text, int columns, std::string_view el
     return out.append(ellipsis);
 }
 
+std::string fitEndToColumns(std::string_view text, int columns, std::string_view ellipsis) {
+    const std::u32string characters = utf8Text(text);
+    if (displayWidth(characters) <= columns) return std::string(text);
+    if (static_cast<int>(ellipsis.size()) > columns) ellipsis = {};
+    const int room = columns - static_cast<int>(ellipsis.size());
+    size_t from = characters.size();
+    for (int used = 0; from > 0 && used + displayWidth(characters[from - 1]) <= room; --from)
+        used += displayWidth(characters[from - 1]);
+    // A combining mark kept without the character it sat on would join the
+    // ellipsis.
+    while (from < characters.size() && displayWidth(characters[from]) == 0) ++from;
+    std::string out(ellipsis);
+    for (size_t i = from; i < characters.size(); ++i) appendUtf8(out, characters[i]);
+    return out;
+}
+
 int displayWidth(std::u32string_view text) {
     int width = 0;
     for (char32_t c : text) width += displayWidth(c);

@@ -82,3 +82,6 @@ void cutToColumns(std::u32string& text, int columns);
 // UTF-8 text (a message) that fits in `columns` columns: cut where it does
 // not, with `ellipsis` in its last columns then.
 std::string fitToColumns(std::string_view text, int columns, std::string_view ellipsis = {});
+// The same keeping the text's end: cut at its start, with `ellipsis` in its
+// first columns then.
+std::string fitEndToColumns(std::string_view text, int columns, std::string_view ellipsis = {});

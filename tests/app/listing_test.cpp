@@ -247,6 +247,8 @@ TEST(ListArchive, TheStatusSaysWhetherTheArchiveWasReadWhole) {
     const std::string one = lzhArchive({{.name = "A.TXT", .dir = "SOMEDIR", .data = "x"}}, {}, &alone);
     const Case cases[] = {
         {"whole", whole, 0, 3, nullptr},
+        {"an empty file", "", 1, 0, "This file is not an LZH archive."},
+        {"the end mark alone", std::string(1, '\0'), 1, 0, "This file is not an LZH archive."},
         {"the only header cut inside itself", one.substr(0, alone[0].extStart + 4), 1, 0,
          "Unable to read entire file."},
         {"cut inside the data", whole.substr(0, layout[2].dataStart + 10), 1, 3, "Unable to read entire file."},

@@ -50,7 +50,9 @@ TEST_F(SessionTest, ItsEndRemovesTheWorkDirectoryAndTheCopiesInIt) {
         session.open(scratch_ + "/X.LZH", "X.LZH");
         // What a run leaves there: an archive's copy, a directory of DOSBox's.
         ASSERT_TRUE(makeDir((work + "/qz$tmp").c_str()));
-        const int copy = createFile((work + "/qz$nst2").c_str());
+        const std::string copies = work + "/qz\xff" "nst";
+        ASSERT_TRUE(makeDir(copies.c_str()));
+        const int copy = createFile((copies + "/2").c_str());
         ASSERT_GE(copy, 0);
         closeFile(copy);
         changeDir(work.c_str());

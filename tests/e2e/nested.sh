@@ -20,7 +20,9 @@ e2e_wait_for "NESTED.LZH > INNER.LZH"
 e2e_wait_for "日本語.TXT"
 e2e_shows "ソフト.DOC" || e2e_fail "the inner archive's members are not listed"
 e2e_lacks "OUTSIDE.TXT" || e2e_fail "the outer archive's members are still listed"
-[ "$(ls "$E2E_WATCH"/tmp/lzhbrowse.*/ | grep -c 'qz\$nst')" = 1 ] ||
+# The copies' folder has a name no member can be extracted to.
+copies=$(printf 'qz\377nst')
+[ "$(ls "$E2E_WATCH"/tmp/lzhbrowse.*/"$copies"/)" = 2 ] ||
     e2e_fail "the inner archive's copy is not in the work directory: $(ls -R "$E2E_WATCH/tmp")"
 
 # View: a member of the inner archive in the viewer.

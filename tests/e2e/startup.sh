@@ -39,4 +39,13 @@ hint=$(sed -n "s/.*; \(lzhbrowse --list .*\) prints the members without a full s
 [ -n "$hint" ] || e2e_fail "the refusal names no command: $(cat refusal)"
 (eval "set -- $hint" && [ "$#" = 3 ] && [ "$3" = "$name" ]) 2>/dev/null ||
     e2e_fail "the command named does not list the archive: $hint"
+# What the browser would have shown carries over: the names' encoding
+# chosen on the command line (the last one given), not the colours, the
+# height or the archiver, which a list has no use for.
+e2e_stop
+e2e_start sh -c 'TERM=dumb "$0" --names=latin1 --names=sjis "$1" 31 112 25 30 64 ./ARC 2>refusal' "$browser" "$name"
+[ "$(e2e_wait_exit)" = 1 ] || e2e_fail "lzhbrowse under TERM=dumb with --names did not end with status 1"
+hint=$(sed -n "s/.*; \(lzhbrowse --list .*\) prints the members without a full screen\$/\1/p" refusal)
+(eval "set -- $hint" && [ "$#" = 4 ] && [ "$2" = --list ] && [ "$3" = --names=sjis ] && [ "$4" = "$name" ]) \
+    2>/dev/null || e2e_fail "the command named does not list the archive in Shift-JIS: $(cat refusal)"
 echo "startup: passed"

@@ -359,3 +359,42 @@ TEST(LhaWild, MemberWithDataNamedDotIsStillRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A member whose path holds no name (empty, or separators only) is a
+// directory only while it is empty: data under it has nowhere to go, and
+// the run must not say it went well.
+TEST(LhaWild, MemberWithDataAndNoNameIsRefused) {
+    struct Case {
+        const char* name;
+        LzhMember member;
+    };
+    const std::string data = "data with no name\n";
+    const Case cases[] = {
+        {"level 0, empty", {.level = 0, .name = "", .data = data}},
+        {"level 1, empty", {.level = 1, .name = "", .data = data}},
+        {"level 2, empty", {.level = 2, .name = "", .data = data}},
+        {"level 2, empty under a directory", {.level = 2, .name = "", .dir = "SUB", .data = data}},
+        {"level 0, a slash", {.level = 0, .name = "/", .data = data}},
+        {"level 0, a backslash", {.level = 0, .name = "\\", .data = data}},
+        {"level 2, two slashes", {.level = 2, .name = "//", .data = data}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string archive = dir / "noname.lzh";
+        ASSERT_TRUE(writeBytes(archive, lzhArchive({c.member, {.level = 0, .name = "AFTER.TXT", .data = "after\n"}})));
+        for (const char* command : {"x", "e"}) {
+            const std::string out = dir / (std::string(command) + "/");
+            LhaRun run = runLhaProgram({command, archive, out});
+            EXPECT_EQ(run.status, 1) << command << "\n" << run.output;
+            EXPECT_NE(run.output.find("Refused"), std::string::npos) << command << "\n" << run.output;
+            EXPECT_NE(run.output.find("1 file written"), std::string::npos) << command << "\n" << run.output;
+            EXPECT_NE(run.output.find("1 failed"), std::string::npos) << command << "\n" << run.output;
+            EXPECT_EQ(readFile(out + "AFTER.TXT"), "after\n") << command;
+        }
+    }
+}
+
+}  // namespace

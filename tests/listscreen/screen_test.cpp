@@ -42,6 +42,67 @@ TEST(ListScreen, PathLongerThanTheRowIsCutAtColumnEighty) {
     EXPECT_EQ(attrRow(25, kLegend), std::string(80, 'b'));
 }
 
+// A path line that says where inside the archive the list is, an archive
+// inside it or a directory level, keeps that end when the row is too short
+// for it: the cut goes at its start, marked "...". A filter or an order keeps
+// its place at the right.
+TEST(ListScreen, PathLineInsideTheArchiveIsCutAtItsStartToKeepItsEnd) {
+    std::string nested = "C:\\ARC\\OUTER.LZH";
+    for (int depth = 2; depth <= 16; ++depth) nested += " > LEVEL" + std::to_string(depth) + ".LZH";
+    const std::string path = "C:\\ARC\\" + std::string(130, 'd') + "\\X.LZH";
+    struct Case {
+        const char* what;
+        std::string pathLine;
+        bool nested;
+        const char* folder;  // the directory view's level; null for the flat list
+        const char* note;    // at the right: "By name" when sorted so
+    };
+    const Case cases[] = {
+        {"nested", nested, true, nullptr, ""},
+        {"a directory level", path, false, "DOCS\\SUB", ""},
+        {"a directory level of a nested archive", nested, true, "DOCS", ""},
+        {"nested and sorted", nested, true, nullptr, "By name"},
+    };
+    for (const int columns : {80, 132}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(columns));
+            EntrySpec inSub{"B.TXT"};
+            inSub.dirPath = "DOCS\\SUB";
+            showList({EntrySpec{"A.TXT"}, inSub});
+            setScreenCols(columns);
+            shownView().setPathLine(c.pathLine, c.nested);
+            Arrangement arrangement;
+            arrangement.folders = c.folder != nullptr;
+            if (c.folder) arrangement.folder = c.folder;
+            if (*c.note) arrangement.sortKey = SortKey::Name;
+            shownView().arrange(arrangement);
+            shownView().drawStatusBar();
+            std::string whole = c.pathLine;
+            if (c.folder) whole += "\\" + std::string(c.folder) + "\\";
+            const std::string note = c.note;
+            // The path's room: the row, less two blanks and the note where there is one.
+            const size_t room = size_t(columns) - (note.empty() ? 0 : 2 + note.size());
+            ASSERT_GT(whole.size(), room);
+            const std::string expected =
+                "..." + whole.substr(whole.size() - (room - 3)) + (note.empty() ? "" : "  " + note);
+            EXPECT_EQ(rowText(25, 1, columns), expected);
+            EXPECT_EQ(attrRow(25, kLegend, 1, columns), std::string(size_t(columns), 'b'));
+        }
+    }
+    setScreenCols(80);
+}
+
+// The archive path alone is cut at the row's end, at any width.
+TEST(ListScreen, PathLongerThanAWideRowIsCutAtItsEnd) {
+    showNumberedList(5);
+    setScreenCols(132);
+    const std::string path = "archives/" + std::string(140, 'd') + "/X.LZH";
+    shownView().setPathLine(path);
+    shownView().drawStatusBar();
+    EXPECT_EQ(rowText(25, 1, 132), path.substr(0, 132));
+    setScreenCols(80);
+}
+
 TEST(ListScreen, ShortListHighlightsTheFirstRowAndLeavesTheRestBlank) {
     showNumberedList(3);
     EXPECT_EQ(attrRow(2, kLegend, 1, 79), "l" + std::string(77, 'c') + "l");

@@ -1,5 +1,6 @@
 // Archives inside archives, through the browse loop with scripted keys: the
 // archiver double extracts a member's bytes as the test's archives hold them.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,8 +40,14 @@ protected:
         children.act = [this](const ChildRun& run) {
             if (run.argv.size() > 4 && run.argv[1] == "e") {
                 extractedFrom.push_back(run.argv[2]);
+                extractedBytes.push_back(fileThere(run.argv[2]) ? readFileBytes(run.argv[2]) : "");
+                // An archiver extracts nothing from an archive that is not there.
+                if (!fileThere(run.argv[2])) return;
                 const std::string& name = run.argv.back();
-                writeFileBytes(run.argv[3] + name, name == "SELF.LZH" ? kSelf : contents.at(name));
+                const bool inside = run.argv[2] != archive && insideContents.count(name);
+                writeFileBytes(run.argv[3] + name, name == "SELF.LZH" ? kSelf
+                                                   : inside         ? insideContents.at(name)
+                                                                    : contents.at(name));
             } else if (run.argv.size() > 2 && run.argv[1] == "--") {
                 viewed.push_back(readFileBytes(run.cwd + "/" + run.argv[2]));
             } else {
@@ -78,10 +85,12 @@ protected:
             if (screen.find(text) != std::string::npos) return true;
         return false;
     }
-    std::string copy(int depth) const { return home + "/qz$nst" + std::to_string(depth); }
+    std::string copy(int depth) const { return home + "/qz\xff" "nst/" + std::to_string(depth); }
 
     std::map<std::string, std::string> contents;
-    Words extractedFrom, viewed;
+    // Members of the archives inside that the outer one has by other bytes.
+    std::map<std::string, std::string> insideContents;
+    Words extractedFrom, extractedBytes, viewed;
     std::vector<Words> others;
 };
 
@@ -183,6 +192,59 @@ TEST_F(NestedTest, AnInnerArchiveWithNothingToListIsSaidSoFromTheOuterList) {
     EXPECT_EQ(testSession.depth(), 1);
     EXPECT_FALSE(fileThere(copy(2)));
     EXPECT_EQ(headless.readsPastEnd, 0);
+}
+
+// View extracts a member into the work directory by its bare name, and the
+// copies of the archives open inside one another are kept there too: a
+// member named as a copy could be (qz$nstN, the depth after it) is viewed
+// or opened as any other, and every archive a member is extracted from is
+// the one it was shown from.
+TEST_F(NestedTest, AMemberNamedLikeACopyLeavesTheCopiesAlone) {
+    const std::string text = "named like a copy";
+    const std::string holdsText = lzhArchive({{.name = "qz$nst2", .data = text}, {.name = "B.TXT", .data = "b"}});
+    const std::string holdsArchive = lzhArchive({{.name = "qz$nst3", .data = kInner}});
+    const std::string deepText = lzhArchive({{.name = "qz$nst2", .data = text}});
+    const std::string holdsDeep = lzhArchive({{.name = "DEEP.LZH", .data = deepText}});
+    struct Case {
+        const char* what;
+        const char* outerName;  // the member of X.LZH the first Enter takes
+        std::string outer;      // and its bytes
+        std::vector<uint8_t> keys;
+        const char* pathLine;  // of the list the keys end on
+        Words extractedBytes;   // what each archive extracted from inside held
+        Words viewed;
+    };
+    const Case cases[] = {
+        {"an archive named like its copy, opened from the outer list", "qz$nst2", kInner, {Key::Enter},
+         "X.LZH > qz$nst2", {}, {}},
+        {"a text named like the copy browsed, viewed from it", "INNER.LZH", holdsText, {Key::Enter, Key::Enter},
+         "X.LZH > INNER.LZH", {holdsText}, {text}},
+        {"an archive named like its copy, opened from an inner one", "INNER.LZH", holdsArchive,
+         {Key::Enter, Key::Enter}, "X.LZH > INNER.LZH > qz$nst3", {holdsArchive}, {}},
+        {"a text named like the copy below, viewed two deep", "INNER.LZH", holdsDeep,
+         {Key::Enter, Key::Enter, Key::Enter}, "X.LZH > INNER.LZH > DEEP.LZH", {holdsDeep, deepText}, {text}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless.script.clear();
+        viewed.clear();
+        extractedBytes.clear();
+        open({{.name = c.outerName, .data = c.outer}, {.name = "READ.ME", .data = "x"}});
+        contents["qz$nst3"] = kInner;
+        contents["DEEP.LZH"] = deepText;
+        insideContents["qz$nst2"] = text;
+        headless.screensAtWaits.clear();
+        std::vector<uint8_t> keys = c.keys;
+        keys.push_back(Key::End);  // a wait on the list the keys end on
+        const int depth = int(std::count(c.keys.begin(), c.keys.end(), Key::Enter)) + 1 - !c.viewed.empty();
+        browse(keys, depth);
+        EXPECT_TRUE(shown(c.pathLine, "")) << c.pathLine;
+        EXPECT_FALSE(sawText("Could not"));
+        EXPECT_EQ(Words(extractedBytes.begin() + 1, extractedBytes.end()), c.extractedBytes);
+        EXPECT_EQ(viewed, c.viewed);
+        EXPECT_EQ(testSession.depth(), 1);
+        for (int depth = 2; depth <= 4; ++depth) EXPECT_FALSE(fileThere(copy(depth))) << depth;
+    }
 }
 
 TEST_F(NestedTest, AnArchiveThatHoldsItselfStopsAtTheDepthLimit) {

@@ -161,4 +161,23 @@ TEST(FitToColumns, CutsByColumnsNeverHalvingAWideCharacterAndKeepsTheEllipsisWhe
     for (const Case& c : cases) EXPECT_EQ(fitToColumns(c.text, c.columns, "..."), c.fitted) << c.text << " " << c.columns;
 }
 
+TEST(FitEndToColumns, CutsAtTheStartByColumnsNeverHalvingAWideCharacterNorLeavingAMarkAlone) {
+    struct Case {
+        std::string_view text;
+        int columns;
+        std::string_view fitted;
+    } cases[] = {
+        {"X.LZH > INNER.LZH", 40, "X.LZH > INNER.LZH"},
+        {"X.LZH > INNER.LZH", 17, "X.LZH > INNER.LZH"},
+        {"X.LZH > INNER.LZH", 12, "...INNER.LZH"},
+        {"A > 日本語.LZH", 10, "...語.LZH"},     // 本 would take an 11th column
+        {"A > 日本語.LZH", 11, "...本語.LZH"},
+        {"AB > e\u0301.LZH", 8, "...e\u0301.LZH"},  // the mark stays on its letter
+        {"AB > e\u0301.LZH", 7, "....LZH"},         // the letter cut, its mark goes with it
+        {"abcdef", 2, "ef"},                        // no room for the ellipsis: the text alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitEndToColumns(c.text, c.columns, "..."), c.fitted) << c.text << " " << c.columns;
+}
+
 }  // namespace
