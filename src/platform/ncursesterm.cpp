@@ -770,6 +770,17 @@ void handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+// curses takes LINES and COLUMNS from the environment over the terminal's
+// own size, at start and whenever it comes back from a child, and a profile
+// or resize(1) may have left them there, stale since the window changed.
+// Where the terminal tells its size they go, for the children too.
+void forgetStaleSize(int fd) {
+    winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
+}
+
 }  // namespace
 
 bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
@@ -778,6 +789,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     term.hasStartModes = ::tcgetattr(fileno(in), &term.startModes) == 0;
     const char* named = termType ? termType : std::getenv("TERM");
     const std::string type = named ? named : "";
+    forgetStaleSize(fileno(out));
     term.screen = newterm(termType, out, in);
     if (!term.screen) {
         if (why) *why = "unknown terminal type '" + shownName(type) + "'";
