@@ -125,6 +125,9 @@ constexpr const char* kKeyModesOff = "\033[?2004l\033[?1036l";
 constexpr const char* kMouseOn = "\033[?1003h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1003l";
 constexpr const char* kCursorStyleDefault = "\033[0 q";
+// What the SIGCONT handler writes into the pipe that wakes the wait; the
+// SIGWINCH handler writes another byte.
+constexpr char kContinuedByte = 'c';
 
 // A capability's bytes without its terminfo delays ("$<5>"): nothing
 // follows them that could be sent too early.
@@ -517,10 +520,30 @@ bool takeNewSize() {
     return true;
 }
 
-void drainWinchPipe() {
+// True when a SIGCONT was among what the handlers wrote.
+bool drainWinchPipe() {
     char sink[64];
-    while (::read(term.winchPipe[0], sink, sizeof sink) > 0) {
-    }
+    bool continued = false;
+    ssize_t n;
+    while ((n = ::read(term.winchPipe[0], sink, sizeof sink)) > 0)
+        continued = continued || std::memchr(sink, kContinuedByte, static_cast<size_t>(n)) != nullptr;
+    return continued;
+}
+
+// Stopped where no handler runs (SIGSTOP: kill -STOP, a debugger) and then
+// continued, the program finds the terminal as the shell left it, in its
+// line mode, with the shell's words over the screen: the modes go back to
+// the program's and the screen is sent again whole.
+void takeTerminalBack() {
+    reset_prog_mode();
+    writeRaw(kKeyModesOn);
+    if (term.mouseOn) writeRaw(kMouseOn);
+    forgetShown();
+    clearok(curscr, TRUE);
+    term.cursorVisibility = -1;
+    term.cursorStyle = -1;
+    markAllDirty();
+    present();
 }
 
 bool fetchInputNow(int timeoutMs) {
@@ -543,7 +566,8 @@ bool fetchInputNow(int timeoutMs) {
         const int before = input.count;
         bool resized = false;
         if (term.winchPipe[0] >= 0 && (fds[1].revents & POLLIN)) {
-            drainWinchPipe();
+            // While a child has the terminal it is the child's to take back.
+            if (drainWinchPipe() && !term.suspended) takeTerminalBack();
             resized = takeNewSize();
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readKeyBytes();
@@ -686,14 +710,16 @@ void addTerminfoKeys() {
     }
 }
 
-void winchHandler(int) {
+void tellWait(char byte) {
     const int saved = errno;
     if (term.winchPipe[1] >= 0) {
-        const char byte = 'w';
         [[maybe_unused]] ssize_t ignored = ::write(term.winchPipe[1], &byte, 1);
     }
     errno = saved;
 }
+
+void winchHandler(int) { tellWait('w'); }
+void continueHandler(int) { tellWait(kContinuedByte); }
 
 void makeWinchPipe() {
     if (term.winchPipe[0] >= 0) return;
@@ -903,4 +929,5 @@ void installSignalHandlers(void (*onExit)()) {
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
         handle(signal, restoreOnFatalSignal, SA_RESETHAND);
     handle(SIGWINCH, winchHandler, SA_RESTART);
+    handle(SIGCONT, continueHandler, SA_RESTART);
 }
