@@ -35,6 +35,11 @@ struct DecodedChar {
 // The character whose first byte is at `at` (< size).
 DecodedChar characterAt(const uint8_t* data, uint64_t size, uint64_t at, TextEncoding encoding);
 
+// A printable ASCII byte where a character starts is that character, one
+// column wide, in every one of the four encodings (no Shift-JIS lead byte
+// is ASCII): what most text is made of needs no decoding.
+inline bool isPrintableAscii(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+
 // A place at or before `at`, and not before `floor` (a character start
 // already known), where a character surely starts. Only Shift-JIS needs
 // looking back: its trail bytes can look like ASCII, but a byte below 0x40

@@ -17,7 +17,11 @@ bool LineWalker::next(PlacedChar& placed) {
     if (byte == '\n' || (byte == '\r' && at_ + 1 < size_ && data_[at_ + 1] == '\n')) return false;
     placed.offset = at_;
     placed.column = column_;
-    if (byte == '\t') {
+    if (isPrintableAscii(byte)) {
+        placed.ch = byte;
+        placed.length = 1;
+        placed.width = 1;
+    } else if (byte == '\t') {
         placed.ch = ' ';
         placed.length = 1;
         placed.width = static_cast<int>(kTabStop - column_ % kTabStop);

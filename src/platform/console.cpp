@@ -315,6 +315,12 @@ RectOnScreen onScreenPart(int left, int top, int right, int bottom) {
     return r;
 }
 
+bool allNarrow(const Cell* cells, int count) {
+    for (int i = 0; i < count; ++i)
+        if (isRightHalf(cells[i]) || isWide(cells[i].ch)) return false;
+    return true;
+}
+
 // One saved cell back at (x, y), from left to right along a row of the
 // rectangle. A right half at the left edge brings its left half back
 // outside; a wide character at the right edge brings its right half; a half
@@ -357,8 +363,16 @@ void saveRect(int left, int top, int right, int bottom, Cell* buffer) {
 void restoreRect(int left, int top, int right, int bottom, const Cell* buffer) {
     const RectOnScreen r = onScreenPart(left, top, right, bottom);
     if (r.empty()) return;
+    const int width = r.right - r.left + 1;
     for (int y = r.top; y <= r.bottom; ++y) {
         const Cell* row = buffer + r.index(r.left, y);
+        // A row of narrow characters (a page of text, mostly) can part a
+        // wide character only at its two ends.
+        if (allNarrow(row, width)) {
+            freeHalves(r.left, y, width);
+            for (int i = 0; i < width; ++i) store(r.left + i, y, row[i]);
+            continue;
+        }
         for (int x = r.left; x <= r.right; ++x) restoreCell(r, x, y, row);
     }
 }

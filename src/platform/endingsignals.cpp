@@ -43,10 +43,19 @@ void raiseByDefault(int signal) {
     raise(signal);
 }
 
+// One call a signal, that sets the handler and says what was there, and a
+// second only for one that was ignored, put back: a call is a sizeable
+// part of a program's start on some systems, and there are some fifty
+// signals. They wait meanwhile, so that none reaches the handler that the
+// parent had ignored (one pending is dropped when it is ignored again).
 void catchEndingSignals(const struct sigaction& handler) {
+    sigset_t all, before;
+    sigemptyset(&all);
+    addEndingSignals(all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     for (int signal : endingSignals()) {
         struct sigaction old{};
-        if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &handler, nullptr);
+        if (sigaction(signal, &handler, &old) == 0 && old.sa_handler == SIG_IGN) sigaction(signal, &old, nullptr);
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }

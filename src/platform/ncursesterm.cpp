@@ -79,19 +79,27 @@ CursesTermState term;
 // What stdscr holds, cell by cell (the cell's character above its
 // attribute's 8 bits), so that only changed cells are handed to curses.
 // Each is kept as the complement of its value, so that zero is a cell not
-// known: the record starts out unknown without a write, and its pages are
-// touched only where the screen reaches (the whole record is half a MiB,
-// which the viewer cleared twice before its first screen). Rows from
-// touchedRows on are all zero.
-uint64_t shownCells[kMaxRows][kMaxCols];
-int touchedRows = 0;
+// known. Rows lie side by side at the width presented (recordColumns), so
+// that a screen of 80 columns touches a few pages of the record instead of
+// one for every two rows, and a row is read only once it is recorded: it
+// is cleared as it is first written, so that each of its pages is faulted
+// in once, by that write, and a row not recorded is all unknown whatever
+// it holds. Every fresh page costs a fault before the first screen.
+uint64_t shownCells[kMaxRows * kMaxCols];
+bool rowRecorded[kMaxRows];
+int recordColumns = 0;
 
-bool isShown(int x, int y, uint64_t value) { return shownCells[y - 1][x - 1] == ~value; }
+uint64_t* recordRow(int y) { return shownCells + static_cast<size_t>(y - 1) * static_cast<size_t>(recordColumns); }
+bool isShown(int x, int y, uint64_t value) { return rowRecorded[y - 1] && recordRow(y)[x - 1] == ~value; }
 void setShown(int x, int y, uint64_t value) {
-    shownCells[y - 1][x - 1] = ~value;
-    touchedRows = std::max(touchedRows, y);
+    uint64_t* row = recordRow(y);
+    if (!rowRecorded[y - 1]) {
+        std::fill_n(row, recordColumns, 0);
+        rowRecorded[y - 1] = true;
+    }
+    row[x - 1] = ~value;
 }
-void forgetRow(int y) { std::memset(shownCells[y - 1], 0, sizeof shownCells[0]); }
+void forgetRow(int y) { rowRecorded[y - 1] = false; }
 
 // ---- raw output --------------------------------------------------------------
 
@@ -108,10 +116,12 @@ void writeRaw(const char* text) {
     }
 }
 
-// xterm sends Alt+letter as ESC and the letter in this mode, not as an
-// 8-bit character; other terminals ignore it.
-constexpr const char* kMetaSendsEscOn = "\033[?1036h";
-constexpr const char* kMetaSendsEscOff = "\033[?1036l";
+// How keys arrive while the program has the terminal: xterm sends
+// Alt+letter as ESC and the letter (1036), not as an 8-bit character, and
+// pasted text comes between marks (2004), so that a line end in it presses
+// no Enter; terminals without these modes ignore them.
+constexpr const char* kKeyModesOn = "\033[?1036h\033[?2004h";
+constexpr const char* kKeyModesOff = "\033[?2004l\033[?1036l";
 constexpr const char* kMouseOn = "\033[?1003h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1003l";
 constexpr const char* kCursorStyleDefault = "\033[0 q";
@@ -183,10 +193,7 @@ const CursesLook& lookOf(uint8_t attr) {
     return term.looks[attr];
 }
 
-void forgetShown() {
-    std::memset(shownCells, 0, sizeof shownCells[0] * static_cast<size_t>(touchedRows));
-    touchedRows = 0;
-}
+void forgetShown() { std::fill(std::begin(rowRecorded), std::end(rowRecorded), false); }
 
 int shownRows() { return std::min(LINES, kMaxRows); }
 int shownColumns() { return std::min(COLS, console.screenCols); }
@@ -258,14 +265,19 @@ void flushRun() {
 void drawCell(int x, int y, char32_t c, uint8_t attr) {
     const CursesLook& look = lookOf(attr);
     attr_t attrs = term.lookAttrs[attr];
-    if (isInvisibleCharacter(c)) {
-        c = kInvisibleGlyph;
-        attrs ^= A_REVERSE;
+    wchar_t glyph = static_cast<wchar_t>(c);
+    // ASCII is shown as itself in every character set; the checks are for
+    // the rest.
+    if (c >= 0x80) {
+        if (isInvisibleCharacter(c)) {
+            c = kInvisibleGlyph;
+            attrs ^= A_REVERSE;
+        }
+        // CP437's last byte, a blank on the screen (the mark column's), is a
+        // no-break space in Unicode: a plain blank keeps it out of copied text.
+        if (c == U'\u00A0') c = U' ';
+        glyph = showable(c) ? static_cast<wchar_t>(c) : substitute(c, attrs);
     }
-    // CP437's last byte, a blank on the screen (the mark column's), is a
-    // no-break space in Unicode: a plain blank keeps it out of copied text.
-    if (c == U'\u00A0') c = U' ';
-    const wchar_t glyph = showable(c) ? static_cast<wchar_t>(c) : substitute(c, attrs);
     if (run.length > 0 && (run.y != y || run.x + run.length != x)) flushRun();
     if (run.length == 0) {
         run.x = x;
@@ -299,14 +311,17 @@ void applyScrolls() {
         wscrl(stdscr, op.delta < 0 ? 1 : -1);
         scrollok(stdscr, FALSE);
         wsetscrreg(stdscr, 0, LINES - 1);
+        const size_t rowBytes = sizeof shownCells[0] * static_cast<size_t>(recordColumns);
+        const size_t moved = static_cast<size_t>(bottom - top);
         if (op.delta < 0) {
-            std::memmove(shownCells[top - 1], shownCells[top], sizeof shownCells[0] * (bottom - top));
+            std::memmove(recordRow(top), recordRow(top + 1), rowBytes * moved);
+            std::memmove(rowRecorded + top - 1, rowRecorded + top, moved);
             forgetRow(bottom);
         } else {
-            std::memmove(shownCells[top], shownCells[top - 1], sizeof shownCells[0] * (bottom - top));
+            std::memmove(recordRow(top + 1), recordRow(top), rowBytes * moved);
+            std::memmove(rowRecorded + top, rowRecorded + top - 1, moved);
             forgetRow(top);
         }
-        touchedRows = std::max(touchedRows, bottom);
     }
 }
 
@@ -344,11 +359,45 @@ int drawFrom(int x, int y, int columns) {
     return 2;
 }
 
+// A row of narrow characters that the pointer is not on: each cell is
+// shown as the console holds it, but for the shadow's half-tone. Most rows
+// are such, and they go without the checks for halves and the pointer.
+bool isPlainRow(int y, int columns) {
+    if (y > console.bufferRows || (pointerOverlay.visible && pointerOverlay.row == y)) return false;
+    const Cell* cells = console.cells[y - 1];
+    // The cell past the last shown, too: a character cut by the terminal's
+    // side shows as a blank.
+    const int last = std::min(columns + 1, console.screenCols);
+    for (int x = 0; x < last; ++x)
+        if (isRightHalf(cells[x])) return false;
+    return true;
+}
+
+void drawPlainRow(int y, int columns) {
+    const Cell* cells = console.cells[y - 1];
+    for (int x = 1; x <= columns; ++x) {
+        const Cell cell = withShadow(cells[x - 1]);
+        const uint64_t value = shownValue(cell);
+        if (isShown(x, y, value)) continue;
+        drawCell(x, y, cell.ch, cell.attr);
+        setShown(x, y, value);
+    }
+}
+
 void drawChangedCells() {
     const int rows = shownRows();
     const int columns = shownColumns();
-    for (int y = 1; y <= rows; ++y)
+    if (columns != recordColumns) {
+        forgetShown();
+        recordColumns = columns;
+    }
+    for (int y = 1; y <= rows; ++y) {
+        if (isPlainRow(y, columns)) {
+            drawPlainRow(y, columns);
+            continue;
+        }
         for (int x = 1; x <= columns;) x += drawFrom(x, y, columns);
+    }
     flushRun();
 }
 
@@ -550,7 +599,7 @@ void suspend() {
     if (!term.started || term.handOvers++ > 0) return;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
-    writeRaw(kMetaSendsEscOff);
+    writeRaw(kKeyModesOff);
     def_prog_mode();
     endwin();
     term.suspended = true;
@@ -563,7 +612,7 @@ void resume() {
     reset_prog_mode();
     term.suspended = false;
     term.handOvers = 0;
-    writeRaw(kMetaSendsEscOn);
+    writeRaw(kKeyModesOn);
     if (term.mouseOn) writeRaw(kMouseOn);
     takeNewSize();  // the child may have left the terminal another size
     forgetShown();
@@ -673,7 +722,7 @@ void restoreFromHandler() {
     term.started = false;
     writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
-    writeRaw(kMetaSendsEscOff);
+    writeRaw(kKeyModesOff);
     if (!term.suspended) writeRaw(term.leaveBytes);
     restoreStartModes();
 }
@@ -756,12 +805,12 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     prepareLeaveBytes();
     // Until curses has once been left and resumed it sends its output at
     // every move of the cursor: a first screen of 25 rows went out in 27
-    // writes, each one the terminal's to wake for. Left and resumed here,
-    // before anything is drawn, every update goes out in one write.
+    // writes, each one the terminal's to wake for. Left here, before
+    // anything is drawn, it resumes with the first update (which clears the
+    // screen and draws it whole), and every update goes out in one write.
     def_prog_mode();
     endwin();
     reset_prog_mode();
-    doupdate();
     term.outFd = fileno(out);
     term.inFd = fileno(in);
     term.started = true;
@@ -779,7 +828,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     setTerminalSize(LINES, COLS);
     keyDecoderReset();
     addTerminfoKeys();
-    writeRaw(kMetaSendsEscOn);
+    writeRaw(kKeyModesOn);
     terminal = kCursesOps;
     return true;
 }
@@ -825,7 +874,7 @@ void stopTerminal() {
     term.started = false;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
-    writeRaw(kMetaSendsEscOff);
+    writeRaw(kKeyModesOff);
     if (term.suspended)
         stopsByDefault(false);
     else

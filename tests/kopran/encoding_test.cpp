@@ -112,6 +112,30 @@ TEST(LineWalker, PlacesCharactersByDisplayWidth) {
     for (const Case& c : cases) EXPECT_EQ(placement(c.line, c.encoding), c.expected) << c.what;
 }
 
+// Printable ASCII, where a character starts, is itself and one column in
+// all four encodings, whichever way the line is read.
+TEST(LineWalker, PrintableAsciiIsItselfInEveryEncoding) {
+    std::string ascii;
+    for (int b = 0x20; b < 0x7F; ++b) ascii += static_cast<char>(b);
+    for (TextEncoding encoding :
+         {TextEncoding::Utf8, TextEncoding::ShiftJis, TextEncoding::Latin1, TextEncoding::Cp437}) {
+        LineWalker walker(bytes(ascii), ascii.size(), encoding, 0);
+        PlacedChar placed;
+        for (size_t i = 0; i < ascii.size(); ++i) {
+            const uint8_t byte = bytes(ascii)[i];
+            const DecodedChar decoded = characterAt(bytes(ascii), ascii.size(), i, encoding);
+            EXPECT_EQ(decoded.ch, char32_t{byte}) << i << " in " << static_cast<int>(encoding);
+            EXPECT_EQ(decoded.length, 1u);
+            EXPECT_EQ(decodeText(ascii.substr(i, 1), encoding), std::u32string(1, byte));
+            ASSERT_TRUE(walker.next(placed));
+            EXPECT_EQ(placed.ch, char32_t{byte});
+            EXPECT_EQ(placed.column, i);
+            EXPECT_EQ(placed.width, 1);
+        }
+        EXPECT_FALSE(walker.next(placed));
+    }
+}
+
 std::string found(const std::string& text, uint64_t from, const std::string& pattern, TextEncoding encoding) {
     const auto match = findText(bytes(text), text.size(), from, pattern, encoding);
     return match ? std::to_string(match->start) + "-" + std::to_string(match->end) : "none";

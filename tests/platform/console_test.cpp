@@ -469,6 +469,42 @@ TEST_F(Console, RestoringARectangleBringsBackTheWideCharactersItsSidesPart) {
     EXPECT_EQ(rowText(4, 79, 80), "  ");
 }
 
+// Narrow cells restored over wide characters part the ones that the
+// rectangle's sides cross, in their attributes, as the same text written
+// cell by cell does; the ones inside are overwritten whole.
+TEST_F(Console, NarrowCellsRestoredOverWideCharactersEndAsTheSameTextWritten) {
+    struct Case {
+        int left, right;
+    };
+    const Case cases[] = {{10, 14}, {11, 14}, {10, 15}, {11, 15}, {1, 5}, {76, 80}, {12, 12}, {20, 30}};
+    const auto widePage = [] {
+        consoleReset(25, 3);
+        textAttr(0x1E);
+        for (int x : {1, 9, 11, 13, 15, 75, 77, 79}) {
+            gotoXY(x, 3);
+            putCodePoints(U"\u3042");
+        }
+    };
+    const auto row = [] {
+        std::vector<Cell> cells;
+        for (int x = 1; x <= 80; ++x) cells.push_back(cellAt(x, 3));
+        return cells;
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("abcdefghijklmnop").substr(0, static_cast<size_t>(c.right - c.left + 1));
+        std::vector<Cell> narrow;
+        for (char ch : text) narrow.push_back({static_cast<char32_t>(ch), 0x70});
+        widePage();
+        restoreRect(c.left, 3, c.right, 3, narrow.data());
+        const std::vector<Cell> restored = row();
+        widePage();
+        textAttr(0x70);
+        gotoXY(c.left, 3);
+        putText(text.c_str());
+        EXPECT_TRUE(restored == row()) << c.left << "-" << c.right;
+    }
+}
+
 TEST_F(Console, Utf8TextIsWrittenAsItsCharacters) {
     putUtf8("D\xC3\xA9j\xC3\xA0 \xE6\xBC\xA2\xFF!");
     EXPECT_EQ(rowText(1, 1, 10), "D\u00E9j\u00E0 \u6F22?! ");

@@ -171,6 +171,28 @@ TEST_F(Presenter, ManyScrollsAtOnceStillEndRight) {
     expectCursesShowsConsole();
 }
 
+// The terminal grown wider: the presenter's record of the cells is laid
+// out at the width presented, and what it held at 80 columns says nothing
+// of the cells at 100. Rows of two glyphs, then all of one: every cell
+// must end in it.
+TEST_F(Presenter, AWiderTerminalGetsEveryCellOfItsWidth) {
+    textAttr(0x17);
+    for (int y = 1; y <= 25; ++y) {
+        gotoXY(1, y);
+        for (int x = 1; x <= 80; ++x) putChar(y % 2 ? 'X' : 'Y');
+    }
+    presentNow();
+    resizeterm(25, 100);
+    setScreenCols(100);
+    for (int y = 1; y <= 25; ++y) {
+        gotoXY(1, y);
+        for (int x = 1; x <= 100; ++x) putChar('X');
+    }
+    presentNow();
+    for (int y = 1; y <= 25; ++y)
+        for (int x = 1; x <= 100; ++x) ASSERT_EQ(shownAt(x, y).glyph, U'X') << "at " << x << "," << y;
+}
+
 TEST_F(Presenter, AllGlyphsAndColoursReachCurses) {
     for (int b = 0; b < 256; ++b) {
         gotoXY(b % 64 + 1, b / 64 + 1);
@@ -317,6 +339,7 @@ TEST_F(Presenter, ChildProgramGetsTheNormalTerminalAndTheScreenComesBackWhole) {
     terminal.suspend();
     std::string bytes = written();
     EXPECT_NE(bytes.find("\033[?1006l\033[?1003l"), std::string::npos);
+    EXPECT_NE(bytes.find("\033[?2004l"), std::string::npos);  // pastes plain again
     EXPECT_NE(bytes.find("\033[?1049l"), std::string::npos);  // the alternate screen left
     gotoXY(3, 4);
     putText("drawn meanwhile");
@@ -328,6 +351,7 @@ TEST_F(Presenter, ChildProgramGetsTheNormalTerminalAndTheScreenComesBackWhole) {
     EXPECT_NE(bytes.find("\033[?1049h"), std::string::npos);
     EXPECT_NE(bytes.find("\033[?1003h\033[?1006h"), std::string::npos);
     EXPECT_NE(bytes.find("still here"), std::string::npos);  // everything is sent again
+    EXPECT_NE(bytes.find("\033[?2004h"), std::string::npos);
     EXPECT_NE(bytes.find("drawn meanwhile"), std::string::npos);
     expectCursesShowsConsole();
 }
@@ -415,6 +439,7 @@ TEST_F(Presenter, StopRestoresTheTerminalOnce) {
     EXPECT_NE(bytes.find("\033[?1006l\033[?1003l"), std::string::npos);
     EXPECT_NE(bytes.find("\033[0 q"), std::string::npos);
     EXPECT_NE(bytes.find("\033[?1036l"), std::string::npos);
+    EXPECT_NE(bytes.find("\033[?2004l"), std::string::npos);
     stopTerminal();
     EXPECT_EQ(written(), "");
 }
