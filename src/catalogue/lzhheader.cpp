@@ -58,20 +58,47 @@ size_t lengthBeforeNul(const uint8_t* bytes, size_t length) {
     return nul ? size_t(nul - bytes) : length;
 }
 
+size_t lengthBeforeNul(std::string_view field) {
+    return lengthBeforeNul(reinterpret_cast<const uint8_t*>(field.data()), field.size());
+}
+
 // Amiga archivers store "name NUL comment" in the name field, and no file
 // system name can hold a NUL: the name ends at the first one. The browser's
 // catalogue keeps names as C strings, so it sees the same name LHA acts on.
+// The NUL is looked for once the paths are read as more than printable
+// bytes (which hold none): till then the name is the whole field. The
+// comment after it stands, as it always did, unless a comment header came
+// after the name.
+void seekNameNul(MemberHeader& out) {
+    if (!out.nameNulUnsought) return;
+    out.nameNulUnsought = false;
+    const std::string_view field = out.storedNameBytes;
+    const size_t nameLength = lengthBeforeNul(field);
+    if (nameLength == field.size()) return;
+    if (!out.commentAfterName) out.comment.assign(field.substr(nameLength + 1));
+    out.storedNameBytes = field.substr(0, nameLength);
+}
+
 void setName(MemberHeader& out, const uint8_t* bytes, size_t length) {
-    const auto* text = reinterpret_cast<const char*>(bytes);
-    const size_t nameLength = lengthBeforeNul(bytes, length);
-    out.storedNameBytes = std::string_view(text, nameLength);
-    if (nameLength < length) out.comment.assign(text + nameLength + 1, length - nameLength - 1);
+    seekNameNul(out);  // an earlier name field's comment
+    out.storedNameBytes = std::string_view(reinterpret_cast<const char*>(bytes), length);
+    out.nameNulUnsought = true;
+    out.commentAfterName = false;
 }
 
 // The comment extended header (Amiga archivers), before or after the
 // name's; a NUL ends it, as it ends a name.
 void setComment(MemberHeader& out, const uint8_t* bytes, size_t length) {
     out.comment.assign(reinterpret_cast<const char*>(bytes), lengthBeforeNul(bytes, length));
+    out.commentAfterName = true;
+}
+
+// The paths' fields up to their first NUL.
+void seekPathNuls(MemberHeader& out) {
+    seekNameNul(out);
+    if (!out.dirNulUnsought) return;
+    out.dirNulUnsought = false;
+    out.storedDirBytes = out.storedDirBytes.substr(0, lengthBeforeNul(out.storedDirBytes));
 }
 
 void dropTrailingSeparators(std::string& dir) {
@@ -137,8 +164,9 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
             // No archiver writes a comment into a directory header; a NUL
             // there is hostile or damage. The directory ends at it, as it
             // would in the catalogue's C string, so that both name the
-            // member alike.
-            out.storedDirBytes = std::string_view(reinterpret_cast<const char*>(data), lengthBeforeNul(data, length));
+            // member alike. The NUL is looked for as the name's is.
+            out.storedDirBytes = std::string_view(reinterpret_cast<const char*>(data), length);
+            out.dirNulUnsought = true;
             break;
         case 0x50:
             // OS-9/68k archivers store their own permission bits here.
@@ -278,6 +306,7 @@ void releaseTrails(std::string& text) { std::replace(text.begin(), text.end(), k
 // The stored paths copied out of the bytes decoded, once.
 void ownStoredPaths(MemberHeader& out) {
     if (!out.storedInBytes) return;
+    seekPathNuls(out);
     out.storedInBytes = false;
     out.storedName.assign(out.storedNameBytes);
     out.storedDir.assign(out.storedDirBytes);
@@ -353,6 +382,7 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.storedDir.clear();
     out.storedNameBytes = out.storedDirBytes = {};
     out.storedInBytes = true;
+    out.nameNulUnsought = out.dirNulUnsought = out.commentAfterName = false;
     out.pathBytes = PathBytes::Single;
     out.splitsOtherwiseInShiftJis = out.nonAsciiPath = out.pathsDeferred = false;
 }
