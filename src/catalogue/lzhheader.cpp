@@ -564,6 +564,47 @@ constexpr bool isPlainWord(uint64_t word) {
            !hasZeroByte(word ^ (kEveryByte * '\\'));
 }
 
+// 0x80 in each byte of `word` that is `byte`, exactly: no carry leaves a
+// byte.
+constexpr uint64_t bytesEqual(uint64_t word, uint8_t byte) {
+    const uint64_t differ = word ^ (kEveryByte * byte);
+    return ~(((differ & ~kHighBits) + ~kHighBits) | differ) & kHighBits;
+}
+
+// 0x80 in each byte of `word` that is printable ASCII (0x20 to 0x7E).
+constexpr uint64_t printableBytes(uint64_t word) {
+    const uint64_t low = word & ~kHighBits;
+    return (low + kEveryByte * 0x60) & ~(low + kEveryByte) & ~word & kHighBits;
+}
+
+constexpr uint64_t separatorBytes(uint64_t word) {
+    return bytesEqual(word, '/') | bytesEqual(word, '\\') | bytesEqual(word, 0xFF);
+}
+
+// putPrintablePath at the start of `out` for a field of eight bytes or
+// more where no two separators meet, as stored directories are: each byte
+// is itself or, a separator, '\\', eight a step (the last eight overlapping
+// the ones before). False where a byte is neither printable nor a
+// separator or two separators meet, with `out` then unspecified.
+bool putSingleSeparatedPath(char* out, std::string_view bytes) {
+    const size_t size = bytes.size();
+    uint64_t separatorBefore = 0;  // 0x80 in the low byte: the byte before the word is one
+    for (size_t i = 0;; i += 8) {
+        const size_t from = std::min(i, size - 8);
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + from, 8);
+        const uint64_t separators = separatorBytes(word);
+        if ((separators | printableBytes(word)) != kHighBits) return false;
+        if ((separators & (separators << 8 | separatorBefore)) != 0) return false;
+        const uint64_t mask = (separators >> 7) * 0xFF;
+        word = (word & ~mask) | (mask & (kEveryByte * '\\'));
+        std::memcpy(out + from, &word, 8);
+        if (from + 8 >= size) return true;
+        // An overlapping last word holds the byte before its first itself.
+        separatorBefore = i + 16 <= size ? separators >> 56 : 0;
+    }
+}
+
 // Whether `text` is printable ASCII without a separator, as most names
 // are, eight bytes a step (the last eight overlapping the ones before).
 bool isPlainComponent(std::string_view text) {
@@ -611,7 +652,8 @@ bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std
     if (room.size() < most) room.resize(std::max(most, 2 * room.size()));
     char* const out = room.data();
     size_t at = 0;
-    if (!putPrintablePath(out, at, storedDir)) return false;
+    if (storedDir.size() >= 8 && putSingleSeparatedPath(out, storedDir)) at = storedDir.size();
+    else if (!putPrintablePath(out, at, storedDir)) return false;
     if (inName > 0 && at > 0 && out[at - 1] != '\\') out[at++] = '\\';
     if (!putPrintablePath(out, at, stored.substr(0, inName))) return false;
     while (at > 0 && out[at - 1] == '\\') --at;
