@@ -214,9 +214,11 @@ enum class Walk { Done, Cut, Bad };
 // size of the next (`width` bytes); `size` is the first one's size. The
 // chain must end within `bound` bytes of the header. On a cut the bytes of a
 // directory header that were read still count, so the caller keeps what
-// could be read.
-Walk walkExtHeaders(const uint8_t* bytes, size_t available, size_t& offset, uint32_t size, size_t width,
-                    size_t bound, MemberHeader& out) {
+// could be read. A walk for each width: its checks and reads are
+// constants then.
+template <size_t width>
+Walk walkExtHeaders(const uint8_t* bytes, size_t available, size_t& offset, uint32_t size, size_t bound,
+                    MemberHeader& out) {
     while (size != 0) {
         if (size < 1 + width || size > bound || offset > bound - size) return Walk::Bad;
         if (offset + size > available) {
@@ -229,6 +231,7 @@ Walk walkExtHeaders(const uint8_t* bytes, size_t available, size_t& offset, uint
         }
         applyExtHeader(bytes[offset], bytes + offset + 1, size - 1 - width, out);
         uint32_t next = width == 2 ? le16(bytes + offset + size - 2) : le32(bytes + offset + size - 4);
+        static_assert(width == 2 || width == 4);
         offset += size;
         size = next;
     }
@@ -426,7 +429,7 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out, PathBytes pathBy
     if (out.level == 0) applyLevel0Extension(b + 24 + nameLength, baseLength - 24 - nameLength, out);
     if (out.level == 1) {
         out.osId = b[24 + nameLength];
-        Walk walk = walkExtHeaders(b, w.available, end, le16(b + baseLength - 2), 2, kMaxHeaderLength, out);
+        Walk walk = walkExtHeaders<2>(b, w.available, end, le16(b + baseLength - 2), kMaxHeaderLength, out);
         // A 0x42 size stands for the base field, extended headers included.
         if (out.hasLongSizes) packed = out.packedSize;
         if (walk == Walk::Bad || end - baseLength > packed) return HeaderStatus::Invalid;
@@ -465,9 +468,9 @@ HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out, PathBytes pathB
     out.fieldsValid = true;
 
     size_t end = fixed;
-    size_t width = out.level == 2 ? 2 : 4;
     uint32_t first = out.level == 2 ? le16(b + 24) : le32(b + 28);
-    Walk walk = walkExtHeaders(b, w.available, end, first, width, total, out);
+    Walk walk = out.level == 2 ? walkExtHeaders<2>(b, w.available, end, first, total, out)
+                               : walkExtHeaders<4>(b, w.available, end, first, total, out);
     if (walk == Walk::Bad) {
         setDosTimeFromUnix(out);
         return HeaderStatus::Invalid;
