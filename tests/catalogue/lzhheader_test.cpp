@@ -367,6 +367,24 @@ TEST(MemberHeaderTest, StoredPathsMadeWholeAreTheWholeHeader) {
     }
 }
 
+// A method field is '-', three printable characters other than the blank,
+// '-': every byte value at every place of it, and two odd bytes at once.
+TEST(MemberHeaderTest, MethodsAreADashThreePrintablesADash) {
+    const auto printable = [](unsigned byte) { return byte > 0x20 && byte < 0x7F; };
+    for (int place = 0; place < 5; ++place) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            uint8_t method[5] = {'-', 'l', 'h', '5', '-'};
+            method[place] = static_cast<uint8_t>(byte);
+            const bool expected = place == 0 || place == 4 ? byte == '-' : printable(byte);
+            EXPECT_EQ(looksLikeMethod(method), expected) << "byte " << byte << " at " << place;
+            uint8_t two[5] = {'-', static_cast<uint8_t>(byte), static_cast<uint8_t>(255 - byte),
+                              static_cast<uint8_t>(byte ^ 0x80), '-'};
+            EXPECT_EQ(looksLikeMethod(two), printable(byte) && printable(255 - byte) && printable(byte ^ 0x80))
+                << "bytes around " << byte;
+        }
+    }
+}
+
 // A name field's NUL and the comment after it are looked for only as the
 // header is made whole: the comment is the one decoded whole whichever of
 // the name field and a comment header comes last, with two name fields
