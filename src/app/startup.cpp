@@ -144,7 +144,6 @@ bool runSession(Session& session, const char* program, int argc, char** argv, co
     // Made absolute before the work directory is entered.
     OpenArchive& archive = session.open(absolutePath(argv[1]), argv[1]);
     archive.namesIn = names.fixed;
-    installSignalHandlers(removeWorkDir);
     changeDir(session.run.paths.homeDir.c_str());
 
     session.settings.startAttr = textAttr();
