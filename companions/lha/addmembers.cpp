@@ -142,12 +142,26 @@ int checkMemberLists(const LhaCommand& cmd, const MemberLists& lists, OldArchive
     return kStatusUsage;
 }
 
-// u and f without files: the members' own paths.
+// u and f without files: the members' own paths, each the file x would
+// write below the base directory (a root dropped), so that an archive from
+// elsewhere with a member "\\etc\\passwd" brings in nothing from outside it.
+// A path with ".." stays whole, for the walk to refuse; a member naming the
+// base directory itself has no file of its own.
 std::vector<std::string> memberWords(OldArchive& old) {
     std::vector<std::string> words;
     if (!old.exists) return words;
     walkMembers(old.walk, [&](const MemberHeader& member) {
-        words.push_back(hostWordOf(memberTextOf(member, old.walk)));
+        const std::string text = memberTextOf(member, old.walk);
+        SafePath below;
+        const PathVerdict verdict = safeMemberPath("", text, true, below);
+        if (verdict == PathVerdict::NamesTarget) return true;
+        if (verdict == PathVerdict::Refused) {
+            words.push_back(hostWordOf(text));
+            return true;
+        }
+        std::string word;
+        for (const std::string& part : below.directories) word.append(part).push_back('/');
+        words.push_back(word + below.leaf);
         return true;
     });
     return words;
@@ -412,9 +426,10 @@ int addMembers(const LhaCommand& cmd) {
     std::vector<std::string> words = cmd.sources;
     words.insert(words.end(), lists.words.begin(), lists.words.end());
     if (int status = checkMemberLists(cmd, lists, old, words)) return status;
-    if (words.empty() && lists.memberListWords.empty()) words = memberWords(old);
+    const bool membersOwnPaths = words.empty() && lists.memberListWords.empty();
+    if (membersOwnPaths) words = memberWords(old);
     SourceOptions options{cmd.target, storedEncoding(cmd, old), cmd.add.links, old.replaced(), old.info.st_dev,
-                          old.info.st_ino};
+                          old.info.st_ino, membersOwnPaths};
     SourceWalk sources;
     collectSources(words, options, sources);
 

@@ -114,7 +114,7 @@ void SourceCollector::word(const std::string& word) {
     const bool absolute = word[0] == '/';
     const std::string hostPath = absolute ? word : options_.base + word;
     struct stat info;
-    if (hasWildcard(word) && lstat(hostPath.c_str(), &info) != 0) {
+    if (!options_.literalWords && hasWildcard(word) && lstat(hostPath.c_str(), &info) != 0) {
         glob_t found{};
         const int result = glob(hostPath.c_str(), GLOB_NOESCAPE, nullptr, &found);
         if (result != 0) refuse(word, "no file matches");

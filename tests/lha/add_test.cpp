@@ -342,6 +342,31 @@ TEST(LhaAdd, UpdateAndFreshenTakeOnlyNewerFiles) {
     }
 }
 
+// u and f without files take each member's path as the file it names below
+// the base directory, where x would put it: a member of an archive from
+// elsewhere named "*", or by an absolute path, brings in no other file of
+// the base directory and none from outside it.
+TEST(LhaAdd, MembersOwnPathsAreFilesBelowTheBaseNeverPatterns) {
+    for (const char* verb : {"u", "f"}) {
+        SCOPED_TRACE(verb);
+        Tree t;
+        const std::string outside = t.dir / "outside.txt";
+        writeFile(outside, "not for the archive");
+        std::string rooted = outside;
+        for (char& c : rooted)
+            if (c == '/') c = '\\';
+        ASSERT_TRUE(writeBytes(t.arc(), lzhArchive({{.level = 2, .name = "*", .data = "star"},
+                                                    {.level = 0, .name = rooted, .data = "old"},
+                                                    {.level = 2, .name = "b.txt", .data = "old b"}})));
+        LhaRun run = runLha({verb, t.arc(), t.base});
+        EXPECT_NE(run.output.find("Freezing b.txt"), std::string::npos) << run.output;
+        const Paths members = pathsOf(membersOf(t.arc()));
+        EXPECT_EQ(members, (Paths{"*", rooted, "b.txt"})) << run.output;
+        EXPECT_EQ(run.output.find("outside.txt\n"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("a.txt"), std::string::npos) << run.output;
+    }
+}
+
 TEST(LhaAdd, MoveRemovesWhatWentInOnceTheArchiveIsInPlace) {
     Tree t;
     LhaRun run = runLha({"m", t.arc(), t.base, "src", "docs", "a.txt"});
