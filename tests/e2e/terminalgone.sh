@@ -71,13 +71,16 @@ reach_archiver() {
     child=$(cat "$E2E_TMP/slowarc.pid")
 }
 
-# WHERE [deaf]: the browser on the sample, through argument 7's archiver
-# for the archiver's cases.
-for case in list menu pause view add archiver "archiver deaf"; do
+# WHERE [deaf [hup]]: the browser on the sample, through argument 7's
+# archiver for the archiver's cases; "hup": the terminal stays, and the
+# browser itself gets the hangup signal, which it passes on to its child
+# and, that one being deaf to it, ends it after a grace.
+for case in list menu pause view add archiver "archiver deaf" "archiver deaf hup"; do
     set -- $case
     where=$1
     deaf=${2:-no}
     [ "$deaf" = deaf ] && deaf=yes
+    signal=${3:-}
     child=
     if [ "$where" = archiver ]; then
         e2e_start_watched env HOME="$E2E_TMP/home" LZH_ARCHIVER_DEAF="$deaf" "$browser" SAMPLE.LZH \
@@ -87,8 +90,12 @@ for case in list menu pause view add archiver "archiver deaf"; do
     fi
     "reach_$where" "$where"
     browser_pid=$(e2e_watched_pid)
-    e2e_tmux kill-pane -t e2e
-    [ "$deaf" = yes ] && kill -s KILL "$child"  # as its user would end it, in the end
+    if [ "$signal" = hup ]; then
+        kill -s HUP "$browser_pid"
+    else
+        e2e_tmux kill-pane -t e2e
+        [ "$deaf" = yes ] && kill -s KILL "$child"  # as its user would end it, in the end
+    fi
     e2e_wait_process_gone "$browser_pid"
     if [ -n "$child" ]; then
         e2e_wait_process_gone "$child"
