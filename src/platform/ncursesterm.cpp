@@ -849,8 +849,8 @@ bool localeVariableSet() {
 // outside ASCII are shown. A locale that was chosen stays, LANG=C among them:
 // the frames, arrows and the scroll bar then go out in the terminal's
 // line-drawing set.
-void takeUtf8Locale() {
-    std::setlocale(LC_ALL, "");
+void takeUtf8Locale(LocaleParts parts) {
+    std::setlocale(parts == LocaleParts::All ? LC_ALL : LC_CTYPE, "");
     if (localeVariableSet()) return;
     const char* codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "ANSI_X3.4-1968") != 0 && std::strcmp(codeset, "US-ASCII") != 0) return;
@@ -858,8 +858,8 @@ void takeUtf8Locale() {
         if (std::setlocale(LC_CTYPE, name)) return;
 }
 
-bool startTerminal(std::string& why) {
-    takeUtf8Locale();
+bool startTerminal(std::string& why, LocaleParts parts) {
+    takeUtf8Locale(parts);
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         why = "standard input and output must be a terminal";
         return false;
