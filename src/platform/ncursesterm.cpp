@@ -170,24 +170,27 @@ void setUpColours() {
 
 // ---- presenting ------------------------------------------------------------
 
-const CursesLook& lookOf(uint8_t attr) {
-    if (!term.lookKnown[attr]) {
-        const CursesLook look = cursesLook(attr, term.colours, term.pairs);
-        // Each pair is made as an attribute of it is first drawn: the 128
-        // made at start were a twentieth of the viewer's first screen, which
-        // shows two or three.
-        if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
-                                     static_cast<short>(look.bg));
-        attr_t attrs = A_NORMAL;
-        if (look.bold) attrs |= A_BOLD;
-        if (look.blink) attrs |= A_BLINK;
-        if (look.reverse) attrs |= A_REVERSE;
-        if (look.underline) attrs |= A_UNDERLINE;
-        if (look.dim && term.hasDim) attrs |= A_DIM;
-        term.looks[attr] = look;
-        term.lookAttrs[attr] = attrs;
-        term.lookKnown[attr] = true;
-    }
+[[gnu::noinline]] void learnLook(uint8_t attr) {
+    const CursesLook look = cursesLook(attr, term.colours, term.pairs);
+    // Each pair is made as an attribute of it is first drawn: the 128
+    // made at start were a twentieth of the viewer's first screen, which
+    // shows two or three.
+    if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
+                                 static_cast<short>(look.bg));
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.blink) attrs |= A_BLINK;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (look.underline) attrs |= A_UNDERLINE;
+    if (look.dim && term.hasDim) attrs |= A_DIM;
+    term.looks[attr] = look;
+    term.lookAttrs[attr] = attrs;
+    term.lookKnown[attr] = true;
+}
+
+// Asked twice a cell: the look once known is a load.
+inline const CursesLook& lookOf(uint8_t attr) {
+    if (!term.lookKnown[attr]) learnLook(attr);
     return term.looks[attr];
 }
 
