@@ -125,6 +125,9 @@ constexpr const char* kKeyModesOff = "\033[?2004l\033[?1036l";
 constexpr const char* kMouseOn = "\033[?1003h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1003l";
 constexpr const char* kCursorStyleDefault = "\033[0 q";
+// What the SIGCONT handler writes into the pipe that wakes the wait; the
+// SIGWINCH handler writes another byte.
+constexpr char kContinuedByte = 'c';
 
 // A capability's bytes without its terminfo delays ("$<5>"): nothing
 // follows them that could be sent too early.
@@ -172,24 +175,27 @@ void setUpColours() {
 
 // ---- presenting ------------------------------------------------------------
 
-const CursesLook& lookOf(uint8_t attr) {
-    if (!term.lookKnown[attr]) {
-        const CursesLook look = cursesLook(attr, term.colours, term.pairs);
-        // Each pair is made as an attribute of it is first drawn: the 128
-        // made at start were a twentieth of the viewer's first screen, which
-        // shows two or three.
-        if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
-                                     static_cast<short>(look.bg));
-        attr_t attrs = A_NORMAL;
-        if (look.bold) attrs |= A_BOLD;
-        if (look.blink) attrs |= A_BLINK;
-        if (look.reverse) attrs |= A_REVERSE;
-        if (look.underline) attrs |= A_UNDERLINE;
-        if (look.dim && term.hasDim) attrs |= A_DIM;
-        term.looks[attr] = look;
-        term.lookAttrs[attr] = attrs;
-        term.lookKnown[attr] = true;
-    }
+[[gnu::noinline]] void learnLook(uint8_t attr) {
+    const CursesLook look = cursesLook(attr, term.colours, term.pairs);
+    // Each pair is made as an attribute of it is first drawn: the 128
+    // made at start were a twentieth of the viewer's first screen, which
+    // shows two or three.
+    if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
+                                 static_cast<short>(look.bg));
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.blink) attrs |= A_BLINK;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (look.underline) attrs |= A_UNDERLINE;
+    if (look.dim && term.hasDim) attrs |= A_DIM;
+    term.looks[attr] = look;
+    term.lookAttrs[attr] = attrs;
+    term.lookKnown[attr] = true;
+}
+
+// Asked twice a cell: the look once known is a load.
+inline const CursesLook& lookOf(uint8_t attr) {
+    if (!term.lookKnown[attr]) learnLook(attr);
     return term.looks[attr];
 }
 
@@ -517,10 +523,30 @@ bool takeNewSize() {
     return true;
 }
 
-void drainWinchPipe() {
+// True when a SIGCONT was among what the handlers wrote.
+bool drainWinchPipe() {
     char sink[64];
-    while (::read(term.winchPipe[0], sink, sizeof sink) > 0) {
-    }
+    bool continued = false;
+    ssize_t n;
+    while ((n = ::read(term.winchPipe[0], sink, sizeof sink)) > 0)
+        continued = continued || std::memchr(sink, kContinuedByte, static_cast<size_t>(n)) != nullptr;
+    return continued;
+}
+
+// Stopped where no handler runs (SIGSTOP: kill -STOP, a debugger) and then
+// continued, the program finds the terminal as the shell left it, in its
+// line mode, with the shell's words over the screen: the modes go back to
+// the program's and the screen is sent again whole.
+void takeTerminalBack() {
+    reset_prog_mode();
+    writeRaw(kKeyModesOn);
+    if (term.mouseOn) writeRaw(kMouseOn);
+    forgetShown();
+    clearok(curscr, TRUE);
+    term.cursorVisibility = -1;
+    term.cursorStyle = -1;
+    markAllDirty();
+    present();
 }
 
 bool fetchInputNow(int timeoutMs) {
@@ -543,7 +569,8 @@ bool fetchInputNow(int timeoutMs) {
         const int before = input.count;
         bool resized = false;
         if (term.winchPipe[0] >= 0 && (fds[1].revents & POLLIN)) {
-            drainWinchPipe();
+            // While a child has the terminal it is the child's to take back.
+            if (drainWinchPipe() && !term.suspended) takeTerminalBack();
             resized = takeNewSize();
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readKeyBytes();
@@ -686,14 +713,16 @@ void addTerminfoKeys() {
     }
 }
 
-void winchHandler(int) {
+void tellWait(char byte) {
     const int saved = errno;
     if (term.winchPipe[1] >= 0) {
-        const char byte = 'w';
         [[maybe_unused]] ssize_t ignored = ::write(term.winchPipe[1], &byte, 1);
     }
     errno = saved;
 }
+
+void winchHandler(int) { tellWait('w'); }
+void continueHandler(int) { tellWait(kContinuedByte); }
 
 void makeWinchPipe() {
     if (term.winchPipe[0] >= 0) return;
@@ -770,6 +799,17 @@ void handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+// curses takes LINES and COLUMNS from the environment over the terminal's
+// own size, at start and whenever it comes back from a child, and a profile
+// or resize(1) may have left them there, stale since the window changed.
+// Where the terminal tells its size they go, for the children too.
+void forgetStaleSize(int fd) {
+    winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
+}
+
 }  // namespace
 
 bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
@@ -778,6 +818,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     term.hasStartModes = ::tcgetattr(fileno(in), &term.startModes) == 0;
     const char* named = termType ? termType : std::getenv("TERM");
     const std::string type = named ? named : "";
+    forgetStaleSize(fileno(out));
     term.screen = newterm(termType, out, in);
     if (!term.screen) {
         if (why) *why = "unknown terminal type '" + shownName(type) + "'";
@@ -851,8 +892,8 @@ bool localeVariableSet() {
 // outside ASCII are shown. A locale that was chosen stays, LANG=C among them:
 // the frames, arrows and the scroll bar then go out in the terminal's
 // line-drawing set.
-void takeUtf8Locale() {
-    std::setlocale(LC_ALL, "");
+void takeUtf8Locale(LocaleParts parts) {
+    std::setlocale(parts == LocaleParts::All ? LC_ALL : LC_CTYPE, "");
     if (localeVariableSet()) return;
     const char* codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "ANSI_X3.4-1968") != 0 && std::strcmp(codeset, "US-ASCII") != 0) return;
@@ -860,8 +901,8 @@ void takeUtf8Locale() {
         if (std::setlocale(LC_CTYPE, name)) return;
 }
 
-bool startTerminal(std::string& why) {
-    takeUtf8Locale();
+bool startTerminal(std::string& why, LocaleParts parts) {
+    takeUtf8Locale(parts);
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         why = "standard input and output must be a terminal";
         return false;
@@ -891,4 +932,5 @@ void installSignalHandlers(void (*onExit)()) {
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
         handle(signal, restoreOnFatalSignal, SA_RESETHAND);
     handle(SIGWINCH, winchHandler, SA_RESTART);
+    handle(SIGCONT, continueHandler, SA_RESTART);
 }
