@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string why;
-    if (!startTerminal(why)) {
+    // The viewer shows no dates, numbers or system messages by the locale:
+    // its character type is all it takes.
+    if (!startTerminal(why, LocaleParts::CharacterType)) {
         std::fprintf(stderr, "%s: %s\n", program, why.c_str());
         return 1;
     }

@@ -176,24 +176,27 @@ void setUpColours() {
 
 // ---- presenting ------------------------------------------------------------
 
-const CursesLook& lookOf(uint8_t attr) {
-    if (!term.lookKnown[attr]) {
-        const CursesLook look = cursesLook(attr, term.colours, term.pairs);
-        // Each pair is made as an attribute of it is first drawn: the 128
-        // made at start were a twentieth of the viewer's first screen, which
-        // shows two or three.
-        if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
-                                     static_cast<short>(look.bg));
-        attr_t attrs = A_NORMAL;
-        if (look.bold) attrs |= A_BOLD;
-        if (look.blink) attrs |= A_BLINK;
-        if (look.reverse) attrs |= A_REVERSE;
-        if (look.underline) attrs |= A_UNDERLINE;
-        if (look.dim && term.hasDim) attrs |= A_DIM;
-        term.looks[attr] = look;
-        term.lookAttrs[attr] = attrs;
-        term.lookKnown[attr] = true;
-    }
+[[gnu::noinline]] void learnLook(uint8_t attr) {
+    const CursesLook look = cursesLook(attr, term.colours, term.pairs);
+    // Each pair is made as an attribute of it is first drawn: the 128
+    // made at start were a twentieth of the viewer's first screen, which
+    // shows two or three.
+    if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
+                                 static_cast<short>(look.bg));
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.blink) attrs |= A_BLINK;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (look.underline) attrs |= A_UNDERLINE;
+    if (look.dim && term.hasDim) attrs |= A_DIM;
+    term.looks[attr] = look;
+    term.lookAttrs[attr] = attrs;
+    term.lookKnown[attr] = true;
+}
+
+// Asked twice a cell: the look once known is a load.
+inline const CursesLook& lookOf(uint8_t attr) {
+    if (!term.lookKnown[attr]) learnLook(attr);
     return term.looks[attr];
 }
 
@@ -899,8 +902,8 @@ bool namesUtf8(std::string_view locale) {
 // this machine has not installed (LANG=en_US.UTF-8 carried over ssh). A
 // locale that was chosen and is there stays, LANG=C among them: the frames,
 // arrows and the scroll bar then go out in the terminal's line-drawing set.
-void takeUtf8Locale() {
-    const bool taken = std::setlocale(LC_ALL, "") != nullptr;
+void takeUtf8Locale(LocaleParts parts) {
+    const bool taken = std::setlocale(parts == LocaleParts::All ? LC_ALL : LC_CTYPE, "") != nullptr;
     const char* named = namedCharacterLocale();
     if (named && (taken || !namesUtf8(named))) return;
     const char* codeset = nl_langinfo(CODESET);
@@ -909,8 +912,8 @@ void takeUtf8Locale() {
         if (std::setlocale(LC_CTYPE, name)) return;
 }
 
-bool startTerminal(std::string& why) {
-    takeUtf8Locale();
+bool startTerminal(std::string& why, LocaleParts parts) {
+    takeUtf8Locale(parts);
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         why = "standard input and output must be a terminal";
         return false;
