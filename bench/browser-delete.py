@@ -9,48 +9,19 @@ that time and the browser's own peak memory (VmHWM) before and after.
 Each run works on a fresh copy of ARCHIVE (the last member's delete
 removes it). LHA must lie beside LZHBROWSE.
 """
-import fcntl
 import os
 import re
-import select
 import shutil
 import statistics
-import struct
-import subprocess
 import sys
 import tempfile
-import termios
 import time
+
+import ptyterminal
 
 TIMEOUT = 120.0
 MARK_ALL = b"\x1b[1;5C"  # Ctrl+Right as xterm sends it
 DELETE = b"\x1bOQ"       # F2
-
-
-class Screen:
-    def __init__(self, master):
-        self.master = master
-        self.data = b""
-
-    def wait_for(self, pattern, since=0):
-        deadline = time.perf_counter() + TIMEOUT
-        regex = re.compile(pattern)
-        while True:
-            match = regex.search(self.data, since)
-            if match:
-                return time.perf_counter(), match
-            left = deadline - time.perf_counter()
-            if left <= 0:
-                raise TimeoutError("no %r in the output" % pattern)
-            ready, _, _ = select.select([self.master], [], [], left)
-            if ready:
-                try:
-                    chunk = os.read(self.master, 1 << 20)
-                except OSError:
-                    chunk = b""
-                if not chunk:
-                    raise EOFError("the browser ended before %r" % pattern)
-                self.data += chunk
 
 
 def peak_kb(pid):
@@ -62,15 +33,7 @@ def peak_kb(pid):
 
 
 def run_once(browser, archive):
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    env = dict(os.environ, TERM="xterm", LC_ALL="C.UTF-8")
-    child = subprocess.Popen(
-        [browser, archive], stdin=slave, stdout=slave, stderr=slave, env=env,
-        cwd=os.path.dirname(archive), start_new_session=True,
-        preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-    os.close(slave)
-    screen = Screen(master)
+    child, master, screen = ptyterminal.start([browser, archive], "xterm", TIMEOUT, cwd=os.path.dirname(archive))
     name = os.path.basename(archive).encode()
     screen.wait_for(re.escape(name))
     time.sleep(0.5)  # the first screen settles before the keys

@@ -11,18 +11,17 @@ text file, beside `wc -l` of the same file.
 Every generated file ends in the line "the end", which `search` times
 finding from the first page.
 """
-import fcntl
 import os
 import re
-import select
 import statistics
-import struct
 import subprocess
 import sys
-import termios
 import time
 
+import ptyterminal
+
 END_KEY = b"\x1bOF"  # End in keypad mode, as xterm sends it
+TERM = "xterm-256color"
 TIMEOUT = 60.0
 
 
@@ -55,44 +54,9 @@ def wc_lines(path):
     return time.perf_counter() - start, int(result.stdout.split()[0])
 
 
-class Screen:
-    """The child's output as it arrives, with the time of each read."""
-
-    def __init__(self, master):
-        self.master = master
-        self.data = b""
-
-    def wait_for(self, pattern, since=0):
-        deadline = time.perf_counter() + TIMEOUT
-        regex = re.compile(pattern)
-        while True:
-            match = regex.search(self.data, since)
-            if match:
-                return time.perf_counter(), match
-            left = deadline - time.perf_counter()
-            if left <= 0:
-                raise TimeoutError("no %r in the output" % pattern)
-            ready, _, _ = select.select([self.master], [], [], left)
-            if ready:
-                try:
-                    chunk = os.read(self.master, 65536)
-                except OSError:
-                    chunk = b""
-                if not chunk:
-                    raise EOFError("the viewer ended before %r" % pattern)
-                self.data += chunk
-
-
 def run_kopran(kopran, path):
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
     start = time.perf_counter()
-    child = subprocess.Popen(
-        [kopran, path], stdin=slave, stdout=slave, stderr=slave, env=env,
-        start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-    os.close(slave)
-    screen = Screen(master)
+    child, master, screen = ptyterminal.start([kopran, path], TERM, TIMEOUT)
     first_bytes, _ = screen.wait_for(rb".")
     first_screen, _ = screen.wait_for(rb"Line 1 ")
     mark = len(screen.data)
@@ -117,15 +81,8 @@ def run_kopran(kopran, path):
 
 def first_screen(argv, pattern):
     """From starting argv in the terminal to `pattern` in its output."""
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
     start = time.perf_counter()
-    child = subprocess.Popen(
-        argv, stdin=slave, stdout=slave, stderr=slave, env=env,
-        start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-    os.close(slave)
-    screen = Screen(master)
+    child, master, screen = ptyterminal.start(argv, TERM, TIMEOUT)
     shown, _ = screen.wait_for(pattern)
     os.write(master, b"q")
     child.wait(timeout=TIMEOUT)
@@ -147,14 +104,7 @@ def less_runs(kopran, path, runs):
 
 
 def search_kopran(kopran, path, text):
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
-    child = subprocess.Popen(
-        [kopran, path], stdin=slave, stdout=slave, stderr=slave, env=env,
-        start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-    os.close(slave)
-    screen = Screen(master)
+    child, master, screen = ptyterminal.start([kopran, path], TERM, TIMEOUT)
     screen.wait_for(rb"Line 1 ")
     os.write(master, b"/")
     screen.wait_for(rb"Find")

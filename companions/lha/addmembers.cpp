@@ -142,12 +142,26 @@ int checkMemberLists(const LhaCommand& cmd, const MemberLists& lists, OldArchive
     return kStatusUsage;
 }
 
-// u and f without files: the members' own paths.
+// u and f without files: the members' own paths, each the file x would
+// write below the base directory (a root dropped), so that an archive from
+// elsewhere with a member "\\etc\\passwd" brings in nothing from outside it.
+// A path with ".." stays whole, for the walk to refuse; a member naming the
+// base directory itself has no file of its own.
 std::vector<std::string> memberWords(OldArchive& old) {
     std::vector<std::string> words;
     if (!old.exists) return words;
     walkMembers(old.walk, [&](const MemberHeader& member) {
-        words.push_back(hostWordOf(memberTextOf(member, old.walk)));
+        const std::string text = memberTextOf(member, old.walk);
+        SafePath below;
+        const PathVerdict verdict = safeMemberPath("", text, true, below);
+        if (verdict == PathVerdict::NamesTarget) return true;
+        if (verdict == PathVerdict::Refused) {
+            words.push_back(hostWordOf(text));
+            return true;
+        }
+        std::string word;
+        for (const std::string& part : below.directories) word.append(part).push_back('/');
+        words.push_back(word + below.leaf);
         return true;
     });
     return words;
@@ -360,27 +374,37 @@ void saySummary(const LhaCommand& cmd, const Counts& counts) {
     std::fprintf(lha.out, "LHA: %s: %s\n", shownName(cmd.archive).c_str(), line.c_str());
 }
 
-// The new archive, complete and synced, in the old one's place. 0, or -1
-// with `why` and nothing changed.
-int replaceArchive(const LhaCommand& cmd, OldArchive& old, const SourceWalk& sources,
-                   const std::vector<Piece>& pieces, Counts& counts, std::vector<size_t>& wentIn, std::string& why) {
+// What replaceArchive did.
+enum class Replaced { Yes, NothingWentIn, Failed };
+
+// The new archive, complete and synced, in the old one's place; or, with
+// nothing changed, `why` it failed. Where there was no archive with members,
+// one whose every file failed as it was written is not put in place: an end
+// mark alone is no archive to any reader, nor one to add to later.
+Replaced replaceArchive(const LhaCommand& cmd, OldArchive& old, const SourceWalk& sources,
+                        const std::vector<Piece>& pieces, Counts& counts, std::vector<size_t>& wentIn,
+                        std::string& why) {
     ArchivePlace place;
     const bool located = old.replaced() ? locateArchive(cmd.archive, place) : locateNewArchive(cmd.archive, place);
     if (!located) {
         why = std::strerror(errno);
-        return -1;
+        return Replaced::Failed;
     }
     FileHandle emptyFile(old.emptyFile ? open(cmd.archive.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
     const int oldFd = old.exists ? old.walk.headers.fd() : emptyFile.get();
     if (old.replaced() && isReadOnlyArchive(oldFd, place)) {
         why = "the archive is read-only";
-        return -1;
+        return Replaced::Failed;
     }
+    bool nothingWentIn = false;
     auto write = [&](int fd) {
         ArchiveWriter writer(cmd, old, sources, place.dir.get(), fd);
-        return writer.write(pieces, counts, wentIn);
+        if (writer.write(pieces, counts, wentIn) != 0) return -1;
+        nothingWentIn = !old.exists && wentIn.empty();
+        return nothingWentIn ? -1 : 0;
     };
-    return writeReplacement(place, old.replaced() ? &old.info : nullptr, write, why);
+    if (writeReplacement(place, old.replaced() ? &old.info : nullptr, write, why) == 0) return Replaced::Yes;
+    return nothingWentIn ? Replaced::NothingWentIn : Replaced::Failed;
 }
 
 }  // namespace
@@ -402,9 +426,10 @@ int addMembers(const LhaCommand& cmd) {
     std::vector<std::string> words = cmd.sources;
     words.insert(words.end(), lists.words.begin(), lists.words.end());
     if (int status = checkMemberLists(cmd, lists, old, words)) return status;
-    if (words.empty() && lists.memberListWords.empty()) words = memberWords(old);
+    const bool membersOwnPaths = words.empty() && lists.memberListWords.empty();
+    if (membersOwnPaths) words = memberWords(old);
     SourceOptions options{cmd.target, storedEncoding(cmd, old), cmd.add.links, old.replaced(), old.info.st_dev,
-                          old.info.st_ino};
+                          old.info.st_ino, membersOwnPaths};
     SourceWalk sources;
     collectSources(words, options, sources);
 
@@ -414,12 +439,13 @@ int addMembers(const LhaCommand& cmd) {
     std::vector<size_t> wentIn;
     if (addsAnything(pieces)) {
         std::string why;
-        if (replaceArchive(cmd, old, sources, pieces, counts, wentIn, why) != 0) {
+        const Replaced replaced = replaceArchive(cmd, old, sources, pieces, counts, wentIn, why);
+        if (replaced == Replaced::Failed) {
             std::fprintf(lha.out, "LHA: %s: %s; %s\n", shownName(cmd.archive).c_str(), why.c_str(),
                          old.replaced() ? "the archive is unchanged" : "no archive made");
             return kStatusSomeFailed;
         }
-        if (cmd.verb == LhaVerb::Move) removeSources(sources, wentIn);
+        if (replaced == Replaced::Yes && cmd.verb == LhaVerb::Move) removeSources(sources, wentIn);
     }
     saySummary(cmd, counts);
     return counts.failed ? kStatusSomeFailed : kStatusDone;

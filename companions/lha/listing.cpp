@@ -90,8 +90,8 @@ int listMembers(const LhaCommand& cmd) {
     const MemberVisit list = [&](const MemberHeader& member) {
         const uint64_t size = extractedSize(member, walk);
         printRow(row, path, member, size, walk, verbose);
-        original += size;
-        packed += member.packedSize;
+        original = clampedSum(original, size);
+        packed = clampedSum(packed, member.packedSize);
         ++count;
         return true;
     };

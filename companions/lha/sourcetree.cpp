@@ -30,16 +30,25 @@ std::optional<std::string> storedBytes(const std::string& component, const Sourc
         why = "holds a \\, which the archive reads as a directory separator";
         return std::nullopt;
     }
-    if (!options.encoding) return component;
-    if (!isValidUtf8(component)) {
+    std::optional<std::string> bytes = component;
+    if (options.encoding && !isValidUtf8(component)) {
         why = "the name is not UTF-8 (--names=raw stores its bytes)";
         return std::nullopt;
     }
-    if (*options.encoding == TextEncoding::Utf8) return component;
-    std::optional<std::string> bytes = encodeText(utf8Text(component), *options.encoding);
-    if (!bytes)
-        why = "the name cannot be written in " + std::string(encodingTitle(*options.encoding)) +
-              " (--names chooses the encoding)";
+    if (options.encoding && *options.encoding != TextEncoding::Utf8) {
+        bytes = encodeText(utf8Text(component), *options.encoding);
+        if (!bytes) {
+            why = "the name cannot be written in " + std::string(encodingTitle(*options.encoding)) +
+                  " (--names chooses the encoding)";
+            return std::nullopt;
+        }
+    }
+    // Readers split stored paths at 0xFF as they do at '\\' (a raw name's
+    // byte, Latin-1's y with diaeresis, CP437's no-break space).
+    if (bytes->find('\xFF') != std::string::npos) {
+        why = "the byte 0xFF cannot be stored: the archive reads it as a directory separator";
+        return std::nullopt;
+    }
     return bytes;
 }
 
@@ -105,7 +114,7 @@ void SourceCollector::word(const std::string& word) {
     const bool absolute = word[0] == '/';
     const std::string hostPath = absolute ? word : options_.base + word;
     struct stat info;
-    if (hasWildcard(word) && lstat(hostPath.c_str(), &info) != 0) {
+    if (!options_.literalWords && hasWildcard(word) && lstat(hostPath.c_str(), &info) != 0) {
         glob_t found{};
         const int result = glob(hostPath.c_str(), GLOB_NOESCAPE, nullptr, &found);
         if (result != 0) refuse(word, "no file matches");
@@ -213,12 +222,7 @@ bool SourceCollector::takeBytes(SourceFile& file, const std::vector<std::string>
         if (bytes && kind != SourceKind::Directory && i + 1 == parts.size()) {
             file.name = *bytes;
         } else if (bytes) {
-            if (bytes->find('\xFF') != std::string::npos) {
-                why = "a directory name with the byte 0xFF cannot be stored";
-                bytes.reset();
-            } else {
-                file.directories.append(*bytes).append(1, '\xFF');
-            }
+            file.directories.append(*bytes).append(1, '\xFF');
         }
         if (!bytes) {
             refuse(text, why);

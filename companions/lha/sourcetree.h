@@ -38,6 +38,9 @@ struct SourceOptions {
     bool hasArchive = false;               // the archive's file, never added to itself
     dev_t archiveDevice = 0;
     ino_t archiveInode = 0;
+    // The words are members' own paths: each names one file, whatever * or
+    // ? it holds.
+    bool literalWords = false;
 };
 
 struct SourceWalk {
@@ -49,6 +52,6 @@ struct SourceWalk {
     size_t failed = 0;  // arguments or names refused, or unreadable
 };
 
-// Walks each word (a path, or a pattern of * and ? when no file has that
-// name); refusals and skips are said on lha.out, one line each.
+// Walks each word (a path, or, unless the words are literal, a pattern of *
+// and ? when no file has that name); refusals and skips are said on lha.out, one line each.
 void collectSources(const std::vector<std::string>& words, const SourceOptions& options, SourceWalk& out);

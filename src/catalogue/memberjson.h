@@ -48,6 +48,10 @@ inline std::string memberJsonLine(const MemberHeader& member, JsonNames names) {
 // target holds a byte above 0x7F.
 bool jsonNeedsEncoding(const MemberHeader& member);
 
+// Sizes that headers claim may sum past 2^64: a total stops at the most
+// there is instead of coming round to a small number.
+constexpr uint64_t clampedSum(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
 struct JsonTotals {
     uint64_t members = 0, size = 0, packed = 0;
     bool whole = true;
@@ -55,8 +59,8 @@ struct JsonTotals {
     JsonNames names;
     void add(uint64_t memberSize, uint64_t memberPacked) {
         ++members;
-        size += memberSize;
-        packed += memberPacked;
+        size = clampedSum(size, memberSize);
+        packed = clampedSum(packed, memberPacked);
     }
 };
 // The last line, its newline included.

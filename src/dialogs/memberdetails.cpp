@@ -71,8 +71,12 @@ std::string timeText(const MemberHeader& member) {
     std::string iso = isoTimeOf(member);
     if (iso.empty()) return "none: the DOS stamp is no date";
     iso[10] = ' ';
-    if (member.hasUnixTime) return iso.insert(19, " ") + ", Unix time " + std::to_string(member.unixTime);
-    return iso.substr(0, 19) + ", DOS time (local)";
+    // Appended piece by piece: GCC 12 warns of an overlap that cannot be
+    // (-Wrestrict) where a text is inserted into the middle of a string.
+    std::string text = iso.substr(0, 19);
+    if (!member.hasUnixTime) return text.append(", DOS time (local)");
+    text.append(" ").append(iso, 19).append(", Unix time ").append(std::to_string(member.unixTime));
+    return text;
 }
 
 std::string hexText(std::string_view bytes) {

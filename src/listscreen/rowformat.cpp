@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/dosdate.h"
 #include "catalogue/entries.h"
 #include "listscreen/listscreen.h"
 #include "platform/console.h"
@@ -111,12 +110,15 @@ int decimalDigits(uint64_t value) {
     return guess + ((value | 1) >= kPowersOfTen[static_cast<size_t>(guess)]);
 }
 
-// `value` in decimal, right-aligned in `width` with `pad` before it. The
+// `value` in decimal, right-aligned in eight columns, blanks before it. The
 // digits go straight to their place, from the last: through a buffer of
-// their own, each was stored twice and loaded once more.
-char* putNumber(char* at, uint64_t value, int width, char pad) {
+// their own, each was stored twice and loaded once more. The blanks are
+// one store of eight, the digits written over them.
+char* putSize(char* at, uint64_t value) {
+    constexpr int kColumns = 8;
     const int digits = decimalDigits(value);
-    if (digits < width) at = std::fill_n(at, width - digits, pad);
+    std::memset(at, ' ', kColumns);
+    if (digits < kColumns) at += kColumns - digits;
     char* const end = at + digits;
     char* first = end;
     for (; value >= 100; value /= 100) {
@@ -128,13 +130,52 @@ char* putNumber(char* at, uint64_t value, int width, char pad) {
     return end;
 }
 
-// A field of the packed date or time (below 100) in two columns, `pad`
-// before a single digit.
-char* putTwo(char* at, unsigned value, char pad) {
-    std::memcpy(at, &kTwoDigits[2 * value], 2);
-    if (value < 10) *at = pad;
-    return at + 2;
+// The date's and time's columns of every value the packed fields hold, a
+// table each: "%2u-%02u-" of the month and day (the date's low nine bits),
+// the year since 1900 (80 to 207, three columns from 2000 on), "%2u:" of
+// the hour on a twelve-hour clock with its 'a' or 'p' after (the time's top
+// five bits). A row takes a copy of each instead of a division a field.
+struct YearText {
+    char digits[3];
+    uint8_t length;
+};
+struct HourText {
+    char text[3];  // "%2u:"
+    char half;     // 'a' or 'p'
+};
+
+constexpr std::array<char, 2> twoColumns(unsigned value, char pad) {
+    return {value < 10 ? pad : kTwoDigits[2 * value], kTwoDigits[2 * value + 1]};
 }
+
+constexpr auto kMonthDays = [] {
+    std::array<std::array<char, 8>, 512> table{};
+    for (unsigned bits = 0; bits < 512; ++bits) {
+        const auto month = twoColumns(bits >> 5, ' '), day = twoColumns(bits & 31, '0');
+        table[bits] = {month[0], month[1], '-', day[0], day[1], '-', 0, 0};
+    }
+    return table;
+}();
+
+constexpr auto kYears = [] {
+    std::array<YearText, 128> table{};
+    for (unsigned bits = 0; bits < 128; ++bits) {
+        const unsigned year = 80 + bits;
+        const auto last = twoColumns(year % 100, '0');
+        table[bits] = year >= 100 ? YearText{{static_cast<char>('0' + year / 100), last[0], last[1]}, 3}
+                                  : YearText{{last[0], last[1], 0}, 2};
+    }
+    return table;
+}();
+
+constexpr auto kHours = [] {
+    std::array<HourText, 32> table{};
+    for (unsigned hour = 0; hour < 32; ++hour) {
+        const auto shown = twoColumns(hour > 12 ? hour - 12 : hour, ' ');
+        table[hour] = {{shown[0], shown[1], ':'}, hour > 11 ? 'p' : 'a'};
+    }
+    return table;
+}();
 
 // "%8s %2u-%02u-%u %2u:%02u%c %-5s" and then "   %04X" and 24 blanks, or two
 // blanks before the directory, at `at` with room for kStampBytes. Gives the
@@ -144,38 +185,40 @@ size_t putStamp(const ArchiveEntry& entry, LastColumn column, char* const start)
     char* at = start;
     // The whole size, past 4 GiB too: ten digits or more widen the row as a
     // long name does.
-    at = putNumber(at, entry.originalSize, 8, ' ');
-    const DosDateTime stamp = unpackDosDateTime(entry.date, entry.time);
-    const unsigned hour = stamp.hour;
-    const unsigned year = stamp.year - 1900;  // years since 1900: 93, and 124 for 2024
+    at = putSize(at, entry.originalSize);
     *at++ = ' ';
-    at = putTwo(at, stamp.month, ' ');
-    *at++ = '-';
-    at = putTwo(at, stamp.day, '0');
-    *at++ = '-';
-    if (year >= 100) *at++ = static_cast<char>('0' + year / 100);
-    std::memcpy(at, &kTwoDigits[2 * (year % 100)], 2);
-    at += 2;
+    std::memcpy(at, kMonthDays[entry.date & 511].data(), 8);  // the last two are overwritten
+    at += 6;
+    const YearText& year = kYears[entry.date >> 9];
+    std::memcpy(at, year.digits, 3);
+    at += year.length;
     *at++ = ' ';
-    at = putTwo(at, hour > 12 ? hour - 12 : hour, ' ');
-    *at++ = ':';
-    at = putTwo(at, stamp.minute, '0');
-    *at++ = hour > 11 ? 'p' : 'a';
-    *at++ = ' ';
-    if (entry.method[5] == 0 && std::all_of(entry.method, entry.method + 5, [](char byte) { return byte != 0; })) {
+    const HourText& hour = kHours[entry.time >> 11];
+    std::memcpy(at, hour.text, 3);
+    std::memcpy(at + 3, &kTwoDigits[2 * ((entry.time >> 5) & 63)], 2);
+    at[5] = hour.half;
+    at[6] = ' ';
+    at += 7;
+    uint64_t method = 0;
+    std::memcpy(&method, entry.method, sizeof entry.method);
+    // Five bytes that are not NUL, then a NUL: a borrow of the test only
+    // spreads upwards from a NUL byte, so below the sixth it is exact.
+    constexpr uint64_t kFiveOnes = 0x0101010101, kFiveHighs = kFiveOnes * 0x80;
+    if ((method >> 40) == 0 && ((method - kFiveOnes) & ~method & kFiveHighs) == 0) {
         std::memcpy(at, entry.method, 5);  // as every method is
         at += 5;
     } else {
-        size_t method = 0;
-        while (method < sizeof entry.method && entry.method[method]) *at++ = entry.method[method++];
-        for (; method < 5; ++method) *at++ = ' ';
+        size_t byte = 0;
+        while (byte < sizeof entry.method && entry.method[byte]) *at++ = entry.method[byte++];
+        for (; byte < 5; ++byte) *at++ = ' ';
     }
     if (column == LastColumn::Crc) {
         at = std::fill_n(at, 3, ' ');
         for (int shift = 12; shift >= 0; shift -= 4) *at++ = kHex[(entry.crc >> shift) & 0xF];
         at = std::fill_n(at, 24, ' ');
     } else {
-        at = std::fill_n(at, 2, ' ');
+        at[0] = at[1] = ' ';
+        at += 2;
     }
     return static_cast<size_t>(at - start);
 }
@@ -338,8 +381,11 @@ size_t putPrintableRowText(char* const start, const ArchiveEntry& entry, std::st
                            size_t maxColumns, LastColumn column) {
     char* at = start;
     *at++ = entry.markChar == kMarkedChar ? '>' : ' ';
-    at = std::copy(name.begin(), name.end(), at);
-    if (name.size() < kNameColumns) at = std::fill_n(at, kNameColumns - name.size(), ' ');
+    // Blanks to the name's column's end in one store of sixteen, the name
+    // over them (the room holds the longer of the two).
+    std::memset(at, ' ', kNameColumns + 1);
+    std::memcpy(at, name.data(), name.size());
+    at += std::max(name.size(), size_t{kNameColumns});
     at += putStamp(entry, column, at);
     if (column == LastColumn::Directory) at = std::copy(dir.begin(), dir.end(), at);
     size_t length = std::min({static_cast<size_t>(at - start), maxColumns, static_cast<size_t>(kRowColumns)});

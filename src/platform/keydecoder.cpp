@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kMaxPending = 64;
+// The marks a terminal in bracketed-paste mode puts around pasted text.
+constexpr std::string_view kPasteStart = "\033[200~";
+constexpr std::string_view kPasteEnd = "\033[201~";
 
 // How the bytes held so far stand.
 enum class Shape : uint8_t {
@@ -40,6 +44,7 @@ struct KeyDecoderState {
     uint8_t pending[kMaxPending];
     size_t length;
     bool overlong;     // an escape sequence grew past the buffer: drop it up to its end
+    bool pasting;      // between the bracketed-paste marks: characters only
     uint8_t utf8[4];   // a UTF-8 character in progress
     size_t utf8Length, utf8Needed;
 };
@@ -245,6 +250,13 @@ bool decodeSgrMouse(const uint8_t* s, size_t n) {
 }
 
 void finishSequence(const uint8_t* s, size_t n) {
+    const std::string_view sequence(reinterpret_cast<const char*>(s), n);
+    if (sequence == kPasteStart || sequence == kPasteEnd) {
+        decoder.pasting = sequence == kPasteStart;
+        return;
+    }
+    // Pasted bytes are text: no sequence in them is a key or a click.
+    if (decoder.pasting) return;
     if (n >= 3 && s[1] == '[' && s[2] == '<' && decodeSgrMouse(s, n)) return;
     auto it = decoder.table.find(std::string(reinterpret_cast<const char*>(s), n));
     if (it != decoder.table.end()) pushKey(it->second);
@@ -283,6 +295,9 @@ constexpr PlainByte kPlainBytes[] = {
 };
 
 void plainByte(uint8_t b) {
+    // A pasted line end, tab or control byte is no key: only its
+    // characters are typed.
+    if (decoder.pasting && (b < 0x20 || b == 0x7F)) return;
     for (const PlainByte& plain : kPlainBytes)
         if (plain.byte == b) {
             if (plain.keyCode) pushKey(plain.keyCode);
@@ -356,7 +371,7 @@ void escapeByte(uint8_t b) {
         // a longer unfinished sequence is dropped. The byte starts anew.
         const bool bareEsc = decoder.length == 2;
         decoder.length = 0;
-        if (bareEsc) pushKey(27);
+        if (bareEsc && !decoder.pasting) pushKey(27);
         startByte(b);
         return;
     }
@@ -372,10 +387,16 @@ void decodeByte(uint8_t b) {
         startByte(b);
 }
 
-// No more bytes for now: a lone ESC is the Esc key, ESC and a letter that
+// No more bytes for now: a paste has ended, a lone ESC is the Esc key, ESC and a letter that
 // could have begun a sequence (ESC O, Alt+Shift+O) is that Alt key, and
 // anything else unfinished is given up.
 void flushPending() {
+    // A paste comes at once: a pause in it means its end mark was lost, and
+    // what follows is typed again. Its unfinished sequence is dropped.
+    if (decoder.pasting) {
+        decoder.pasting = false;
+        decoder.length = 0;
+    }
     if (decoder.length == 1)
         pushKey(27);
     else if (decoder.length > 1)
@@ -410,13 +431,16 @@ void addKeySequence(const char* sequence, uint8_t keyCode) {
 void keyDecoderReset() {
     decoder.length = 0;
     decoder.overlong = false;
+    decoder.pasting = false;
     decoder.utf8Length = decoder.utf8Needed = 0;
     decoder.table.clear();
     decoder.added.clear();
     decoder.built = false;
 }
 
-bool decoderPending() { return decoder.length > 0 || decoder.overlong || decoder.utf8Needed > 0; }
+bool decoderPending() {
+    return decoder.length > 0 || decoder.overlong || decoder.utf8Needed > 0 || decoder.pasting;
+}
 
 void decodeBytes(const uint8_t* bytes, size_t count, bool final) {
     if (!decoder.built) {

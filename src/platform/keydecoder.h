@@ -2,7 +2,8 @@
 // Turns the terminal's byte stream into input events: key sequences from a
 // table (built-in forms of xterm, tmux, screen and the Linux console, plus
 // the terminal's terminfo strings), Esc told apart from Alt+key, UTF-8
-// characters to CP437, and SGR mouse reports.
+// characters to CP437, SGR mouse reports, and bracketed pastes, whose text
+// is characters alone (no line end, control or sequence in it is a key).
 #include <cstddef>
 #include <cstdint>
 
@@ -13,5 +14,6 @@ void keyDecoderReset();
 // bytes follow for now (the short delay after a lone Esc has passed), so a
 // pending Esc is a bare Esc and a pending partial sequence is given up.
 void decodeBytes(const uint8_t* bytes, size_t count, bool final);
-// True while a sequence has started and more bytes are awaited.
+// True while a sequence has started and more bytes are awaited, or a paste
+// is under way (its end mark is awaited).
 bool decoderPending();

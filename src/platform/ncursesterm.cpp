@@ -118,13 +118,18 @@ void writeRaw(const char* text) {
     }
 }
 
-// xterm sends Alt+letter as ESC and the letter in this mode, not as an
-// 8-bit character; other terminals ignore it.
-constexpr const char* kMetaSendsEscOn = "\033[?1036h";
-constexpr const char* kMetaSendsEscOff = "\033[?1036l";
+// How keys arrive while the program has the terminal: xterm sends
+// Alt+letter as ESC and the letter (1036), not as an 8-bit character, and
+// pasted text comes between marks (2004), so that a line end in it presses
+// no Enter; terminals without these modes ignore them.
+constexpr const char* kKeyModesOn = "\033[?1036h\033[?2004h";
+constexpr const char* kKeyModesOff = "\033[?2004l\033[?1036l";
 constexpr const char* kMouseOn = "\033[?1003h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1003l";
 constexpr const char* kCursorStyleDefault = "\033[0 q";
+// What the SIGCONT handler writes into the pipe that wakes the wait; the
+// SIGWINCH handler writes another byte.
+constexpr char kContinuedByte = 'c';
 
 // A capability's bytes without its terminfo delays ("$<5>"): nothing
 // follows them that could be sent too early.
@@ -522,10 +527,30 @@ bool takeNewSize() {
     return true;
 }
 
-void drainWinchPipe() {
+// True when a SIGCONT was among what the handlers wrote.
+bool drainWinchPipe() {
     char sink[64];
-    while (::read(term.winchPipe[0], sink, sizeof sink) > 0) {
-    }
+    bool continued = false;
+    ssize_t n;
+    while ((n = ::read(term.winchPipe[0], sink, sizeof sink)) > 0)
+        continued = continued || std::memchr(sink, kContinuedByte, static_cast<size_t>(n)) != nullptr;
+    return continued;
+}
+
+// Stopped where no handler runs (SIGSTOP: kill -STOP, a debugger) and then
+// continued, the program finds the terminal as the shell left it, in its
+// line mode, with the shell's words over the screen: the modes go back to
+// the program's and the screen is sent again whole.
+void takeTerminalBack() {
+    reset_prog_mode();
+    writeRaw(kKeyModesOn);
+    if (term.mouseOn) writeRaw(kMouseOn);
+    forgetShown();
+    clearok(curscr, TRUE);
+    term.cursorVisibility = -1;
+    term.cursorStyle = -1;
+    markAllDirty();
+    present();
 }
 
 bool fetchInputNow(int timeoutMs) {
@@ -548,7 +573,8 @@ bool fetchInputNow(int timeoutMs) {
         const int before = input.count;
         bool resized = false;
         if (term.winchPipe[0] >= 0 && (fds[1].revents & POLLIN)) {
-            drainWinchPipe();
+            // While a child has the terminal it is the child's to take back.
+            if (drainWinchPipe() && !term.suspended) takeTerminalBack();
             resized = takeNewSize();
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readKeyBytes();
@@ -604,7 +630,7 @@ void suspend() {
     if (!term.started || term.handOvers++ > 0) return;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
-    writeRaw(kMetaSendsEscOff);
+    writeRaw(kKeyModesOff);
     def_prog_mode();
     endwin();
     term.suspended = true;
@@ -617,7 +643,7 @@ void resume() {
     reset_prog_mode();
     term.suspended = false;
     term.handOvers = 0;
-    writeRaw(kMetaSendsEscOn);
+    writeRaw(kKeyModesOn);
     if (term.mouseOn) writeRaw(kMouseOn);
     takeNewSize();  // the child may have left the terminal another size
     forgetShown();
@@ -691,14 +717,16 @@ void addTerminfoKeys() {
     }
 }
 
-void winchHandler(int) {
+void tellWait(char byte) {
     const int saved = errno;
     if (term.winchPipe[1] >= 0) {
-        const char byte = 'w';
         [[maybe_unused]] ssize_t ignored = ::write(term.winchPipe[1], &byte, 1);
     }
     errno = saved;
 }
+
+void winchHandler(int) { tellWait('w'); }
+void continueHandler(int) { tellWait(kContinuedByte); }
 
 void makeWinchPipe() {
     if (term.winchPipe[0] >= 0) return;
@@ -727,7 +755,7 @@ void restoreFromHandler() {
     term.started = false;
     writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
-    writeRaw(kMetaSendsEscOff);
+    writeRaw(kKeyModesOff);
     if (!term.suspended) writeRaw(term.leaveBytes);
     restoreStartModes();
 }
@@ -775,6 +803,17 @@ void handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+// curses takes LINES and COLUMNS from the environment over the terminal's
+// own size, at start and whenever it comes back from a child, and a profile
+// or resize(1) may have left them there, stale since the window changed.
+// Where the terminal tells its size they go, for the children too.
+void forgetStaleSize(int fd) {
+    winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
+}
+
 }  // namespace
 
 bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
@@ -783,6 +822,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     term.hasStartModes = ::tcgetattr(fileno(in), &term.startModes) == 0;
     const char* named = termType ? termType : std::getenv("TERM");
     const std::string type = named ? named : "";
+    forgetStaleSize(fileno(out));
     term.screen = newterm(termType, out, in);
     if (!term.screen) {
         if (why) *why = "unknown terminal type '" + shownName(type) + "'";
@@ -833,7 +873,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     setTerminalSize(LINES, COLS);
     keyDecoderReset();
     addTerminfoKeys();
-    writeRaw(kMetaSendsEscOn);
+    writeRaw(kKeyModesOn);
     terminal = kCursesOps;
     return true;
 }
@@ -879,7 +919,7 @@ void stopTerminal() {
     term.started = false;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
-    writeRaw(kMetaSendsEscOff);
+    writeRaw(kKeyModesOff);
     if (term.suspended)
         stopsByDefault(false);
     else
@@ -896,4 +936,5 @@ void installSignalHandlers(void (*onExit)()) {
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
         handle(signal, restoreOnFatalSignal, SA_RESETHAND);
     handle(SIGWINCH, winchHandler, SA_RESTART);
+    handle(SIGCONT, continueHandler, SA_RESTART);
 }

@@ -121,4 +121,16 @@ TEST(MemberJson, TheLastLineSaysTheTotalsAndTheDamage) {
               "\"damage\":[\"Unable to read entire file.\",\"Skipped \\\"7\\\"\"],\"encoding\":\"utf8\"}\n");
 }
 
+// Sizes claimed by hostile headers may sum past 2^64: the totals stop at
+// the most there is, never come round to a small number.
+TEST(MemberJson, TotalsStopAtTheLargestSize) {
+    JsonTotals totals;
+    totals.add(UINT64_MAX, 12);
+    totals.add(12, UINT64_MAX - 5);
+    totals.add(1, 1);
+    totals.names = TextEncoding::Utf8;
+    EXPECT_EQ(totalsJsonLine(totals), "{\"members\":3,\"size\":18446744073709551615,\"packed\":18446744073709551615,"
+                                      "\"whole\":true,\"damage\":[],\"encoding\":\"utf8\"}\n");
+}
+
 }  // namespace

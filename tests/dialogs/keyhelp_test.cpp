@@ -42,15 +42,6 @@ const std::vector<std::string> kHelpRows = {
 
 constexpr int kLeft = 4, kRight = 75;  // the box; its shadow takes 76 and 77
 
-void openScreen(int rows) {
-    useHeadlessTerminal(rows, 3);
-    hitTestReset();
-    colours = ColourScheme{};
-    defaultColours();
-    fillPattern();
-    captureScreens();
-}
-
 // The box in shot `i`: its rows from the top frame to the bottom one.
 std::vector<std::string> boxRows(int i, int top, int bottom) {
     std::vector<std::string> rows;
@@ -65,7 +56,7 @@ const std::string kBottom = "└────────────────
 // its frame, the shadow on the last row and the two columns at the right;
 // any key closes it and gives the screen back.
 TEST(KeyHelp, On25RowsEveryLineStandsInsideTheBox) {
-    openScreen(25);
+    openPatternedScreen(25);
     const CellCopy before = copyCells();
     scriptKey('x');
     showKeys();
@@ -85,7 +76,7 @@ TEST(KeyHelp, On25RowsEveryLineStandsInsideTheBox) {
 // says on its frame that more follows; the page keys and the arrows scroll
 // it, other keys close it.
 TEST(KeyHelp, On18RowsItScrollsAndSaysThatMoreFollows) {
-    openScreen(18);
+    openPatternedScreen(18);
     const CellCopy before = copyCells();
     scriptKeys({Key::Down, Key::PgDn, Key::PgDn, Key::Up, Key::Home, Key::End, Key::PgUp, Key::Esc});
     showKeys();
@@ -114,7 +105,7 @@ TEST(KeyHelp, On18RowsItScrollsAndSaysThatMoreFollows) {
 // A help that shows whole has nothing to scroll: a page key closes it too.
 TEST(KeyHelp, OnATallScreenAnyKeyClosesIt) {
     for (uint8_t key : {Key::PgDn, Key::Down, Key::Enter}) {
-        openScreen(50);
+        openPatternedScreen(50);
         scriptKeys({key, 'y'});
         showKeys();
         EXPECT_EQ(shotCount(), 1) << int(key);
@@ -127,7 +118,7 @@ TEST(KeyHelp, OnATallScreenAnyKeyClosesIt) {
 // after it is the list's.
 TEST(KeyHelp, AClickClosesIt) {
     for (int column : {40, 2}) {
-        openScreen(25);
+        openPatternedScreen(25);
         headless.hasMouse = true;
         ASSERT_EQ(initMouse(), 1);
         mouse.mousePresent = true;
@@ -144,7 +135,7 @@ TEST(KeyHelp, AClickClosesIt) {
 // help has gone, whether a key or a click closed it.
 TEST(KeyHelp, ThePointerIsShownAgainAfterIt) {
     for (bool click : {false, true}) {
-        openScreen(25);
+        openPatternedScreen(25);
         headless.hasMouse = true;
         ASSERT_EQ(initMouse(), 1);
         mouse.mousePresent = true;

@@ -130,12 +130,7 @@ protected:
         path_ = tempArchivePath("details.lzh");
         ASSERT_TRUE(writeBytes(path_, lzhArchive(members())));
         ASSERT_EQ(readArchive(catalogue, path_.c_str(), TextEncoding::ShiftJis), 1);
-        useHeadlessTerminal(25, 3);
-        hitTestReset();
-        colours = ColourScheme{};
-        defaultColours();
-        fillPattern();
-        captureScreens();
+        openPatternedScreen();
     }
     void TearDown() override {
         catalogue.clear();

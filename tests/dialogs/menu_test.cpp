@@ -18,15 +18,6 @@
 
 namespace {
 
-void openScreen() {
-    useHeadlessTerminal(25, 3);
-    hitTestReset();
-    colours = ColourScheme{};
-    defaultColours();
-    fillPattern();
-    captureScreens();
-}
-
 const char kMarkHotKeys[] = {'M', 'U', 'A', 'L', '\xCC', '\xCA', '\xF3', '\xF2', '+', '-', '\0'};
 
 uint8_t markMenuWith(std::initializer_list<uint8_t> keys) {
@@ -83,7 +74,7 @@ TEST(PickMenu, ExtractScopeKeysGiveTheirResults) {
         {{'z'}, 'z'},  // not a hot key here; the script's end answers Esc
     };
     for (const KeysCase& c : cases) {
-        openScreen();
+        openPatternedScreen();
         EXPECT_EQ(runExtract(c.keys), c.result) << "case ending " << int(c.keys.back());
     }
 }
@@ -96,7 +87,7 @@ TEST(PickMenu, MarkMenuExtraKeysCloseAtOnceWithTheirOwnCode) {
         {{Key::Up, Key::Up, Key::Enter}, 'A'},
     };
     for (const KeysCase& c : cases) {
-        openScreen();
+        openPatternedScreen();
         for (uint8_t k : c.keys) scriptKey(k);
         EXPECT_EQ(pickMenu(23, 2, 46, 7, kMarkHotKeys, 4, MouseScreen::MarkMenu, &menuItems[0]), c.result)
             << int(c.keys.back());
@@ -106,7 +97,7 @@ TEST(PickMenu, MarkMenuExtraKeysCloseAtOnceWithTheirOwnCode) {
 }
 
 TEST(PickMenu, DrawsItemsInBarAttrAndTheBarInListAttr) {
-    openScreen();
+    openPatternedScreen();
     EXPECT_EQ(extractMenuWith({Key::Down, Key::Up, Key::Up, Key::Enter}), 'A');
     ASSERT_GE(shotCount(), 4);
     const std::map<uint8_t, char> legend{{0x70, 'b'}, {0x1F, 'L'}, {0x71, 'h'}};
@@ -129,7 +120,7 @@ TEST(PickMenu, DrawsItemsInBarAttrAndTheBarInListAttr) {
 }
 
 TEST(PickMenu, HomeOnTheFirstAndEndOnTheLastLeaveTheBar) {
-    openScreen();
+    openPatternedScreen();
     EXPECT_EQ(extractMenuWith({Key::Home, Key::PgUp, Key::End, Key::End, Key::PgDn, Key::Enter}), 'A');
     const std::map<uint8_t, char> legend{{0x70, 'b'}, {0x1F, 'L'}};
     for (int s : {1, 2}) EXPECT_EQ(shotAttrRow(s, 3, legend, 59, 76), std::string(18, 'L')) << s;
@@ -146,7 +137,7 @@ TEST(PickMenu, ClosingRestoresEveryCellUnderTheBoxAndItsShadow) {
     };
     for (const Case& c : {Case{{Key::Enter}, false}, Case{{Key::Esc}, false}, Case{{Key::Down, 'H'}, false},
                           Case{{Key::Right}, true}, Case{{Key::Esc}, true}}) {
-        openScreen();
+        openPatternedScreen();
         const CellCopy before = copyCells();
         if (c.mark)
             markMenuWith(c.keys);
@@ -166,7 +157,7 @@ TEST(PickMenu, ClosingRestoresEveryCellUnderTheBoxAndItsShadow) {
 namespace {
 
 void openMouseScreen() {
-    openScreen();
+    openPatternedScreen();
     headless.hasMouse = true;
     ASSERT_EQ(initMouse(), 1);
 }

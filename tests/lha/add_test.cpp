@@ -101,6 +101,31 @@ TEST(LhaAdd, EachPathGoesInOnceAndIsRefusedOnce) {
     EXPECT_NE(run.output.find("3 added, 0 replaced, 1 failed"), std::string::npos) << run.output;
 }
 
+// Every reader takes the byte 0xFF in a stored path for a separator, as it
+// takes \: a name whose stored bytes hold it would come back as a
+// directory and a file, so it is refused, whatever encoding made it.
+TEST(LhaAdd, NamesStoredWithTheByteFFAreRefused) {
+    struct Case {
+        const char* names;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"--names=raw", "bad\xFFname"},
+        {"--names=latin1", "\xC3\xBF.txt"},        // y with diaeresis, 0xFF in Latin-1
+        {"--names=cp437", "nb\xC2\xA0sp.txt"},     // no-break space, 0xFF in CP437
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        Tree t;
+        writeFile(t.base + c.file, "x");
+        LhaRun run = runLha({"a", c.names, t.arc(), t.base, c.file, "b.txt"});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("0xFF cannot be stored"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("1 added, 0 replaced, 1 failed"), std::string::npos) << run.output;
+        EXPECT_EQ(pathsOf(membersOf(t.arc())), (Paths{"b.txt"}));
+    }
+}
+
 // /z packs harder: never larger, and it reads back.
 TEST(LhaAdd, BestEffortIsNeverLarger) {
     Tree t;
@@ -220,6 +245,34 @@ TEST(LhaAdd, AnEmptyFileBecomesTheArchiveAndAnythingElseIsRefused) {
     EXPECT_EQ(readFile(t.arc()), "not an archive at all");
 }
 
+// Files that all fail as they are written (a name too long for the level)
+// make no archive: an end mark alone is no archive to any reader, and the
+// next run could not add to it. An empty file in the archive's place stays.
+TEST(LhaAdd, NoArchiveIsMadeWhenNothingWentIn) {
+    struct Case {
+        const char* level;
+        size_t nameLength;
+    };
+    const Case cases[] = {{"/h0", 240}, {"/h1", 240}};
+    for (const Case& c : cases) {
+        for (const bool emptyFileThere : {false, true}) {
+            SCOPED_TRACE(std::string(c.level) + (emptyFileThere ? ", over an empty file" : ", a new archive"));
+            Tree t;
+            const std::string name(c.nameLength, 'n');
+            writeFile(t.base + name, "x");
+            if (emptyFileThere) writeFile(t.arc(), "");
+            LhaRun run = runLha({"a", c.level, t.arc(), t.base, name});
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find("0 added, 0 replaced, 1 failed"), std::string::npos) << run.output;
+            if (emptyFileThere) EXPECT_EQ(readFile(t.arc()), "");
+            else EXPECT_FALSE(exists(t.arc()));
+            LhaRun next = runLha({"a", c.level, t.arc(), t.base, "b.txt"});
+            EXPECT_EQ(next.status, 0) << next.output;
+            EXPECT_EQ(pathsOf(membersOf(t.arc())), Paths{"b.txt"});
+        }
+    }
+}
+
 TEST(LhaAdd, TheArchiveIsNeverAddedToItself) {
     Tree t;
     const std::string inside = t.base + "self.lzh";
@@ -286,6 +339,31 @@ TEST(LhaAdd, UpdateAndFreshenTakeOnlyNewerFiles) {
         EXPECT_EQ(again.status, 0) << again.output;
         EXPECT_NE(again.output.find("Freezing a.txt"), std::string::npos) << again.output;
         EXPECT_NE(again.output.find("Skipped  b.txt: not newer"), std::string::npos) << again.output;
+    }
+}
+
+// u and f without files take each member's path as the file it names below
+// the base directory, where x would put it: a member of an archive from
+// elsewhere named "*", or by an absolute path, brings in no other file of
+// the base directory and none from outside it.
+TEST(LhaAdd, MembersOwnPathsAreFilesBelowTheBaseNeverPatterns) {
+    for (const char* verb : {"u", "f"}) {
+        SCOPED_TRACE(verb);
+        Tree t;
+        const std::string outside = t.dir / "outside.txt";
+        writeFile(outside, "not for the archive");
+        std::string rooted = outside;
+        for (char& c : rooted)
+            if (c == '/') c = '\\';
+        ASSERT_TRUE(writeBytes(t.arc(), lzhArchive({{.level = 2, .name = "*", .data = "star"},
+                                                    {.level = 0, .name = rooted, .data = "old"},
+                                                    {.level = 2, .name = "b.txt", .data = "old b"}})));
+        LhaRun run = runLha({verb, t.arc(), t.base});
+        EXPECT_NE(run.output.find("Freezing b.txt"), std::string::npos) << run.output;
+        const Paths members = pathsOf(membersOf(t.arc()));
+        EXPECT_EQ(members, (Paths{"*", rooted, "b.txt"})) << run.output;
+        EXPECT_EQ(run.output.find("outside.txt\n"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("a.txt"), std::string::npos) << run.output;
     }
 }
 

@@ -149,4 +149,15 @@ TEST(LhaListing, RowsArePrintfsToTheByte) {
     }
 }
 
+// A member claiming 2^64 - 1 bytes beside others: the total line says the
+// most there is, not the sum come round past 2^64.
+TEST(LhaListing, TotalsStopAtTheLargestSize) {
+    TempDir dir;
+    const std::string archive = dir / "huge.lzh";
+    const LzhMember huge{.level = 2, .name = "HUGE.TXT", .data = "x", .extHeaders = {lzhLongSizesExt(1, UINT64_MAX)}};
+    ASSERT_TRUE(writeBytes(archive, lzhArchive({huge, {.level = 2, .name = "B.TXT", .data = "twelve bytes"}})));
+    LhaRun run = runLha({"l", archive});
+    EXPECT_NE(run.output.find("\n18446744073709551615         13 "), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +107,31 @@ TEST(FormatRowSize, EveryCountOfDigitsInFull) {
         for (const char b : expected) glyphs += cp437ToUnicode(static_cast<uint8_t>(b));
         const std::u32string row = rowOf(entryWith("X", size, dosDate(1993, 3, 7), 0), false);
         EXPECT_EQ(row.substr(0, glyphs.size()), glyphs) << size;
+    }
+}
+
+// The date and time columns of every value the packed fields can hold,
+// impossible months, days, hours and minutes included, as printf makes them.
+TEST(FormatRowStamp, EveryPackedDateAndTimeAsPrintfWritesThem) {
+    const auto expectedRow = [](uint16_t date, uint16_t time) {
+        const unsigned hour = time >> 11;
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, " X                     1 %2u-%02u-%u %2u:%02u%c -lh5-", (date >> 5) & 15u,
+                      date & 31u, 80 + (date >> 9), hour > 12 ? hour - 12 : hour, (time >> 5) & 63u,
+                      hour > 11 ? 'p' : 'a');
+        return std::string(stamp);
+    };
+    openListScreen();
+    makeEntriesFrom({entryWith("X", 1, 0, 0)});
+    ArchiveEntry entry = catalogue[0];
+    for (uint32_t value = 0; value <= 0xFFFF; ++value) {
+        for (const bool dateVaries : {true, false}) {
+            entry.date = dateVaries ? static_cast<uint16_t>(value) : dosDate(1993, 3, 7);
+            entry.time = dateVaries ? dosTime(13, 5, 0) : static_cast<uint16_t>(value);
+            const std::string expected = expectedRow(entry.date, entry.time);
+            const std::string row = rowText(entry, TextEncoding::Cp437, kRowBufferSize);
+            ASSERT_EQ(row, expected) << "date " << entry.date << " time " << entry.time;
+        }
     }
 }
 

@@ -156,6 +156,50 @@ TEST_F(KeyDecoder, BareEscIsToldApartFromAltAndFromSequences) {
     }
 }
 
+// Pasted text (between the terminal's bracketed-paste marks) is characters
+// only: a line end, a tab, an escape sequence or a lone ESC in it presses no
+// key, so that a paste into a field cannot confirm a dialog, cancel it or
+// reach a command. After the closing mark keys are keys again.
+TEST_F(KeyDecoder, PastedTextIsCharactersOnly) {
+    struct Case {
+        const char* what;
+        const char* bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {"plain text", "\033[200~abc\033[201~", {'a', 'b', 'c'}},
+        {"line ends and tabs", "\033[200~ab\rcd\n\te\033[201~", {'a', 'b', 'c', 'd', 'e'}},
+        {"control bytes", "\033[200~a\003\010\177\032b\033[201~", {'a', 'b'}},
+        {"keys' sequences", "\033[200~a\033[3~\033[B\033OP\033[21~b\033[201~", {'a', 'b'}},
+        {"Alt letters", "\033[200~a\033xb\033[201~", {'a', 'b'}},
+        {"a lone ESC", "\033[200~a\033\033[201~", {'a'}},
+        {"a mouse report", "\033[200~a\033[<0;3;1Mb\033[201~", {'a', 'b'}},
+        {"characters beyond ASCII", "\033[200~\xc3\xa7\xe6\xbc\xa2\033[201~", {135, Key::OtherCharacter}},
+        {"keys after the paste", "\033[200~x\r\033[201~\r\033[B", {'x', 13, 207}},
+        {"an end mark alone", "\033[201~\r", {13}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+        EXPECT_EQ(decodeByteByByte(c.bytes), c.keys) << c.what;
+    }
+}
+
+// A paste longer than one read stays a paste across the reads; a pause in
+// it (its end mark lost) ends it, and what follows is typed.
+TEST_F(KeyDecoder, APasteSpansReadsUntilItsEndOrAPause) {
+    feed("\033[200~ab", false);
+    EXPECT_TRUE(decoderPending());
+    feed("\r\033", false);
+    feed("[A\rc", false);
+    feed("\033[201~\r", true);
+    EXPECT_EQ(keysOf(drain()), (std::vector<int>{'a', 'b', 'c', 13}));
+    EXPECT_FALSE(decoderPending());
+
+    feed("\033[200~ab\r\033[2", false);
+    feed("", true);
+    feed("\r", true);
+    EXPECT_EQ(keysOf(drain()), (std::vector<int>{'a', 'b', 13}));
+}
+
 TEST_F(KeyDecoder, LoneEscWaitsUntilTheDelayHasPassed) {
     feed("\033", false);
     EXPECT_TRUE(decoderPending());

@@ -339,6 +339,7 @@ TEST_F(Presenter, ChildProgramGetsTheNormalTerminalAndTheScreenComesBackWhole) {
     terminal.suspend();
     std::string bytes = written();
     EXPECT_NE(bytes.find("\033[?1006l\033[?1003l"), std::string::npos);
+    EXPECT_NE(bytes.find("\033[?2004l"), std::string::npos);  // pastes plain again
     EXPECT_NE(bytes.find("\033[?1049l"), std::string::npos);  // the alternate screen left
     gotoXY(3, 4);
     putText("drawn meanwhile");
@@ -350,6 +351,7 @@ TEST_F(Presenter, ChildProgramGetsTheNormalTerminalAndTheScreenComesBackWhole) {
     EXPECT_NE(bytes.find("\033[?1049h"), std::string::npos);
     EXPECT_NE(bytes.find("\033[?1003h\033[?1006h"), std::string::npos);
     EXPECT_NE(bytes.find("still here"), std::string::npos);  // everything is sent again
+    EXPECT_NE(bytes.find("\033[?2004h"), std::string::npos);
     EXPECT_NE(bytes.find("drawn meanwhile"), std::string::npos);
     expectCursesShowsConsole();
 }
@@ -437,6 +439,7 @@ TEST_F(Presenter, StopRestoresTheTerminalOnce) {
     EXPECT_NE(bytes.find("\033[?1006l\033[?1003l"), std::string::npos);
     EXPECT_NE(bytes.find("\033[0 q"), std::string::npos);
     EXPECT_NE(bytes.find("\033[?1036l"), std::string::npos);
+    EXPECT_NE(bytes.find("\033[?2004l"), std::string::npos);
     stopTerminal();
     EXPECT_EQ(written(), "");
 }

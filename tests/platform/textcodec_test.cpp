@@ -146,27 +146,28 @@ TEST(EncodingKeywords, RoundTrip) {
 
 namespace {
 
+// A text, the columns it is fitted to with "..." as the ellipsis, and what
+// comes out.
+struct FitCase {
+    std::string_view text;
+    int columns;
+    std::string_view fitted;
+};
+
 TEST(FitToColumns, CutsByColumnsNeverHalvingAWideCharacterAndKeepsTheEllipsisWhereItFits) {
-    struct Case {
-        std::string_view text;
-        int columns;
-        std::string_view fitted;
-    } cases[] = {
+    const FitCase cases[] = {
         {"Could not view README.TXT", 40, "Could not view README.TXT"},
         {"Could not view README.TXT", 12, "Could not..."},
         {"日本語.TXT", 8, "日本..."},   // 7 columns: the third wide character would cross the 5th
         {"日本語.TXT", 6, "日..."},
         {"abcdef", 2, "ab"},             // no room for the ellipsis: the text alone
     };
-    for (const Case& c : cases) EXPECT_EQ(fitToColumns(c.text, c.columns, "..."), c.fitted) << c.text << " " << c.columns;
+    for (const FitCase& c : cases)
+        EXPECT_EQ(fitToColumns(c.text, c.columns, "..."), c.fitted) << c.text << " " << c.columns;
 }
 
 TEST(FitEndToColumns, CutsAtTheStartByColumnsNeverHalvingAWideCharacterNorLeavingAMarkAlone) {
-    struct Case {
-        std::string_view text;
-        int columns;
-        std::string_view fitted;
-    } cases[] = {
+    const FitCase cases[] = {
         {"X.LZH > INNER.LZH", 40, "X.LZH > INNER.LZH"},
         {"X.LZH > INNER.LZH", 17, "X.LZH > INNER.LZH"},
         {"X.LZH > INNER.LZH", 12, "...INNER.LZH"},
@@ -176,7 +177,7 @@ TEST(FitEndToColumns, CutsAtTheStartByColumnsNeverHalvingAWideCharacterNorLeavin
         {"AB > e\u0301.LZH", 7, "....LZH"},         // the letter cut, its mark goes with it
         {"abcdef", 2, "ef"},                        // no room for the ellipsis: the text alone
     };
-    for (const Case& c : cases)
+    for (const FitCase& c : cases)
         EXPECT_EQ(fitEndToColumns(c.text, c.columns, "..."), c.fitted) << c.text << " " << c.columns;
 }
 

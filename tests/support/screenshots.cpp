@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "mouse/mouse.h"
+#include "platform/colours.h"
 #include "platform/terminal.h"
+#include "support/headless.h"
 #include "support/screendump.h"
 
 namespace {
@@ -65,4 +68,13 @@ CellCopy copyCells() {
 // Cell by cell: the bytes between a cell's members are not part of it.
 bool sameCells(const CellCopy& a, const CellCopy& b) {
     return std::equal(&a.cells[0][0], &a.cells[0][0] + kMaxRows * kScreenCols, &b.cells[0][0]);
+}
+
+void openPatternedScreen(int rows) {
+    useHeadlessTerminal(rows, 3);
+    hitTestReset();
+    colours = ColourScheme{};
+    defaultColours();
+    fillPattern();
+    captureScreens();
 }

@@ -18,6 +18,10 @@ std::string shotAttrRow(int i, int row, const std::map<uint8_t, char>& legend, i
 // Fills the screen with a pattern of distinct characters and attributes
 // (none of them 0x08), so that any cell changed or not put back shows.
 void fillPattern();
+// A headless screen of `rows` rows in the default colours, with no mouse
+// areas left from before, filled with the pattern and recorded: for a box
+// drawn over whatever stood there.
+void openPatternedScreen(int rows = 25);
 // A copy of the whole cell buffer, to compare before and after.
 struct CellCopy {
     Cell cells[kMaxRows][kScreenCols];
