@@ -92,14 +92,16 @@ int recordColumns = 0;
 
 uint64_t* recordRow(int y) { return shownCells + static_cast<size_t>(y - 1) * static_cast<size_t>(recordColumns); }
 bool isShown(int x, int y, uint64_t value) { return rowRecorded[y - 1] && recordRow(y)[x - 1] == ~value; }
-void setShown(int x, int y, uint64_t value) {
+// The record of row y, cleared to unknown as it is first taken.
+uint64_t* recordedRow(int y) {
     uint64_t* row = recordRow(y);
     if (!rowRecorded[y - 1]) {
         std::fill_n(row, recordColumns, 0);
         rowRecorded[y - 1] = true;
     }
-    row[x - 1] = ~value;
+    return row;
 }
+void setShown(int x, int y, uint64_t value) { recordedRow(y)[x - 1] = ~value; }
 void forgetRow(int y) { rowRecorded[y - 1] = false; }
 
 // ---- raw output --------------------------------------------------------------
@@ -207,7 +209,7 @@ int shownColumns() { return std::min(COLS, console.screenCols); }
 
 // A monochrome shadow on a terminal without a dim attribute is a half-tone
 // over the cells it covers.
-Cell withShadow(Cell cell) {
+inline Cell withShadow(Cell cell) {
     if (term.hasDim || !lookOf(cell.attr).dim) return cell;
     cell.ch = U'\u2592';
     return cell;
@@ -380,14 +382,16 @@ bool isPlainRow(int y, int columns) {
     return true;
 }
 
+// The row's record is taken once, for all its cells.
 void drawPlainRow(int y, int columns) {
     const Cell* cells = console.cells[y - 1];
+    uint64_t* shown = recordedRow(y);
     for (int x = 1; x <= columns; ++x) {
         const Cell cell = withShadow(cells[x - 1]);
-        const uint64_t value = shownValue(cell);
-        if (isShown(x, y, value)) continue;
+        const uint64_t value = ~shownValue(cell);
+        if (shown[x - 1] == value) continue;
         drawCell(x, y, cell.ch, cell.attr);
-        setShown(x, y, value);
+        shown[x - 1] = value;
     }
 }
 
