@@ -486,13 +486,6 @@ HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out, PathBytes pathB
 
 }  // namespace
 
-bool looksLikeMethod(const uint8_t* p) {
-    if (p[0] != '-' || p[4] != '-') return false;
-    for (int i = 1; i < 4; ++i)
-        if (p[i] <= ' ' || p[i] >= 0x7F) return false;
-    return true;
-}
-
 bool isPmarcStub(std::span<const uint8_t> start) {
     return start.size() >= 7 && std::memcmp(start.data() + 2, "-pms-", 5) == 0;
 }
