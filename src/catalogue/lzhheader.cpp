@@ -383,7 +383,10 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.dirPath.clear();
     out.storedName.clear();
     out.storedDir.clear();
-    out.storedNameBytes = out.storedDirBytes = {};
+    // Apart: the one copied from the other is read back wider than its two
+    // halves were stored, which stalls the load on every header.
+    out.storedNameBytes = {};
+    out.storedDirBytes = {};
     out.storedInBytes = true;
     out.nameNulUnsought = out.dirNulUnsought = out.commentAfterName = false;
     out.pathBytes = PathBytes::Single;
