@@ -49,6 +49,8 @@ struct CursesTermState {
     int handOvers = 0;  // nesting depth of suspend()
     bool mouseOn = false;
     bool inputClosed = false;  // the terminal's input ended: every wait answers Esc
+    bool endingHeld = false;   // the ending signals wait for their handlers
+    sigset_t maskBeforeHold = {};
     int outFd = -1, inFd = -1;
     int colours = 0, pairs = 0;
     int cursorVisibility = -1;  // what curs_set last got; -1 unknown
@@ -75,6 +77,8 @@ struct CursesTermState {
 };
 
 CursesTermState term;
+
+void catchHeldEndingSignals();
 
 // What stdscr holds, cell by cell (the cell's character above its
 // attribute's 8 bits), so that only changed cells are handed to curses.
@@ -445,6 +449,7 @@ void present() {
     doupdate();
     sendCursorStyle();
     clearDirty();
+    catchHeldEndingSignals();
 }
 
 // ---- input -----------------------------------------------------------------
@@ -627,6 +632,7 @@ void stopsByDefault(bool byDefault) {
 }
 
 void suspend() {
+    catchHeldEndingSignals();
     if (!term.started || term.handOvers++ > 0) return;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
@@ -803,6 +809,15 @@ void handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+// The held ending signals get their handlers, and one that came meanwhile
+// its course.
+void catchHeldEndingSignals() {
+    if (!term.endingHeld) return;
+    term.endingHeld = false;
+    catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    sigprocmask(SIG_SETMASK, &term.maskBeforeHold, nullptr);
+}
+
 // curses takes LINES and COLUMNS from the environment over the terminal's
 // own size, at start and whenever it comes back from a child, and a profile
 // or resize(1) may have left them there, stale since the window changed.
@@ -915,6 +930,7 @@ bool startTerminal(std::string& why, LocaleParts parts) {
 }
 
 void stopTerminal() {
+    catchHeldEndingSignals();
     if (!term.started) return;
     term.started = false;
     if (term.mouseOn) writeRaw(kMouseOff);
@@ -929,10 +945,18 @@ void stopTerminal() {
     term.handOvers = 0;
 }
 
-void installSignalHandlers(void (*onExit)()) {
+void installSignalHandlers(void (*onExit)(), EndingHandlers when) {
     term.onExit = onExit;
     makeWinchPipe();
-    catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    if (when == EndingHandlers::AtOnce) {
+        catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    } else if (!term.endingHeld) {
+        sigset_t ending;
+        sigemptyset(&ending);
+        addEndingSignals(ending);
+        sigprocmask(SIG_BLOCK, &ending, &term.maskBeforeHold);
+        term.endingHeld = true;
+    }
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
         handle(signal, restoreOnFatalSignal, SA_RESETHAND);
     handle(SIGWINCH, winchHandler, SA_RESTART);
