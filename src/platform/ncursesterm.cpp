@@ -50,6 +50,7 @@ struct CursesTermState {
     bool mouseOn = false;
     bool inputClosed = false;  // the terminal's input ended: every wait answers Esc
     bool endingHeld = false;   // the ending signals wait for their handlers
+    bool terminfoKeysDue = false;  // terminfo's key sequences are still to be asked for
     sigset_t maskBeforeHold = {};
     int outFd = -1, inFd = -1;
     int colours = 0, pairs = 0;
@@ -79,6 +80,7 @@ struct CursesTermState {
 CursesTermState term;
 
 void catchHeldEndingSignals();
+void addTerminfoKeys();
 
 // What stdscr holds, cell by cell (the cell's character above its
 // attribute's 8 bits), so that only changed cells are handed to curses.
@@ -489,6 +491,12 @@ bool readableWithin(int fd, int timeoutMs) {
 // event at most), so a long paste waits in the terminal instead of pushing
 // keys out of the queue.
 void readKeyBytes() {
+    // Asked for as the first key bytes come, as the decoder's own table is
+    // built: a score of terminfo look-ups the first screen need not wait for.
+    if (term.terminfoKeysDue) {
+        term.terminfoKeysDue = false;
+        addTerminfoKeys();
+    }
     uint8_t buffer[kInputQueueSize];
     for (;;) {
         const size_t room = static_cast<size_t>(kInputQueueSize - input.count);
@@ -887,7 +895,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     consoleReset(std::clamp(LINES, 1, kMaxRows), term.colours > 0 ? 3 : 7);
     setTerminalSize(LINES, COLS);
     keyDecoderReset();
-    addTerminfoKeys();
+    term.terminfoKeysDue = true;
     writeRaw(kKeyModesOn);
     terminal = kCursesOps;
     return true;
