@@ -144,21 +144,16 @@ int checkMemberLists(const LhaCommand& cmd, const MemberLists& lists, OldArchive
 
 // u and f without files: the members' own paths, each the file x would
 // write below the base directory (a root dropped), so that an archive from
-// elsewhere with a member "\\etc\\passwd" brings in nothing from outside it.
-// A path with ".." stays whole, for the walk to refuse; a member naming the
-// base directory itself has no file of its own.
+// elsewhere with a member "\etc\passwd" brings in nothing from outside it.
+// A path with ".." keeps it, for the walk to refuse; a member naming the
+// base directory itself, or a root alone, has no file of its own.
 std::vector<std::string> memberWords(OldArchive& old) {
     std::vector<std::string> words;
     if (!old.exists) return words;
     walkMembers(old.walk, [&](const MemberHeader& member) {
-        const std::string text = memberTextOf(member, old.walk);
         SafePath below;
-        const PathVerdict verdict = safeMemberPath("", text, true, below);
-        if (verdict == PathVerdict::NamesTarget) return true;
-        if (verdict == PathVerdict::Refused) {
-            words.push_back(hostWordOf(text));
-            return true;
-        }
+        safeMemberPath("", memberTextOf(member, old.walk), true, below);
+        if (below.directories.empty() && below.leaf.empty()) return true;
         std::string word;
         for (const std::string& part : below.directories) word.append(part).push_back('/');
         words.push_back(word + below.leaf);

@@ -344,8 +344,8 @@ TEST(LhaAdd, UpdateAndFreshenTakeOnlyNewerFiles) {
 
 // u and f without files take each member's path as the file it names below
 // the base directory, where x would put it: a member of an archive from
-// elsewhere named "*", or by an absolute path, brings in no other file of
-// the base directory and none from outside it.
+// elsewhere named "*", by an absolute path, a drive alone or the directory
+// "." brings in no other file of the base directory and none from outside it.
 TEST(LhaAdd, MembersOwnPathsAreFilesBelowTheBaseNeverPatterns) {
     for (const char* verb : {"u", "f"}) {
         SCOPED_TRACE(verb);
@@ -357,11 +357,13 @@ TEST(LhaAdd, MembersOwnPathsAreFilesBelowTheBaseNeverPatterns) {
             if (c == '/') c = '\\';
         ASSERT_TRUE(writeBytes(t.arc(), lzhArchive({{.level = 2, .name = "*", .data = "star"},
                                                     {.level = 0, .name = rooted, .data = "old"},
+                                                    {.level = 0, .name = "C:", .data = "drive"},
+                                                    {.level = 2, .method = "-lhd-", .name = "", .dir = "."},
                                                     {.level = 2, .name = "b.txt", .data = "old b"}})));
+        const Paths before = pathsOf(membersOf(t.arc()));
         LhaRun run = runLha({verb, t.arc(), t.base});
         EXPECT_NE(run.output.find("Freezing b.txt"), std::string::npos) << run.output;
-        const Paths members = pathsOf(membersOf(t.arc()));
-        EXPECT_EQ(members, (Paths{"*", rooted, "b.txt"})) << run.output;
+        EXPECT_EQ(pathsOf(membersOf(t.arc())), before) << run.output;
         EXPECT_EQ(run.output.find("outside.txt\n"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("a.txt"), std::string::npos) << run.output;
     }
