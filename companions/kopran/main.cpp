@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
         printUsage(program, stderr);
         return 2;
     }
+    // Before the file is mapped: the map's own SIGBUS handling (a file cut
+    // short while shown) goes first and hands every other fault on to the
+    // handler that puts the terminal back.
+    installSignalHandlers(nothingToClean);
     // What is no file to show is said where it stays, without a screen.
     const OpenResult opened = openViewerFile(args.path);
     if (refusedBeforeScreen(opened)) {
@@ -45,11 +49,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string why;
-    if (!startTerminal(why)) {
+    // The viewer shows no dates, numbers or system messages by the locale:
+    // its character type is all it takes.
+    if (!startTerminal(why, LocaleParts::CharacterType)) {
         std::fprintf(stderr, "%s: %s\n", program, why.c_str());
         return 1;
     }
-    installSignalHandlers(nothingToClean);
     const int status = viewOpenedFile(args, opened);
     stopTerminal();
     return status;

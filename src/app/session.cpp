@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <limits.h>
+#include <signal.h>
 
 #include <cstring>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "operations/archiver.h"
 #include "operations/operations.h"
 #include "platform/console.h"
+#include "platform/endingsignals.h"
 #include "platform/host.h"
 #include "platform/textcodec.h"
 #include "platform/terminal.h"
@@ -29,7 +31,16 @@ void removeWorkDir() {
     if (workDirForSignals[0]) removeTree(workDirForSignals);
 }
 
+// The clean-up of the ending signals is in place before the directory is
+// there, and they wait while it is made and its path noted: a signal at any
+// moment of the start (the terminal is taken over only after this) finds
+// the directory to remove.
 bool Session::makeWorkDir() {
+    installSignalHandlers(::removeWorkDir);
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    addEndingSignals(ending);
+    sigprocmask(SIG_BLOCK, &ending, &before);
     std::string made = ::makeWorkDir();
     // mkdtemp takes no path as long as PATH_MAX, so the copy always fits.
     if (made.size() >= sizeof workDirForSignals) {
@@ -37,6 +48,7 @@ bool Session::makeWorkDir() {
         made.clear();
     }
     std::memcpy(workDirForSignals, made.c_str(), made.size() + 1);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     run.paths.homeDir = std::move(made);
     workDirMade_ = !run.paths.homeDir.empty();
     return workDirMade_;

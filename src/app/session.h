@@ -25,7 +25,8 @@ public:
     // open archive hands to the operations on it.
     RunContext run;
 
-    // Makes the work directory (run.paths.homeDir); false when it could not.
+    // Makes the work directory (run.paths.homeDir), which a signal that ends
+    // the program from then on removes; false when it could not.
     bool makeWorkDir();
     // Takes the terminal over; false, with the reason, when it cannot.
     bool startScreen(std::string& why);

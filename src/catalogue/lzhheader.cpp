@@ -58,20 +58,47 @@ size_t lengthBeforeNul(const uint8_t* bytes, size_t length) {
     return nul ? size_t(nul - bytes) : length;
 }
 
+size_t lengthBeforeNul(std::string_view field) {
+    return lengthBeforeNul(reinterpret_cast<const uint8_t*>(field.data()), field.size());
+}
+
 // Amiga archivers store "name NUL comment" in the name field, and no file
 // system name can hold a NUL: the name ends at the first one. The browser's
 // catalogue keeps names as C strings, so it sees the same name LHA acts on.
+// The NUL is looked for once the paths are read as more than printable
+// bytes (which hold none): till then the name is the whole field. The
+// comment after it stands, as it always did, unless a comment header came
+// after the name.
+void seekNameNul(MemberHeader& out) {
+    if (!out.nameNulUnsought) return;
+    out.nameNulUnsought = false;
+    const std::string_view field = out.storedNameBytes;
+    const size_t nameLength = lengthBeforeNul(field);
+    if (nameLength == field.size()) return;
+    if (!out.commentAfterName) out.comment.assign(field.substr(nameLength + 1));
+    out.storedNameBytes = field.substr(0, nameLength);
+}
+
 void setName(MemberHeader& out, const uint8_t* bytes, size_t length) {
-    const auto* text = reinterpret_cast<const char*>(bytes);
-    const size_t nameLength = lengthBeforeNul(bytes, length);
-    out.storedNameBytes = std::string_view(text, nameLength);
-    if (nameLength < length) out.comment.assign(text + nameLength + 1, length - nameLength - 1);
+    seekNameNul(out);  // an earlier name field's comment
+    out.storedNameBytes = std::string_view(reinterpret_cast<const char*>(bytes), length);
+    out.nameNulUnsought = true;
+    out.commentAfterName = false;
 }
 
 // The comment extended header (Amiga archivers), before or after the
 // name's; a NUL ends it, as it ends a name.
 void setComment(MemberHeader& out, const uint8_t* bytes, size_t length) {
     out.comment.assign(reinterpret_cast<const char*>(bytes), lengthBeforeNul(bytes, length));
+    out.commentAfterName = true;
+}
+
+// The paths' fields up to their first NUL.
+void seekPathNuls(MemberHeader& out) {
+    seekNameNul(out);
+    if (!out.dirNulUnsought) return;
+    out.dirNulUnsought = false;
+    out.storedDirBytes = out.storedDirBytes.substr(0, lengthBeforeNul(out.storedDirBytes));
 }
 
 void dropTrailingSeparators(std::string& dir) {
@@ -137,8 +164,9 @@ void applyExtHeader(uint8_t type, const uint8_t* data, size_t length, MemberHead
             // No archiver writes a comment into a directory header; a NUL
             // there is hostile or damage. The directory ends at it, as it
             // would in the catalogue's C string, so that both name the
-            // member alike.
-            out.storedDirBytes = std::string_view(reinterpret_cast<const char*>(data), lengthBeforeNul(data, length));
+            // member alike. The NUL is looked for as the name's is.
+            out.storedDirBytes = std::string_view(reinterpret_cast<const char*>(data), length);
+            out.dirNulUnsought = true;
             break;
         case 0x50:
             // OS-9/68k archivers store their own permission bits here.
@@ -186,9 +214,11 @@ enum class Walk { Done, Cut, Bad };
 // size of the next (`width` bytes); `size` is the first one's size. The
 // chain must end within `bound` bytes of the header. On a cut the bytes of a
 // directory header that were read still count, so the caller keeps what
-// could be read.
-Walk walkExtHeaders(const uint8_t* bytes, size_t available, size_t& offset, uint32_t size, size_t width,
-                    size_t bound, MemberHeader& out) {
+// could be read. A walk for each width: its checks and reads are
+// constants then.
+template <size_t width>
+Walk walkExtHeaders(const uint8_t* bytes, size_t available, size_t& offset, uint32_t size, size_t bound,
+                    MemberHeader& out) {
     while (size != 0) {
         if (size < 1 + width || size > bound || offset > bound - size) return Walk::Bad;
         if (offset + size > available) {
@@ -201,6 +231,7 @@ Walk walkExtHeaders(const uint8_t* bytes, size_t available, size_t& offset, uint
         }
         applyExtHeader(bytes[offset], bytes + offset + 1, size - 1 - width, out);
         uint32_t next = width == 2 ? le16(bytes + offset + size - 2) : le32(bytes + offset + size - 4);
+        static_assert(width == 2 || width == 4);
         offset += size;
         size = next;
     }
@@ -278,6 +309,7 @@ void releaseTrails(std::string& text) { std::replace(text.begin(), text.end(), k
 // The stored paths copied out of the bytes decoded, once.
 void ownStoredPaths(MemberHeader& out) {
     if (!out.storedInBytes) return;
+    seekPathNuls(out);
     out.storedInBytes = false;
     out.storedName.assign(out.storedNameBytes);
     out.storedDir.assign(out.storedDirBytes);
@@ -353,6 +385,7 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.storedDir.clear();
     out.storedNameBytes = out.storedDirBytes = {};
     out.storedInBytes = true;
+    out.nameNulUnsought = out.dirNulUnsought = out.commentAfterName = false;
     out.pathBytes = PathBytes::Single;
     out.splitsOtherwiseInShiftJis = out.nonAsciiPath = out.pathsDeferred = false;
 }
@@ -396,7 +429,7 @@ HeaderStatus decodeDosLevel(const Window& w, MemberHeader& out, PathBytes pathBy
     if (out.level == 0) applyLevel0Extension(b + 24 + nameLength, baseLength - 24 - nameLength, out);
     if (out.level == 1) {
         out.osId = b[24 + nameLength];
-        Walk walk = walkExtHeaders(b, w.available, end, le16(b + baseLength - 2), 2, kMaxHeaderLength, out);
+        Walk walk = walkExtHeaders<2>(b, w.available, end, le16(b + baseLength - 2), kMaxHeaderLength, out);
         // A 0x42 size stands for the base field, extended headers included.
         if (out.hasLongSizes) packed = out.packedSize;
         if (walk == Walk::Bad || end - baseLength > packed) return HeaderStatus::Invalid;
@@ -435,9 +468,9 @@ HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out, PathBytes pathB
     out.fieldsValid = true;
 
     size_t end = fixed;
-    size_t width = out.level == 2 ? 2 : 4;
     uint32_t first = out.level == 2 ? le16(b + 24) : le32(b + 28);
-    Walk walk = walkExtHeaders(b, w.available, end, first, width, total, out);
+    Walk walk = out.level == 2 ? walkExtHeaders<2>(b, w.available, end, first, total, out)
+                               : walkExtHeaders<4>(b, w.available, end, first, total, out);
     if (walk == Walk::Bad) {
         setDosTimeFromUnix(out);
         return HeaderStatus::Invalid;
@@ -534,6 +567,47 @@ constexpr bool isPlainWord(uint64_t word) {
            !hasZeroByte(word ^ (kEveryByte * '\\'));
 }
 
+// 0x80 in each byte of `word` that is `byte`, exactly: no carry leaves a
+// byte.
+constexpr uint64_t bytesEqual(uint64_t word, uint8_t byte) {
+    const uint64_t differ = word ^ (kEveryByte * byte);
+    return ~(((differ & ~kHighBits) + ~kHighBits) | differ) & kHighBits;
+}
+
+// 0x80 in each byte of `word` that is printable ASCII (0x20 to 0x7E).
+constexpr uint64_t printableBytes(uint64_t word) {
+    const uint64_t low = word & ~kHighBits;
+    return (low + kEveryByte * 0x60) & ~(low + kEveryByte) & ~word & kHighBits;
+}
+
+constexpr uint64_t separatorBytes(uint64_t word) {
+    return bytesEqual(word, '/') | bytesEqual(word, '\\') | bytesEqual(word, 0xFF);
+}
+
+// putPrintablePath at the start of `out` for a field of eight bytes or
+// more where no two separators meet, as stored directories are: each byte
+// is itself or, a separator, '\\', eight a step (the last eight overlapping
+// the ones before). False where a byte is neither printable nor a
+// separator or two separators meet, with `out` then unspecified.
+bool putSingleSeparatedPath(char* out, std::string_view bytes) {
+    const size_t size = bytes.size();
+    uint64_t separatorBefore = 0;  // 0x80 in the low byte: the byte before the word is one
+    for (size_t i = 0;; i += 8) {
+        const size_t from = std::min(i, size - 8);
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + from, 8);
+        const uint64_t separators = separatorBytes(word);
+        if ((separators | printableBytes(word)) != kHighBits) return false;
+        if ((separators & (separators << 8 | separatorBefore)) != 0) return false;
+        const uint64_t mask = (separators >> 7) * 0xFF;
+        word = (word & ~mask) | (mask & (kEveryByte * '\\'));
+        std::memcpy(out + from, &word, 8);
+        if (from + 8 >= size) return true;
+        // An overlapping last word holds the byte before its first itself.
+        separatorBefore = i + 16 <= size ? separators >> 56 : 0;
+    }
+}
+
 // Whether `text` is printable ASCII without a separator, as most names
 // are, eight bytes a step (the last eight overlapping the ones before).
 bool isPlainComponent(std::string_view text) {
@@ -581,7 +655,8 @@ bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std
     if (room.size() < most) room.resize(std::max(most, 2 * room.size()));
     char* const out = room.data();
     size_t at = 0;
-    if (!putPrintablePath(out, at, storedDir)) return false;
+    if (storedDir.size() >= 8 && putSingleSeparatedPath(out, storedDir)) at = storedDir.size();
+    else if (!putPrintablePath(out, at, storedDir)) return false;
     if (inName > 0 && at > 0 && out[at - 1] != '\\') out[at++] = '\\';
     if (!putPrintablePath(out, at, stored.substr(0, inName))) return false;
     while (at > 0 && out[at - 1] == '\\') --at;

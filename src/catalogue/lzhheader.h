@@ -47,8 +47,12 @@ struct MemberHeader {
     // The same two fields where they lie in the bytes decoded: what
     // HeaderDetail::StoredBytes leaves in place of the strings, valid only
     // while those bytes are (a HeaderReader's, until it reads again).
+    // With StoredBytes they are the whole fields, their NULs not yet looked
+    // for (a printable field has none); made whole, the header cuts them.
     std::string_view storedNameBytes, storedDirBytes;
     bool storedInBytes;  // storedName and storedDir not yet copied from them
+    bool nameNulUnsought, dirNulUnsought;
+    bool commentAfterName;  // a comment header came after the name field
     PathBytes pathBytes;  // how name, dirPath and linkTarget were split
     bool nonAsciiPath;    // name or dirPath holds a byte above 0x7F
     // The stored path holds a Shift-JIS character ending in 0x5C (or, in a
@@ -79,7 +83,8 @@ struct MemberHeader {
 // StoredBytes is StoredPaths with nonAsciiPath left false as well, for a
 // walk that looks at every byte of the stored paths itself, and a file's
 // stored paths left as views into the bytes decoded (storedName and
-// storedDir empty): the header is made whole, if at all, while they last.
+// storedDir empty), their first NULs (and the comment after the name's) not
+// yet looked for: the header is made whole, if at all, while they last.
 enum class HeaderDetail : uint8_t { Whole, StoredPaths, StoredBytes };
 
 enum class HeaderStatus {

@@ -107,7 +107,7 @@ void askArguments(std::string& text) {
     // Esc leaves the command text as it was: emptied, the run would go out
     // with the archive where the command belongs.
     const std::string before = text;
-    text = "e";
+    text.assign(1, 'e');  // not `= "e"`, which GCC 12 takes for an overlapping copy (-Wrestrict)
     Box box = argumentsBox();
     openBox(box);
     gotoXY(5, 1);

@@ -367,6 +367,69 @@ TEST(MemberHeaderTest, StoredPathsMadeWholeAreTheWholeHeader) {
     }
 }
 
+// A method field is '-', three printable characters other than the blank,
+// '-': every byte value at every place of it, and two odd bytes at once.
+TEST(MemberHeaderTest, MethodsAreADashThreePrintablesADash) {
+    const auto printable = [](unsigned byte) { return byte > 0x20 && byte < 0x7F; };
+    for (int place = 0; place < 5; ++place) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            uint8_t method[5] = {'-', 'l', 'h', '5', '-'};
+            method[place] = static_cast<uint8_t>(byte);
+            const bool expected = place == 0 || place == 4 ? byte == '-' : printable(byte);
+            EXPECT_EQ(looksLikeMethod(method), expected) << "byte " << byte << " at " << place;
+            uint8_t two[5] = {'-', static_cast<uint8_t>(byte), static_cast<uint8_t>(255 - byte),
+                              static_cast<uint8_t>(byte ^ 0x80), '-'};
+            EXPECT_EQ(looksLikeMethod(two), printable(byte) && printable(255 - byte) && printable(byte ^ 0x80))
+                << "bytes around " << byte;
+        }
+    }
+}
+
+// A name field's NUL and the comment after it are looked for only as the
+// header is made whole: the comment is the one decoded whole whichever of
+// the name field and a comment header comes last, with two name fields
+// (the first one's comment stands), and a directory ends at its NUL.
+TEST(MemberHeaderTest, CommentsAfterANulMadeWholeAreTheWholeHeaders) {
+    using namespace std::string_literals;
+    const std::string nameWithComment = "A.TXT\0of the name"s, comment = "of its own";
+    const struct {
+        const char* what;
+        std::vector<LzhExtHeader> headers;
+        const char *name, *comment, *dir;
+    } cases[] = {
+        {"the comment header before the name", {{0x3F, comment}, {0x01, nameWithComment}}, "A.TXT", "of the name", ""},
+        {"the comment header after the name", {{0x01, nameWithComment}, {0x3F, comment}}, "A.TXT", "of its own", ""},
+        {"a comment header between two names", {{0x01, nameWithComment}, {0x3F, comment}, {0x01, "B.TXT"}}, "B.TXT",
+         "of its own", ""},
+        {"a name with a comment, then one without", {{0x01, nameWithComment}, {0x01, "B.TXT"}}, "B.TXT",
+         "of the name", ""},
+        {"two names with comments", {{0x01, nameWithComment}, {0x01, "B.TXT\0second"s}}, "B.TXT", "second", ""},
+        {"a directory with a NUL", {{0x01, "C.TXT"}, {0x02, "DIR\xFF\0MORE\xFF"s}}, "C.TXT", "", "DIR"},
+        {"a comment header with a NUL", {{0x01, "D.TXT"}, {0x3F, "shown\0not shown"s}}, "D.TXT", "shown", ""},
+    };
+    for (const auto& c : cases) {
+        for (const int level : {1, 2}) {
+            LzhMember m{.level = level, .name = level == 1 ? "" : "X", .unixTime = 1711846800u};
+            m.autoExt = false;
+            m.extHeaders = c.headers;
+            const std::string bytes = lzhArchive({m});
+            const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+            MemberHeader whole{};
+            ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), whole), HeaderStatus::Ok) << c.what;
+            EXPECT_EQ(whole.name, c.name) << c.what << ", level " << level;
+            EXPECT_EQ(whole.comment, c.comment) << c.what << ", level " << level;
+            EXPECT_EQ(whole.dirPath, c.dir) << c.what << ", level " << level;
+            for (const HeaderDetail detail : {HeaderDetail::StoredPaths, HeaderDetail::StoredBytes}) {
+                MemberHeader stored{};
+                ASSERT_EQ(decodeHeader(b, bytes.size(), 0, bytes.size(), stored, PathBytes::Single, detail),
+                          HeaderStatus::Ok);
+                completeHeader(stored);
+                EXPECT_EQ(fieldsOf(stored), fieldsOf(whole)) << c.what << ", level " << level;
+            }
+        }
+    }
+}
+
 // A walk that splits the stored paths itself leaves them where they were
 // read; made whole while those bytes last, the header owns its paths and
 // keeps them after the bytes are overwritten, as a reader's window is.
@@ -386,7 +449,9 @@ TEST(MemberHeaderTest, StoredBytesMadeWholeOutliveTheBytes) {
                       HeaderStatus::Ok);
             SCOPED_TRACE("level " + std::to_string(level) + " " + name);
             EXPECT_TRUE(stored.storedName.empty());
-            EXPECT_EQ(stored.storedNameBytes, whole.storedName);
+            // The whole fields: their NULs are looked for as they are made whole.
+            EXPECT_EQ(stored.storedNameBytes, name);
+            EXPECT_EQ(stored.storedNameBytes.substr(0, stored.storedNameBytes.find('\0')), whole.storedName);
             EXPECT_EQ(stored.storedDirBytes, whole.storedDir);
             MemberHeader copy = stored;
             completeHeader(copy);

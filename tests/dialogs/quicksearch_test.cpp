@@ -84,7 +84,7 @@ TEST(QuickSearch, TheBoxShowsTheTextsAndTheSearchTextWithTheCursorAfterIt) {
     EXPECT_EQ(shotRowText(1, 8, 46, 78), "[ Press TAB Key For Next Match  ]");
     EXPECT_EQ(shotRowText(1, 9, 44, 80), "└───────────────────────────────────┘");
     const std::map<uint8_t, char> legend{{0x70, 'b'}, {0x1F, 'L'}, {0x4F, 'a'}, {0x71, 'h'}};
-    EXPECT_EQ(shotAttrRow(1, 4, legend, 44, 80), "h" + std::string(13, 'b') + std::string(12, 'L') +
+    EXPECT_EQ(shotAttrRow(1, 4, legend, 44, 80), std::string("h") + std::string(13, 'b') + std::string(12, 'L') +
                                                    std::string(10, 'b') + "h");
     EXPECT_EQ(shotAttrRow(1, 8, legend, 45, 79), "b" + std::string(33, 'a') + "b");
     EXPECT_EQ(shot(1).curX, 60);

@@ -160,7 +160,7 @@ TEST(FuzzReplay, TheHeaderDecoderOverHeadersWholeAndCut) {
             inputs.push_back(first + header.substr(0, header.size() - 1));
         }
     }
-    inputs.push_back("\x01" + lzhHeader({.level = 2, .method = "-lhd-", .name = "", .dir = "A/B"}));
+    inputs.push_back(std::string("\x01") + lzhHeader({.level = 2, .method = "-lhd-", .name = "", .dir = "A/B"}));
     replay(fuzz_header_input, inputs);
 }
 

@@ -183,9 +183,9 @@ TEST_F(ViewerTest, ABoxHasItsFrameInteriorAndShadowAndGivesTheCellsBack) {
     const std::string before = screenText(1, 25);
     OpenBox box;
     openBox(box, 2, 2, 10, 5);
-    EXPECT_EQ(rowBytes(2, 2, 10), "\xda" + std::string(7, '\xc4') + "\xbf");
+    EXPECT_EQ(rowBytes(2, 2, 10), std::string("\xda") + std::string(7, '\xc4') + "\xbf");
     EXPECT_EQ(rowBytes(3, 2, 2) + rowBytes(3, 10, 10), "\xb3\xb3");
-    EXPECT_EQ(rowBytes(5, 2, 10), "\xc0" + std::string(7, '\xc4') + "\xd9");
+    EXPECT_EQ(rowBytes(5, 2, 10), std::string("\xc0") + std::string(7, '\xc4') + "\xd9");
     EXPECT_EQ(attrRow(2, {{0x71, 'f'}, {0x08, 's'}, {0x1F, '.'}}, 1, 13), ".fffffffff...");
     EXPECT_EQ(attrRow(3, {{0x71, 'f'}, {0x70, 'i'}, {0x08, 's'}, {0x1F, '.'}}, 1, 13), ".fiiiiiiifss.");
     EXPECT_EQ(attrRow(6, {{0x08, 's'}, {0x1F, '.'}}, 1, 13), "...sssssssss.");

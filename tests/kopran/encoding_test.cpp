@@ -100,7 +100,7 @@ TEST(LineWalker, PlacesCharactersByDisplayWidth) {
         TextEncoding encoding;
         std::string expected;  // offset:column+width of each character
     } cases[] = {
-        {"Shift-JIS, wide and half-width", "A" + kNihongoSjis.substr(0, 2) + "\xb1\tB\r\n",
+        {"Shift-JIS, wide and half-width", std::string("A") + kNihongoSjis.substr(0, 2) + "\xb1\tB\r\n",
          TextEncoding::ShiftJis, "0:0+1 1:1+2 3:3+1 4:4+4 5:8+1 "},
         {"a trail byte that looks like ASCII", kASjis + kHyouSjis + "x", TextEncoding::ShiftJis,
          "0:0+2 2:2+2 4:4+1 "},

@@ -76,7 +76,7 @@ TEST_F(ViewerTest, KeyLineStatusLineAndScrollBar) {
     // Column 80: arrows and thumb in alertAttr, track in barAttr.
     std::string bar;
     for (int row = 2; row <= 24; ++row) bar += rowBytes(row, 80, 80);
-    EXPECT_EQ(bar, "\x1e" + std::string(21, '\xb0') + "\x1f");
+    EXPECT_EQ(bar, std::string("\x1e") + std::string(21, '\xb0') + "\x1f");
     std::string barAttrs;
     for (int row = 2; row <= 24; ++row) barAttrs += attrRow(row, {{0x4F, 'a'}, {0x70, 'b'}}, 80, 80);
     EXPECT_EQ(barAttrs, "aa" + std::string(20, 'b') + "a");

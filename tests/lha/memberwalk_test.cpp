@@ -35,7 +35,7 @@ const DamageCase kDamageCases[] = {
 std::string fourMembers(std::vector<LzhMemberLayout>& layout) {
     std::vector<LzhMember> members(4);
     for (size_t i = 0; i < members.size(); ++i) {
-        members[i].name = "M" + std::to_string(i) + ".TXT";
+        members[i].name = std::string("M") + std::to_string(i) + ".TXT";
         members[i].data = "data " + std::to_string(i);
     }
     members[1].dir = "SUB";

@@ -115,7 +115,10 @@ std::string lastLine(const std::string& output) {
 TEST(LhaSummary, TheLastLineSaysWhatTheRunDid) {
     const LzhMember bad{.name = "BAD.TXT", .data = "some data", .crc = uint16_t(lzhCrc16("some data") ^ 1)};
     std::vector<LzhMember> many;
-    for (int i = 0; i < 1002; ++i) many.push_back({.name = "F" + std::to_string(i), .data = "x"});
+    for (int i = 0; i < 1002; ++i) {
+        const std::string number = std::to_string(i);
+        many.push_back({.name = "F" + number, .data = "x"});
+    }
     struct Case {
         const char* what;
         std::vector<LzhMember> members;

@@ -147,7 +147,7 @@ std::string manyMembers(int count) {
     std::vector<LzhMember> members;
     for (int i = 0; i < count; ++i) {
         LzhMember m;
-        m.name = "F" + std::to_string(1000 + i) + ".TXT";
+        m.name = std::string("F") + std::to_string(1000 + i) + ".TXT";
         m.data = "member " + std::to_string(i) + "\n";
         members.push_back(m);
     }

@@ -109,7 +109,7 @@ TEST(LhaTest, OneLineAMemberAndASummary) {
                 continue;
             }
             writeFile(dir / "LIST", std::string(kMemberListMagic) + memberListLine(9999, "GONE.TXT"));
-            args.push_back("@" + (dir / "LIST"));
+            args.push_back(std::string("@") + (dir / "LIST"));
             made.push_back("LIST");
         }
         LhaRun run = runLha(args);

@@ -438,8 +438,8 @@ TEST_F(ExtractPathTest, PresetLongerThanTheFieldScrollsAndKeepsWhatIsTyped) {
 
 // The field holds a path up to the host's limit, and no more.
 TEST_F(ExtractPathTest, TheFieldHoldsAPathUpToTheHostsLimit) {
-    std::vector<uint8_t> keys(1, '/');
-    keys.insert(keys.end(), PATH_MAX + 10, 'a');
+    std::vector<uint8_t> keys(PATH_MAX + 11, 'a');
+    keys[0] = '/';
     std::string field;
     const std::string target = extractWith(keys, field);
     EXPECT_EQ(target, "/" + std::string(PATH_MAX - 2, 'a') + "/");

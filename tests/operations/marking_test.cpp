@@ -153,7 +153,8 @@ TEST(MarkMenu, EveryKeyActsLikeItsItem) {
     for (const Case& c : cases) {
         std::vector<EntrySpec> entries;
         for (size_t i = 0; i < c.startMarks.size(); ++i) {
-            EntrySpec entry("E" + std::to_string(i) + ".TXT");
+            const std::string number = std::to_string(i);
+            EntrySpec entry("E" + number + ".TXT");
             entry.marked = c.startMarks[i] == '+';
             entries.push_back(entry);
         }

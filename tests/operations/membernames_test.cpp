@@ -83,12 +83,12 @@ protected:
         const ChildRun& run = children.runs.back();
         const Words& argv = run.argv;
         if (ours) {
-            EXPECT_EQ(argv.back(), "@" + listFile()) << label;
+            EXPECT_EQ(argv.back(), std::string("@") + listFile()) << label;
             EXPECT_EQ(run.listFileBytes, std::string(kMemberListMagic) + memberListLine(100, joinMemberPath(c.dir, c.name)))
                 << label;
             EXPECT_NE(std::find(argv.begin(), argv.end(), "--"), argv.end()) << label;
         } else if (marked) {
-            EXPECT_EQ(argv.back(), "@" + listFile()) << label;
+            EXPECT_EQ(argv.back(), std::string("@") + listFile()) << label;
             EXPECT_EQ(run.listFileBytes, path + " ") << label;
         } else {
             EXPECT_EQ(argv.back(), path) << label;
