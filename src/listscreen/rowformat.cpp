@@ -199,8 +199,13 @@ size_t putStamp(const ArchiveEntry& entry, LastColumn column, char* const start)
     at[5] = hour.half;
     at[6] = ' ';
     at += 7;
-    uint64_t method = 0;
-    std::memcpy(&method, entry.method, sizeof entry.method);
+    // Put together in a register: the six bytes stored over a zeroed word
+    // and read back whole would stall the load.
+    uint32_t first;
+    uint16_t last;
+    std::memcpy(&first, entry.method, 4);
+    std::memcpy(&last, entry.method + 4, 2);
+    const uint64_t method = first | uint64_t{last} << 32;
     // Five bytes that are not NUL, then a NUL: a borrow of the test only
     // spreads upwards from a NUL byte, so below the sixth it is exact.
     constexpr uint64_t kFiveOnes = 0x0101010101, kFiveHighs = kFiveOnes * 0x80;

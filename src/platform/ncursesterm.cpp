@@ -24,6 +24,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/asciicase.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/cursescell.h"
@@ -903,12 +904,20 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
 
 namespace {
 
-bool localeVariableSet() {
+// The locale the character type was asked for, as setlocale reads the
+// variables: the first of them set; null when none is.
+const char* namedCharacterLocale() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return true;
+        if (value && *value) return value;
     }
-    return false;
+    return nullptr;
+}
+
+// "en_US.UTF-8", "de_DE.utf8": a name that asks for UTF-8.
+bool namesUtf8(std::string_view locale) {
+    const std::string upper = asciiUpper(locale);
+    return upper.find("UTF-8") != std::string::npos || upper.find("UTF8") != std::string::npos;
 }
 
 }  // namespace
@@ -916,12 +925,14 @@ bool localeVariableSet() {
 // A program started without any locale at all (no LANG, as under ssh, cron
 // or a bare container) is in the C locale, though the terminal is most
 // likely UTF-8: the character type falls back to UTF-8 then, so that names
-// outside ASCII are shown. A locale that was chosen stays, LANG=C among them:
-// the frames, arrows and the scroll bar then go out in the terminal's
-// line-drawing set.
+// outside ASCII are shown. So it does when a UTF-8 locale was named that
+// this machine has not installed (LANG=en_US.UTF-8 carried over ssh). A
+// locale that was chosen and is there stays, LANG=C among them: the frames,
+// arrows and the scroll bar then go out in the terminal's line-drawing set.
 void takeUtf8Locale(LocaleParts parts) {
-    std::setlocale(parts == LocaleParts::All ? LC_ALL : LC_CTYPE, "");
-    if (localeVariableSet()) return;
+    const bool taken = std::setlocale(parts == LocaleParts::All ? LC_ALL : LC_CTYPE, "") != nullptr;
+    const char* named = namedCharacterLocale();
+    if (named && (taken || !namesUtf8(named))) return;
     const char* codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "ANSI_X3.4-1968") != 0 && std::strcmp(codeset, "US-ASCII") != 0) return;
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "UTF-8"})
