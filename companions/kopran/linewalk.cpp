@@ -11,17 +11,13 @@ constexpr uint64_t kTabStop = 8;
 LineWalker::LineWalker(const uint8_t* data, uint64_t size, TextEncoding encoding, uint64_t lineStart)
     : data_(data), size_(size), encoding_(encoding), at_(lineStart), column_(0) {}
 
-bool LineWalker::next(PlacedChar& placed) {
+bool LineWalker::nextDecoded(PlacedChar& placed) {
     if (at_ >= size_) return false;
     const uint8_t byte = data_[at_];
     if (byte == '\n' || (byte == '\r' && at_ + 1 < size_ && data_[at_ + 1] == '\n')) return false;
     placed.offset = at_;
     placed.column = column_;
-    if (isPrintableAscii(byte)) {
-        placed.ch = byte;
-        placed.length = 1;
-        placed.width = 1;
-    } else if (byte == '\t') {
+    if (byte == '\t') {
         placed.ch = ' ';
         placed.length = 1;
         placed.width = static_cast<int>(kTabStop - column_ % kTabStop);

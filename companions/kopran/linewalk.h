@@ -5,6 +5,7 @@
 // stop of 8, wide characters two columns, combining marks none.
 #include <cstdint>
 
+#include "kopran/encoding.h"
 #include "platform/textcodec.h"
 
 struct PlacedChar {
@@ -19,13 +20,24 @@ class LineWalker {
 public:
     LineWalker(const uint8_t* data, uint64_t size, TextEncoding encoding, uint64_t lineStart);
     // The next character, false at the end of the line: its LF, the CR of
-    // a CR LF, or the end of the file.
-    bool next(PlacedChar& placed);
+    // a CR LF, or the end of the file. Printable ASCII, most of any text,
+    // is placed here; the rest is decoded.
+    bool next(PlacedChar& placed) {
+        if (at_ < size_ && isPrintableAscii(data_[at_])) {
+            placed = {at_, 1, data_[at_], column_, 1};
+            ++at_;
+            ++column_;
+            return true;
+        }
+        return nextDecoded(placed);
+    }
     // Where the next character starts: after the last one returned.
     uint64_t column() const { return column_; }
     uint64_t offset() const { return at_; }
 
 private:
+    bool nextDecoded(PlacedChar& placed);
+
     const uint8_t* data_;
     uint64_t size_;
     TextEncoding encoding_;

@@ -241,8 +241,13 @@ void formatTextRow(uint64_t offset, Cell* cells) {
     // read whole.
     LineWalker walker(file.data, file.size, viewer.encoding, offset);
     PlacedChar placed;
-    while (walker.column() < right && walker.next(placed))
-        if (placed.column + static_cast<uint64_t>(placed.width) > left) placeChar(cells, placed, left, right);
+    while (walker.column() < right && walker.next(placed)) {
+        // A narrow character in view fills its one cell.
+        if (placed.width == 1 && placed.column >= left)
+            cells[placed.column - left] = {placed.ch, byteAttr(placed.offset)};
+        else if (placed.column + static_cast<uint64_t>(placed.width) > left)
+            placeChar(cells, placed, left, right);
+    }
 }
 
 int hexOffsetDigits() {

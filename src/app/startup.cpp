@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -242,6 +244,17 @@ int endForWantOfMemory() {
     removeWorkDir();
     std::fputs("lzhbrowse: not enough memory\n", stderr);
     return 1;
+}
+
+int endingCleanly(const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        return endForWantOfMemory();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "lzhbrowse: stopped by an error: %s\n", shownName(error.what()).c_str());
+        return 1;
+    }
 }
 
 int runBrowser(int argc, char** argv) {

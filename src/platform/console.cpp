@@ -31,6 +31,20 @@ void store(int x, int y, Cell with) {
     markDirty(x, y, x);
 }
 
+// Cells x.. of row y from `cells`, as store() puts each, the changed ones
+// marked at once.
+void storeRow(int x, int y, const Cell* cells, int count) {
+    Cell* at = &cell(x, y);
+    int first = -1, last = -1;
+    for (int i = 0; i < count; ++i) {
+        if (at[i] == cells[i]) continue;
+        at[i] = cells[i];
+        if (first < 0) first = i;
+        last = i;
+    }
+    if (first >= 0) markDirty(x + first, y, x + last);
+}
+
 Cell blankOf(const Cell& was) { return {' ', was.attr}; }
 
 // No wide character starts below U+1100: the table is not needed for the
@@ -65,8 +79,8 @@ void recordScroll(int top, int bottom, int delta) {
         console.scrollOverflow = true;
         return;
     }
-    console.scrolls[console.scrollCount++] = {static_cast<uint8_t>(console.winLeft), static_cast<uint8_t>(top),
-                                              static_cast<uint8_t>(console.winRight),
+    console.scrolls[console.scrollCount++] = {static_cast<uint16_t>(console.winLeft),
+                                              static_cast<uint16_t>(console.winRight), static_cast<uint8_t>(top),
                                               static_cast<uint8_t>(bottom), static_cast<int8_t>(delta)};
 }
 
@@ -370,7 +384,7 @@ void restoreRect(int left, int top, int right, int bottom, const Cell* buffer) {
         // wide character only at its two ends.
         if (allNarrow(row, width)) {
             freeHalves(r.left, y, width);
-            for (int i = 0; i < width; ++i) store(r.left + i, y, row[i]);
+            storeRow(r.left, y, row, width);
             continue;
         }
         for (int x = r.left; x <= r.right; ++x) restoreCell(r, x, y, row);

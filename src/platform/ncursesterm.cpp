@@ -24,6 +24,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/asciicase.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/cursescell.h"
@@ -49,6 +50,9 @@ struct CursesTermState {
     int handOvers = 0;  // nesting depth of suspend()
     bool mouseOn = false;
     bool inputClosed = false;  // the terminal's input ended: every wait answers Esc
+    bool endingHeld = false;   // the ending signals wait for their handlers
+    bool terminfoKeysDue = false;  // terminfo's key sequences are still to be asked for
+    sigset_t maskBeforeHold = {};
     int outFd = -1, inFd = -1;
     int colours = 0, pairs = 0;
     int cursorVisibility = -1;  // what curs_set last got; -1 unknown
@@ -76,6 +80,9 @@ struct CursesTermState {
 
 CursesTermState term;
 
+void catchHeldEndingSignals();
+void addTerminfoKeys();
+
 // What stdscr holds, cell by cell (the cell's character above its
 // attribute's 8 bits), so that only changed cells are handed to curses.
 // Each is kept as the complement of its value, so that zero is a cell not
@@ -91,14 +98,16 @@ int recordColumns = 0;
 
 uint64_t* recordRow(int y) { return shownCells + static_cast<size_t>(y - 1) * static_cast<size_t>(recordColumns); }
 bool isShown(int x, int y, uint64_t value) { return rowRecorded[y - 1] && recordRow(y)[x - 1] == ~value; }
-void setShown(int x, int y, uint64_t value) {
+// The record of row y, cleared to unknown as it is first taken.
+uint64_t* recordedRow(int y) {
     uint64_t* row = recordRow(y);
     if (!rowRecorded[y - 1]) {
         std::fill_n(row, recordColumns, 0);
         rowRecorded[y - 1] = true;
     }
-    row[x - 1] = ~value;
+    return row;
 }
+void setShown(int x, int y, uint64_t value) { recordedRow(y)[x - 1] = ~value; }
 void forgetRow(int y) { rowRecorded[y - 1] = false; }
 
 // ---- raw output --------------------------------------------------------------
@@ -125,6 +134,9 @@ constexpr const char* kKeyModesOff = "\033[?2004l\033[?1036l";
 constexpr const char* kMouseOn = "\033[?1003h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1003l";
 constexpr const char* kCursorStyleDefault = "\033[0 q";
+// What the SIGCONT handler writes into the pipe that wakes the wait; the
+// SIGWINCH handler writes another byte.
+constexpr char kContinuedByte = 'c';
 
 // A capability's bytes without its terminfo delays ("$<5>"): nothing
 // follows them that could be sent too early.
@@ -172,24 +184,27 @@ void setUpColours() {
 
 // ---- presenting ------------------------------------------------------------
 
-const CursesLook& lookOf(uint8_t attr) {
-    if (!term.lookKnown[attr]) {
-        const CursesLook look = cursesLook(attr, term.colours, term.pairs);
-        // Each pair is made as an attribute of it is first drawn: the 128
-        // made at start were a twentieth of the viewer's first screen, which
-        // shows two or three.
-        if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
-                                     static_cast<short>(look.bg));
-        attr_t attrs = A_NORMAL;
-        if (look.bold) attrs |= A_BOLD;
-        if (look.blink) attrs |= A_BLINK;
-        if (look.reverse) attrs |= A_REVERSE;
-        if (look.underline) attrs |= A_UNDERLINE;
-        if (look.dim && term.hasDim) attrs |= A_DIM;
-        term.looks[attr] = look;
-        term.lookAttrs[attr] = attrs;
-        term.lookKnown[attr] = true;
-    }
+[[gnu::noinline]] void learnLook(uint8_t attr) {
+    const CursesLook look = cursesLook(attr, term.colours, term.pairs);
+    // Each pair is made as an attribute of it is first drawn: the 128
+    // made at start were a twentieth of the viewer's first screen, which
+    // shows two or three.
+    if (look.pair > 0) init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
+                                 static_cast<short>(look.bg));
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.blink) attrs |= A_BLINK;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (look.underline) attrs |= A_UNDERLINE;
+    if (look.dim && term.hasDim) attrs |= A_DIM;
+    term.looks[attr] = look;
+    term.lookAttrs[attr] = attrs;
+    term.lookKnown[attr] = true;
+}
+
+// Asked twice a cell: the look once known is a load.
+inline const CursesLook& lookOf(uint8_t attr) {
+    if (!term.lookKnown[attr]) learnLook(attr);
     return term.looks[attr];
 }
 
@@ -200,7 +215,7 @@ int shownColumns() { return std::min(COLS, console.screenCols); }
 
 // A monochrome shadow on a terminal without a dim attribute is a half-tone
 // over the cells it covers.
-Cell withShadow(Cell cell) {
+inline Cell withShadow(Cell cell) {
     if (term.hasDim || !lookOf(cell.attr).dim) return cell;
     cell.ch = U'\u2592';
     return cell;
@@ -373,14 +388,16 @@ bool isPlainRow(int y, int columns) {
     return true;
 }
 
+// The row's record is taken once, for all its cells.
 void drawPlainRow(int y, int columns) {
     const Cell* cells = console.cells[y - 1];
+    uint64_t* shown = recordedRow(y);
     for (int x = 1; x <= columns; ++x) {
         const Cell cell = withShadow(cells[x - 1]);
-        const uint64_t value = shownValue(cell);
-        if (isShown(x, y, value)) continue;
+        const uint64_t value = ~shownValue(cell);
+        if (shown[x - 1] == value) continue;
         drawCell(x, y, cell.ch, cell.attr);
-        setShown(x, y, value);
+        shown[x - 1] = value;
     }
 }
 
@@ -435,6 +452,7 @@ void present() {
     doupdate();
     sendCursorStyle();
     clearDirty();
+    catchHeldEndingSignals();
 }
 
 // ---- input -----------------------------------------------------------------
@@ -474,6 +492,12 @@ bool readableWithin(int fd, int timeoutMs) {
 // event at most), so a long paste waits in the terminal instead of pushing
 // keys out of the queue.
 void readKeyBytes() {
+    // Asked for as the first key bytes come, as the decoder's own table is
+    // built: a score of terminfo look-ups the first screen need not wait for.
+    if (term.terminfoKeysDue) {
+        term.terminfoKeysDue = false;
+        addTerminfoKeys();
+    }
     uint8_t buffer[kInputQueueSize];
     for (;;) {
         const size_t room = static_cast<size_t>(kInputQueueSize - input.count);
@@ -517,10 +541,30 @@ bool takeNewSize() {
     return true;
 }
 
-void drainWinchPipe() {
+// True when a SIGCONT was among what the handlers wrote.
+bool drainWinchPipe() {
     char sink[64];
-    while (::read(term.winchPipe[0], sink, sizeof sink) > 0) {
-    }
+    bool continued = false;
+    ssize_t n;
+    while ((n = ::read(term.winchPipe[0], sink, sizeof sink)) > 0)
+        continued = continued || std::memchr(sink, kContinuedByte, static_cast<size_t>(n)) != nullptr;
+    return continued;
+}
+
+// Stopped where no handler runs (SIGSTOP: kill -STOP, a debugger) and then
+// continued, the program finds the terminal as the shell left it, in its
+// line mode, with the shell's words over the screen: the modes go back to
+// the program's and the screen is sent again whole.
+void takeTerminalBack() {
+    reset_prog_mode();
+    writeRaw(kKeyModesOn);
+    if (term.mouseOn) writeRaw(kMouseOn);
+    forgetShown();
+    clearok(curscr, TRUE);
+    term.cursorVisibility = -1;
+    term.cursorStyle = -1;
+    markAllDirty();
+    present();
 }
 
 bool fetchInputNow(int timeoutMs) {
@@ -543,7 +587,8 @@ bool fetchInputNow(int timeoutMs) {
         const int before = input.count;
         bool resized = false;
         if (term.winchPipe[0] >= 0 && (fds[1].revents & POLLIN)) {
-            drainWinchPipe();
+            // While a child has the terminal it is the child's to take back.
+            if (drainWinchPipe() && !term.suspended) takeTerminalBack();
             resized = takeNewSize();
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readKeyBytes();
@@ -596,6 +641,7 @@ void stopsByDefault(bool byDefault) {
 }
 
 void suspend() {
+    catchHeldEndingSignals();
     if (!term.started || term.handOvers++ > 0) return;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
@@ -686,14 +732,16 @@ void addTerminfoKeys() {
     }
 }
 
-void winchHandler(int) {
+void tellWait(char byte) {
     const int saved = errno;
     if (term.winchPipe[1] >= 0) {
-        const char byte = 'w';
         [[maybe_unused]] ssize_t ignored = ::write(term.winchPipe[1], &byte, 1);
     }
     errno = saved;
 }
+
+void winchHandler(int) { tellWait('w'); }
+void continueHandler(int) { tellWait(kContinuedByte); }
 
 void makeWinchPipe() {
     if (term.winchPipe[0] >= 0) return;
@@ -770,6 +818,26 @@ void handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+// The held ending signals get their handlers, and one that came meanwhile
+// its course.
+void catchHeldEndingSignals() {
+    if (!term.endingHeld) return;
+    term.endingHeld = false;
+    catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    sigprocmask(SIG_SETMASK, &term.maskBeforeHold, nullptr);
+}
+
+// curses takes LINES and COLUMNS from the environment over the terminal's
+// own size, at start and whenever it comes back from a child, and a profile
+// or resize(1) may have left them there, stale since the window changed.
+// Where the terminal tells its size they go, for the children too.
+void forgetStaleSize(int fd) {
+    winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
+}
+
 }  // namespace
 
 bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
@@ -778,6 +846,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     term.hasStartModes = ::tcgetattr(fileno(in), &term.startModes) == 0;
     const char* named = termType ? termType : std::getenv("TERM");
     const std::string type = named ? named : "";
+    forgetStaleSize(fileno(out));
     term.screen = newterm(termType, out, in);
     if (!term.screen) {
         if (why) *why = "unknown terminal type '" + shownName(type) + "'";
@@ -827,7 +896,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     consoleReset(std::clamp(LINES, 1, kMaxRows), term.colours > 0 ? 3 : 7);
     setTerminalSize(LINES, COLS);
     keyDecoderReset();
-    addTerminfoKeys();
+    term.terminfoKeysDue = true;
     writeRaw(kKeyModesOn);
     terminal = kCursesOps;
     return true;
@@ -835,12 +904,20 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
 
 namespace {
 
-bool localeVariableSet() {
+// The locale the character type was asked for, as setlocale reads the
+// variables: the first of them set; null when none is.
+const char* namedCharacterLocale() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return true;
+        if (value && *value) return value;
     }
-    return false;
+    return nullptr;
+}
+
+// "en_US.UTF-8", "de_DE.utf8": a name that asks for UTF-8.
+bool namesUtf8(std::string_view locale) {
+    const std::string upper = asciiUpper(locale);
+    return upper.find("UTF-8") != std::string::npos || upper.find("UTF8") != std::string::npos;
 }
 
 }  // namespace
@@ -848,20 +925,22 @@ bool localeVariableSet() {
 // A program started without any locale at all (no LANG, as under ssh, cron
 // or a bare container) is in the C locale, though the terminal is most
 // likely UTF-8: the character type falls back to UTF-8 then, so that names
-// outside ASCII are shown. A locale that was chosen stays, LANG=C among them:
-// the frames, arrows and the scroll bar then go out in the terminal's
-// line-drawing set.
-void takeUtf8Locale() {
-    std::setlocale(LC_ALL, "");
-    if (localeVariableSet()) return;
+// outside ASCII are shown. So it does when a UTF-8 locale was named that
+// this machine has not installed (LANG=en_US.UTF-8 carried over ssh). A
+// locale that was chosen and is there stays, LANG=C among them: the frames,
+// arrows and the scroll bar then go out in the terminal's line-drawing set.
+void takeUtf8Locale(LocaleParts parts) {
+    const bool taken = std::setlocale(parts == LocaleParts::All ? LC_ALL : LC_CTYPE, "") != nullptr;
+    const char* named = namedCharacterLocale();
+    if (named && (taken || !namesUtf8(named))) return;
     const char* codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "ANSI_X3.4-1968") != 0 && std::strcmp(codeset, "US-ASCII") != 0) return;
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "UTF-8"})
         if (std::setlocale(LC_CTYPE, name)) return;
 }
 
-bool startTerminal(std::string& why) {
-    takeUtf8Locale();
+bool startTerminal(std::string& why, LocaleParts parts) {
+    takeUtf8Locale(parts);
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         why = "standard input and output must be a terminal";
         return false;
@@ -870,6 +949,7 @@ bool startTerminal(std::string& why) {
 }
 
 void stopTerminal() {
+    catchHeldEndingSignals();
     if (!term.started) return;
     term.started = false;
     if (term.mouseOn) writeRaw(kMouseOff);
@@ -884,11 +964,20 @@ void stopTerminal() {
     term.handOvers = 0;
 }
 
-void installSignalHandlers(void (*onExit)()) {
+void installSignalHandlers(void (*onExit)(), EndingHandlers when) {
     term.onExit = onExit;
     makeWinchPipe();
-    catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    if (when == EndingHandlers::AtOnce) {
+        catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    } else if (!term.endingHeld) {
+        sigset_t ending;
+        sigemptyset(&ending);
+        addEndingSignals(ending);
+        sigprocmask(SIG_BLOCK, &ending, &term.maskBeforeHold);
+        term.endingHeld = true;
+    }
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
         handle(signal, restoreOnFatalSignal, SA_RESETHAND);
     handle(SIGWINCH, winchHandler, SA_RESTART);
+    handle(SIGCONT, continueHandler, SA_RESTART);
 }

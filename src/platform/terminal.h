@@ -37,11 +37,19 @@ struct TerminalOps {
 // The terminal seam: the real one or the tests' headless double.
 extern TerminalOps terminal;
 
-// The real terminal on ncursesw. Returns false, with the reason in `why`
+// How much of the user's locale a program takes: all of it, or only the
+// character type, which is all the screen needs, for a program that shows
+// nothing else the locale would format (no dates, numbers, sorted names or
+// system messages). Loading every category of a locale was the viewer's
+// costliest step before its first screen.
+enum class LocaleParts : uint8_t { All, CharacterType };
+
+// The real terminal on ncursesw, in the user's locale (takeUtf8Locale).
+// Returns false, with the reason in `why`
 // for the caller to give under its name, when standard input or output is no
 // terminal or the terminal cannot show a screen. Fills `console` with the
 // terminal's size and video mode, and takes the alternate screen.
-bool startTerminal(std::string& why);
+bool startTerminal(std::string& why, LocaleParts parts = LocaleParts::All);
 // Restores the terminal: the normal screen, mouse reporting off, and the
 // modes it had when it was started. Safe to call twice.
 void stopTerminal();
@@ -52,7 +60,15 @@ void stopTerminal();
 // before the signal's default action; the handlers that restore the
 // terminal and end the child before the default action of a fault; and the
 // SIGWINCH recorder.
-void installSignalHandlers(void (*onExit)());
+//
+// A program that starts no other can have the ending signals' handlers go
+// in after its first screen has gone out (some fifty calls that the screen
+// need not wait for): until then those signals are held back, and one that
+// came meanwhile takes its course then; the faults' handlers go in at once.
+// A hand-over of the terminal or its stop installs them first, so that no
+// child starts with the signals held.
+enum class EndingHandlers : uint8_t { AtOnce, AfterFirstScreen };
+void installSignalHandlers(void (*onExit)(), EndingHandlers when = EndingHandlers::AtOnce);
 
 // Presents the console and flushes, then waits: the console reaches the
 // terminal only here, when the program is about to wait for input.

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
+#include "app/startup.h"
 #include "platform/host.h"
 
 namespace {
@@ -115,6 +117,27 @@ TEST_F(SessionTest, ASignalAsSoonAsTheWorkDirectoryIsMadeRemovesIt) {
     ASSERT_EQ(work.rfind(scratch_ + "/lzhbrowse.", 0), 0u) << work;
     EXPECT_FALSE(exists(work));
     removeTree(work);
+}
+
+// An exception that nothing on the way catches ends the run as memory
+// running out does: the session's end has removed the work directory, and
+// standard error says what it was.
+TEST_F(SessionTest, AnExceptionEndsTheRunWithoutTheWorkDirectory) {
+    std::string work;
+    testing::internal::CaptureStderr();
+    const int status = endingCleanly([&]() -> int {
+        Session session;
+        session.run.paths.startDir = start_;
+        if (!session.makeWorkDir()) return 0;
+        work = session.run.paths.homeDir;
+        throw std::length_error("basic_string::_M_create");
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    ASSERT_FALSE(work.empty());
+    EXPECT_FALSE(exists(work));
+    EXPECT_EQ(currentDir(), start_);
+    EXPECT_EQ(said, "lzhbrowse: stopped by an error: basic_string::_M_create\n");
 }
 
 // A session removes only the work directory it made itself.

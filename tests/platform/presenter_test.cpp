@@ -516,6 +516,42 @@ TEST(Locale, OnlyNoLocaleAtAllFallsBackToUtf8ForTheCharacterType) {
     std::setlocale(LC_ALL, "C.UTF-8");
 }
 
+// Only the character type, when that is all a program takes: the other
+// categories stay as they were, and the fallback to UTF-8 is the same.
+TEST(Locale, TheCharacterTypeAloneLeavesTheOtherCategories) {
+    const char* const kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* value = std::getenv(kNames[i]);
+        had[i] = value != nullptr;
+        saved[i] = value ? value : "";
+    }
+    struct Case {
+        LocaleParts parts;
+        const char* all;  // nullptr: no variable set at all
+        const char* time;
+    } cases[] = {
+        {LocaleParts::All, "C.UTF-8", "C.UTF-8"},
+        {LocaleParts::CharacterType, "C.UTF-8", "C"},
+        {LocaleParts::CharacterType, nullptr, "C"},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : kNames) unsetenv(name);
+        if (c.all) setenv("LC_ALL", c.all, 1);
+        std::setlocale(LC_ALL, "C");
+        takeUtf8Locale(c.parts);
+        EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8") << (c.all ? c.all : "-");
+        EXPECT_STREQ(std::setlocale(LC_TIME, nullptr), c.time) << (c.all ? c.all : "-");
+    }
+    for (int i = 0; i < 3; ++i)
+        if (had[i])
+            setenv(kNames[i], saved[i].c_str(), 1);
+        else
+            unsetenv(kNames[i]);
+    std::setlocale(LC_ALL, "C.UTF-8");
+}
+
 // A terminal of type `type` in `locale` on a file, 80 x 25; the bytes it
 // was sent are read back with bytes().
 class OnFile {
@@ -792,6 +828,48 @@ TEST_F(Presenter, AnEndingSignalRestoresTheTerminalBeforeTheCleanUp) {
     const size_t cleanUp = bytes.find("<clean-up>");
     ASSERT_NE(restored, std::string::npos) << bytes;
     ASSERT_NE(cleanUp, std::string::npos) << bytes;
+    EXPECT_LT(restored, cleanUp);
+}
+
+// Held back until the first screen, an ending signal that came before it
+// takes its course once the screen is out, the terminal given back first;
+// the program goes on until then.
+TEST_F(Presenter, AnEndingSignalHeldForTheFirstScreenComesAfterIt) {
+    written();
+    std::fflush(out);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        markFd = fileno(out);
+        installSignalHandlers(
+            [] {
+                const char mark[] = "<clean-up>";
+                [[maybe_unused]] ssize_t n = ::write(markFd, mark, sizeof mark - 1);
+            },
+            EndingHandlers::AfterFirstScreen);
+        std::raise(SIGTERM);
+        const char going[] = "<went on>";
+        [[maybe_unused]] ssize_t n = ::write(markFd, going, sizeof going - 1);
+        textAttr(0x1E);
+        gotoXY(1, 1);
+        putText("first screen");
+        presentNow();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    const std::string bytes = written();
+    const size_t wentOn = bytes.find("<went on>");
+    const size_t screen = bytes.find("first screen");
+    const size_t restored = bytes.find("\033[?1036l");
+    const size_t cleanUp = bytes.find("<clean-up>");
+    ASSERT_NE(wentOn, std::string::npos) << bytes;
+    ASSERT_NE(screen, std::string::npos) << bytes;
+    ASSERT_NE(restored, std::string::npos) << bytes;
+    ASSERT_NE(cleanUp, std::string::npos) << bytes;
+    EXPECT_LT(wentOn, screen);
+    EXPECT_LT(screen, restored);
     EXPECT_LT(restored, cleanUp);
 }
 
