@@ -375,14 +375,12 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.hasUnixTime = out.checksumOk = out.fieldsValid = out.isDirectory = out.hasLongSizes = false;
     out.unixMode = 0;
     out.hasUnixMode = out.isSymlink = false;
-    out.linkTarget.clear();
     out.attribute = out.level = out.osId = 0;
     std::memset(out.method, 0, sizeof out.method);
-    out.name.clear();
-    out.comment.clear();
-    out.dirPath.clear();
-    out.storedName.clear();
-    out.storedDir.clear();
+    // A walk of printable rows writes none of the strings: looking costs a
+    // load each, clearing two stores.
+    for (std::string* text : {&out.name, &out.comment, &out.dirPath, &out.storedName, &out.storedDir, &out.linkTarget})
+        if (!text->empty()) text->clear();
     // Apart: the one copied from the other is read back wider than its two
     // halves were stored, which stalls the load on every header.
     out.storedNameBytes = {};
