@@ -383,7 +383,10 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.dirPath.clear();
     out.storedName.clear();
     out.storedDir.clear();
-    out.storedNameBytes = out.storedDirBytes = {};
+    // Apart: the one copied from the other is read back wider than its two
+    // halves were stored, which stalls the load on every header.
+    out.storedNameBytes = {};
+    out.storedDirBytes = {};
     out.storedInBytes = true;
     out.nameNulUnsought = out.dirNulUnsought = out.commentAfterName = false;
     out.pathBytes = PathBytes::Single;
@@ -485,13 +488,6 @@ HeaderStatus decodeUnixLevel(const Window& w, MemberHeader& out, PathBytes pathB
 }
 
 }  // namespace
-
-bool looksLikeMethod(const uint8_t* p) {
-    if (p[0] != '-' || p[4] != '-') return false;
-    for (int i = 1; i < 4; ++i)
-        if (p[i] <= ' ' || p[i] >= 0x7F) return false;
-    return true;
-}
 
 bool isPmarcStub(std::span<const uint8_t> start) {
     return start.size() >= 7 && std::memcmp(start.data() + 2, "-pms-", 5) == 0;

@@ -79,8 +79,8 @@ void recordScroll(int top, int bottom, int delta) {
         console.scrollOverflow = true;
         return;
     }
-    console.scrolls[console.scrollCount++] = {static_cast<uint8_t>(console.winLeft), static_cast<uint8_t>(top),
-                                              static_cast<uint8_t>(console.winRight),
+    console.scrolls[console.scrollCount++] = {static_cast<uint16_t>(console.winLeft),
+                                              static_cast<uint16_t>(console.winRight), static_cast<uint8_t>(top),
                                               static_cast<uint8_t>(bottom), static_cast<int8_t>(delta)};
 }
 

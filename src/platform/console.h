@@ -15,7 +15,9 @@
 // The PC screen's width, which the key line and the boxes are laid out on;
 // a wider screen shows them centred (screenOrigin) and its rows span it.
 constexpr int kScreenCols = 80;
-constexpr int kMaxCols = 255;
+// A wide terminal's rows span it up to this many columns (a small font on
+// a large screen has 300 and more).
+constexpr int kMaxCols = 512;
 constexpr int kMinRows = 25;
 constexpr int kMaxRows = 255;
 
@@ -45,7 +47,8 @@ struct RowSpan {
 // one row: up (deleteLine) or down (insertLine). The presenter turns these
 // into the terminal's own scrolling instead of repainting the rows.
 struct ScrollOp {
-    uint8_t left, top, right, bottom;
+    uint16_t left, right;
+    uint8_t top, bottom;
     int8_t delta;  // -1 rows moved up, +1 rows moved down
 };
 constexpr int kMaxScrollOps = 64;
@@ -53,7 +56,7 @@ constexpr int kMaxScrollOps = 64;
 struct ConsoleState {
     int videoMode;   // 3 colour, 7 monochrome
     int screenRows;  // rows in use, 1..255
-    int screenCols;  // columns in use, 80..255
+    int screenCols;  // columns in use, 80..kMaxCols
     // Added to the columns that setWindow, saveRect and restoreRect are
     // given: the PC screen's 80 columns centred on a wider one. 0 on 80.
     int originX;
@@ -81,7 +84,7 @@ void consoleReset(int rows, int mode);
 
 // Changes the rows in use, keeping the cells that stay (terminal resize).
 void setScreenRows(int rows);
-// Changes the columns in use (clamped to 80..255), keeping the cells that
+// Changes the columns in use (clamped to 80..kMaxCols), keeping the cells that
 // stay; the PC screen is centred on them.
 void setScreenCols(int columns);
 int screenCols();
