@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     // Before the file is mapped: the map's own SIGBUS handling (a file cut
     // short while shown) goes first and hands every other fault on to the
     // handler that puts the terminal back.
-    installSignalHandlers(nothingToClean);
+    // The viewer starts no other program: the ending signals can wait for
+    // its first screen.
+    installSignalHandlers(nothingToClean, EndingHandlers::AfterFirstScreen);
     // What is no file to show is said where it stays, without a screen.
     const OpenResult opened = openViewerFile(args.path);
     if (refusedBeforeScreen(opened)) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "archiveplace.h"
@@ -62,11 +63,17 @@ struct MemberLists {
     std::vector<std::string> words;            // paths read from plain list files
 };
 
-// A member's path as a FILE argument: '/' between its components.
-std::string hostWordOf(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
+// A member's own path as a FILE argument: the file x would write below the
+// base directory (a root dropped), so that an archive from elsewhere with a
+// member "\etc\passwd" brings in nothing from outside it. A path with ".."
+// keeps it, for the walk to refuse; a member naming the base directory
+// itself, or a root alone, has none (empty).
+std::string memberFileWord(const MemberHeader& member, ArchiveWalk& walk) {
+    SafePath below;
+    safeMemberPath("", memberTextOf(member, walk), true, below);
+    std::string word;
+    for (const std::string& part : below.directories) word.append(part).push_back('/');
+    return word + below.leaf;
 }
 
 // The list words: member lists (checked against the archive) or plain
@@ -115,9 +122,9 @@ int openOld(const LhaCommand& cmd, OldArchive& old) {
 
 // The browser names the members that its run replaces: each must still be
 // where it saw it, or the archive is another one by now. Each is replaced
-// by the file of its path below the base directory (`words`).
+// by the file of its path below the base directory (`paths`).
 int checkMemberLists(const LhaCommand& cmd, const MemberLists& lists, OldArchive& old,
-                     std::vector<std::string>& words) {
+                     std::vector<std::string>& paths) {
     if (lists.memberListWords.empty()) return 0;
     if (!old.exists) {
         std::fprintf(lha.out, "LHA: %s: the archive is gone, nothing added\n", shownName(cmd.archive).c_str());
@@ -132,7 +139,7 @@ int checkMemberLists(const LhaCommand& cmd, const MemberLists& lists, OldArchive
     if (int status = selectMembers(listed, old.walk, choice)) return status;
     if (choice.missing == 0) {
         forEachChosen(old.walk, choice, [&](const MemberHeader& member) {
-            words.push_back(hostWordOf(memberTextOf(member, old.walk)));
+            if (std::string word = memberFileWord(member, old.walk); !word.empty()) paths.push_back(word);
             return true;
         });
         return 0;
@@ -142,28 +149,30 @@ int checkMemberLists(const LhaCommand& cmd, const MemberLists& lists, OldArchive
     return kStatusUsage;
 }
 
-// u and f without files: the members' own paths, each the file x would
-// write below the base directory (a root dropped), so that an archive from
-// elsewhere with a member "\\etc\\passwd" brings in nothing from outside it.
-// A path with ".." stays whole, for the walk to refuse; a member naming the
-// base directory itself has no file of its own.
+// u and f without files: the members' own paths.
 std::vector<std::string> memberWords(OldArchive& old) {
     std::vector<std::string> words;
     if (!old.exists) return words;
     walkMembers(old.walk, [&](const MemberHeader& member) {
-        const std::string text = memberTextOf(member, old.walk);
-        SafePath below;
-        const PathVerdict verdict = safeMemberPath("", text, true, below);
-        if (verdict == PathVerdict::NamesTarget) return true;
-        if (verdict == PathVerdict::Refused) {
-            words.push_back(hostWordOf(text));
-            return true;
-        }
-        std::string word;
-        for (const std::string& part : below.directories) word.append(part).push_back('/');
-        words.push_back(word + below.leaf);
+        if (std::string word = memberFileWord(member, old.walk); !word.empty()) words.push_back(word);
         return true;
     });
+    return words;
+}
+
+// The listed members' paths that no file collected already has, but for
+// case: that file replaces the member (the browser's "readme.txt" over a DOS
+// archive's README.TXT), and the member's own path need name no file.
+std::vector<std::string> notYetCollected(const std::vector<std::string>& listed, const SourceWalk& sources) {
+    std::unordered_set<std::string_view, CaseBlindHash, CaseBlindEqual> collected;
+    for (const SourceFile& file : sources.files) collected.insert(file.text);
+    std::vector<std::string> words;
+    for (const std::string& word : listed) {
+        std::string text = word;
+        for (char& c : text)
+            if (c == '/') c = '\\';
+        if (!collected.count(text)) words.push_back(word);
+    }
     return words;
 }
 
@@ -425,13 +434,15 @@ int addMembers(const LhaCommand& cmd) {
     }
     std::vector<std::string> words = cmd.sources;
     words.insert(words.end(), lists.words.begin(), lists.words.end());
-    if (int status = checkMemberLists(cmd, lists, old, words)) return status;
+    std::vector<std::string> listed;
+    if (int status = checkMemberLists(cmd, lists, old, listed)) return status;
     const bool membersOwnPaths = words.empty() && lists.memberListWords.empty();
     if (membersOwnPaths) words = memberWords(old);
     SourceOptions options{cmd.target, storedEncoding(cmd, old), cmd.add.links, old.replaced(), old.info.st_dev,
                           old.info.st_ino, membersOwnPaths};
     SourceWalk sources;
     collectSources(words, options, sources);
+    collectSources(notYetCollected(listed, sources), options, sources);
 
     Counts counts;
     counts.failed = sources.failed;

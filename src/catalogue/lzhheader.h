@@ -122,7 +122,13 @@ bool splitPrintablePaths(const MemberHeader& header, std::string_view& name, std
 void dosDateTimeOfUnix(int64_t unixTime, uint16_t& date, uint16_t& time);
 
 // The five bytes of a method field: '-', three printable characters, '-'.
-bool looksLikeMethod(const uint8_t* fiveBytes);
+// Inline: every header decoded asks it, and so does every row listed.
+inline bool looksLikeMethod(const uint8_t* p) {
+    if (p[0] != '-' || p[4] != '-') return false;
+    for (int i = 1; i < 4; ++i)
+        if (p[i] <= ' ' || p[i] >= 0x7F) return false;
+    return true;
+}
 
 // PMarc's self-extractor frames its program as a header of method -pms-:
 // the members come after it.

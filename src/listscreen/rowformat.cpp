@@ -199,8 +199,13 @@ size_t putStamp(const ArchiveEntry& entry, LastColumn column, char* const start)
     at[5] = hour.half;
     at[6] = ' ';
     at += 7;
-    uint64_t method = 0;
-    std::memcpy(&method, entry.method, sizeof entry.method);
+    // Put together in a register: the six bytes stored over a zeroed word
+    // and read back whole would stall the load.
+    uint32_t first;
+    uint16_t last;
+    std::memcpy(&first, entry.method, 4);
+    std::memcpy(&last, entry.method + 4, 2);
+    const uint64_t method = first | uint64_t{last} << 32;
     // Five bytes that are not NUL, then a NUL: a borrow of the test only
     // spreads upwards from a NUL byte, so below the sixth it is exact.
     constexpr uint64_t kFiveOnes = 0x0101010101, kFiveHighs = kFiveOnes * 0x80;
@@ -389,6 +394,9 @@ size_t putPrintableRowText(char* const start, const ArchiveEntry& entry, std::st
     at += putStamp(entry, column, at);
     if (column == LastColumn::Directory) at = std::copy(dir.begin(), dir.end(), at);
     size_t length = std::min({static_cast<size_t>(at - start), maxColumns, static_cast<size_t>(kRowColumns)});
+    // A row that ends whole in its directory's last byte, not a blank, has
+    // nothing to trim: the byte just copied is not read back, which stalls.
+    if (column == LastColumn::Directory && !dir.empty() && dir.back() != ' ' && start + length == at) return length;
     while (length > 1 && start[length - 1] == ' ') --length;
     return length;
 }

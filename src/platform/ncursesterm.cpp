@@ -50,6 +50,9 @@ struct CursesTermState {
     int handOvers = 0;  // nesting depth of suspend()
     bool mouseOn = false;
     bool inputClosed = false;  // the terminal's input ended: every wait answers Esc
+    bool endingHeld = false;   // the ending signals wait for their handlers
+    bool terminfoKeysDue = false;  // terminfo's key sequences are still to be asked for
+    sigset_t maskBeforeHold = {};
     int outFd = -1, inFd = -1;
     int colours = 0, pairs = 0;
     int cursorVisibility = -1;  // what curs_set last got; -1 unknown
@@ -76,6 +79,9 @@ struct CursesTermState {
 };
 
 CursesTermState term;
+
+void catchHeldEndingSignals();
+void addTerminfoKeys();
 
 // What stdscr holds, cell by cell (the cell's character above its
 // attribute's 8 bits), so that only changed cells are handed to curses.
@@ -220,7 +226,7 @@ inline Cell withShadow(Cell cell) {
 // character CP437 lacks keeps itself where the masks keep the character).
 Cell shownCell(int x, int y) {
     if (y > console.bufferRows) return {' ', 0x07};
-    Cell cell = console.cells[y - 1][x - 1];
+    Cell cell = console.cellAt(x, y);
     if (!pointerOverlay.visible || pointerOverlay.column != x || pointerOverlay.row != y) return withShadow(cell);
     const uint8_t keep = static_cast<uint8_t>(pointerOverlay.screenMask), flip = static_cast<uint8_t>(pointerOverlay.pointerMask);
     cell.attr = static_cast<uint8_t>((cell.attr & (pointerOverlay.screenMask >> 8)) ^ (pointerOverlay.pointerMask >> 8));
@@ -342,7 +348,7 @@ int drawFrom(int x, int y, int columns) {
     // Only a right half in the console's cells can be one shown: the
     // pointer and the shadow put narrow characters.
     const bool rightHalfNext =
-        x < console.screenCols && y <= console.bufferRows && isRightHalf(console.cells[y - 1][x]);
+        x < console.screenCols && y <= console.bufferRows && isRightHalf(console.cellAt(x + 1, y));
     const Cell right = rightHalfNext ? shownCell(x + 1, y) : Cell{' ', 0};
     const bool pair = !isRightHalf(left) && right.ch == (kRightHalf | left.ch);
     if (!pair || x == columns) {
@@ -350,7 +356,7 @@ int drawFrom(int x, int y, int columns) {
         // Half of a character (its other half off the terminal's side, or
         // covered by the pointer's character) shows as a blank.
         const bool half = isRightHalf(left) || (x < console.screenCols && y <= console.bufferRows &&
-                                                console.cells[y - 1][x].ch == (kRightHalf | left.ch));
+                                                console.cellAt(x + 1, y).ch == (kRightHalf | left.ch));
         drawCell(x, y, half ? U' ' : left.ch, left.attr);
         setShown(x, y, shownValue(left));
         return 1;
@@ -373,7 +379,7 @@ int drawFrom(int x, int y, int columns) {
 // are such, and they go without the checks for halves and the pointer.
 bool isPlainRow(int y, int columns) {
     if (y > console.bufferRows || (pointerOverlay.visible && pointerOverlay.row == y)) return false;
-    const Cell* cells = console.cells[y - 1];
+    const Cell* cells = console.row(y);
     // The cell past the last shown, too: a character cut by the terminal's
     // side shows as a blank.
     const int last = std::min(columns + 1, console.screenCols);
@@ -384,7 +390,7 @@ bool isPlainRow(int y, int columns) {
 
 // The row's record is taken once, for all its cells.
 void drawPlainRow(int y, int columns) {
-    const Cell* cells = console.cells[y - 1];
+    const Cell* cells = console.row(y);
     uint64_t* shown = recordedRow(y);
     for (int x = 1; x <= columns; ++x) {
         const Cell cell = withShadow(cells[x - 1]);
@@ -446,6 +452,7 @@ void present() {
     doupdate();
     sendCursorStyle();
     clearDirty();
+    catchHeldEndingSignals();
 }
 
 // ---- input -----------------------------------------------------------------
@@ -485,6 +492,12 @@ bool readableWithin(int fd, int timeoutMs) {
 // event at most), so a long paste waits in the terminal instead of pushing
 // keys out of the queue.
 void readKeyBytes() {
+    // Asked for as the first key bytes come, as the decoder's own table is
+    // built: a score of terminfo look-ups the first screen need not wait for.
+    if (term.terminfoKeysDue) {
+        term.terminfoKeysDue = false;
+        addTerminfoKeys();
+    }
     uint8_t buffer[kInputQueueSize];
     for (;;) {
         const size_t room = static_cast<size_t>(kInputQueueSize - input.count);
@@ -628,6 +641,7 @@ void stopsByDefault(bool byDefault) {
 }
 
 void suspend() {
+    catchHeldEndingSignals();
     if (!term.started || term.handOvers++ > 0) return;
     if (term.mouseOn) writeRaw(kMouseOff);
     writeRaw(kCursorStyleDefault);
@@ -804,6 +818,15 @@ void handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+// The held ending signals get their handlers, and one that came meanwhile
+// its course.
+void catchHeldEndingSignals() {
+    if (!term.endingHeld) return;
+    term.endingHeld = false;
+    catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    sigprocmask(SIG_SETMASK, &term.maskBeforeHold, nullptr);
+}
+
 // curses takes LINES and COLUMNS from the environment over the terminal's
 // own size, at start and whenever it comes back from a child, and a profile
 // or resize(1) may have left them there, stale since the window changed.
@@ -873,7 +896,7 @@ bool openTerminal(const char* termType, FILE* out, FILE* in, std::string* why) {
     consoleReset(std::clamp(LINES, 1, kMaxRows), term.colours > 0 ? 3 : 7);
     setTerminalSize(LINES, COLS);
     keyDecoderReset();
-    addTerminfoKeys();
+    term.terminfoKeysDue = true;
     writeRaw(kKeyModesOn);
     terminal = kCursesOps;
     return true;
@@ -926,6 +949,7 @@ bool startTerminal(std::string& why, LocaleParts parts) {
 }
 
 void stopTerminal() {
+    catchHeldEndingSignals();
     if (!term.started) return;
     term.started = false;
     if (term.mouseOn) writeRaw(kMouseOff);
@@ -940,10 +964,18 @@ void stopTerminal() {
     term.handOvers = 0;
 }
 
-void installSignalHandlers(void (*onExit)()) {
+void installSignalHandlers(void (*onExit)(), EndingHandlers when) {
     term.onExit = onExit;
     makeWinchPipe();
-    catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    if (when == EndingHandlers::AtOnce) {
+        catchEndingSignals(handling(leaveOnSignal, SA_RESETHAND));
+    } else if (!term.endingHeld) {
+        sigset_t ending;
+        sigemptyset(&ending);
+        addEndingSignals(ending);
+        sigprocmask(SIG_BLOCK, &ending, &term.maskBeforeHold);
+        term.endingHeld = true;
+    }
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
         handle(signal, restoreOnFatalSignal, SA_RESETHAND);
     handle(SIGWINCH, winchHandler, SA_RESTART);

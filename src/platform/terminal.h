@@ -60,7 +60,15 @@ void stopTerminal();
 // before the signal's default action; the handlers that restore the
 // terminal and end the child before the default action of a fault; and the
 // SIGWINCH recorder.
-void installSignalHandlers(void (*onExit)());
+//
+// A program that starts no other can have the ending signals' handlers go
+// in after its first screen has gone out (some fifty calls that the screen
+// need not wait for): until then those signals are held back, and one that
+// came meanwhile takes its course then; the faults' handlers go in at once.
+// A hand-over of the terminal or its stop installs them first, so that no
+// child starts with the signals held.
+enum class EndingHandlers : uint8_t { AtOnce, AfterFirstScreen };
+void installSignalHandlers(void (*onExit)(), EndingHandlers when = EndingHandlers::AtOnce);
 
 // Presents the console and flushes, then waits: the console reaches the
 // terminal only here, when the program is about to wait for input.

@@ -227,6 +227,44 @@ TEST(LhaAdd, SpecialFilesAreSkippedWithALineEach) {
     EXPECT_NE(lstat((t.dir / "x/link").c_str(), &info), 0);
 }
 
+// A link is stored as "path|target", and readers take the first '|' for
+// the start of the target: a link whose own path holds one would come back
+// as another link, so /l refuses it. A '|' in the target is its own.
+TEST(LhaAdd, LinksWhosePathHoldsABarAreRefused) {
+    Tree t;
+    makeDir(t.base + "c|d");
+    ASSERT_EQ(symlink("tar|get", (t.base + "na|me").c_str()), 0);
+    ASSERT_EQ(symlink("a.txt", (t.base + "c|d/link").c_str()), 0);
+    ASSERT_EQ(symlink("x|y", (t.base + "plain").c_str()), 0);
+    LhaRun run = runLha({"a", "/l", t.arc(), t.base, "na|me", "c|d/link", "plain"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("LHA: na|me: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("LHA: c|d\\link: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("1 added, 0 replaced, 2 failed"), std::string::npos) << run.output;
+    ArchiveWalk walk;
+    std::string error;
+    ASSERT_EQ(openArchive(t.arc().c_str(), walk, error), 0) << error;
+    const std::vector<MemberHeader> members = walkedMembers(walk);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].name, "plain");
+    EXPECT_EQ(members[0].linkTarget, "x|y");
+}
+
+// An empty directory whose name holds '|' goes in with its mode and comes
+// back as itself, not as the part before the bar.
+TEST(LhaAdd, AnEmptyDirectoryWithABarComesBackWhole) {
+    for (const char* level : {"/h1", "/h2"}) {
+        SCOPED_TRACE(level);
+        Tree t;
+        makeDir(t.base + "a|b");
+        unlink(t.arc().c_str());
+        ASSERT_EQ(runLha({"a", level, t.arc(), t.base, "a|b"}).status, 0);
+        LhaRun x = runLha({"x", t.arc(), t.dir / "x/"});
+        EXPECT_EQ(x.status, 0) << x.output;
+        EXPECT_EQ(entriesBelow(t.dir / "x"), Paths{"a|b"}) << x.output;
+    }
+}
+
 // An empty file in the archive's place is an archive of no member; any
 // other file that is no archive is left alone.
 TEST(LhaAdd, AnEmptyFileBecomesTheArchiveAndAnythingElseIsRefused) {
@@ -344,8 +382,8 @@ TEST(LhaAdd, UpdateAndFreshenTakeOnlyNewerFiles) {
 
 // u and f without files take each member's path as the file it names below
 // the base directory, where x would put it: a member of an archive from
-// elsewhere named "*", or by an absolute path, brings in no other file of
-// the base directory and none from outside it.
+// elsewhere named "*", by an absolute path, a drive alone or the directory
+// "." brings in no other file of the base directory and none from outside it.
 TEST(LhaAdd, MembersOwnPathsAreFilesBelowTheBaseNeverPatterns) {
     for (const char* verb : {"u", "f"}) {
         SCOPED_TRACE(verb);
@@ -357,11 +395,13 @@ TEST(LhaAdd, MembersOwnPathsAreFilesBelowTheBaseNeverPatterns) {
             if (c == '/') c = '\\';
         ASSERT_TRUE(writeBytes(t.arc(), lzhArchive({{.level = 2, .name = "*", .data = "star"},
                                                     {.level = 0, .name = rooted, .data = "old"},
+                                                    {.level = 0, .name = "C:", .data = "drive"},
+                                                    {.level = 2, .method = "-lhd-", .name = "", .dir = "."},
                                                     {.level = 2, .name = "b.txt", .data = "old b"}})));
+        const Paths before = pathsOf(membersOf(t.arc()));
         LhaRun run = runLha({verb, t.arc(), t.base});
         EXPECT_NE(run.output.find("Freezing b.txt"), std::string::npos) << run.output;
-        const Paths members = pathsOf(membersOf(t.arc()));
-        EXPECT_EQ(members, (Paths{"*", rooted, "b.txt"})) << run.output;
+        EXPECT_EQ(pathsOf(membersOf(t.arc())), before) << run.output;
         EXPECT_EQ(run.output.find("outside.txt\n"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("a.txt"), std::string::npos) << run.output;
     }
@@ -527,6 +567,37 @@ TEST(LhaAdd, LargeMembersLeaveNothingBehind) {
 
 // The browser's member list names the members it saw; one that is not
 // there means another archive, and nothing is added.
+// The browser adds "readme.txt" over a DOS archive's README.TXT with a
+// member list naming README.TXT: the file typed replaces it (paths match
+// without regard to case), so the member's own path, which names no file
+// on this system, is no failure. Named by the list alone, its missing file
+// still is one.
+TEST(LhaAdd, AMemberListedAndReplacedByAFileOfAnotherCaseIsNoFailure) {
+    TempDir dir;
+    const std::string arc = dir / "dos.lzh", base = dir / "base/", list = dir / "list";
+    makeDir(dir / "base");
+    std::vector<LzhMemberLayout> layout;
+    ASSERT_TRUE(writeBytes(arc, lzhArchive({{.level = 0, .name = "README.TXT", .data = "old"},
+                                            {.level = 0, .name = "OTHER.TXT", .data = "other"}},
+                                           {}, &layout)));
+    writeFile(base + "readme.txt", "new");
+    writeFile(list, std::string(kMemberListMagic) + memberListLine(layout[0].headerStart, "README.TXT"));
+    LhaRun run = runLha({"a", arc, base, "readme.txt", "@" + list});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("0 added, 1 replaced\n"), std::string::npos) << run.output;
+    EXPECT_EQ(pathsOf(membersOf(arc)), (Paths{"readme.txt", "OTHER.TXT"}));
+
+    ArchiveWalk walk;
+    std::string error;
+    ASSERT_EQ(openArchive(arc.c_str(), walk, error), 0);
+    const std::vector<MemberHeader> members = walkedMembers(walk);
+    ASSERT_EQ(members.size(), 2u);
+    writeFile(list, std::string(kMemberListMagic) + memberListLine(members[1].position, "OTHER.TXT"));
+    LhaRun alone = runLha({"a", arc, base, "@" + list});
+    EXPECT_EQ(alone.status, 1) << alone.output;
+    EXPECT_NE(alone.output.find("OTHER.TXT: No such file or directory"), std::string::npos) << alone.output;
+}
+
 TEST(LhaAdd, AMemberListThatNoLongerFitsAddsNothing) {
     Tree t;
     ASSERT_EQ(runLha({"a", t.arc(), t.base, "a.txt", "b.txt"}).status, 0);

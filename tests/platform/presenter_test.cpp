@@ -831,4 +831,46 @@ TEST_F(Presenter, AnEndingSignalRestoresTheTerminalBeforeTheCleanUp) {
     EXPECT_LT(restored, cleanUp);
 }
 
+// Held back until the first screen, an ending signal that came before it
+// takes its course once the screen is out, the terminal given back first;
+// the program goes on until then.
+TEST_F(Presenter, AnEndingSignalHeldForTheFirstScreenComesAfterIt) {
+    written();
+    std::fflush(out);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        markFd = fileno(out);
+        installSignalHandlers(
+            [] {
+                const char mark[] = "<clean-up>";
+                [[maybe_unused]] ssize_t n = ::write(markFd, mark, sizeof mark - 1);
+            },
+            EndingHandlers::AfterFirstScreen);
+        std::raise(SIGTERM);
+        const char going[] = "<went on>";
+        [[maybe_unused]] ssize_t n = ::write(markFd, going, sizeof going - 1);
+        textAttr(0x1E);
+        gotoXY(1, 1);
+        putText("first screen");
+        presentNow();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    const std::string bytes = written();
+    const size_t wentOn = bytes.find("<went on>");
+    const size_t screen = bytes.find("first screen");
+    const size_t restored = bytes.find("\033[?1036l");
+    const size_t cleanUp = bytes.find("<clean-up>");
+    ASSERT_NE(wentOn, std::string::npos) << bytes;
+    ASSERT_NE(screen, std::string::npos) << bytes;
+    ASSERT_NE(restored, std::string::npos) << bytes;
+    ASSERT_NE(cleanUp, std::string::npos) << bytes;
+    EXPECT_LT(wentOn, screen);
+    EXPECT_LT(screen, restored);
+    EXPECT_LT(restored, cleanUp);
+}
+
 }  // namespace
