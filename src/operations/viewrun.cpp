@@ -12,6 +12,7 @@
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
+#include "operations/deletion.h"
 #include "operations/memberargs.h"
 #include "operations/openarchive.h"
 #include "operations/operations.h"
@@ -204,6 +205,10 @@ bool extractAndUse(OpenArchive& archive, ViewRunMode mode, const std::string* ke
     if (!entry || !isBareName(entry->name)) return false;
     const char* name = entry->name;
     if (mode == ViewRunMode::Run && (!isRunnable(name) || !runnableHere(catalogue, name))) return false;
+    if (changedSinceRead(archive)) {
+        readChangedArchive(archive);
+        return false;
+    }
     RunContext& run = archive.run;
     chooseArchiver(run, catalogue.nameEncoding());
     // Before the screen is handed over: a member that cannot be named
