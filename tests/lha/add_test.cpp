@@ -250,6 +250,21 @@ TEST(LhaAdd, LinksWhosePathHoldsABarAreRefused) {
     EXPECT_EQ(members[0].linkTarget, "x|y");
 }
 
+// An empty directory whose name holds '|' goes in with its mode and comes
+// back as itself, not as the part before the bar.
+TEST(LhaAdd, AnEmptyDirectoryWithABarComesBackWhole) {
+    for (const char* level : {"/h1", "/h2"}) {
+        SCOPED_TRACE(level);
+        Tree t;
+        makeDir(t.base + "a|b");
+        unlink(t.arc().c_str());
+        ASSERT_EQ(runLha({"a", level, t.arc(), t.base, "a|b"}).status, 0);
+        LhaRun x = runLha({"x", t.arc(), t.dir / "x/"});
+        EXPECT_EQ(x.status, 0) << x.output;
+        EXPECT_EQ(entriesBelow(t.dir / "x"), Paths{"a|b"}) << x.output;
+    }
+}
+
 // An empty file in the archive's place is an archive of no member; any
 // other file that is no archive is left alone.
 TEST(LhaAdd, AnEmptyFileBecomesTheArchiveAndAnythingElseIsRefused) {
