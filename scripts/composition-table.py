@@ -44,6 +44,22 @@ def composition_pairs():
     return pairs
 
 
+def composing_ranges(pairs):
+    """Runs of the code points that can change a text they are in: the marks
+    and every second character of a pair, Hangul's vowels and trailing
+    consonants among them."""
+    points = {c for c in range(0x110000) if unicodedata.combining(chr(c))}
+    points |= {second for _, second, _ in pairs}
+    points |= set(range(0x1161, 0x1176)) | set(range(0x11A8, 0x11C3))
+    ranges = []
+    for c in sorted(points):
+        if ranges and ranges[-1][1] == c - 1:
+            ranges[-1][1] = c
+        else:
+            ranges.append([c, c])
+    return ranges
+
+
 def main():
     out = sys.stdout
     out.write("#pragma once\n")
@@ -51,15 +67,21 @@ def main():
               % unicodedata.unidata_version)
     out.write("#include <cstdint>\n\nnamespace composition {\n\n")
     out.write("struct ClassRange {\n    char32_t first, last;\n    uint8_t combiningClass;\n};\n")
-    out.write("struct Pair {\n    char32_t first, second, composite;\n};\n\n")
+    out.write("struct Pair {\n    char32_t first, second, composite;\n};\n")
+    out.write("struct Range {\n    char32_t first, last;\n};\n\n")
     out.write("// Sorted; every code point outside them is of class 0.\n")
     out.write("inline constexpr ClassRange kCombiningClasses[] = {\n")
     for first, last, cls in combining_ranges():
         out.write("    {0x%04X, 0x%04X, %d},\n" % (first, last, cls))
     out.write("};\n\n// Sorted by the first character, then the second.\n")
     out.write("inline constexpr Pair kPairs[] = {\n")
-    for first, second, composite in composition_pairs():
+    pairs = composition_pairs()
+    for first, second, composite in pairs:
         out.write("    {0x%04X, 0x%04X, 0x%04X},\n" % (first, second, composite))
+    out.write("};\n\n// Sorted; a text with none of these has nothing to compose.\n")
+    out.write("inline constexpr Range kComposing[] = {\n")
+    for first, last in composing_ranges(pairs):
+        out.write("    {0x%04X, 0x%04X},\n" % (first, last))
     out.write("};\n\n}  // namespace composition\n")
 
 

@@ -28,9 +28,17 @@ char32_t composedHangul(char32_t first, char32_t second) {
 // text below it has nothing to compose.
 constexpr char32_t kFirstComposing = 0x0300;
 
-bool mayCompose(std::u32string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= kFirstComposing; });
+bool isComposing(char32_t c) {
+    if (c < kFirstComposing) return false;
+    const auto& table = composition::kComposing;
+    const auto* it = std::upper_bound(std::begin(table), std::end(table), c,
+                                      [](char32_t code, const composition::Range& r) { return code < r.first; });
+    return it != std::begin(table) && c <= std::prev(it)->last;
 }
+
+// Most names that are not Latin (every one in Shift-JIS) hold no mark: one
+// look at each character, and they are left as they are.
+bool mayCompose(std::u32string_view text) { return std::any_of(text.begin(), text.end(), isComposing); }
 
 // Each run of marks sorted by class, stably: marks of one class keep their
 // order, which is what tells them apart.
