@@ -1,6 +1,7 @@
 #include "platform/composition.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "platform/compositiontable.h"
@@ -28,8 +29,18 @@ char32_t composedHangul(char32_t first, char32_t second) {
 // text below it has nothing to compose.
 constexpr char32_t kFirstComposing = 0x0300;
 
+// The composing characters of the first plane, a bit each: a name's every
+// character is asked.
+constexpr auto kComposingBits = [] {
+    std::array<uint64_t, 0x10000 / 64> bits{};
+    for (const composition::Range& range : composition::kComposing)
+        for (char32_t c = range.first; c <= range.last && c < 0x10000; ++c) bits[c / 64] |= uint64_t{1} << (c % 64);
+    return bits;
+}();
+
 bool isComposing(char32_t c) {
     if (c < kFirstComposing) return false;
+    if (c < 0x10000) return kComposingBits[c / 64] >> (c % 64) & 1;
     const auto& table = composition::kComposing;
     const auto* it = std::upper_bound(std::begin(table), std::end(table), c,
                                       [](char32_t code, const composition::Range& r) { return code < r.first; });
@@ -93,7 +104,7 @@ void composeText(std::u32string& text, size_t from) {
     for (size_t at = from; at < text.size(); ++at) {
         const char32_t c = text[at];
         const int cls = combiningClass(c);
-        if (haveStarter && (lastClass < cls || lastClass == 0)) {
+        if (haveStarter && (lastClass < cls || lastClass == 0) && isComposing(c)) {
             if (const char32_t composite = composedPair(text[starter], c)) {
                 text[starter] = composite;
                 continue;

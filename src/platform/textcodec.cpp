@@ -378,10 +378,12 @@ std::string singleBytesToUtf8(std::string_view bytes, TextEncoding encoding) {
 
 }  // namespace
 
+// Only UTF-8 holds combining marks: Latin-1 has none, nor has CP437 among
+// its glyphs, and CP932 has the spacing sound marks alone.
 void decodeShownText(std::string_view bytes, TextEncoding encoding, std::u32string& out) {
     const size_t from = out.size();
     decodeText(bytes, encoding, out);
-    composeText(out, from);
+    if (encoding == TextEncoding::Utf8) composeText(out, from);
 }
 
 std::u32string decodeShownText(std::string_view bytes, TextEncoding encoding) {
@@ -403,7 +405,7 @@ std::string utf8Of(std::string_view bytes, TextEncoding encoding, bool composed)
     }
     if (encoding == TextEncoding::Cp437 || encoding == TextEncoding::Latin1) return singleBytesToUtf8(bytes, encoding);
     std::u32string characters = decodeText(bytes, encoding);
-    if (composed) composeText(characters);
+    if (composed && encoding == TextEncoding::Utf8) composeText(characters);
     std::string out;
     out.reserve(bytes.size() * 3);
     for (char32_t c : characters) appendUtf8(out, c);
