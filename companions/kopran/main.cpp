@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string why;
-    // The viewer shows no dates, numbers or system messages by the locale:
-    // its character type is all it takes.
+    // The viewer shows no dates or numbers by the locale: its character
+    // type is all the screen takes (a system message takes the messages'
+    // part where one is said).
     if (!startTerminal(why, LocaleParts::CharacterType)) {
         std::fprintf(stderr, "%s: %s\n", program, why.c_str());
         return 1;

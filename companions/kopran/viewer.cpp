@@ -1,6 +1,7 @@
 #include "kopran/viewer.h"
 
 #include <cstdio>
+#include <clocale>
 #include <cstring>
 
 #include "kopran/box.h"
@@ -356,6 +357,10 @@ std::string openFailure(OpenResult result) {
     case OpenResult::Empty:
         return "is empty";
     default:
+        // The system's words in the user's language, as the browser gives
+        // them: the start takes the locale's character type alone, so its
+        // messages are taken here, where one is needed.
+        std::setlocale(LC_MESSAGES, "");
         return std::strerror(viewer.file.error);
     }
 }

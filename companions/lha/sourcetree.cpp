@@ -229,6 +229,12 @@ bool SourceCollector::takeBytes(SourceFile& file, const std::vector<std::string>
             return false;
         }
     }
+    // Readers split a link's stored "path|target" at its first '|'.
+    if (kind == SourceKind::Link &&
+        (file.directories.find('|') != std::string::npos || file.name.find('|') != std::string::npos)) {
+        refuse(text, "a link whose path holds | cannot be stored: the archive reads it as the start of the target");
+        return false;
+    }
     if (kind == SourceKind::Link) {
         std::optional<std::string> target = storedBytes(linkTarget, options_, why);
         if (!target) {

@@ -265,7 +265,9 @@ bool splitsOtherwiseInShiftJis(std::string_view field, bool isDirectory) {
 // entries are listed by their directory alone; a link ("path|target",
 // split over directory and name as it may be, or a link's mode) is listed
 // by its last component before the bar, so its target never becomes part
-// of a member path.
+// of a member path. An entry whose mode says directory has no target: its
+// bars are its name's (liblhasa reads it so, and LHA stores such a
+// directory so).
 void splitPath(MemberHeader& out, std::string_view nameField, std::string_view dirField, PathBytes pathBytes) {
     out.dirPath.clear();
     appendPath(out.dirPath, dirField, dirField.size());
@@ -278,7 +280,8 @@ void splitPath(MemberHeader& out, std::string_view nameField, std::string_view d
     if (out.isDirectory) {
         appendPath(out.dirPath, out.name, out.name.size());
         out.name.clear();
-        size_t bar = findBar(out.dirPath, pathBytes);
+        const bool modeSaysDirectory = out.hasUnixMode && (out.unixMode & 0170000) == 0040000;
+        size_t bar = modeSaysDirectory ? std::string::npos : findBar(out.dirPath, pathBytes);
         if (bar != std::string::npos || out.isSymlink) {
             if (out.isSymlink && bar != std::string::npos) setLinkTarget(out, bar + 1);
             if (bar != std::string::npos) out.dirPath.resize(bar);
@@ -375,14 +378,12 @@ void resetHeader(MemberHeader& out, uint64_t position) {
     out.hasUnixTime = out.checksumOk = out.fieldsValid = out.isDirectory = out.hasLongSizes = false;
     out.unixMode = 0;
     out.hasUnixMode = out.isSymlink = false;
-    out.linkTarget.clear();
     out.attribute = out.level = out.osId = 0;
     std::memset(out.method, 0, sizeof out.method);
-    out.name.clear();
-    out.comment.clear();
-    out.dirPath.clear();
-    out.storedName.clear();
-    out.storedDir.clear();
+    // A walk of printable rows writes none of the strings: looking costs a
+    // load each, clearing two stores.
+    for (std::string* text : {&out.name, &out.comment, &out.dirPath, &out.storedName, &out.storedDir, &out.linkTarget})
+        if (!text->empty()) text->clear();
     // Apart: the one copied from the other is read back wider than its two
     // halves were stored, which stalls the load on every header.
     out.storedNameBytes = {};

@@ -394,6 +394,9 @@ size_t putPrintableRowText(char* const start, const ArchiveEntry& entry, std::st
     at += putStamp(entry, column, at);
     if (column == LastColumn::Directory) at = std::copy(dir.begin(), dir.end(), at);
     size_t length = std::min({static_cast<size_t>(at - start), maxColumns, static_cast<size_t>(kRowColumns)});
+    // A row that ends whole in its directory's last byte, not a blank, has
+    // nothing to trim: the byte just copied is not read back, which stalls.
+    if (column == LastColumn::Directory && !dir.empty() && dir.back() != ' ' && start + length == at) return length;
     while (length > 1 && start[length - 1] == ' ') --length;
     return length;
 }

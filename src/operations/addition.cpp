@@ -190,7 +190,8 @@ void addFiles(OpenArchive& archive) {
         if (!nameMembers(run, catalogue, replaced, fileArg)) return;
         argv.push_back(fileArg);
     }
+    const bool there = archiveThere(archive);
     runFrame(run, [&] { runArchiver(run, argv); });
-    readArchiveAgain(archive);
+    readArchiveAgain(archive, there);
     if (!archive.gone) highlightFirstAdded(archive.view, before, replacedPaths);
 }

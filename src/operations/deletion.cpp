@@ -61,17 +61,21 @@ void drawEmptyListScreen(ListView& view) {
 
 }  // namespace
 
-void readArchiveAgain(OpenArchive& archive) {
+bool archiveThere(const OpenArchive& archive) { return ::access(archive.path.c_str(), F_OK) == 0; }
+
+void readArchiveAgain(OpenArchive& archive, bool thereBefore) {
     archive.catalogue.clear();
     // The rows name members by their index: until the read none is left to
     // name, and a screen drawn meanwhile (a change of width under a
     // message) shows no rows.
     archive.view.show(archive.catalogue);
-    if (::access(archive.path.c_str(), F_OK) != 0) {
-        // The archiver removes an archive whose last member went.
+    if (!archiveThere(archive)) {
+        // The archiver removes an archive whose last member went; one that
+        // was gone before the run went by another program's hand, and the
+        // run did nothing to it.
         archive.gone = true;
         drawEmptyListScreen(archive.view);
-        showError("The archive is empty now and was removed.");
+        showError(thereBefore ? "The archive is empty now and was removed." : "The archive is no longer there.");
         return;
     }
     // The reader's messages wait until the screen behind them is the list's
@@ -135,6 +139,7 @@ void deleteFiles(OpenArchive& archive) {
     endOptions(run, argv);
     argv.push_back(archive.path);
     argv.push_back(fileArg);
+    const bool there = archiveThere(archive);
     runFrame(run, [&] { runArchiver(run, argv); });
-    readArchiveAgain(archive);
+    readArchiveAgain(archive, there);
 }

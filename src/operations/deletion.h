@@ -8,6 +8,10 @@ std::string deleteMessage(int32_t marked, const char* memberName, const char* ar
 
 struct OpenArchive;
 
+// The archive's file is there (whatever it holds now).
+bool archiveThere(const OpenArchive& archive);
 // The archive read again after a run that changed it, the highlight on its
-// first entry; when it is gone or empty, its `gone` is set.
-void readArchiveAgain(OpenArchive& archive);
+// first entry; when it is gone or empty, its `gone` is set. `thereBefore`:
+// the file was there when the run started, so that a file gone now was
+// removed by the run.
+void readArchiveAgain(OpenArchive& archive, bool thereBefore);

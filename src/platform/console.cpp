@@ -22,7 +22,7 @@ void markDirty(int x, int y, int x2) {
     span.hi = static_cast<int16_t>(std::max<int>(span.hi, x2 - 1));
 }
 
-Cell& cell(int x, int y) { return console.cells[y - 1][x - 1]; }
+Cell& cell(int x, int y) { return console.row(y)[x - 1]; }
 
 void store(int x, int y, Cell with) {
     Cell& at = cell(x, y);
@@ -104,13 +104,13 @@ void shiftRows(int top, int bottom, int delta) {
     splitAtWindowSides(top, bottom);
     if (delta < 0) {
         for (int y = top; y < bottom; ++y)
-            std::memcpy(&console.cells[y - 1][left - 1], &console.cells[y][left - 1], width * sizeof(Cell));
+            std::memcpy(&console.row(y)[left - 1], &console.row(y + 1)[left - 1], width * sizeof(Cell));
     } else {
         for (int y = bottom; y > top; --y)
-            std::memcpy(&console.cells[y - 1][left - 1], &console.cells[y - 2][left - 1], width * sizeof(Cell));
+            std::memcpy(&console.row(y)[left - 1], &console.row(y - 1)[left - 1], width * sizeof(Cell));
     }
     const int opened = delta < 0 ? bottom : top;
-    for (int x = left; x <= console.winRight; ++x) console.cells[opened - 1][x - 1] = {' ', console.textAttr};
+    for (int x = left; x <= console.winRight; ++x) console.row(opened)[x - 1] = {' ', console.textAttr};
     for (int y = top; y <= bottom; ++y) markDirty(left, y, console.winRight);
     recordScroll(top, bottom, delta);
 }
@@ -139,8 +139,9 @@ void writeGlyph(uint8_t c) { writeNarrow(cp437ToUnicode(c)); }
 
 }  // namespace
 
-// Only the rows held are blanked: a cell is 8 bytes, and the rows past them
-// are blanked when a resize takes them in (setScreenRows).
+// Only the rows held are blanked, at the PC screen's width: the rows past
+// them are blanked when a resize takes them in (setScreenRows), the
+// columns when it widens the screen (setScreenCols).
 void consoleReset(int rows, int mode) {
     console.videoMode = mode;
     console.screenRows = std::clamp(rows, 1, kMaxRows);
@@ -148,7 +149,7 @@ void consoleReset(int rows, int mode) {
     console.screenCols = kScreenCols;
     console.originX = 0;
     console.textAttr = 0x07;
-    for (int y = 0; y < console.bufferRows; ++y) std::fill_n(console.cells[y], kMaxCols, kBlankCell);
+    std::fill_n(console.cells, static_cast<size_t>(console.bufferRows) * kScreenCols, kBlankCell);
     console.winLeft = console.winTop = 1;
     console.winRight = kScreenCols;
     console.winBottom = console.screenRows;
@@ -167,8 +168,7 @@ void setScreenRows(int rows) {
     const int oldBuffer = console.bufferRows;
     console.screenRows = rows;
     console.bufferRows = std::max(rows, kMinRows);
-    for (int y = oldBuffer; y < console.bufferRows; ++y)
-        for (auto& cell : console.cells[y]) cell = kBlankCell;
+    for (int y = oldBuffer + 1; y <= console.bufferRows; ++y) std::fill_n(console.row(y), console.screenCols, kBlankCell);
     console.winLeft = console.winTop = 1;
     console.winRight = console.screenCols;
     console.winBottom = rows;
@@ -177,13 +177,21 @@ void setScreenRows(int rows) {
     markAllDirty();
 }
 
-// The columns past the old width were blanked when they last went out of
-// use, or never used: they come in blank.
+// The rows held are laid out again at the new width; the columns that come
+// in come in blank.
 void setScreenCols(int columns) {
     columns = std::clamp(columns, kScreenCols, kMaxCols);
-    if (columns == console.screenCols) return;
-    for (int y = 0; y < kMaxRows; ++y)
-        for (int x = columns; x < kMaxCols; ++x) console.cells[y][x] = kBlankCell;
+    const int old = console.screenCols;
+    if (columns == old) return;
+    const auto rowAt = [](int y, int width) { return console.cells + static_cast<size_t>(y - 1) * width; };
+    if (columns > old) {
+        for (int y = console.bufferRows; y >= 1; --y) {
+            std::memmove(rowAt(y, columns), rowAt(y, old), sizeof(Cell) * old);
+            std::fill_n(rowAt(y, columns) + old, columns - old, kBlankCell);
+        }
+    } else {
+        for (int y = 1; y <= console.bufferRows; ++y) std::memmove(rowAt(y, columns), rowAt(y, old), sizeof(Cell) * columns);
+    }
     console.screenCols = columns;
     console.originX = (columns - kScreenCols) / 2;
     console.winLeft = console.winTop = 1;

@@ -67,11 +67,19 @@ struct ConsoleState {
     int cursorStart, cursorEnd;                // scan lines, as the PC BIOS takes them
     CursorShape cursorShape;
     int beeps;  // BEL bytes written since the last presentation
-    Cell cells[kMaxRows][kMaxCols];
+    // Row after row at the width in use (screenCols): a screen of 80
+    // columns takes a few pages, not one page a row (every fresh page is a
+    // fault before the first screen).
+    Cell cells[kMaxRows * kMaxCols];
     RowSpan dirty[kMaxRows];
     ScrollOp scrolls[kMaxScrollOps];
     int scrollCount;
     bool scrollOverflow;  // more scrolls than recorded: repaint instead
+
+    // Row y's cells, 1-based, columns 1..screenCols from [0].
+    Cell* row(int y) { return cells + static_cast<size_t>(y - 1) * static_cast<size_t>(screenCols); }
+    const Cell* row(int y) const { return cells + static_cast<size_t>(y - 1) * static_cast<size_t>(screenCols); }
+    const Cell& cellAt(int x, int y) const { return row(y)[x - 1]; }
 };
 
 // The one screen of the program, as the PC's video memory was: everything
@@ -153,7 +161,7 @@ void hideCursor();
 void showCursor();
 
 // Absolute cell access for the presenter, the mouse pointer and tests.
-inline const Cell& cellAt(int x, int y) { return console.cells[y - 1][x - 1]; }
+inline const Cell& cellAt(int x, int y) { return console.cellAt(x, y); }
 // Marks every row changed, for a full repaint.
 void markAllDirty();
 // Forgets the changes and scrolls recorded (after a presentation).

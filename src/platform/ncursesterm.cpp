@@ -226,7 +226,7 @@ inline Cell withShadow(Cell cell) {
 // character CP437 lacks keeps itself where the masks keep the character).
 Cell shownCell(int x, int y) {
     if (y > console.bufferRows) return {' ', 0x07};
-    Cell cell = console.cells[y - 1][x - 1];
+    Cell cell = console.cellAt(x, y);
     if (!pointerOverlay.visible || pointerOverlay.column != x || pointerOverlay.row != y) return withShadow(cell);
     const uint8_t keep = static_cast<uint8_t>(pointerOverlay.screenMask), flip = static_cast<uint8_t>(pointerOverlay.pointerMask);
     cell.attr = static_cast<uint8_t>((cell.attr & (pointerOverlay.screenMask >> 8)) ^ (pointerOverlay.pointerMask >> 8));
@@ -348,7 +348,7 @@ int drawFrom(int x, int y, int columns) {
     // Only a right half in the console's cells can be one shown: the
     // pointer and the shadow put narrow characters.
     const bool rightHalfNext =
-        x < console.screenCols && y <= console.bufferRows && isRightHalf(console.cells[y - 1][x]);
+        x < console.screenCols && y <= console.bufferRows && isRightHalf(console.cellAt(x + 1, y));
     const Cell right = rightHalfNext ? shownCell(x + 1, y) : Cell{' ', 0};
     const bool pair = !isRightHalf(left) && right.ch == (kRightHalf | left.ch);
     if (!pair || x == columns) {
@@ -356,7 +356,7 @@ int drawFrom(int x, int y, int columns) {
         // Half of a character (its other half off the terminal's side, or
         // covered by the pointer's character) shows as a blank.
         const bool half = isRightHalf(left) || (x < console.screenCols && y <= console.bufferRows &&
-                                                console.cells[y - 1][x].ch == (kRightHalf | left.ch));
+                                                console.cellAt(x + 1, y).ch == (kRightHalf | left.ch));
         drawCell(x, y, half ? U' ' : left.ch, left.attr);
         setShown(x, y, shownValue(left));
         return 1;
@@ -379,7 +379,7 @@ int drawFrom(int x, int y, int columns) {
 // are such, and they go without the checks for halves and the pointer.
 bool isPlainRow(int y, int columns) {
     if (y > console.bufferRows || (pointerOverlay.visible && pointerOverlay.row == y)) return false;
-    const Cell* cells = console.cells[y - 1];
+    const Cell* cells = console.row(y);
     // The cell past the last shown, too: a character cut by the terminal's
     // side shows as a blank.
     const int last = std::min(columns + 1, console.screenCols);
@@ -390,7 +390,7 @@ bool isPlainRow(int y, int columns) {
 
 // The row's record is taken once, for all its cells.
 void drawPlainRow(int y, int columns) {
-    const Cell* cells = console.cells[y - 1];
+    const Cell* cells = console.row(y);
     uint64_t* shown = recordedRow(y);
     for (int x = 1; x <= columns; ++x) {
         const Cell cell = withShadow(cells[x - 1]);

@@ -18,6 +18,7 @@
 #include "platform/endingsignals.h"
 #include "platform/filehandle.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/terminal.h"
 
 extern char** environ;
@@ -381,9 +382,35 @@ struct PrinterState {
     FileHandle input;                // the spooler's standard input
     FileHandle output;               // its standard output and error
     std::string said;                // what came from `output` so far
+    bool cancelled = false;          // Esc ended the job while the spooler kept it waiting
 };
 
 PrinterState printer;
+
+void endSpooler();
+
+// How long the spooler may keep the job waiting before the keyboard is
+// looked at: a spooler that never reads its input or never ends (a
+// print server that does not answer) would otherwise hold the program for
+// good, with no key taking it back.
+constexpr int kSpoolerLookMs = 100;
+constexpr const char* kCancelledWords = "The job was cancelled.";
+
+// Esc typed meanwhile; the other keys typed while the job waits go, as
+// they would under the box on a printer that keeps up.
+bool escTyped() {
+    while (keyWaiting())
+        if (readKey() == Key::Esc) return true;
+    return false;
+}
+
+// The job given up: the spooler ended, so that nothing of it is printed.
+void cancelJob() {
+    endSpooler();
+    printer.input.reset();
+    printer.output.reset();
+    printer.cancelled = true;
+}
 
 std::string spoolerCommand() {
     std::string found = findOnPath("lp");
@@ -467,6 +494,7 @@ bool realPrinterOpen() {
     printer.input = std::move(inWrite);
     printer.output = std::move(outRead);
     printer.said.clear();
+    printer.cancelled = false;
     return true;
 }
 
@@ -488,12 +516,19 @@ void takeSpoolerWords() {
 // Waits until the spooler can take more bytes, reading what it says
 // meanwhile: one that talks before it reads all of its input must not
 // stop the job with both sides waiting on each other. (A closed output's
-// descriptor is -1, which poll passes over.)
-void waitSpoolerWritable() {
+// descriptor is -1, which poll passes over.) False when Esc cancelled the
+// job meanwhile.
+bool waitSpoolerWritable() {
     pollfd fds[2] = {{printer.input.get(), POLLOUT, 0}, {printer.output.get(), POLLIN, 0}};
-    while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+    int ready;
+    while ((ready = ::poll(fds, 2, kSpoolerLookMs)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0 && escTyped()) {
+        cancelJob();
+        return false;
     }
     if (fds[1].revents & (POLLIN | POLLHUP)) takeSpoolerWords();
+    return true;
 }
 
 // A spooler that went away must not take the program with it: SIGPIPE is
@@ -509,7 +544,7 @@ void realPrinterWrite(const void* bytes, size_t count) {
         const ssize_t n = ::write(printer.input.get(), p, count);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            waitSpoolerWritable();
+            if (!waitSpoolerWritable()) break;
             continue;
         }
         if (n <= 0) {
@@ -526,19 +561,48 @@ void realPrinterWrite(const void* bytes, size_t count) {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
+// The spooler's words to their end and then its exit status, Esc looked
+// for whenever it keeps the job waiting; -1 when Esc ended it.
+int waitSpoolerDone() {
+    while (printer.output) {
+        pollfd fd = {printer.output.get(), POLLIN, 0};
+        const int ready = ::poll(&fd, 1, kSpoolerLookMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0 && escTyped()) {
+            cancelJob();
+            return -1;
+        }
+        takeSpoolerWords();
+        if (ready < 0) printer.output.reset();
+    }
+    for (;;) {
+        int status;
+        const pid_t got = ::waitpid(printer.pid, &status, WNOHANG);
+        if (got == printer.pid) return exitStatus(status);
+        if (got < 0 && errno != EINTR) return -1;
+        if (got == 0 && !escTyped()) {
+            const timespec step = {0, kSpoolerLookMs * 1000000L};
+            ::nanosleep(&step, nullptr);
+        } else if (got == 0) {
+            cancelJob();
+            return -1;
+        }
+    }
+}
+
 int realPrinterClose(std::string& said) {
     printer.input.reset();
     int status = -1;
-    if (printer.output) {
-        const int fd = printer.output.get();
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        readAll(fd, printer.said);
-        printer.output.reset();
+    if (!printer.cancelled && printer.pid > 0) status = waitSpoolerDone();
+    if (printer.cancelled) {
+        status = -1;
+        printer.said = kCancelledWords;
     }
-    if (printer.pid > 0) status = waitChild(printer.pid);
+    printer.output.reset();
     said = std::move(printer.said);
     printer.said.clear();
     printer.pid = -1;
+    printer.cancelled = false;
     return status;
 }
 

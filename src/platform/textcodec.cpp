@@ -265,19 +265,27 @@ bool hasNonAscii(std::string_view bytes) {
     constexpr uint64_t kHighBits = 0x8080808080808080u;
     const char* p = bytes.data();
     size_t left = bytes.size();
-    // A block of 4 KiB at a time, one test for its 512 words, in a loop the
-    // compiler does in vector registers: the viewer asks this of a MiB
-    // before its first screen.
+    // A block of 4 KiB at a time, one test for all of it, in 16-byte vector
+    // registers four at a time: the viewer asks this of a MiB before its
+    // first screen, and one word after another through one register was a
+    // chain of 131,072 ORs, each waiting for the last.
+    typedef uint64_t Words __attribute__((vector_size(16)));
     constexpr size_t kBlock = 4096;
     for (; left >= kBlock; p += kBlock, left -= kBlock) {
-        uint64_t any = 0;
-#pragma GCC unroll 16
-        for (size_t i = 0; i < kBlock; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            any |= word;
+        Words a = {}, b = {}, c = {}, d = {};
+        for (size_t i = 0; i < kBlock; i += 4 * sizeof(Words)) {
+            Words w0, w1, w2, w3;
+            std::memcpy(&w0, p + i, sizeof w0);
+            std::memcpy(&w1, p + i + 16, sizeof w1);
+            std::memcpy(&w2, p + i + 32, sizeof w2);
+            std::memcpy(&w3, p + i + 48, sizeof w3);
+            a |= w0;
+            b |= w1;
+            c |= w2;
+            d |= w3;
         }
-        if (any & kHighBits) return true;
+        const Words any = (a | b) | (c | d);
+        if ((any[0] | any[1]) & kHighBits) return true;
     }
     // A cache line at a time, one test for eight words.
     for (; left >= 64; p += 64, left -= 64) {

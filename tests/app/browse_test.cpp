@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "app/browse.h"
 #include "app/settings.h"
 #include "catalogue/entries.h"
@@ -491,7 +494,12 @@ TEST_F(BrowseResizeUnderBoxes, TooSmallShowsTheNoticeAndTheBoxComesBack) {
 
 namespace {
 
-int archiverGone(const char*, const std::vector<std::string>&, bool) { return 0; }
+// The archiver that deletes the last member removes the archive's file.
+std::string archiveFile;
+int archiverGone(const char*, const std::vector<std::string>&, bool) {
+    std::remove(archiveFile.c_str());
+    return 0;
+}
 
 // The last member deleted, the archive is gone and a message says so over
 // an empty list screen: a resize then lays out the key line and the path
@@ -499,11 +507,18 @@ int archiverGone(const char*, const std::vector<std::string>&, bool) { return 0;
 TEST_F(BrowseResizeUnderBoxes, AResizeOverTheEmptyListAfterTheLastDeletion) {
     host.spawn = archiverGone;
     showList({{"A.TXT"}});
+    archiveFile = ::testing::TempDir() + "gone-XXXXXX";
+    const int fd = ::mkstemp(archiveFile.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    shownArchive.path = archiveFile;
     headless.recordScreens = true;
     scriptKeys({Key::F2, Key::Enter, ' '});  // delete, confirm, the pause's key
     scriptResize(20);
     scriptKey(' ');  // closes the message
     browseLoop(testSession);
+    std::remove(archiveFile.c_str());
+    shownArchive.path.clear();
     const std::vector<std::string>& screens = headless.screensAtWaits;
     ASSERT_GE(screens.size(), 5u);
     const std::string& resized = screens[4];

@@ -367,6 +367,39 @@ TEST(MemberHeaderTest, StoredPathsMadeWholeAreTheWholeHeader) {
     }
 }
 
+// A directory entry's '|' starts a link's target unless its mode says it
+// is a directory (as liblhasa reads it): LHA stores an empty directory
+// "A|B" with its mode, and it must come back as that directory.
+TEST(MemberHeaderTest, ADirectoryEntrysBarIsALinksOnlyWhenNoModeSaysDirectory) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::vector<LzhExtHeader> mode;
+        const char* name;
+        const char* dirPath;
+        bool isSymlink;
+        const char* linkTarget;
+    };
+    const Case cases[] = {
+        {"a directory's mode", {{0x50, "\xED\x41"s}}, "", "A|B", false, ""},    // 040755
+        {"a link's mode", {{0x50, "\xFF\xA1"s}}, "A", "", true, "B"},           // 0120777
+        {"no mode", {}, "A", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int level : {1, 2}) {
+            LzhMember m{.level = level, .method = "-lhd-", .name = "", .dir = "A|B", .osId = 'U'};
+            m.extHeaders = c.mode;
+            const MemberHeader h = decodedWhole(lzhHeader(m));
+            EXPECT_TRUE(h.isDirectory);
+            EXPECT_EQ(h.name, c.name) << "level " << level;
+            EXPECT_EQ(h.dirPath, c.dirPath) << "level " << level;
+            EXPECT_EQ(h.isSymlink, c.isSymlink) << "level " << level;
+            EXPECT_EQ(h.linkTarget, c.linkTarget) << "level " << level;
+        }
+    }
+}
+
 // A method field is '-', three printable characters other than the blank,
 // '-': every byte value at every place of it, and two odd bytes at once.
 TEST(MemberHeaderTest, MethodsAreADashThreePrintablesADash) {

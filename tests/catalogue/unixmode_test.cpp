@@ -99,10 +99,11 @@ std::vector<ModeCase> modeCases() {
          lzhHeader({.level = 2, .method = "-lhd-", .name = "", .dir = "sub/link", .osId = 'U',
                     .extHeaders = {modeExt(link)}}),
          true, link, true, "sub", "link", ""},
+        // Its mode says directory: the bar is its name's, as liblhasa reads it.
         {"directory with a bar",
          lzhHeader({.level = 2, .method = "-lhd-", .name = "", .dir = "a|b", .osId = 'U',
                     .extHeaders = {modeExt(dir)}}),
-         true, dir, false, "", "a", ""},
+         true, dir, false, "a|b", "", ""},
         {"file with a link's mode",
          lzhHeader({.level = 2, .method = "-lh0-", .name = "A.TXT", .osId = 'U', .extHeaders = {modeExt(link)}}),
          true, link, false, "", "A.TXT", ""},

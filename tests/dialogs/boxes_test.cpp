@@ -169,7 +169,7 @@ TEST_P(MessageBox, ShowsTheTextAndButtonThenRestoresAfterAKey) {
     EXPECT_EQ(shotAttrRow(0, 9, {{0x4F, 'a'}}, c.buttonColumn, c.buttonColumn + 28), std::string(29, 'a'));
     EXPECT_EQ(shotRowText(0, 9, c.buttonColumn - 1, c.buttonColumn - 1), " ");
     // The shadow reaches row 12 and column right + 2.
-    EXPECT_EQ(shot(0).cells[11][c.box.right + 1].attr, 0x08);
+    EXPECT_EQ(shot(0).cellAt(c.box.right + 2, 12).attr, 0x08);
     EXPECT_TRUE(sameCells(before, copyCells()));
     EXPECT_EQ(console.winRight, 80);
     EXPECT_EQ(console.winBottom, 25);
@@ -216,8 +216,8 @@ TEST(MessageBox, FitsTheLongestTextWithinTheScreen) {
     showError(text.c_str());
     EXPECT_EQ(shotRowText(0, 5, 1, 1), "┌");
     EXPECT_EQ(shotRowText(0, 5, 78, 78), "┐");
-    EXPECT_EQ(shot(0).cells[5][79].attr, 0x08);  // the shadow ends in column 80
-    EXPECT_EQ(shot(0).cells[11][79].attr, 0x08);
+    EXPECT_EQ(shot(0).cellAt(80, 6).attr, 0x08);  // the shadow ends in column 80
+    EXPECT_EQ(shot(0).cellAt(80, 12).attr, 0x08);
     EXPECT_TRUE(sameCells(before, copyCells()));
 }
 

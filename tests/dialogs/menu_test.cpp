@@ -146,7 +146,7 @@ TEST(PickMenu, ClosingRestoresEveryCellUnderTheBoxAndItsShadow) {
         EXPECT_TRUE(sameCells(before, copyCells()));
         // While it was open, the shadow margin was dark.
         const int right = c.mark ? 46 : 77, bottom = c.mark ? 7 : 6;
-        EXPECT_EQ(shot(0).cells[bottom][right + 1].attr, 0x08);
+        EXPECT_EQ(shot(0).cellAt(right + 2, bottom + 1).attr, 0x08);
         EXPECT_EQ(console.winRight, 80);
         EXPECT_EQ(console.winBottom, 25);
     }

@@ -35,7 +35,7 @@ void showNames(const std::vector<std::string>& names, int rows = 25) {
 // The highlighted entry as the screen shows it: the row in cursorAttr.
 int32_t highlightedIndexOn(const ConsoleState& screen) {
     for (int row = 2; row < screen.screenRows; ++row)
-        if (screen.cells[row - 1][2].attr == colours.cursorAttr) return shownView().top() + row - 2;
+        if (screen.cellAt(3, row).attr == colours.cursorAttr) return shownView().top() + row - 2;
     return -1;
 }
 
@@ -90,7 +90,7 @@ TEST(QuickSearch, TheBoxShowsTheTextsAndTheSearchTextWithTheCursorAfterIt) {
     EXPECT_EQ(shot(1).curX, 60);
     EXPECT_EQ(shot(1).curY, 4);
     // No shadow: the cells right of and below the box are the list's.
-    EXPECT_EQ(shot(1).cells[9][50].attr, colours.listAttr);
+    EXPECT_EQ(shot(1).cellAt(51, 10).attr, colours.listAttr);
 }
 
 TEST(QuickSearch, KeysThatEndItAndHowTheHighlightEnds) {

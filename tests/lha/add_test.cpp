@@ -227,6 +227,44 @@ TEST(LhaAdd, SpecialFilesAreSkippedWithALineEach) {
     EXPECT_NE(lstat((t.dir / "x/link").c_str(), &info), 0);
 }
 
+// A link is stored as "path|target", and readers take the first '|' for
+// the start of the target: a link whose own path holds one would come back
+// as another link, so /l refuses it. A '|' in the target is its own.
+TEST(LhaAdd, LinksWhosePathHoldsABarAreRefused) {
+    Tree t;
+    makeDir(t.base + "c|d");
+    ASSERT_EQ(symlink("tar|get", (t.base + "na|me").c_str()), 0);
+    ASSERT_EQ(symlink("a.txt", (t.base + "c|d/link").c_str()), 0);
+    ASSERT_EQ(symlink("x|y", (t.base + "plain").c_str()), 0);
+    LhaRun run = runLha({"a", "/l", t.arc(), t.base, "na|me", "c|d/link", "plain"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("LHA: na|me: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("LHA: c|d\\link: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("1 added, 0 replaced, 2 failed"), std::string::npos) << run.output;
+    ArchiveWalk walk;
+    std::string error;
+    ASSERT_EQ(openArchive(t.arc().c_str(), walk, error), 0) << error;
+    const std::vector<MemberHeader> members = walkedMembers(walk);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].name, "plain");
+    EXPECT_EQ(members[0].linkTarget, "x|y");
+}
+
+// An empty directory whose name holds '|' goes in with its mode and comes
+// back as itself, not as the part before the bar.
+TEST(LhaAdd, AnEmptyDirectoryWithABarComesBackWhole) {
+    for (const char* level : {"/h1", "/h2"}) {
+        SCOPED_TRACE(level);
+        Tree t;
+        makeDir(t.base + "a|b");
+        unlink(t.arc().c_str());
+        ASSERT_EQ(runLha({"a", level, t.arc(), t.base, "a|b"}).status, 0);
+        LhaRun x = runLha({"x", t.arc(), t.dir / "x/"});
+        EXPECT_EQ(x.status, 0) << x.output;
+        EXPECT_EQ(entriesBelow(t.dir / "x"), Paths{"a|b"}) << x.output;
+    }
+}
+
 // An empty file in the archive's place is an archive of no member; any
 // other file that is no archive is left alone.
 TEST(LhaAdd, AnEmptyFileBecomesTheArchiveAndAnythingElseIsRefused) {

@@ -190,6 +190,24 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
     EXPECT_EQ(currentDir(), home);
 }
 
+// Another program removed the archive while it was shown: the run deleted
+// nothing, and the message must not say it emptied the archive.
+TEST_F(DeleteTest, ArchiveGoneBeforeTheRunIsNotSaidToBeEmptied) {
+    ASSERT_EQ(std::remove(archive.c_str()), 0);
+    const ReaderHooks saved = readerHooks;
+    readerHooks.showMessage = showError;
+    scriptKeys({Key::Enter, ' ', ' '});  // confirm, pause, the message
+    headless.recordScreens = true;
+    deleteFiles(shownArchive);
+    readerHooks = saved;
+    EXPECT_TRUE(shownArchive.gone);
+    ASSERT_EQ(headless.screensAtWaits.size(), 3u);
+    const std::string& atMessage = headless.screensAtWaits.back();
+    EXPECT_EQ(atMessage.find("empty now"), std::string::npos) << atMessage;
+    EXPECT_NE(atMessage.find("The archive is no longer there."), std::string::npos) << atMessage;
+    EXPECT_TRUE(headless.script.empty());
+}
+
 // Sorted, filtered or one level at a time, the rows name members by their
 // index: once the archive is gone they must name none, since the screen
 // under the message is drawn again on a change of the terminal's width.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,29 @@ TEST_F(Console, SaveAndRestoreSkipCellsOffTheScreen) {
     EXPECT_EQ(rowBytes(1, 1, 3), "qq1");
 }
 
+// The screen made wider and narrower: every row keeps the cells of the
+// columns that stay, and the columns that come in come in blank.
+TEST_F(Console, AWidthChangeKeepsTheColumnsThatStayAndBringsInBlanks) {
+    const auto patterned = [](int x, int y) { return Cell{static_cast<char32_t>(0x4E00 + x + 100 * y), 0x1E}; };
+    const auto fill = [&](int columns) {
+        for (int y = 1; y <= 25; ++y)
+            for (int x = 1; x <= columns; ++x) console.row(y)[x - 1] = patterned(x, y);
+    };
+    fill(80);
+    int before = 80;
+    for (int columns : {132, 100, 512, 81, 132, 80}) {
+        setScreenCols(columns);
+        const int kept = std::min(before, columns);
+        for (int y = 1; y <= 25; ++y)
+            for (int x = 1; x <= columns; ++x) {
+                const Cell expected = x <= kept ? patterned(x, y) : Cell{' ', 0x07};
+                ASSERT_TRUE(cellAt(x, y) == expected) << columns << ": " << x << "," << y;
+            }
+        fill(columns);
+        before = columns;
+    }
+}
+
 TEST_F(Console, WildCoordinatesNeverReachOutsideTheBuffer) {
     const ConsoleState before = console;
     setWindow(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
@@ -293,7 +317,8 @@ TEST_F(Console, WildCoordinatesNeverReachOutsideTheBuffer) {
     restoreRect(0, 0, 0, 0, tinyPair);
     // Nothing past the cells that exist was touched: the rows below the
     // buffer are as they were.
-    EXPECT_EQ(std::memcmp(console.cells[25], before.cells[25], sizeof console.cells[0] * (kMaxRows - 25)), 0);
+    const size_t held = static_cast<size_t>(25 * console.screenCols);
+    EXPECT_EQ(std::memcmp(console.cells + held, before.cells + held, sizeof(Cell) * (std::size(console.cells) - held)), 0);
     EXPECT_EQ(console.bufferRows, 25);
     EXPECT_EQ(console.screenRows, 25);
 }

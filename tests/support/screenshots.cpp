@@ -55,13 +55,13 @@ void fillPattern() {
     for (int y = 0; y < kMaxRows; ++y)
         for (int x = 0; x < kScreenCols; ++x) {
             const auto attr = static_cast<uint8_t>(0x10 + (x * 7 + y * 3) % 0xE0);
-            console.cells[y][x] = {static_cast<char32_t>('A' + (x + 2 * y) % 26), attr};
+            console.row(y + 1)[x] = {static_cast<char32_t>('A' + (x + 2 * y) % 26), attr};
         }
 }
 
 CellCopy copyCells() {
     CellCopy copy;
-    for (int y = 0; y < kMaxRows; ++y) std::memcpy(copy.cells[y], console.cells[y], sizeof copy.cells[y]);
+    for (int y = 0; y < kMaxRows; ++y) std::memcpy(copy.cells[y], console.row(y + 1), sizeof copy.cells[y]);
     return copy;
 }
 
