@@ -50,7 +50,9 @@ TEST(LhaListing, DecomposedNamesAreListedComposed) {
     EXPECT_EQ(l.status, 0) << l.output;
     for (const auto& c : cases) {
         EXPECT_NE(l.output.find(" " + c.shown + "\n"), std::string::npos) << c.shown << "\n" << l.output;
-        if (c.stored != "x\u0301y") EXPECT_EQ(l.output.find(c.stored), std::string::npos) << c.stored << "\n" << l.output;
+        if (c.stored != "x\u0301y") {
+            EXPECT_EQ(l.output.find(c.stored), std::string::npos) << c.stored << "\n" << l.output;
+        }
     }
     EXPECT_EQ(l.output.find("\u30CF\u309A"), std::string::npos) << l.output;
 }
