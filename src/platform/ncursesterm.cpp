@@ -555,16 +555,26 @@ bool drainWinchPipe() {
 // continued, the program finds the terminal as the shell left it, in its
 // line mode, with the shell's words over the screen: the modes go back to
 // the program's and the screen is sent again whole.
-void takeTerminalBack() {
+void takeModesBack() {
     reset_prog_mode();
     writeRaw(kKeyModesOn);
     if (term.mouseOn) writeRaw(kMouseOn);
+}
+
+// Nothing of what the terminal shows is known: every cell, the cursor's
+// look among them, is sent again.
+void sendScreenWhole() {
     forgetShown();
     clearok(curscr, TRUE);
     term.cursorVisibility = -1;
     term.cursorStyle = -1;
     markAllDirty();
     present();
+}
+
+void takeTerminalBack() {
+    takeModesBack();
+    sendScreenWhole();
 }
 
 bool fetchInputNow(int timeoutMs) {
@@ -655,18 +665,11 @@ void suspend() {
 void resume() {
     if (!term.started || term.handOvers == 0 || --term.handOvers > 0) return;
     stopsByDefault(false);
-    reset_prog_mode();
     term.suspended = false;
     term.handOvers = 0;
-    writeRaw(kKeyModesOn);
-    if (term.mouseOn) writeRaw(kMouseOn);
+    takeModesBack();
     takeNewSize();  // the child may have left the terminal another size
-    forgetShown();
-    clearok(curscr, TRUE);
-    term.cursorVisibility = -1;
-    term.cursorStyle = -1;
-    markAllDirty();
-    present();
+    sendScreenWhole();
 }
 
 // The stop goes to the whole process group, as the terminal's own Ctrl-Z
