@@ -42,6 +42,10 @@
 namespace {
 
 constexpr int kEscDelayMs = 25;
+// A paste's rest, where a long one comes in parts: a link's round trip or
+// a busy machine's pause may come between them, and a part taken for typing
+// would press its line ends as Enter.
+constexpr int kPasteRestMs = 1000;
 
 struct CursesTermState {
     SCREEN* screen = nullptr;
@@ -487,7 +491,8 @@ bool readableWithin(int fd, int timeoutMs) {
 }
 
 // Reads what is there and decodes it; an unfinished sequence waits a short
-// while for its rest, and after that a lone ESC is the Esc key.
+// while for its rest, and after that a lone ESC is the Esc key; a paste's
+// rest is waited for longer.
 // Reads no more bytes than the queue has room for events (a byte makes one
 // event at most), so a long paste waits in the terminal instead of pushing
 // keys out of the queue.
@@ -510,7 +515,7 @@ void readKeyBytes() {
         }
         decodeBytes(buffer, static_cast<size_t>(n), false);
         if (!decoderPending()) return;
-        if (!readableWithin(term.inFd, kEscDelayMs)) {
+        if (!readableWithin(term.inFd, decoderPasting() ? kPasteRestMs : kEscDelayMs)) {
             decodeBytes(nullptr, 0, true);
             return;
         }
