@@ -13,6 +13,7 @@
 #include "memberwalk.h"
 #include "safepath.h"
 #include "selection.h"
+#include "platform/composition.h"
 #include "platform/textcodec.h"
 
 namespace {
@@ -32,7 +33,7 @@ void appendShownPath(std::string& row, std::string& path, const MemberHeader& m,
     joinMemberPathInto(path, m.dirPath, m.name);
     for (const char c : path) {
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
-            row += shownName(nameTextOf(path, walk));
+            row += shownName(composedUtf8(nameTextOf(path, walk)));
             return;
         }
     }
@@ -49,7 +50,7 @@ void printRow(std::string& row, std::string& path, const MemberHeader& m, uint64
     // What an Amiga archiver stored after the name's NUL.
     if (verbose && !m.comment.empty()) {
         row.append(66, ' ');
-        row += shownName(nameTextOf(m.comment, walk));
+        row += shownName(composedUtf8(nameTextOf(m.comment, walk)));
         row += '\n';
     }
     std::fwrite(row.data(), 1, row.size(), lha.out);

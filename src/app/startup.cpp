@@ -155,6 +155,7 @@ bool runSession(Session& session, const char* program, int argc, char** argv, co
     archive.view.setPathLine(archive.shownPath);
     hideCursor();
     readerHooks.showMessage = showError;
+    archive.readStamp = fileStamp(archive.path);
     {
         HeldMessages held;
         found = readArchive(archive.catalogue, archive.path.c_str(), archive.namesIn);

@@ -90,7 +90,7 @@ std::string memberPath(const ArchiveEntry* entry) {
 }
 
 std::u32string nameText(const ArchiveEntry& entry, TextEncoding encoding) {
-    return decodeText(entry.name, encoding);
+    return decodeShownText(entry.name, encoding);
 }
 
 std::string catalogueText(const Catalogue& catalogue, std::string_view bytes) {

@@ -1,6 +1,8 @@
 #pragma once
 // The one-line editor of the dialogs: the extract dialog's directory and the
-// archiver's command text.
+// archiver's command text. It edits characters, not bytes: the text comes
+// and goes as the host's bytes (UTF-8, a byte that is none kept as it was),
+// each key acts on a whole character, and a wide one takes two columns.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,7 +30,7 @@ using Completer = std::function<std::optional<std::string>(const std::string& te
 // to complete; otherwise it ends the edit when it is a terminator.
 struct LineField {
     int width;
-    size_t capacity;  // the most characters the text holds
+    size_t capacity;  // the most bytes the text holds (a path's limit)
     uint8_t mouseScreen;
     const char* terminators;
     Completer complete = nullptr;
@@ -38,9 +40,11 @@ struct LineField {
 // that ended the edit.
 uint8_t editField(std::string& text, const LineField& field);
 
-// The fixed field: the text holds at most `width` - 1 characters, or the
-// initial text's length when that was longer (shown whole as far as the
-// window reaches, never grown).
+// The fixed field: the text takes at most `width` - 1 columns, or the
+// initial text's columns when that was more (shown whole as far as the
+// window reaches, never grown); a wide character that would cross the
+// field's last column is not taken.
 uint8_t editLine(std::string& text, int width, uint8_t mouseScreen, const char* terminators);
-// The same on a buffer edited in place, which the text never outgrows.
+// The same on a buffer edited in place, which the text never outgrows: it
+// holds at most the initial text's bytes or `width` - 1, whichever is more.
 uint8_t editLine(char* buffer, int width, uint8_t mouseScreen, const char* terminators);

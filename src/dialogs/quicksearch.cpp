@@ -40,8 +40,19 @@ bool beginsWith(const Characters& name, size_t length, std::u32string_view text)
     return true;
 }
 
+// An ASCII text matched in the stored bytes, unless a byte past ASCII
+// follows it: that may be a combining mark, which makes the last letter
+// matched another on the screen ("cafe" is no start of "café").
+bool storedNameBegins(std::string_view stored, TextEncoding encoding, std::u32string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
+    if (!beginsWith(bytes, stored.size(), text)) return false;
+    if (stored.size() == text.size() || bytes[text.size()] < 0x80) return true;
+    const std::u32string shown = decodeShownText(stored, encoding);
+    return beginsWith(shown, shown.size(), text);
+}
+
 bool nameBegins(const ListView& view, const ArchiveEntry& entry, std::u32string_view text) {
-    if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(entry.name), std::strlen(entry.name), text);
+    if (isAscii(text)) return storedNameBegins(entry.name, view.shown().nameEncoding(), text);
     const std::u32string name = nameText(entry, view.shown().nameEncoding());
     return beginsWith(name, name.size(), text);
 }
@@ -61,9 +72,8 @@ void applyKey(FieldText& search, uint8_t key, char32_t typed) {
 bool rowBegins(const ListView& view, int32_t row, std::u32string_view text) {
     if (const FolderRow* folder = view.folderAt(row)) {
         if (folder->parent) return false;
-        const char* name = folder->name.c_str();
-        if (isAscii(text)) return beginsWith(reinterpret_cast<const unsigned char*>(name), folder->name.size(), text);
-        const std::u32string decoded = decodeText(folder->name, view.shown().nameEncoding());
+        if (isAscii(text)) return storedNameBegins(folder->name, view.shown().nameEncoding(), text);
+        const std::u32string decoded = decodeShownText(folder->name, view.shown().nameEncoding());
         return beginsWith(decoded, decoded.size(), text);
     }
     const int32_t member = view.memberAt(row);

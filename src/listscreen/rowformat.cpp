@@ -37,7 +37,7 @@ int longestNameColumns(const Catalogue& shown) {
             continue;
         }
         text.clear();
-        decodeText(name, shown.nameEncoding(), text);
+        decodeShownText(name, shown.nameEncoding(), text);
         longest = std::max(longest, displayWidth(text));
     }
     measuredGeneration = shown.generation();
@@ -66,7 +66,7 @@ void spellInvisible(std::u32string& text, size_t from) {
 // Gives the columns it took.
 int appendField(std::u32string& out, const char* bytes, TextEncoding encoding, int columns, bool spelled) {
     const size_t from = out.size();
-    decodeText(bytes, encoding, out);
+    decodeShownText(bytes, encoding, out);
     if (spelled) spellInvisible(out, from);
     const int width = displayWidth(std::u32string_view(out).substr(from));
     if (width >= columns) return width;

@@ -170,6 +170,10 @@ void addFiles(OpenArchive& archive) {
     if (!writable(archive, "nothing can be added to it.")) return;
     const Catalogue& catalogue = archive.catalogue;
     if (!askFiles()) return;
+    if (changedSinceRead(archive)) {
+        readChangedArchive(archive);
+        return;
+    }
     std::vector<std::string> words = typedWords(dialogs.pathBuf);
     if (words.empty()) return;
     for (std::string& word : words) word = expandTilde(word);

@@ -83,6 +83,7 @@ void readArchiveAgain(OpenArchive& archive, bool thereBefore) {
     // confirmation box still on it.
     std::vector<std::string> messages;
     int found;
+    archive.readStamp = fileStamp(archive.path);
     {
         HeldMessages held;
         found = readArchive(archive.catalogue, archive.path.c_str(), archive.namesIn);
@@ -96,6 +97,21 @@ void readArchiveAgain(OpenArchive& archive, bool thereBefore) {
         archive.view.showFromFirst();
     }
     for (const std::string& text : messages) readerHooks.showMessage(text.c_str());
+}
+
+bool changedSinceRead(const OpenArchive& archive) {
+    return archive.readStamp && fileStamp(archive.path) != archive.readStamp;
+}
+
+void readChangedArchive(OpenArchive& archive) {
+    const bool there = archiveThere(archive);
+    if (there) {
+        const size_t slash = archive.path.rfind('/');
+        const std::string name = slash == std::string::npos ? archive.path : archive.path.substr(slash + 1);
+        const std::string text = fitToColumns(name, 40, "...") + " changed since it was read:";
+        showError(text.c_str(), "nothing was done, and it is read again.");
+    }
+    readArchiveAgain(archive, there);
 }
 
 std::string deleteMessage(int32_t marked, const char* memberName, const char* archiveName) {
@@ -126,6 +142,11 @@ void deleteFiles(OpenArchive& archive) {
                                    dialogs.pathBuf.c_str()));
     if (waitEnterOrEsc() == Key::Esc) {
         closeConfirmation();
+        return;
+    }
+    if (changedSinceRead(archive)) {
+        closeConfirmation();
+        readChangedArchive(archive);
         return;
     }
     RunContext& run = archive.run;

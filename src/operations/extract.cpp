@@ -12,6 +12,7 @@
 #include "mouse/screens.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
+#include "operations/deletion.h"
 #include "platform/asciicase.h"
 #include "operations/memberargs.h"
 #include "operations/openarchive.h"
@@ -182,6 +183,10 @@ void extractFiles(OpenArchive& archive, uint8_t scope) {
     appendSlash(typed);
     dialogs.pathBuf = typed;
     if (key == Key::Esc) return;
+    if (changedSinceRead(archive)) {
+        readChangedArchive(archive);
+        return;
+    }
 
     chooseArchiver(run, catalogue.nameEncoding());
     const bool perMember = perMemberMode(run);

@@ -2,12 +2,23 @@
 // One archive open in the browser: the one the command line named, or an
 // archive among its members opened inside it, which is a copy extracted
 // into the work directory and only read.
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "catalogue/entries.h"
 #include "listscreen/listview.h"
 #include "operations/archiver.h"
+
+// What an archive's file was: another program that replaced, cut or grew
+// it made it another archive than the list read from it.
+struct FileStamp {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0, modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// None when there is no file at `path` (or it cannot be looked at).
+std::optional<FileStamp> fileStamp(const std::string& path);
 
 struct OpenArchive {
     explicit OpenArchive(RunContext& runContext) : run(runContext) { view.show(catalogue); }
@@ -32,6 +43,9 @@ struct OpenArchive {
     // Set when the archive, read again after a change, yields nothing: the
     // browse loop ends as after Esc, since there is nothing left to browse.
     bool gone = false;
+    // The file as it was when the list was read from it; none for a list
+    // read otherwise (a nested copy, which only the browser writes).
+    std::optional<FileStamp> readStamp;
 };
 
 // Delete and Add on a nested archive: false, after a message box saying it

@@ -12,6 +12,7 @@
 #include "dialogs/boxes.h"
 #include "mouse/mouse.h"
 #include "operations/archiver.h"
+#include "operations/deletion.h"
 #include "operations/memberargs.h"
 #include "operations/openarchive.h"
 #include "operations/operations.h"
@@ -170,9 +171,11 @@ bool isDosName(const char* name) {
 
 // Drive C is the current directory, the work directory: DOSBox's shell
 // reads the mount line with no way to quote a '"', which a work directory's
-// path may hold (from TMPDIR).
+// path may hold (from TMPDIR). The member goes by its path on C: that shell
+// takes a bare ECHO.BAT or DIR.EXE for its own command of that name, and
+// would look along its PATH for a name not found in the current directory.
 std::vector<std::string> dosboxVector(const char* name) {
-    return {kDosboxName, "-c", "mount c .", "-c", "c:", "-c", std::string("call ") + name, "-c", "exit"};
+    return {kDosboxName, "-c", "mount c .", "-c", "c:", "-c", std::string("call C:\\") + name, "-c", "exit"};
 }
 
 // DOSBox ends with status 0 also when it could not start (no video or
@@ -202,6 +205,10 @@ bool extractAndUse(OpenArchive& archive, ViewRunMode mode, const std::string* ke
     if (!entry || !isBareName(entry->name)) return false;
     const char* name = entry->name;
     if (mode == ViewRunMode::Run && (!isRunnable(name) || !runnableHere(catalogue, name))) return false;
+    if (changedSinceRead(archive)) {
+        readChangedArchive(archive);
+        return false;
+    }
     RunContext& run = archive.run;
     chooseArchiver(run, catalogue.nameEncoding());
     // Before the screen is handed over: a member that cannot be named

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -575,18 +576,19 @@ int waitSpoolerDone() {
         takeSpoolerWords();
         if (ready < 0) printer.output.reset();
     }
-    for (;;) {
+    // A spooler that closed its output is mostly ending already: the steps
+    // start short and grow to the keyboard's.
+    for (long stepMs = 1;; stepMs = std::min<long>(stepMs * 2, kSpoolerLookMs)) {
         int status;
         const pid_t got = ::waitpid(printer.pid, &status, WNOHANG);
         if (got == printer.pid) return exitStatus(status);
         if (got < 0 && errno != EINTR) return -1;
-        if (got == 0 && !escTyped()) {
-            const timespec step = {0, kSpoolerLookMs * 1000000L};
-            ::nanosleep(&step, nullptr);
-        } else if (got == 0) {
+        if (got == 0 && escTyped()) {
             cancelJob();
             return -1;
         }
+        const timespec step = {0, stepMs * 1000000L};
+        ::nanosleep(&step, nullptr);
     }
 }
 

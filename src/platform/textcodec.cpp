@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/composition.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 
@@ -385,7 +386,25 @@ std::string singleBytesToUtf8(std::string_view bytes, TextEncoding encoding) {
 
 }  // namespace
 
-std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
+// Only UTF-8 holds combining marks: Latin-1 has none, nor has CP437 among
+// its glyphs, and CP932 has the spacing sound marks alone.
+void decodeShownText(std::string_view bytes, TextEncoding encoding, std::u32string& out) {
+    const size_t from = out.size();
+    decodeText(bytes, encoding, out);
+    if (encoding == TextEncoding::Utf8) composeText(out, from);
+}
+
+std::u32string decodeShownText(std::string_view bytes, TextEncoding encoding) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    decodeShownText(bytes, encoding, out);
+    return out;
+}
+
+namespace {
+
+// The UTF-8 of `bytes`, composed as shown or with every character as stored.
+std::string utf8Of(std::string_view bytes, TextEncoding encoding, bool composed) {
     if (!hasNonAscii(bytes)) {
         // The common case, ASCII names: only the controls need their glyphs.
         bool plain = true;
@@ -393,11 +412,17 @@ std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) {
         if (plain) return std::string(bytes);
     }
     if (encoding == TextEncoding::Cp437 || encoding == TextEncoding::Latin1) return singleBytesToUtf8(bytes, encoding);
+    std::u32string characters = decodeText(bytes, encoding);
+    if (composed && encoding == TextEncoding::Utf8) composeText(characters);
     std::string out;
     out.reserve(bytes.size() * 3);
-    for (char32_t c : decodeText(bytes, encoding)) appendUtf8(out, c);
+    for (char32_t c : characters) appendUtf8(out, c);
     return out;
 }
+
+}  // namespace
+
+std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding) { return utf8Of(bytes, encoding, true); }
 
 std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding) {
     std::string out;
@@ -407,7 +432,7 @@ std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding) {
     for (size_t i = 0; i <= bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(i < bytes.size() ? bytes[i] : 0);
         if (i < bytes.size() && byte >= 0x20 && byte != 0x7F) continue;
-        out += decodeToUtf8(bytes.substr(start, i - start), encoding);
+        out += utf8Of(bytes.substr(start, i - start), encoding, false);
         if (i < bytes.size()) out += bytes[i];
         start = i + 1;
     }

@@ -54,15 +54,21 @@ std::string invisibleCharacterLabel(char32_t c);
 // glyph too, so that every byte is seen.
 void decodeText(std::string_view bytes, TextEncoding encoding, std::u32string& out);
 std::u32string decodeText(std::string_view bytes, TextEncoding encoding);
+// The same as shown: a base character and the combining marks after it
+// composed where Unicode has a precomposed character (platform/composition.h).
+// Names, paths and comments are shown, measured and searched in this form.
+void decodeShownText(std::string_view bytes, TextEncoding encoding, std::u32string& out);
+std::u32string decodeShownText(std::string_view bytes, TextEncoding encoding);
 // The bytes of `text` in `encoding`, or nothing when a character of it has
 // no bytes there (such a text cannot be in a file of that encoding).
 // Outside CP437, the PC glyphs that control bytes are shown as are not
 // taken back to those bytes: a search is for text.
 std::optional<std::string> encodeText(std::u32string_view text, TextEncoding encoding);
-// The same text as UTF-8.
+// The text as shown (composed, as decodeShownText), in UTF-8.
 std::string decodeToUtf8(std::string_view bytes, TextEncoding encoding);
-// The same with ASCII control bytes kept as they are: for file names, which
-// the checks made for terminals and paths then judge as the bytes they were.
+// Every character as stored, none composed, and ASCII control bytes kept as
+// they are: for file names, which the checks made for terminals and paths
+// then judge as the bytes they were, and which must name the files stored.
 std::string decodeNameToUtf8(std::string_view bytes, TextEncoding encoding);
 
 // Columns a character takes on a terminal: 2 for wide (CJK) characters,

@@ -124,6 +124,35 @@ TEST(ListArchive, InvisibleCharactersAreSpelled) {
     }
 }
 
+// Names written decomposed are listed composed, and their columns stand
+// where the composed name's width puts them; --json keeps the stored path.
+TEST(ListArchive, DecomposedNamesAreListedComposed) {
+    const std::string path = tempArchivePath("decomposed.lzh");
+    const struct {
+        std::string stored, shown;
+    } cases[] = {
+        {"cafe\u0301.txt", "caf\u00E9.txt       "},
+        {"\u30AB\u3099\u30A4\u30C8\u3099.txt", "\u30AC\u30A4\u30C9.txt     "},
+        {"\u1112\u1161\u11AB\u1100\u1173\u11AF", "\uD55C\uAE00           "},
+        {"x\u0301y", "x\u0301y             "},
+    };
+    std::vector<LzhMember> members;
+    for (const auto& c : cases) members.push_back({.level = 2, .name = c.stored, .data = "x", .osId = 'U'});
+    members.push_back({.level = 2, .name = "PLAIN.TXT", .data = "x", .osId = 'U'});
+    ASSERT_TRUE(writeBytes(path, lzhArchive(members)));
+    const std::vector<std::string> rows = listedRows(path, ListForm::Rows, TextEncoding::Utf8);
+    const std::vector<std::string> json = listedRows(path, ListForm::Json, TextEncoding::Utf8);
+    unlink(path.c_str());
+    ASSERT_EQ(rows.size(), std::size(cases) + 1);
+    ASSERT_GE(json.size(), std::size(cases));
+    const std::string plainRest = rows.back().substr(nameColumn(rows.back()).size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(rows[i].substr(0, 1 + cases[i].shown.size()), " " + cases[i].shown) << rows[i];
+        EXPECT_EQ(rows[i].substr(1 + cases[i].shown.size()), plainRest) << rows[i];
+        EXPECT_NE(json[i].find("\"path\":\"" + cases[i].stored + "\""), std::string::npos) << json[i];
+    }
+}
+
 // A JSON line reads its comment in the archive's encoding too: from the
 // first comment that is not ASCII on, the lines wait for the choice, which
 // the last line says.

@@ -12,6 +12,8 @@
 #include "support/screendump.h"
 #include "support/screenshots.h"
 #include "platform/colours.h"
+#include "platform/textcodec.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -324,6 +326,263 @@ TEST(LineEditorScrolling, TheTextStopsAtItsCapacity) {
     scriptKeys({Key::End, 'd', 'e', 'f', Key::Home, 'X', Key::Enter});
     EXPECT_EQ(editField(edited, LineField{11, 5, MouseScreen::None, "\r", nullptr}), Key::Enter);
     EXPECT_EQ(edited, "Xabcd");
+}
+
+}  // namespace
+
+namespace {
+
+// The field edits characters: a path outside ASCII comes in as the host's
+// bytes (UTF-8), shows as its characters, and goes back as the bytes shown.
+
+// A key code, or characters as the terminal sends them (through the key
+// decoder, so that each comes with its code point).
+struct Step {
+    Step(uint8_t code) : key(code) {}
+    Step(const char* utf8) : typed(utf8) {}
+    uint8_t key = 0;
+    std::string typed;
+};
+using Steps = std::vector<Step>;
+
+void script(const Steps& steps) {
+    for (const Step& step : steps)
+        if (step.typed.empty())
+            scriptKey(step.key);
+        else
+            scriptTyped(step.typed);
+}
+
+Edited editText(std::string text, const Steps& steps, int width = 60, const char* terminators = kExtractTerminators) {
+    script(steps);
+    const uint8_t key = editLine(text, width, MouseScreen::ExtractDialog, terminators);
+    return {text, key};
+}
+
+// The field from screen column 15 of row 7, as `columns` cells.
+std::string fieldRow(int columns) { return rowText(7, 15, 15 + columns - 1); }
+
+Steps rightTimes(int times, const char* typed) {
+    Steps steps(static_cast<size_t>(times), Step(Key::Right));
+    steps.emplace_back(typed);
+    return steps;
+}
+
+std::string padded(const std::string& text, int columns) {
+    return text + std::string(static_cast<size_t>(columns - displayWidth(utf8Text(text))), ' ');
+}
+
+TEST(LineEditorCharacters, AUtf8PresetShowsAsItsCharactersAndComesBackAsItsBytes) {
+    const std::string presets[] = {"/tmp/Документы", "/home/ユーザー", "/srv/😀𝄞"};
+    for (const std::string& preset : presets) {
+        openField(false);
+        const Edited result = editText(preset, {Key::End, Key::Enter});
+        EXPECT_EQ(result.text, preset);
+        EXPECT_EQ(fieldRow(30), padded(preset, 30)) << preset;
+        EXPECT_EQ(console.curX, 15 + displayWidth(utf8Text(preset))) << preset;  // after the last character
+    }
+}
+
+// é takes 2 bytes, € 3, 𝄞 4 (one column), 日 3 (two columns).
+TEST(LineEditorCharacters, EachKeyActsOnAWholeCharacter) {
+    const std::string preset = "aé€𝄞日b";
+    struct Case {
+        const char* what;
+        bool insert;
+        Steps keys;  // then Enter
+        std::string expected;
+        int cursor;  // screen column before Enter
+    };
+    const Case cases[] = {
+        {"Backspace at the end", false, {Key::End, Key::Backspace}, "aé€𝄞日", 21},
+        {"Backspace over the wide one", false, {Key::End, Key::Backspace, Key::Backspace}, "aé€𝄞", 19},
+        {"Backspace over the 4-byte one", false, {Key::End, Key::Left, Key::Left, Key::Backspace}, "aé€日b", 18},
+        {"Del on the 2-byte one", false, {Key::Right, Key::Del}, "a€𝄞日b", 16},
+        {"Del on the 3-byte one", false, {Key::Right, Key::Right, Key::Del}, "aé𝄞日b", 17},
+        {"Del on the 4-byte one", false, {Key::Right, Key::Right, Key::Right, Key::Del}, "aé€日b", 18},
+        {"Del on the wide one", false, {Key::End, Key::Left, Key::Left, Key::Del}, "aé€𝄞b", 19},
+        {"Right over them all", false, {Key::Right, Key::Right, Key::Right, Key::Right, Key::Right}, preset, 21},
+        {"Left from the end", false, {Key::End, Key::Left}, preset, 21},
+        {"overtype after Right", false, {Key::Right, "x"}, "ax€𝄞日b", 17},
+        {"insert after the wide one", true, {Key::End, Key::Left, "x"}, "aé€𝄞日xb", 22},
+        {"Right past the end, then typing", false, {Key::End, Key::Right, "x"}, "aé€𝄞日b x", 24},
+    };
+    for (const Case& c : cases) {
+        openField(c.insert);
+        script(c.keys);
+        std::string text = preset;
+        scriptKey(Key::Enter);
+        const uint8_t key = editLine(text, 60, MouseScreen::ExtractDialog, kExtractTerminators);
+        EXPECT_EQ(key, Key::Enter) << c.what;
+        EXPECT_EQ(text, c.expected) << c.what;
+        EXPECT_EQ(fieldRow(12), padded(c.expected, 12)) << c.what;
+        EXPECT_EQ(console.curX, c.cursor) << c.what;
+    }
+}
+
+// A character typed outside ASCII is text: never the key its CP437 byte
+// also codes (← is Esc's 0x1B, ♪ Enter's 0x0D, ó Alt-H's 0xA2).
+TEST(LineEditorCharacters, TypedCharactersOutsideAsciiGoInAsTheyAre) {
+    struct Case {
+        const char* what;
+        bool insert;
+        std::string preset;
+        Steps keys;  // then Enter
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the first replaces the preset", false, "/tmp/out", {"Ж"}, "Ж"},
+        {"wide and narrow", false, "", {"日本é"}, "日本é"},
+        {"none is a terminator or a command", false, "", {"←♪ó"}, "←♪ó"},
+        {"inserted inside", true, "/tmp/ab", {Key::End, Key::Left, "Ключ"}, "/tmp/aКлючb"},
+        {"a combining mark typed alone is not taken", false, "ab", {Key::End, "\xcc\x81", "x"}, "abx"},
+    };
+    for (const Case& c : cases) {
+        openField(c.insert);
+        Steps keys = c.keys;
+        keys.push_back(Key::Enter);
+        const Edited result = editText(c.preset, keys, 60, "\r\x1b");
+        EXPECT_EQ(result.key, Key::Enter) << c.what;
+        EXPECT_EQ(result.text, c.expected) << c.what;
+        EXPECT_EQ(fieldRow(12), padded(c.expected, 12)) << c.what;
+    }
+}
+
+TEST(LineEditorCharacters, OvertypeReplacesAWholeWideCharacter) {
+    struct Case {
+        std::string preset;
+        const char* typed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a日b", "x", "axb"},
+        {"a日b", "本", "a本b"},
+        {"abc", "日", "a日c"},
+    };
+    for (const Case& c : cases) {
+        openField(false);
+        const Edited result = editText(c.preset, {Key::Right, c.typed, Key::Enter});
+        EXPECT_EQ(result.text, c.expected) << c.preset << " " << c.typed;
+        EXPECT_EQ(fieldRow(6), padded(c.expected, 6)) << c.preset << " " << c.typed;
+    }
+}
+
+// A byte that is no UTF-8 (a Latin-1 é, a character cut short) is a
+// character of its own, shown as its byte's glyph as in a name, and kept.
+TEST(LineEditorCharacters, AByteThatIsNoUtf8IsKeptAndShownAsItsGlyph) {
+    const std::string preset = "a\xe9"
+                               "b\xc3";
+    struct Case {
+        const char* what;
+        Steps keys;  // then Enter
+        std::string expected;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"kept", {Key::End, "x"}, preset + "x", "aΘb├x"},
+        {"Backspace takes one", {Key::End, Key::Backspace}, "a\xe9" "b", "aΘb"},
+        {"Del takes one", {Key::Right, Key::Del}, "ab\xc3", "ab├"},
+        {"typed after it stays apart", {Key::Right, Key::Right, Key::Ins, "é", Key::Ins}, "a\xe9é" "b\xc3", "aΘéb├"},
+    };
+    for (const Case& c : cases) {
+        openField(false);
+        Steps keys = c.keys;
+        keys.push_back(Key::Enter);
+        const Edited result = editText(preset, keys);
+        EXPECT_EQ(result.text, c.expected) << c.what;
+        EXPECT_EQ(fieldRow(8), padded(c.shown, 8)) << c.what;
+    }
+}
+
+// A combining mark is part of the character before it: one key takes both,
+// and the field shows the base alone, as the console does.
+TEST(LineEditorCharacters, ACombiningMarkGoesWithItsCharacter) {
+    const std::string preset = "e\xcc\x81x";  // e, U+0301, x
+    openField(false);
+    Edited result = editText(preset, {Key::Del, Key::Enter});
+    EXPECT_EQ(result.text, "x");
+    openField(false);
+    result = editText(preset, {Key::End, Key::Left, Key::Backspace, Key::Enter});
+    EXPECT_EQ(result.text, "x");
+    openField(false);
+    result = editText(preset, {Key::End, Key::Enter});
+    EXPECT_EQ(result.text, preset);
+    EXPECT_EQ(fieldRow(3), "ex ");
+    EXPECT_EQ(console.curX, 17);
+}
+
+// The field's width counts columns: a wide character that would cross its
+// last one is not taken.
+TEST(LineEditorCharacters, AWideCharacterThatDoesNotFitAtTheEdgeStaysOut) {
+    const std::string eight(8, 'a'), nine(9, 'a');
+    struct Case {
+        const char* what;
+        bool insert;
+        std::string preset;
+        Steps keys;  // then Enter
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"one column left: not taken, a narrow one is", false, nine, {Key::End, "日", "b"}, nine + "b"},
+        {"two columns left: taken", false, eight, {Key::End, "日"}, eight + "日"},
+        {"Right stops where a narrow one still goes in", false, "日本", rightTimes(10, "x"), "日本     x"},
+        {"insert into a full text drops the wide last", true, eight + "日", {Key::Home, "x"}, "x" + eight},
+        {"a wide one inserted drops enough from the end", true, nine + "b", {Key::Home, "日"}, "日" + eight},
+        {"typing stops at the last column in overtype", false, "日本語日本", {Key::End, "x"}, "日本語日本"},
+        {"overtype of the last narrow by a wide one", false, nine + "b", {Key::End, Key::Left, "日"}, nine + "b"},
+    };
+    for (const Case& c : cases) {
+        openField(c.insert);
+        Steps keys = c.keys;
+        keys.push_back(Key::Enter);
+        const Edited result = editText(c.preset, keys, 11);
+        EXPECT_EQ(result.text, c.expected) << c.what;
+        EXPECT_EQ(fieldRow(11), padded(c.expected, 11)) << c.what;
+    }
+}
+
+// The buffer form never outgrows its buffer, whatever the bytes of the
+// characters typed: at most width - 1 bytes (or the initial text's).
+TEST(LineEditorCharacters, TheBufferFormHoldsNoMoreBytesThanItsBuffer) {
+    openField(false);
+    char buffer[11] = "";
+    scriptTyped("éééééééééé\r");
+    EXPECT_EQ(editLine(buffer, 11, MouseScreen::None, "\r"), Key::Enter);
+    EXPECT_STREQ(buffer, "ééééé");
+}
+
+// The extract dialog's field, where a start directory outside ASCII is
+// preset: one Backspace takes one character, and its window scrolls by
+// characters, with the marks never over half a wide one.
+TEST(LineEditorCharacters, TheScrollingFieldEditsCharactersToo) {
+    struct Case {
+        const char* what;
+        std::string preset;
+        Steps keys;  // then Enter
+        std::string expected;
+        std::string shown;  // the field's 10 columns from screen column 15
+        int cursor;
+    };
+    const std::string wide = "日本語日本語日本";  // 16 columns
+    const Case cases[] = {
+        {"Backspace at the end", "/tmp/Документы", {Key::End, Key::Backspace}, "/tmp/Документ", "◄окумент  ", 23},
+        {"a cut wide character at the right", wide, {}, wide, "日本語日 ►", 15},
+        {"the end", wide, {Key::End}, wide, "◄ 語日本  ", 23},
+        {"scrolled by one", wide, {Key::Right, Key::Right, Key::Right, Key::Right}, wide, "◄ 語日本 ►", 21},
+        {"typed at the end", "/tmp/", {Key::End, "Документы"}, "/tmp/Документы", "◄окументы ", 24},
+    };
+    for (const Case& c : cases) {
+        openField(false);
+        std::string edited = c.preset;
+        Steps keys = c.keys;
+        keys.push_back(Key::Enter);
+        script(keys);
+        const LineField field{11, 100, MouseScreen::None, "\r", nullptr};
+        EXPECT_EQ(editField(edited, field), Key::Enter) << c.what;
+        EXPECT_EQ(edited, c.expected) << c.what;
+        EXPECT_EQ(fieldRow(10), c.shown) << c.what;
+        EXPECT_EQ(console.curX, c.cursor) << c.what;
+    }
 }
 
 }  // namespace

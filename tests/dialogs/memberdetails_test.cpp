@@ -60,6 +60,20 @@ Lines linesOf(const std::vector<DetailLine>& details) {
     return lines;
 }
 
+// A name written decomposed reads composed; its stored bytes stay its own.
+TEST(MemberDetails, ADecomposedPathReadsComposed) {
+    LzhMember mac;
+    mac.level = 2;
+    mac.osId = 'U';
+    mac.name = "cafe\u0301 \u30AB\u3099.txt";
+    mac.data = "x";
+    const Lines lines = linesOf(memberDetails(decoded(mac), TextEncoding::Utf8));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), (std::pair<std::string, std::string>{"Path", "caf\u00E9 \u30AC.txt"}));
+    EXPECT_EQ(lines.back(),
+              (std::pair<std::string, std::string>{"Stored bytes", "63 61 66 65 CC 81 20 E3 82 AB E3 82 99 2E 74 78 74"}));
+}
+
 TEST(MemberDetails, EveryFieldOfTheHeader) {
     ZoneScope zone("UTC0");
     const std::vector<LzhMember> m = members();

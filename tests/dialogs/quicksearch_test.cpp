@@ -222,6 +222,35 @@ TEST(QuickSearch, FindsDecodedNamesByAnAsciiPrefixAndByTypedCharacters) {
     }
 }
 
+// Names written decomposed (a letter, then its combining mark) are found
+// by the composed characters the screen shows, and an ASCII text that ends
+// on a letter the screen shows with a mark on it is no start of the name.
+TEST(QuickSearch, FindsDecomposedNamesByTheComposedCharacters) {
+    const std::vector<std::string> names = {"ALPHA", "cafe\u0301.txt", "CAFETERIA", "\u30AB\u3099\u30A4\u30C9.txt",
+                                            "\u30AB\u30A4.txt"};
+    struct Case {
+        const char* what;
+        uint8_t first;
+        char32_t typed;
+        std::string then;  // typed after the first key, as the terminal sends it
+        int32_t highlighted;
+    } cases[] = {
+        {"a composed accent", 'c', 0, "af\u00E9", 1},
+        {"the letter without its accent", 'c', 0, "afe", 2},
+        {"an ASCII prefix before the mark", 'c', 0, "af", 1},
+        {"a composed kana", Key::OtherCharacter, U'\u30AC', "", 3},
+        {"the kana without its mark", Key::OtherCharacter, U'\u30AB', "", 4},
+    };
+    for (const Case& c : cases) {
+        showNames(names);
+        catalogue.setNameEncoding(TextEncoding::Utf8);
+        scriptTyped(c.then);
+        scriptKey(Key::Esc);
+        quickSearch(shownView(), c.first, c.typed);
+        EXPECT_EQ(shownView().currentRow(), c.highlighted) << c.what;
+    }
+}
+
 // The field is twelve columns: six wide characters fill it and end the search.
 TEST(QuickSearch, WideCharactersFillTheFieldByTheirColumns) {
     showNames({"ALPHA", "\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF.TXT"});

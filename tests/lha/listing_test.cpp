@@ -31,6 +31,32 @@ TEST(LhaListing, VerboseListShowsTheComment) {
     EXPECT_EQ(l.output.find("Read me"), std::string::npos) << l.output;
 }
 
+// Names written decomposed are listed composed, for any encoding that
+// reads them as UTF-8.
+TEST(LhaListing, DecomposedNamesAreListedComposed) {
+    TempDir dir;
+    const struct {
+        std::string stored, shown;
+    } cases[] = {
+        {"cafe\u0301.txt", "caf\u00E9.txt"},
+        {"\u30AB\u3099\u30A4\u30C8\u3099.txt", "\u30AC\u30A4\u30C9.txt"},
+        {"x\u0301y", "\u30D1\u30C4\\x\u0301y"},  // in a directory, a mark with no composite
+    };
+    std::vector<LzhMember> members;
+    for (const auto& c : cases) members.push_back({.level = 2, .name = c.stored, .data = "x", .osId = 'U'});
+    members.back().dir = "\u30CF\u309A\u30C4";
+    ASSERT_TRUE(writeBytes(dir / "a.lzh", lzhArchive(members)));
+    LhaRun l = runLha({"l", dir / "a.lzh"});
+    EXPECT_EQ(l.status, 0) << l.output;
+    for (const auto& c : cases) {
+        EXPECT_NE(l.output.find(" " + c.shown + "\n"), std::string::npos) << c.shown << "\n" << l.output;
+        if (c.stored != "x\u0301y") {
+            EXPECT_EQ(l.output.find(c.stored), std::string::npos) << c.stored << "\n" << l.output;
+        }
+    }
+    EXPECT_EQ(l.output.find("\u30CF\u309A"), std::string::npos) << l.output;
+}
+
 // The comment extended header of the Amiga archivers, shown alike.
 TEST(LhaListing, VerboseListShowsTheCommentHeader) {
     TempDir dir;

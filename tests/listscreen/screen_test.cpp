@@ -244,6 +244,41 @@ TEST(ListScreen, ShiftJisNamesKeepTheColumnsByDisplayWidth) {
     EXPECT_EQ(rowText(2, method + 7, method + 11), "DOCS ");
 }
 
+// Names written decomposed fill the cells composed: one cell (two for a
+// wide kana) a character, and the columns after them where a plain name of
+// as many characters has them. A mark with no composite takes no cell.
+TEST(ListScreen, DecomposedNamesFillTheCellsComposed) {
+    EntrySpec plain("PLAIN.TXT"), latin("cafe\u0301.txt"), kana("\u30AB\u3099\u30A4\u30C8\u3099.txt"),
+        hangul("\u1112\u1161\u11AB.txt"), lone("x\u0301y.txt");
+    kana.dirPath = "\u30CF\u309A\u30C4";
+    showList({plain, latin, kana, hangul, lone});
+    catalogue.setNameEncoding(TextEncoding::Utf8);
+    shownView().drawScreen();
+    int method = 0;
+    for (int x = 3; x + 4 <= 79 && !method; ++x)
+        if (rowText(2, x, x + 4) == "-lh5-") method = x;
+    ASSERT_GT(method, 0);
+    const struct {
+        int row;
+        std::string name;  // columns 3 to 17, the name's field
+    } cases[] = {
+        {3, "caf\u00E9.txt       "},
+        {4, "\u30AC\u30A4\u30C9.txt     "},
+        {5, "\uD55C.txt         "},
+        {6, "xy.txt         "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rowText(c.row, 3, 17), c.name) << c.row;
+        EXPECT_EQ(rowText(c.row, method, method + 4), "-lh5-") << c.row;
+    }
+    EXPECT_EQ(cellAt(6, 3).ch, U'\u00E9');
+    EXPECT_EQ(cellAt(7, 3).ch, U'.');
+    EXPECT_EQ(cellAt(3, 4).ch, U'\u30AC');
+    EXPECT_EQ(cellAt(4, 4).ch, kRightHalf | U'\u30AC');
+    EXPECT_EQ(cellAt(7, 4).ch, U'\u30C9');
+    EXPECT_EQ(rowText(4, method + 7, method + 11), "\u30D1\u30C4 ");
+}
+
 // A wide character that would cross column 79 is left out and column 79
 // is a blank; the scroll bar in column 80 stays whole.
 TEST(ListScreen, AWideNameIsCutBeforeColumnEightyWithoutHalfACharacter) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "catalogue/entries.h"
 #include "platform/textcodec.h"
 #include "catalogue/reader.h"
@@ -60,6 +62,7 @@ protected:
         ASSERT_TRUE(writeBytes(archive, lzhArchive(members)));
         catalogue.clear();
         ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
+        shownArchive.readStamp = fileStamp(archive);  // read as the browser reads it
         shownView().place(0, 0);
         shownView().drawScreen();
     }
@@ -190,18 +193,56 @@ TEST_F(DeleteTest, ArchiveGoneAfterTheRunEndsTheBrowsing) {
     EXPECT_EQ(currentDir(), home);
 }
 
-// Another program removed the archive while it was shown: the run deleted
-// nothing, and the message must not say it emptied the archive.
+// Another program replaced the archive after it was read, with one that
+// also holds a B.TXT: no operation acts on what the list no longer shows.
+// It says so and shows the archive as it is now.
+TEST_F(DeleteTest, AnArchiveChangedSinceItWasReadIsReadAgainInsteadOfActedOn) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> keys;  // up to and including the one for the message
+        std::function<void()> operate;
+    } cases[] = {
+        {"Delete the highlighted", {Key::Enter, ' '}, [this] { deleteFiles(shownArchive); }},
+        {"Extract the highlighted", {Key::Enter, ' '}, [this] { extractFiles(shownArchive, 'H'); }},
+        {"Extract all", {Key::Enter, ' '}, [this] { extractFiles(shownArchive, 'A'); }},
+        {"View the highlighted", {' '}, [this] { viewOrRun(shownArchive, ViewRunMode::View); }},
+    };
+    for (const auto& c : cases) {
+        openArchive({{.name = "A.TXT", .data = "data of A.TXT"}, {.name = "B.TXT", .data = "data of B.TXT"}});
+        highlight(1);
+        const std::string other = lzhArchive({{.name = "B.TXT", .data = "another archive's B.TXT"}, {.name = "Z.TXT"}});
+        ASSERT_TRUE(writeBytes(archive, other));
+        children.runs.clear();
+        headless.recordScreens = true;
+        headless.screensAtWaits.clear();
+        for (uint8_t key : c.keys) scriptKey(key);
+        c.operate();
+        EXPECT_TRUE(children.runs.empty()) << c.what;
+        ASSERT_FALSE(headless.screensAtWaits.empty()) << c.what;
+        const std::string& atMessage = headless.screensAtWaits.back();
+        EXPECT_NE(atMessage.find("changed since it was read"), std::string::npos) << c.what << "\n" << atMessage;
+        EXPECT_TRUE(headless.script.empty()) << c.what;
+        EXPECT_FALSE(shownArchive.gone) << c.what;
+        ASSERT_EQ(catalogue.lastIndex(), 1) << c.what;
+        EXPECT_STREQ(entryAt(1)->name, "Z.TXT") << c.what;
+        EXPECT_EQ(readFileBytes(archive), other) << c.what;
+        EXPECT_EQ(currentDir(), home) << c.what;
+    }
+}
+
+// Another program removed the archive while it was shown: nothing runs,
+// and the message must not say the run emptied the archive.
 TEST_F(DeleteTest, ArchiveGoneBeforeTheRunIsNotSaidToBeEmptied) {
     ASSERT_EQ(std::remove(archive.c_str()), 0);
     const ReaderHooks saved = readerHooks;
     readerHooks.showMessage = showError;
-    scriptKeys({Key::Enter, ' ', ' '});  // confirm, pause, the message
+    scriptKeys({Key::Enter, ' '});  // confirm, the message
     headless.recordScreens = true;
     deleteFiles(shownArchive);
     readerHooks = saved;
     EXPECT_TRUE(shownArchive.gone);
-    ASSERT_EQ(headless.screensAtWaits.size(), 3u);
+    EXPECT_TRUE(children.runs.empty());
+    ASSERT_EQ(headless.screensAtWaits.size(), 2u);
     const std::string& atMessage = headless.screensAtWaits.back();
     EXPECT_EQ(atMessage.find("empty now"), std::string::npos) << atMessage;
     EXPECT_NE(atMessage.find("The archive is no longer there."), std::string::npos) << atMessage;

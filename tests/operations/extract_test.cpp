@@ -447,3 +447,24 @@ TEST_F(ExtractPathTest, TheFieldHoldsAPathUpToTheHostsLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// An archive in a directory named outside ASCII: the preset shows as its
+// characters, one Backspace takes one of them, and Tab completes such a
+// name; the archiver gets the bytes shown.
+TEST_F(ExtractPathTest, ADirectoryNamedOutsideAsciiIsEditedByCharacters) {
+    const std::string documents = start + "/Документы";
+    ASSERT_EQ(::mkdir(documents.c_str(), 0700), 0);
+    shownArchive.path = documents + "/X.LZH";
+    std::string field;
+    EXPECT_EQ(extractWith({Key::End, Key::Backspace}, field), start + "/Документ/");
+    EXPECT_NE(field.find("/Документ "), std::string::npos) << field;
+    scriptTyped("Доку");
+    EXPECT_EQ(extractWith({Key::Tab}, field), documents + "/");
+    EXPECT_EQ(field, "Документы/" + std::string(49, ' '));
+    scriptTyped("日本");
+    EXPECT_EQ(extractWith({Key::Left, Key::Backspace}, field), start + "/本/");
+}
+
+}  // namespace

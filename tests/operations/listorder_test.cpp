@@ -220,6 +220,7 @@ TEST_F(ListOrderTest, TheMarkedScopeTakesTheMarkedMembersShown) {
         ASSERT_TRUE(writeBytes(archive, lzhArchive(generatedMembers())));
         catalogue.clear();
         ASSERT_EQ(readArchive(catalogue, archive.c_str(), std::nullopt), 1);
+        shownArchive.readStamp = fileStamp(archive);  // read as the browser reads it
         shownView().arrange(Arrangement{});
         shownView().showFromFirst();
         for (int32_t i = 0; i < 4; ++i) catalogue[i].markChar = c.marks[static_cast<size_t>(i)] == '+' ? kMarkedChar : kUnmarkedChar;

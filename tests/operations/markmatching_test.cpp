@@ -100,4 +100,17 @@ TEST(MarkMatching, TheStarKeyAsksMarksAndSaysHowMany) {
     EXPECT_EQ(rowText(12, 2, 2), "►");  // FILE0010.DAT's row shows its mark
 }
 
+// A pattern typed outside ASCII, as the terminal sends it, matches the
+// names it spells.
+TEST(MarkMatching, APatternTypedOutsideAsciiMarksTheNamesItSpells) {
+    showList(kMembers);
+    catalogue.setNameEncoding(TextEncoding::Utf8);
+    scriptKey('*');
+    scriptTyped("日本/表.*\r");
+    scriptKey(Key::Enter);  // the message
+    scriptKey(Key::Esc);
+    browseLoop(testSession);
+    EXPECT_EQ(marks(), "......+..");
+}
+
 }  // namespace

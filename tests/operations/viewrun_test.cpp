@@ -161,7 +161,7 @@ TEST_F(ViewRunTest, RunStartsTheMemberInDosbox) {
     const ChildRun& dosbox = children.runs[1];
     EXPECT_EQ(dosbox.program, "dosbox");
     EXPECT_TRUE(dosbox.searchPath);
-    EXPECT_EQ(dosbox.argv, (Words{"dosbox", "-c", "mount c .", "-c", "c:", "-c", "call GAME.EXE", "-c", "exit"}));
+    EXPECT_EQ(dosbox.argv, (Words{"dosbox", "-c", "mount c .", "-c", "c:", "-c", "call C:\\GAME.EXE", "-c", "exit"}));
     EXPECT_EQ(dosbox.cwd, home);
     // What DOSBox leaves in its TMPDIR is the work directory's, and goes.
     EXPECT_TRUE(dosbox.captured);
