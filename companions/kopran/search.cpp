@@ -81,15 +81,25 @@ private:
 }  // namespace
 
 std::optional<TextMatch> findText(const uint8_t* data, uint64_t size, uint64_t from, const std::string& pattern,
-                                  TextEncoding encoding) {
+                                  TextEncoding encoding, const std::function<bool()>& keepGoing) {
     if (from >= size) return std::nullopt;
     const std::u32string text = decodeText(pattern, TextEncoding::Utf8);
     const std::optional<std::string> bytes = encodeText(text, encoding);
     if (!bytes || bytes->empty()) return std::nullopt;
     CharacterStarts starts(data, size, from, encoding);
+    // The file is looked through a stride at a time, so that a search of a
+    // huge file can be stopped between strides; a match may run on past
+    // the stride it starts in.
+    uint64_t strideEnd = size - from > kSearchStride ? from + kSearchStride : size;
     for (uint64_t at = from;;) {
-        const int64_t found = findForward(data, size, at, *bytes);
-        if (found < 0) return std::nullopt;
+        const uint64_t reach = size - strideEnd >= bytes->size() - 1 ? strideEnd + bytes->size() - 1 : size;
+        const int64_t found = findForward(data, reach, at, *bytes);
+        if (found < 0) {
+            if (strideEnd >= size || (keepGoing && !keepGoing())) return std::nullopt;
+            at = strideEnd;
+            strideEnd = size - strideEnd > kSearchStride ? strideEnd + kSearchStride : size;
+            continue;
+        }
         const uint64_t candidate = static_cast<uint64_t>(found);
         if (starts.isStart(candidate))
             if (const auto end = matchedEnd(data, size, candidate, text, encoding)) return TextMatch{candidate, *end};

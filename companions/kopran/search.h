@@ -2,6 +2,7 @@
 // Finding a text forward in the file, ASCII letters matched without regard
 // to case.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,5 +21,8 @@ struct TextMatch {
 // file's encoding so that the bytes can be searched at memory speed; each
 // place the bytes match is then read as characters from a character start
 // and compared, so a Shift-JIS trail byte never starts a match.
+// `keepGoing`, when given, is asked after each kSearchStride bytes looked
+// through; false ends the search there, as if nothing were found.
+constexpr uint64_t kSearchStride = uint64_t{16} << 20;
 std::optional<TextMatch> findText(const uint8_t* data, uint64_t size, uint64_t from, const std::string& pattern,
-                                  TextEncoding encoding);
+                                  TextEncoding encoding, const std::function<bool()>& keepGoing = {});

@@ -135,10 +135,20 @@ uint64_t searchStart() {
     return pageStart;
 }
 
+// A search of a huge file takes seconds: Esc typed meanwhile stops it and
+// leaves the page as it was; other keys typed meanwhile are dropped.
+bool searchNotStopped(bool& stopped) {
+    while (keyWaiting())
+        if (readKey() == Key::Esc) stopped = true;
+    return !stopped;
+}
+
 void findNext() {
     if (viewer.pattern.empty()) return;
-    const std::optional<TextMatch> found =
-        findText(file().data, file().size, searchStart(), viewer.pattern, viewer.encoding);
+    bool stopped = false;
+    const std::optional<TextMatch> found = findText(file().data, file().size, searchStart(), viewer.pattern,
+                                                    viewer.encoding, [&] { return searchNotStopped(stopped); });
+    if (stopped) return;
     if (!found) {
         drawViewer();
         showMessage("Not found: " + viewer.pattern);

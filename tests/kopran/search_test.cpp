@@ -110,4 +110,46 @@ TEST_F(ViewerTest, AMatchInTheHexViewIsMarkedInBothColumns) {
     EXPECT_EQ(attrRow(3, {{0x4F, '#'}, {0x1F, '.'}}, 64, 70), "..###..");
 }
 
+// The file is looked through a stride at a time: a match is found whether it
+// lies before, across or after a stride's end, and in the last bytes.
+TEST(FindText, AMatchIsFoundAcrossTheStridesOfAHugeFile) {
+    const uint64_t cases[] = {0, kSearchStride - 3, kSearchStride - 2, kSearchStride - 1, kSearchStride,
+                              2 * kSearchStride - 1, 2 * kSearchStride + 1};
+    const uint64_t size = 2 * kSearchStride + 4;
+    for (const uint64_t at : cases) {
+        std::string bytes(size, 'n');
+        bytes.replace(at, 3, "NEE");
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        int asked = 0;
+        const auto found = findText(data, size, 0, "nee", TextEncoding::Cp437, [&] { return ++asked > 0; });
+        ASSERT_TRUE(found) << at;
+        EXPECT_EQ(found->start, at);
+        EXPECT_EQ(found->end, at + 3);
+        EXPECT_EQ(asked, static_cast<int>(at / kSearchStride)) << at;  // once for each stride passed
+    }
+    const std::string none(size, 'n');
+    int asked = 0;
+    EXPECT_FALSE(findText(reinterpret_cast<const uint8_t*>(none.data()), size, 0, "nee", TextEncoding::Cp437,
+                          [&] { return ++asked == 1; }));
+    EXPECT_EQ(asked, 2);  // the second answer stopped it before the last stride
+}
+
+// Esc typed while a search of a huge file runs stops it: no "Not found", the
+// page stays and the viewer does not leave.
+TEST_F(ViewerTest, EscStopsASearchOfAHugeFile) {
+    std::string text;
+    while (text.size() < 2 * kSearchStride) text += "a line of filler text\n";
+    open(writeFile("huge.txt", text));
+    press(Key::Down);
+    const uint64_t top = viewer.topOffset;
+    captureScreens();
+    scriptText("zzq\r");
+    scriptKey(Key::Esc);  // typed while the search runs
+    press('/');
+    for (const std::string& screen : shownScreens()) EXPECT_EQ(screen.find("Not found"), std::string::npos);
+    EXPECT_FALSE(viewer.quit);
+    EXPECT_EQ(viewer.topOffset, top);
+    EXPECT_EQ(textRow(2), "a line of filler text");
+}
+
 }  // namespace
