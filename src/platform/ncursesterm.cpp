@@ -556,10 +556,7 @@ bool drainWinchPipe() {
     return continued;
 }
 
-// Stopped where no handler runs (SIGSTOP: kill -STOP, a debugger) and then
-// continued, the program finds the terminal as the shell left it, in its
-// line mode, with the shell's words over the screen: the modes go back to
-// the program's and the screen is sent again whole.
+// The program's terminal modes and key and mouse reporting, back.
 void takeModesBack() {
     reset_prog_mode();
     writeRaw(kKeyModesOn);
@@ -577,6 +574,10 @@ void sendScreenWhole() {
     present();
 }
 
+// Stopped where no handler runs (SIGSTOP: kill -STOP, a debugger) and then
+// continued, the program finds the terminal as the shell left it, in its
+// line mode, with the shell's words over the screen: the modes go back to
+// the program's and the screen is sent again whole.
 void takeTerminalBack() {
     takeModesBack();
     sendScreenWhole();

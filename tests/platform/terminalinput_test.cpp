@@ -128,7 +128,9 @@ TEST_F(TerminalInput, APasteInTwoPartsPressesNoKey) {
         type("\rc\033[201~x");
     });
     std::vector<int> got;
-    while (std::find(got.begin(), got.end(), 'x') == got.end() && terminal.fetchInput(-1))
+    // Bounded, so that a paste's last key lost fails the test instead of
+    // holding it.
+    while (std::find(got.begin(), got.end(), 'x') == got.end() && terminal.fetchInput(5000))
         for (int key : keys()) got.push_back(key);
     rest.join();
     EXPECT_EQ(got, (std::vector<int>{'a', 'b', 'c', 'x'}));
