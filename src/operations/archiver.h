@@ -32,7 +32,7 @@ struct RunContext {
 constexpr const char* kListFileName = "$QZDB$.$$$";
 
 // The browser's own files in the work directory (the list file, the file
-// of a member's name set aside) are kept in a folder of it that View cannot
+// of a member's name set aside, DOSBox's temporary directory) are kept in a folder of it that View cannot
 // give a member it extracts there by the bare name: 0xFF separates the
 // parts of a path in an LZH header, so no member's bare name holds it, nor
 // can the UTF-8 names our LHA writes, and another archiver is handed only
