@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catalogue/memberjson.h"
 #include "memberwalk.h"
 #include "selection.h"
 
@@ -59,7 +60,8 @@ ProgressTotals totalsOf(const ArchiveWalk& walk, const MemberChoice& choice) {
     ProgressTotals totals;
     if (!choice.all) {
         totals.members = choice.members.size();
-        for (const ChosenMember& member : choice.members) totals.bytes += member.nextPosition - member.position;
+        for (const ChosenMember& member : choice.members)
+            totals.bytes = clampedSum(totals.bytes, member.nextPosition - member.position);
         return totals;
     }
     // Without a walk that counted them the members' total is not known;

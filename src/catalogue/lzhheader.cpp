@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -588,7 +589,7 @@ constexpr uint64_t separatorBytes(uint64_t word) {
 // separator or two separators meet, with `out` then unspecified.
 bool putSingleSeparatedPath(char* out, std::string_view bytes) {
     const size_t size = bytes.size();
-    uint64_t separatorBefore = 0;  // 0x80 in the low byte: the byte before the word is one
+    uint64_t separatorBefore = 0;  // 0x80 in the first byte's place: the byte before the word is one
     for (size_t i = 0;; i += 8) {
         const size_t from = std::min(i, size - 8);
         uint64_t word;
@@ -601,7 +602,11 @@ bool putSingleSeparatedPath(char* out, std::string_view bytes) {
         std::memcpy(out + from, &word, 8);
         if (from + 8 >= size) return true;
         // An overlapping last word holds the byte before its first itself.
-        separatorBefore = i + 16 <= size ? separators >> 56 : 0;
+        // The word's last byte in memory goes to its first byte's place,
+        // which is the low byte only on a little-endian machine.
+        const uint64_t lastMoved =
+            std::endian::native == std::endian::little ? separators >> 56 : separators << 56;
+        separatorBefore = i + 16 <= size ? lastMoved : 0;
     }
 }
 

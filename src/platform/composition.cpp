@@ -47,7 +47,7 @@ bool isComposing(char32_t c) {
     return it != std::begin(table) && c <= std::prev(it)->last;
 }
 
-// Most names that are not Latin (every one in Shift-JIS) hold no mark: one
+// Most names outside Latin scripts hold no mark either: one
 // look at each character, and they are left as they are.
 bool mayCompose(std::u32string_view text) { return std::any_of(text.begin(), text.end(), isComposing); }
 

@@ -391,8 +391,9 @@ void decodeByte(uint8_t b) {
 // could have begun a sequence (ESC O, Alt+Shift+O) is that Alt key, and
 // anything else unfinished is given up.
 void flushPending() {
-    // A paste comes at once: a pause in it means its end mark was lost, and
-    // what follows is typed again. Its unfinished sequence is dropped.
+    // A paste comes in the reader's longer wait: a pause past it means its
+    // end mark was lost, and what follows is typed again. Its unfinished
+    // sequence is dropped.
     if (decoder.pasting) {
         decoder.pasting = false;
         decoder.length = 0;
@@ -437,6 +438,8 @@ void keyDecoderReset() {
     decoder.added.clear();
     decoder.built = false;
 }
+
+bool decoderPasting() { return decoder.pasting; }
 
 bool decoderPending() {
     return decoder.length > 0 || decoder.overlong || decoder.utf8Needed > 0 || decoder.pasting;

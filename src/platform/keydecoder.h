@@ -17,3 +17,6 @@ void decodeBytes(const uint8_t* bytes, size_t count, bool final);
 // True while a sequence has started and more bytes are awaited, or a paste
 // is under way (its end mark is awaited).
 bool decoderPending();
+// True while a paste is under way: its rest may come a while after, so the
+// reader waits longer for it than for an Esc's sequence.
+bool decoderPasting();

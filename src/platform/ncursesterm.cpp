@@ -42,6 +42,10 @@
 namespace {
 
 constexpr int kEscDelayMs = 25;
+// A paste's rest, where a long one comes in parts: a link's round trip or
+// a busy machine's pause may come between them, and a part taken for typing
+// would press its line ends as Enter.
+constexpr int kPasteRestMs = 1000;
 
 struct CursesTermState {
     SCREEN* screen = nullptr;
@@ -487,7 +491,8 @@ bool readableWithin(int fd, int timeoutMs) {
 }
 
 // Reads what is there and decodes it; an unfinished sequence waits a short
-// while for its rest, and after that a lone ESC is the Esc key.
+// while for its rest, and after that a lone ESC is the Esc key; a paste's
+// rest is waited for longer.
 // Reads no more bytes than the queue has room for events (a byte makes one
 // event at most), so a long paste waits in the terminal instead of pushing
 // keys out of the queue.
@@ -510,7 +515,7 @@ void readKeyBytes() {
         }
         decodeBytes(buffer, static_cast<size_t>(n), false);
         if (!decoderPending()) return;
-        if (!readableWithin(term.inFd, kEscDelayMs)) {
+        if (!readableWithin(term.inFd, decoderPasting() ? kPasteRestMs : kEscDelayMs)) {
             decodeBytes(nullptr, 0, true);
             return;
         }
@@ -551,20 +556,31 @@ bool drainWinchPipe() {
     return continued;
 }
 
-// Stopped where no handler runs (SIGSTOP: kill -STOP, a debugger) and then
-// continued, the program finds the terminal as the shell left it, in its
-// line mode, with the shell's words over the screen: the modes go back to
-// the program's and the screen is sent again whole.
-void takeTerminalBack() {
+// The program's terminal modes and key and mouse reporting, back.
+void takeModesBack() {
     reset_prog_mode();
     writeRaw(kKeyModesOn);
     if (term.mouseOn) writeRaw(kMouseOn);
+}
+
+// Nothing of what the terminal shows is known: every cell, the cursor's
+// look among them, is sent again.
+void sendScreenWhole() {
     forgetShown();
     clearok(curscr, TRUE);
     term.cursorVisibility = -1;
     term.cursorStyle = -1;
     markAllDirty();
     present();
+}
+
+// Stopped where no handler runs (SIGSTOP: kill -STOP, a debugger) and then
+// continued, the program finds the terminal as the shell left it, in its
+// line mode, with the shell's words over the screen: the modes go back to
+// the program's and the screen is sent again whole.
+void takeTerminalBack() {
+    takeModesBack();
+    sendScreenWhole();
 }
 
 bool fetchInputNow(int timeoutMs) {
@@ -655,18 +671,11 @@ void suspend() {
 void resume() {
     if (!term.started || term.handOvers == 0 || --term.handOvers > 0) return;
     stopsByDefault(false);
-    reset_prog_mode();
     term.suspended = false;
     term.handOvers = 0;
-    writeRaw(kKeyModesOn);
-    if (term.mouseOn) writeRaw(kMouseOn);
+    takeModesBack();
     takeNewSize();  // the child may have left the terminal another size
-    forgetShown();
-    clearok(curscr, TRUE);
-    term.cursorVisibility = -1;
-    term.cursorStyle = -1;
-    markAllDirty();
-    present();
+    sendScreenWhole();
 }
 
 // The stop goes to the whole process group, as the terminal's own Ctrl-Z

@@ -335,3 +335,20 @@ e2e_row_is() {
 e2e_row_has() {
     e2e_capture | sed -n "${1}p" | grep -F -q -- "$2"
 }
+
+# e2e_expect_wide_list: the list of the sample laid out across the
+# terminal's $E2E_COLS columns: the key line centred on them, row 2 running
+# to the scroll bar in the last column.
+e2e_expect_wide_list() {
+    pad=$(printf "%$(((E2E_COLS - 80) / 2))s" '')
+    keys="${pad}Esc EXIT │◄──┘ VIEW│F2 DELETE│F6 MARK  │F7 RUN IT│F8  PRINT│F9 CRC   │F10 XTRACT"
+    row=$(e2e_capture | sed -n 1p)
+    [ "$row" = "$keys" ] || e2e_fail "the key line is not centred: '$row'"
+    row=$(e2e_capture | sed -n 2p)
+    case "$row" in
+    "  README.TXT"*"-lh5-"*"▲") ;;
+    *) e2e_fail "row 2 does not reach the scroll bar: '$row'" ;;
+    esac
+    [ "$(printf '%s\n' "$row" | wc -m)" -eq $((E2E_COLS + 1)) ] ||
+        e2e_fail "row 2 is not $E2E_COLS columns: '$row'"
+}

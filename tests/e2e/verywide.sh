@@ -9,17 +9,10 @@ e2e_need_programs
 cp "$sample" "$E2E_TMP/" || e2e_fail "no sample archive"
 cd "$E2E_TMP" || e2e_fail "no scratch directory"
 row() { e2e_capture | sed -n "$1p"; }
-pad=$(printf '%110s' '')
 
 e2e_start "$browser" SAMPLE.LZH
 e2e_wait_for "SAMPLE.LZH"
-[ "$(row 1)" = "${pad}Esc EXIT │◄──┘ VIEW│F2 DELETE│F6 MARK  │F7 RUN IT│F8  PRINT│F9 CRC   │F10 XTRACT" ] ||
-    e2e_fail "the key line is not centred: '$(row 1)'"
-case "$(row 2)" in
-"  README.TXT"*"-lh5-"*"▲") ;;
-*) e2e_fail "row 2 does not reach the scroll bar: '$(row 2)'" ;;
-esac
-[ "$(row 2 | wc -m)" -eq 301 ] || e2e_fail "row 2 is not 300 columns: $(row 2 | wc -m)"
+e2e_expect_wide_list
 [ "$(row 24 | wc -m)" -eq 301 ] || e2e_fail "the scroll bar's last row is not 300 columns: $(row 24 | wc -m)"
 
 e2e_type "$(printf '\033[<0;300;12M\033[<0;300;12m')"

@@ -10,17 +10,10 @@ program="$LZH_BIN/lzhbrowse"
 cp "$LZH_SOURCE/samples/SAMPLE.LZH" "$E2E_TMP/" || e2e_fail "no sample archive"
 cd "$E2E_TMP" || e2e_fail "no scratch directory"
 row() { e2e_capture | sed -n "$1p"; }
-pad=$(printf '%26s' '')
 
 e2e_start "$program" SAMPLE.LZH
 e2e_wait_for "SAMPLE.LZH"
-[ "$(row 1)" = "${pad}Esc EXIT │◄──┘ VIEW│F2 DELETE│F6 MARK  │F7 RUN IT│F8  PRINT│F9 CRC   │F10 XTRACT" ] ||
-    e2e_fail "the key line is not centred: '$(row 1)'"
-case "$(row 2)" in
-"  README.TXT"*"-lh5-"*"▲") ;;
-*) e2e_fail "row 2 does not span the screen to the scroll bar: '$(row 2)'" ;;
-esac
-[ "$(row 2 | wc -m)" -eq 133 ] || e2e_fail "row 2 is not 132 columns: '$(row 2)'"
+e2e_expect_wide_list
 
 e2e_send F1
 e2e_wait_for "Keys"

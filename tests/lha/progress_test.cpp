@@ -140,6 +140,10 @@ TEST(LhaProgress, TotalsOfTheChosenMembers) {
     const ProgressTotals totals = totalsOf(walk, choice);
     EXPECT_EQ(totals.members, 2u);
     EXPECT_EQ(totals.bytes, 70u);
+    // A member whose claimed size ran past the largest offset ends at it:
+    // the total stops there rather than coming round to a small number.
+    choice.members = {{10, 50}, {0, UINT64_MAX}};
+    EXPECT_EQ(totalsOf(walk, choice).bytes, UINT64_MAX);
 }
 
 // An archive of `count` small stored members.

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -473,18 +474,38 @@ TEST(NarrowCharacterSet, WhatItCannotShowIsAQuestionMarkACell) {
     std::setlocale(LC_ALL, "C.UTF-8");
 }
 
+// The locale's variables as the test found them, and the C.UTF-8 locale
+// the other tests run in, back when it ends.
+class LocaleVariablesKept {
+public:
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    LocaleVariablesKept() {
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            const char* value = std::getenv(kNames[i]);
+            had_[i] = value != nullptr;
+            saved_[i] = value ? value : "";
+        }
+    }
+    ~LocaleVariablesKept() {
+        for (size_t i = 0; i < std::size(kNames); ++i)
+            if (had_[i])
+                setenv(kNames[i], saved_[i].c_str(), 1);
+            else
+                unsetenv(kNames[i]);
+        std::setlocale(LC_ALL, "C.UTF-8");
+    }
+
+private:
+    std::string saved_[std::size(kNames)];
+    bool had_[std::size(kNames)];
+};
+
 // Without any locale (no variable set at all) the names outside ASCII would
 // not reach the terminal: the character type falls back to UTF-8. A locale
 // that was chosen, the C locale among them, stays.
 TEST(Locale, OnlyNoLocaleAtAllFallsBackToUtf8ForTheCharacterType) {
-    const char* const kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    std::string saved[3];
-    bool had[3];
-    for (int i = 0; i < 3; ++i) {
-        const char* value = std::getenv(kNames[i]);
-        had[i] = value != nullptr;
-        saved[i] = value ? value : "";
-    }
+    const LocaleVariablesKept kept;
+    const auto& kNames = LocaleVariablesKept::kNames;
     struct Case {
         const char *all, *ctype, *lang;  // nullptr: unset
         const char* codeset;
@@ -508,25 +529,13 @@ TEST(Locale, OnlyNoLocaleAtAllFallsBackToUtf8ForTheCharacterType) {
         EXPECT_STREQ(nl_langinfo(CODESET), c.codeset)
             << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
     }
-    for (int i = 0; i < 3; ++i)
-        if (had[i])
-            setenv(kNames[i], saved[i].c_str(), 1);
-        else
-            unsetenv(kNames[i]);
-    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 // Only the character type, when that is all a program takes: the other
 // categories stay as they were, and the fallback to UTF-8 is the same.
 TEST(Locale, TheCharacterTypeAloneLeavesTheOtherCategories) {
-    const char* const kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    std::string saved[3];
-    bool had[3];
-    for (int i = 0; i < 3; ++i) {
-        const char* value = std::getenv(kNames[i]);
-        had[i] = value != nullptr;
-        saved[i] = value ? value : "";
-    }
+    const LocaleVariablesKept kept;
+    const auto& kNames = LocaleVariablesKept::kNames;
     struct Case {
         LocaleParts parts;
         const char* all;  // nullptr: no variable set at all
@@ -544,12 +553,6 @@ TEST(Locale, TheCharacterTypeAloneLeavesTheOtherCategories) {
         EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8") << (c.all ? c.all : "-");
         EXPECT_STREQ(std::setlocale(LC_TIME, nullptr), c.time) << (c.all ? c.all : "-");
     }
-    for (int i = 0; i < 3; ++i)
-        if (had[i])
-            setenv(kNames[i], saved[i].c_str(), 1);
-        else
-            unsetenv(kNames[i]);
-    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 // A terminal of type `type` in `locale` on a file, 80 x 25; the bytes it

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -225,6 +226,22 @@ int exitCode(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A forked program killed and reaped when the step that owns it ends
+// before it does.
+struct OwnedProgram {
+    pid_t pid;
+    ~OwnedProgram() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    int exitCode() {
+        const int code = ::exitCode(pid);
+        pid = -1;
+        return code;
+    }
+};
+
 TEST_F(ProcessGroups, ChildLeadsAProcessGroupOfItsOwn) {
     script("bin/groups", kRecordGroups);
     const pid_t runner = program([&] { return runProgram(dir + "/bin/groups", {"groups"}); });
@@ -393,7 +410,10 @@ protected:
             std::string output;
             switch (where) {
             case Where::List:
-                std::ofstream(pidPath) << getpid() << "\n";
+                // Whole when it appears, as the script's record is: the test
+                // reads it as soon as it is there.
+                std::ofstream(pidPath + ".new") << getpid() << "\n";
+                std::rename((pidPath + ".new").c_str(), pidPath.c_str());
                 for (;;) pause();
             case Where::ChildOnTerminal:
                 return runProgram(dir + "/bin/sleeps", {"sleeps"});
@@ -423,10 +443,13 @@ TEST_F(EndingSignals, EachEndsTheChildThenCleansUpThenEndsTheProgram) {
             ::unlink((dir + "/record").c_str());
             const pid_t pid = runner(place.where);
             ASSERT_GT(pid, 0);
+            // A program left running by a failed step would hold the test's
+            // output open, and the run would wait for it to the time limit.
+            OwnedProgram owned{pid};
             ASSERT_TRUE(eventually([&] { return fileThere(dir + "/record"); })) << place.name << " " << signal;
             const pid_t recorded = std::stoi(record());
             kill(pid, signal);
-            EXPECT_EQ(exitCode(pid), 128 + signal) << place.name << ", signal " << signal;
+            EXPECT_EQ(owned.exitCode(), 128 + signal) << place.name << ", signal " << signal;
             EXPECT_EQ(cleanupMark(), place.mark) << place.name << ", signal " << signal;
             if (place.where != Where::List) {
                 EXPECT_TRUE(processGone(recorded)) << place.name << ", signal " << signal;

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/cursesterm.h"
@@ -113,6 +116,24 @@ TEST_F(TerminalInput, APasteLongerThanTheQueueLosesNoKey) {
         for (int key : keys()) got += static_cast<char>(key);
     }
     EXPECT_EQ(got, paste);
+}
+
+// A paste that comes in two parts, the second a while after the first (a
+// long paste over a slow link, a busy machine), is still one paste: its line
+// end is no Enter. The second part comes well after an Esc's short delay.
+TEST_F(TerminalInput, APasteInTwoPartsPressesNoKey) {
+    type("\033[200~ab");
+    std::thread rest([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        type("\rc\033[201~x");
+    });
+    std::vector<int> got;
+    // Bounded, so that a paste's last key lost fails the test instead of
+    // holding it.
+    while (std::find(got.begin(), got.end(), 'x') == got.end() && terminal.fetchInput(5000))
+        for (int key : keys()) got.push_back(key);
+    rest.join();
+    EXPECT_EQ(got, (std::vector<int>{'a', 'b', 'c', 'x'}));
 }
 
 }  // namespace
