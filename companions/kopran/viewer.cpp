@@ -136,10 +136,17 @@ uint64_t searchStart() {
 }
 
 // A search of a huge file takes seconds: Esc typed meanwhile stops it and
-// leaves the page as it was; other keys typed meanwhile are dropped.
+// leaves the page as it was; other keys, clicks and wheel notches given
+// meanwhile are dropped (a mouse event queued first would hide the Esc).
 bool searchNotStopped(bool& stopped) {
-    while (keyWaiting())
-        if (readKey() == Key::Esc) stopped = true;
+    for (;;) {
+        if (keyWaiting()) {
+            if (readKey() == Key::Esc) stopped = true;
+        } else if (!applyMouseEvent()) {
+            break;
+        }
+    }
+    pointer.wheel = 0;
     return !stopped;
 }
 

@@ -1,5 +1,8 @@
 #include "viewerfixture.h"
 
+#include <functional>
+#include <iterator>
+
 #include "kopran/search.h"
 
 namespace {
@@ -135,21 +138,33 @@ TEST(FindText, AMatchIsFoundAcrossTheStridesOfAHugeFile) {
 }
 
 // Esc typed while a search of a huge file runs stops it: no "Not found", the
-// page stays and the viewer does not leave.
+// page stays and the viewer does not leave; keys and the mouse used before
+// the Esc are dropped and do not hide it.
 TEST_F(ViewerTest, EscStopsASearchOfAHugeFile) {
     std::string text;
     while (text.size() < 2 * kSearchStride) text += "a line of filler text\n";
     open(writeFile("huge.txt", text));
     press(Key::Down);
     const uint64_t top = viewer.topOffset;
+    const std::function<void()> before[] = {
+        [] {},
+        [] { scriptMouse(MouseAction::WheelDown, 0, 10, 10); },
+        [] { scriptClick(80, 24); },  // the scroll bar's down arrow
+        [] { scriptKey('n'); },
+    };
     captureScreens();
-    scriptText("zzq\r");
-    scriptKey(Key::Esc);  // typed while the search runs
-    press('/');
-    for (const std::string& screen : shownScreens()) EXPECT_EQ(screen.find("Not found"), std::string::npos);
-    EXPECT_FALSE(viewer.quit);
-    EXPECT_EQ(viewer.topOffset, top);
-    EXPECT_EQ(textRow(2), "a line of filler text");
+    for (size_t i = 0; i < std::size(before); ++i) {
+        shownScreens().clear();
+        scriptText("zzq\r");
+        before[i]();  // while the search runs
+        scriptKey(Key::Esc);
+        press('/');
+        for (const std::string& screen : shownScreens()) EXPECT_EQ(screen.find("Not found"), std::string::npos) << i;
+        EXPECT_FALSE(viewer.quit) << i;
+        EXPECT_FALSE(eventWaiting()) << i;
+        EXPECT_EQ(pointer.wheel, 0) << i;
+        EXPECT_EQ(viewer.topOffset, top) << i;
+        EXPECT_EQ(textRow(2), "a line of filler text") << i;
+    }
 }
-
 }  // namespace
