@@ -84,7 +84,14 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-void setListFilePath(RunContext& run) { run.archiver.listFilePath = joinPath(run.paths.homeDir, kListFileName); }
+std::string ownFilePath(const RunPaths& paths, const std::string& name) {
+    const std::string dir = joinPath(paths.homeDir, kOwnFilesDirName);
+    // Where it cannot be made, the use of the file says why.
+    makeDir(dir.c_str());
+    return joinPath(dir, name);
+}
+
+void setListFilePath(RunContext& run) { run.archiver.listFilePath = ownFilePath(run.paths, kListFileName); }
 
 int32_t countMarked(const Catalogue& catalogue) {
     int32_t count = 0;

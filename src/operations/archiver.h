@@ -18,7 +18,7 @@ class Catalogue;
 struct OperationsState {
     std::string archiverProgram;   // the archiver's name: argument 0 of its runs
     std::string archiverDir;       // directory part of argument 7; empty when it names none
-    std::string listFilePath;      // the list file in the work directory
+    std::string listFilePath;      // the list file, among the browser's own files
     bool takesMemberList = false;  // the archiver chosen is the LHA we ship, which reads member lists
 };
 
@@ -30,6 +30,17 @@ struct RunContext {
 };
 
 constexpr const char* kListFileName = "$QZDB$.$$$";
+
+// The browser's own files in the work directory (the list file, the file
+// of a member's name set aside) are kept in a folder of it that View cannot
+// give a member it extracts there by the bare name: 0xFF separates the
+// parts of a path in an LZH header, so no member's bare name holds it, nor
+// can the UTF-8 names our LHA writes, and another archiver is handed only
+// ASCII names.
+constexpr const char* kOwnFilesDirName = "qz\xff" "own";
+// The path of the browser's own file `name`, its folder made on the way
+// where the work directory has none yet.
+std::string ownFilePath(const RunPaths& paths, const std::string& name);
 
 // Sets archiverProgram (and archiverDir) from argument 7, or "LHA", and
 // whether that is our own LHA, which is told to read the names in `names`.
@@ -43,7 +54,7 @@ void enterArchiverDir(const RunContext& run);
 void enterHomeDir(const RunPaths& paths);
 // `dir` and `name` joined by one '/'.
 std::string joinPath(const std::string& dir, const std::string& name);
-// Fills listFilePath from the work directory.
+// Fills listFilePath: the list file among the browser's own files.
 void setListFilePath(RunContext& run);
 // The entries marked, counted over the whole list.
 int32_t countMarked(const Catalogue& catalogue);

@@ -218,7 +218,7 @@ bool extractAndUse(OpenArchive& archive, ViewRunMode mode, const std::string* ke
     const std::string fileName = extractedFileName(run, catalogue, entry);
     enterHomeDir(run.paths);
     const std::string member = inHomeDir(run.paths, fileName.c_str());
-    const std::string setAside = inHomeDir(run.paths, kSetAsideName);
+    const std::string setAside = ownFilePath(run.paths, kSetAsideName);
     bool movedAside = false;
     if (findFile(fileName.c_str())) {
         deleteFile(setAside.c_str());

@@ -1,9 +1,10 @@
 // Writes an archive of a Japanese DOS archiver: names and text in Shift-JIS,
 // one name with a character whose second byte is 0x5C ('\'), and one plain
 // ASCII member beside them. With `nested`, that archive is the member
-// INNER.LZH of the one written, after a text member.
+// INNER.LZH of the one written, after a text member. With `ownnames`, an
+// archive of texts named like the browser's own files in its work directory.
 //
-//   namedarchive ARCHIVE [nested]
+//   namedarchive ARCHIVE [nested | ownnames]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,10 +12,18 @@
 #include "support/lzhwriter.h"
 
 int main(int argc, char** argv) {
-    const bool nested = argc == 3 && std::string(argv[2]) == "nested";
-    if (argc != 2 && !nested) {
-        std::fprintf(stderr, "usage: namedarchive ARCHIVE [nested]\n");
+    const std::string mode = argc == 3 ? argv[2] : "";
+    const bool nested = mode == "nested";
+    if (argc != 2 && !nested && mode != "ownnames") {
+        std::fprintf(stderr, "usage: namedarchive ARCHIVE [nested | ownnames]\n");
         return 2;
+    }
+    if (mode == "ownnames") {
+        const std::vector<LzhMember> named{
+            {.name = "$QZDB$.$$$", .data = "named like the list file\r\n"},
+            {.name = "qz$$$", .data = "named like a file set aside\r\n"},
+        };
+        return writeBytes(argv[1], lzhArchive(named)) ? 0 : 1;
     }
     const std::vector<LzhMember> members{
         // 日本語.TXT: こんにちは

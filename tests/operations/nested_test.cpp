@@ -1,5 +1,7 @@
 // Archives inside archives, through the browse loop with scripted keys: the
 // archiver double extracts a member's bytes as the test's archives hold them.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 #include "listscreen/listscreen.h"
 #include "operations/opsfixture.h"
 #include "operations/runpaths.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "support/headless.h"
 #include "support/lzhwriter.h"
@@ -39,15 +42,24 @@ protected:
         // hold it; the viewer double notes what it was given.
         children.act = [this](const ChildRun& run) {
             if (run.argv.size() > 4 && run.argv[1] == "e") {
-                extractedFrom.push_back(run.argv[2]);
-                extractedBytes.push_back(fileThere(run.argv[2]) ? readFileBytes(run.argv[2]) : "");
+                // Our LHA is told where its options end.
+                const size_t at = run.argv[2] == "--" ? 3 : 2;
+                const std::string& from = run.argv[at];
+                extractedFrom.push_back(from);
+                extractedBytes.push_back(fileThere(from) ? readFileBytes(from) : "");
                 // An archiver extracts nothing from an archive that is not there.
-                if (!fileThere(run.argv[2])) return;
-                const std::string& name = run.argv.back();
-                const bool inside = run.argv[2] != archive && insideContents.count(name);
-                writeFileBytes(run.argv[3] + name, name == "SELF.LZH" ? kSelf
-                                                   : inside         ? insideContents.at(name)
-                                                                    : contents.at(name));
+                if (!fileThere(from)) return;
+                std::string name = run.argv.back();
+                // Our LHA reads the member's name from the list file, which
+                // the test knows; without it LHA extracts nothing.
+                if (name[0] == '@') {
+                    if (!fileThere(name.substr(1))) return;
+                    name = listed;
+                }
+                const bool inside = from != archive && insideContents.count(name);
+                writeFileBytes(run.argv[at + 1] + name, name == "SELF.LZH" ? kSelf
+                                                        : inside         ? insideContents.at(name)
+                                                                         : contents.at(name));
             } else if (run.argv.size() > 2 && run.argv[1] == "--") {
                 viewed.push_back(readFileBytes(run.cwd + "/" + run.argv[2]));
             } else {
@@ -87,6 +99,7 @@ protected:
     }
     std::string copy(int depth) const { return home + "/qz\xff" "nst/" + std::to_string(depth); }
 
+    std::string listed;  // the member our LHA finds in the list file
     std::map<std::string, std::string> contents;
     // Members of the archives inside that the outer one has by other bytes.
     std::map<std::string, std::string> insideContents;
@@ -244,6 +257,40 @@ TEST_F(NestedTest, AMemberNamedLikeACopyLeavesTheCopiesAlone) {
         EXPECT_EQ(viewed, c.viewed);
         EXPECT_EQ(testSession.depth(), 1);
         for (int depth = 2; depth <= 4; ++depth) EXPECT_FALSE(fileThere(copy(depth))) << depth;
+    }
+}
+
+// The browser keeps files of its own in the work directory beside what
+// View extracts there by the members' bare names (the list file our LHA
+// reads, the file of a member's name set aside, DOSBox's temporary
+// directory, the copies of archives inside): a member named like any of
+// them, or like their folders as far as a name can be typed, is viewed as
+// any other, through our LHA and through another archiver.
+TEST_F(NestedTest, AMemberNamedLikeTheBrowsersOwnFilesIsViewed) {
+    const char* const names[] = {"$QZDB$.$$$", "qz$$$", "qz$tmp", "qz$own", "qz$nst"};
+    for (const bool ours : {true, false}) {
+        if (ours) {
+            writeFileBytes(programs + "/LHA", "#!/bin/sh\n");
+            ::chmod((programs + "/LHA").c_str(), 0700);
+        } else {
+            removeTree(programs + "/LHA");
+        }
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string(name) + (ours ? " through our LHA" : " through another archiver"));
+            headless.script.clear();
+            viewed.clear();
+            children.runs.clear();
+            listed = name;
+            const std::string text = std::string("the bytes of ") + name;
+            open({{.name = name, .data = text}, {.name = "READ.ME", .data = "x"}});
+            headless.screensAtWaits.clear();
+            browse({Key::Enter, Key::End}, 1);
+            EXPECT_FALSE(sawText("Could not"));
+            EXPECT_EQ(viewed, Words{text});
+            EXPECT_FALSE(fileThere(home + "/" + name));
+            ASSERT_FALSE(children.runs.empty());
+            EXPECT_EQ(children.runs[0].argv.back()[0] == '@', ours);
+        }
     }
 }
 

@@ -76,7 +76,7 @@ std::vector<ChildRun> loggedRuns(const std::string& logPath) {
 namespace {
 
 void noteListFile(ChildRun& run) {
-    const std::string path = testRun.paths.homeDir + "/" + kListFileName;
+    const std::string path = testRun.paths.homeDir + "/" + kOwnFilesDirName + "/" + kListFileName;
     run.listFileThere = fileThere(path);
     if (run.listFileThere) run.listFileBytes = readFileBytes(path);
 }
@@ -175,7 +175,13 @@ void OperationsTest::useRealChildren() {
     ::setenv("REC_LOG", log.c_str(), 1);
 }
 
-std::string OperationsTest::listFile() const { return home + "/" + kListFileName; }
+std::string OperationsTest::ownFile(const std::string& name) const {
+    RunPaths paths;
+    paths.homeDir = home;
+    return ownFilePath(paths, name);
+}
+
+std::string OperationsTest::listFile() const { return ownFile(kListFileName); }
 
 void OperationsTest::expectListFileFaultsSaid(const std::function<void()>& prepare,
                                               const std::function<void()>& operate) {
@@ -211,7 +217,9 @@ rlimit sizeLimitBefore;
 // The list file is a twin of /dev/full (character device 1, 7): every
 // write finds the disk full, as on a full TMPDIR.
 bool fullDiskAtListFile(const std::string& home) {
-    return ::mknod((home + "/" + kListFileName).c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+    RunPaths paths;
+    paths.homeDir = home;
+    return ::mknod(ownFilePath(paths, kListFileName).c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
 }
 
 // A file size limit cuts the list after a few bytes (the write fails with

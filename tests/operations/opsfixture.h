@@ -74,6 +74,8 @@ protected:
     void useChildDoubles();
     // The real process services, for runs of the recording program.
     void useRealChildren();
+    // The browser's own file `name` in the work directory, its folder made.
+    std::string ownFile(const std::string& name) const;
     std::string listFile() const;
     // For each of kListFileFaults: `prepare` (marks, the keys up to and
     // including the one for the message box), then `operate`: nothing runs,

@@ -35,7 +35,7 @@ protected:
                 changeDir("/");
             } else {
                 seenByChild.push_back(readFileBytes(run.cwd + "/" + run.argv.at(2)));  // after "--"
-                seenAside = fileThere(home + "/" + kSetAsideName) ? readFileBytes(home + "/" + kSetAsideName) : "-";
+                seenAside = fileThere(ownFile(kSetAsideName)) ? readFileBytes(ownFile(kSetAsideName)) : "-";
             }
         };
     }
@@ -110,13 +110,13 @@ TEST_F(ViewRunTest, ViewerGetsArgumentsTwoToSixAsFarAsGiven) {
 
 TEST_F(ViewRunTest, SameNamedFileIsSetAsideAndReturned) {
     writeFileBytes(home + "/READ.ME", "the user's file");
-    writeFileBytes(home + "/" + kSetAsideName, "an old set-aside");
+    writeFileBytes(ownFile(kSetAsideName), "an old set-aside");
     viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 2u);
     EXPECT_EQ(seenByChild, (Words{"member bytes"}));
     EXPECT_EQ(seenAside, "the user's file");
     EXPECT_EQ(readFileBytes(home + "/READ.ME"), "the user's file");
-    EXPECT_FALSE(fileThere(home + "/" + kSetAsideName));
+    EXPECT_FALSE(fileThere(ownFile(kSetAsideName)));
 }
 
 TEST_F(ViewRunTest, NothingExtractedMeansNothingShownAndTheFileReturns) {
@@ -125,7 +125,7 @@ TEST_F(ViewRunTest, NothingExtractedMeansNothingShownAndTheFileReturns) {
     viewOrRun(shownArchive, ViewRunMode::View);
     ASSERT_EQ(children.runs.size(), 1u);
     EXPECT_EQ(readFileBytes(home + "/READ.ME"), "the user's file");
-    EXPECT_FALSE(fileThere(home + "/" + kSetAsideName));
+    EXPECT_FALSE(fileThere(ownFile(kSetAsideName)));
     EXPECT_EQ(currentDir(), home);
 }
 
