@@ -12,6 +12,7 @@ Every generated file ends in the line "the end", which `search` times
 finding from the first page.
 """
 import os
+import random
 import re
 import statistics
 import subprocess
@@ -92,12 +93,16 @@ def first_screen(argv, pattern):
 
 def less_runs(kopran, path, runs):
     """kopran's first screen beside `less -n`'s (its prompt, the file's
-    name, ends its first screen), the two taking turns."""
+    name, ends its first screen), the two taking turns in an order drawn
+    at random each round: in a fixed order the one that goes second finds
+    the caches as the first left them, and the ratio moved by a fifth."""
     ours, theirs = [], []
     name = re.escape(os.path.basename(path).encode())
     for _ in range(runs):
-        theirs.append(first_screen(["less", "-n", path], name))
-        ours.append(first_screen([kopran, path], rb"Line 1 "))
+        turns = [(theirs, ["less", "-n", path], name), (ours, [kopran, path], rb"Line 1 ")]
+        random.shuffle(turns)
+        for times, argv, pattern in turns:
+            times.append(first_screen(argv, pattern))
     a, b = statistics.median(ours), statistics.median(theirs)
     print("median first screen: kopran %.2f ms, less -n %.2f ms, ratio %.2f" % (a * 1e3, b * 1e3, a / b))
     return 0

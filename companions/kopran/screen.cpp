@@ -265,8 +265,13 @@ void formatHexRow(uint64_t row, uint8_t* cells) {
     const int digits = hexOffsetDigits();
     for (int d = 0; d < digits; ++d)
         setCell(cells, 2 + d, static_cast<uint8_t>(kHex[(from >> (4 * (digits - 1 - d))) & 15]), viewer.listAttr);
-    const int hexStart = 2 + digits + 2;
-    const int glyphStart = hexStart + 3 * kHexBytesPerRow + 2;
+    // Two blanks before the hex columns and two before the characters; past
+    // 1 TiB the offset's digits take them, first the second pair's, so that
+    // a row's 16 characters stay inside the text columns.
+    const int overflow = 2 + digits + 2 + 3 * kHexBytesPerRow + 2 + kHexBytesPerRow - 1 - kTextColumns;
+    const int glyphGap = overflow > 0 ? 1 : 2;
+    const int hexStart = 2 + digits + (overflow > 1 ? 1 : 2);
+    const int glyphStart = hexStart + 3 * kHexBytesPerRow + glyphGap;
     for (int i = 0; i < kHexBytesPerRow && from + i < file.size; ++i) {
         const uint64_t at = from + static_cast<uint64_t>(i);
         const uint8_t byte = file.data[at];

@@ -81,10 +81,8 @@ namespace {
 
 // The copies of the archives open inside one another are kept in a folder
 // of the work directory whose name View cannot give a member it extracts
-// there: 0xFF separates the parts of a path in an LZH header, so no
-// member's bare name holds it, nor can the UTF-8 names our LHA writes, and
-// another archiver is handed only ASCII names.
-constexpr const char* kCopiesDirName = "qz\xff" "nst";
+// there: see kOwnFilesDirName, whose folder is beside this one.
+constexpr const char* kCopiesDirName = "qz\\\u00B7nst";
 
 std::string copiesDir(const RunPaths& paths) { return joinPath(paths.homeDir, kCopiesDirName); }
 

@@ -57,7 +57,7 @@ TEST_F(SessionTest, ItsEndRemovesTheWorkDirectoryAndTheCopiesInIt) {
         session.open(scratch_ + "/X.LZH", "X.LZH");
         // What a run leaves there: an archive's copy, a directory of DOSBox's.
         ASSERT_TRUE(makeDir(ownFilePath(session.run.paths, kDosTempName).c_str()));
-        const std::string copies = work + "/qz\xff" "nst";
+        const std::string copies = work + "/qz\\\u00B7nst";
         ASSERT_TRUE(makeDir(copies.c_str()));
         const int copy = createFile((copies + "/2").c_str());
         ASSERT_GE(copy, 0);

@@ -21,7 +21,7 @@ e2e_wait_for "日本語.TXT"
 e2e_shows "ソフト.DOC" || e2e_fail "the inner archive's members are not listed"
 e2e_lacks "OUTSIDE.TXT" || e2e_fail "the outer archive's members are still listed"
 # The copies' folder has a name no member can be extracted to.
-copies=$(printf 'qz\377nst')
+copies='qz\·nst'
 [ "$(ls "$E2E_WATCH"/tmp/lzhbrowse.*/"$copies"/)" = 2 ] ||
     e2e_fail "the inner archive's copy is not in the work directory: $(ls -R "$E2E_WATCH/tmp")"
 

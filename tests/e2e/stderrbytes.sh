@@ -59,6 +59,8 @@ expect_clean "the archiver's missing archive" "$archiver" l "missing$hostile.lzh
 # The terminal's type is said when it is unknown: that needs a terminal.
 command -v tmux >/dev/null 2>&1 || e2e_skip "tmux not found (the rest passed)"
 e2e_init
+# The library's clean-up is the exit trap now: it takes the words' folder too.
+trap 'rm -rf "$out"; e2e_cleanup' EXIT
 for program in "$browser" "$viewer"; do
     e2e_start sh -c 'TERM="$1" "$2" "$3" 2>"$4"' sh "$hostile" "$program" "junk$hostile.lzh" "$out/stderr"
     e2e_wait_exit >/dev/null

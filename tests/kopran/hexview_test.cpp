@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -166,6 +167,33 @@ TEST_F(ViewerTest, F4AfterASearchOpensTheHexViewAtTheMatch) {
     press(Key::Home);
     press(Key::F4);
     EXPECT_EQ(rowText(2, 1, 11), " 00000000  ");
+}
+
+// Past 1 TiB the offsets take 11 digits and more: the blanks around the hex
+// columns give way so that all 16 characters of a row stay on the screen.
+TEST_F(ViewerTest, AHexRowOfAHugeFileKeepsAllItsCharacters) {
+    struct Case {
+        uint64_t size;
+        const char* row;
+    } cases[] = {
+        {(uint64_t{1} << 40) + 16,
+         " 00000000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50 ABCDEFGHIJKLMNOP"},
+        {(uint64_t{1} << 44) + 16,
+         " 000000000000 41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50 ABCDEFGHIJKLMNOP"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = writeFile("huge.bin", std::string("ABCDEFGHIJKLMNOP") + '\0');
+        std::error_code error;
+        std::filesystem::resize_file(name, c.size, error);
+        // The cases before were checked; a file system that holds no file
+        // this long skips the rest.
+        if (error) GTEST_SKIP() << "no sparse file of " << c.size << " bytes here: " << error.message();
+        open(name);
+        EXPECT_EQ(viewer.mode, ViewMode::Hex);
+        EXPECT_EQ(textRow(2), c.row);
+        viewerReset();
+        std::filesystem::remove(name);
+    }
 }
 
 }  // namespace

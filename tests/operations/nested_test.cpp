@@ -97,7 +97,7 @@ protected:
             if (screen.find(text) != std::string::npos) return true;
         return false;
     }
-    std::string copy(int depth) const { return home + "/qz\xff" "nst/" + std::to_string(depth); }
+    std::string copy(int depth) const { return home + "/qz\\\u00B7nst/" + std::to_string(depth); }
 
     std::string listed;  // the member our LHA finds in the list file
     std::map<std::string, std::string> contents;
