@@ -44,6 +44,10 @@ int32_t RowOrder::rowOfFolder(const std::string& path) const {
     return -1;
 }
 
+namespace {
+
+// The separators of a stored path ('\'-joined), where names in `encoding`
+// have them: in Shift-JIS a 0x5C that ends a character is none. npos for none.
 size_t firstSeparator(std::string_view path, TextEncoding encoding) {
     if (encoding != TextEncoding::ShiftJis) return path.find('\\');
     for (size_t at = 0; at < path.size(); at += shiftJisCharLength(path, at))
@@ -58,6 +62,8 @@ size_t lastSeparator(std::string_view path, TextEncoding encoding) {
         if (path[at] == '\\') last = at;
     return last;
 }
+
+}  // namespace
 
 std::string parentFolder(const std::string& folder, TextEncoding encoding) {
     const size_t sep = lastSeparator(folder, encoding);

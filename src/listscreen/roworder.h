@@ -5,7 +5,6 @@
 // the order.
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/textcodec.h"
@@ -66,10 +65,6 @@ private:
 // keys keep archive order) and compare keys made once per member.
 RowOrder arrangeRows(const Catalogue& catalogue, const Arrangement& arrangement);
 
-// The separators of a stored path ('\'-joined), where names in `encoding`
-// have them: in Shift-JIS a 0x5C that ends a character is none. npos for none.
-size_t firstSeparator(std::string_view path, TextEncoding encoding);
-size_t lastSeparator(std::string_view path, TextEncoding encoding);
 // The level above a directory's stored path; "" above a directory of the top.
 std::string parentFolder(const std::string& folder, TextEncoding encoding);
 
