@@ -590,10 +590,9 @@ int realPrinterClose(std::string& said) {
     printer.input.reset();
     int status = -1;
     if (!printer.cancelled && printer.pid > 0) status = waitSpoolerDone();
-    if (printer.cancelled) {
-        status = -1;
-        printer.said = kCancelledWords;
-    }
+    // Cancelled, the status stays -1: waitSpoolerDone gives that too when Esc
+    // ends the job in it.
+    if (printer.cancelled) printer.said = kCancelledWords;
     printer.output.reset();
     said = std::move(printer.said);
     printer.said.clear();
