@@ -51,10 +51,10 @@ bool storedNameBegins(std::string_view stored, TextEncoding encoding, std::u32st
     return beginsWith(shown, shown.size(), text);
 }
 
-bool nameBegins(const ListView& view, const ArchiveEntry& entry, std::u32string_view text) {
-    if (isAscii(text)) return storedNameBegins(entry.name, view.shown().nameEncoding(), text);
-    const std::u32string name = nameText(entry, view.shown().nameEncoding());
-    return beginsWith(name, name.size(), text);
+bool nameBegins(std::string_view stored, TextEncoding encoding, std::u32string_view text) {
+    if (isAscii(text)) return storedNameBegins(stored, encoding, text);
+    const std::u32string shown = decodeShownText(stored, encoding);
+    return beginsWith(shown, shown.size(), text);
 }
 
 void applyKey(FieldText& search, uint8_t key, char32_t typed) {
@@ -70,14 +70,11 @@ void applyKey(FieldText& search, uint8_t key, char32_t typed) {
 // A row's name: its member's, or a directory's in the directory view
 // (".." is no name to find).
 bool rowBegins(const ListView& view, int32_t row, std::u32string_view text) {
-    if (const FolderRow* folder = view.folderAt(row)) {
-        if (folder->parent) return false;
-        if (isAscii(text)) return storedNameBegins(folder->name, view.shown().nameEncoding(), text);
-        const std::u32string decoded = decodeShownText(folder->name, view.shown().nameEncoding());
-        return beginsWith(decoded, decoded.size(), text);
-    }
+    const TextEncoding encoding = view.shown().nameEncoding();
+    if (const FolderRow* folder = view.folderAt(row))
+        return !folder->parent && nameBegins(folder->name, encoding, text);
     const int32_t member = view.memberAt(row);
-    return member >= 0 && nameBegins(view, view.shown()[member], text);
+    return member >= 0 && nameBegins(view.shown()[member].name, encoding, text);
 }
 
 // The rows from `from` on, as they are shown; when nothing matches, the

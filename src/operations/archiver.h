@@ -32,12 +32,12 @@ struct RunContext {
 constexpr const char* kListFileName = "$QZDB$.$$$";
 
 // The browser's own files in the work directory (the list file, the file
-// of a member's name set aside) are kept in a folder of it that View cannot
-// give a member it extracts there by the bare name: our LHA takes every
-// backslash in a stored path for a separator, so no bare name it writes
-// holds one, and another archiver is handed only ASCII names, so none
-// writes the middle dot. A name of valid UTF-8, which every file system
-// takes: macOS refuses a name that is not.
+// of a member's name set aside, DOSBox's temporary directory) are kept in a
+// folder of it that View cannot give a member it extracts there by the bare
+// name: our LHA takes every backslash in a stored path for a separator, so
+// no bare name it writes holds one, and another archiver is handed only
+// ASCII names, so none writes the middle dot. A name of valid UTF-8, which
+// every file system takes: macOS refuses a name that is not.
 constexpr const char* kOwnFilesDirName = "qz\\\u00B7own";
 // The path of the browser's own file `name`, its folder made on the way
 // where the work directory has none yet.

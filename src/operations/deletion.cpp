@@ -48,6 +48,12 @@ uint8_t waitEnterOrEsc() {
 
 void closeConfirmation() { closeBox(confirmation); }
 
+// The archive's file name, without its directory.
+std::string archiveFileName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The key line and the path line over an empty list.
 void drawEmptyListScreen(ListView& view) {
     mouseHide();
@@ -106,9 +112,7 @@ bool changedSinceRead(const OpenArchive& archive) {
 void readChangedArchive(OpenArchive& archive) {
     const bool there = archiveThere(archive);
     if (there) {
-        const size_t slash = archive.path.rfind('/');
-        const std::string name = slash == std::string::npos ? archive.path : archive.path.substr(slash + 1);
-        const std::string text = fitToColumns(name, 40, "...") + " changed since it was read:";
+        const std::string text = fitToColumns(archiveFileName(archive.path), 40, "...") + " changed since it was read:";
         showError(text.c_str(), "nothing was done, and it is read again.");
     }
     readArchiveAgain(archive, there);
@@ -124,9 +128,7 @@ std::string deleteMessage(int32_t marked, const char* memberName, const char* ar
 void deleteFiles(OpenArchive& archive) {
     if (!writable(archive, "nothing can be deleted from it.")) return;
     const Catalogue& catalogue = archive.catalogue;
-    const std::string& path = archive.path;
-    const size_t slash = path.rfind('/');
-    dialogs.pathBuf = slash == std::string::npos ? path : path.substr(slash + 1);
+    dialogs.pathBuf = archiveFileName(archive.path);
     // The marked members shown go: a mark that a filter or another level
     // of the directory view hides is not what the question is about.
     const EntryRefs marked = markedShownEntries(archive.view);

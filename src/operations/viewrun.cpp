@@ -86,10 +86,10 @@ private:
 // DOSBox draws in a window of its own and needs nothing of the terminal:
 // what it and its sound and video libraries print is caught (it would stay
 // on the user's shell screen), and their temporary files (a sound server's
-// runtime directory) land in a directory of the work directory that goes
-// when DOSBox ends.
+// runtime directory) land in a directory among the browser's own files in
+// the work directory that goes when DOSBox ends.
 std::string runMember(const RunPaths& paths, const char* name) {
-    const std::string tempDir = inHomeDir(paths, kDosTempName);
+    const std::string tempDir = ownFilePath(paths, kDosTempName);
     removeTree(tempDir);
     makeDir(tempDir.c_str());
     std::string output;

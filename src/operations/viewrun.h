@@ -29,7 +29,7 @@ bool isDosName(const char* name);
 // DOSBox's argument vector, run in the work directory: drive C mounted on
 // it, the member called, and DOSBox left when it ends.
 std::vector<std::string> dosboxVector(const char* name);
-// DOSBox's temporary directory (its TMPDIR) inside the work directory,
+// DOSBox's temporary directory (its TMPDIR) among the browser's own files,
 // while it runs.
 constexpr const char* kDosTempName = "qz$tmp";
 // Why DOSBox failed, from what it printed and its exit status; "" when it

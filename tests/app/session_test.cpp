@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/startup.h"
+#include "operations/archiver.h"
+#include "operations/viewrun.h"
 #include "platform/host.h"
 
 namespace {
@@ -54,7 +56,7 @@ TEST_F(SessionTest, ItsEndRemovesTheWorkDirectoryAndTheCopiesInIt) {
         EXPECT_EQ(work.rfind(scratch_ + "/lzhbrowse.", 0), 0u) << work;
         session.open(scratch_ + "/X.LZH", "X.LZH");
         // What a run leaves there: an archive's copy, a directory of DOSBox's.
-        ASSERT_TRUE(makeDir((work + "/qz$tmp").c_str()));
+        ASSERT_TRUE(makeDir(ownFilePath(session.run.paths, kDosTempName).c_str()));
         const std::string copies = work + "/qz\\\u00B7nst";
         ASSERT_TRUE(makeDir(copies.c_str()));
         const int copy = createFile((copies + "/2").c_str());

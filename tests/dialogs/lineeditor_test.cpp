@@ -372,6 +372,30 @@ std::string padded(const std::string& text, int columns) {
     return text + std::string(static_cast<size_t>(columns - displayWidth(utf8Text(text))), ' ');
 }
 
+// An edit of `preset` by `keys` and then Enter, in the mode `insert` says.
+struct CharacterEdit {
+    const char* what;
+    bool insert;
+    std::string preset;
+    Steps keys;  // then Enter
+    std::string expected;
+};
+
+// Each edit in a field of `width`, the first `shownColumns` of it checked.
+template <size_t N>
+void expectEdits(const CharacterEdit (&cases)[N], int width, int shownColumns,
+                 const char* terminators = kExtractTerminators) {
+    for (const CharacterEdit& c : cases) {
+        openField(c.insert);
+        Steps keys = c.keys;
+        keys.push_back(Key::Enter);
+        const Edited result = editText(c.preset, keys, width, terminators);
+        EXPECT_EQ(result.key, Key::Enter) << c.what;
+        EXPECT_EQ(result.text, c.expected) << c.what;
+        EXPECT_EQ(fieldRow(shownColumns), padded(c.expected, shownColumns)) << c.what;
+    }
+}
+
 TEST(LineEditorCharacters, AUtf8PresetShowsAsItsCharactersAndComesBackAsItsBytes) {
     const std::string presets[] = {"/tmp/Документы", "/home/ユーザー", "/srv/😀𝄞"};
     for (const std::string& preset : presets) {
@@ -423,29 +447,14 @@ TEST(LineEditorCharacters, EachKeyActsOnAWholeCharacter) {
 // A character typed outside ASCII is text: never the key its CP437 byte
 // also codes (← is Esc's 0x1B, ♪ Enter's 0x0D, ó Alt-H's 0xA2).
 TEST(LineEditorCharacters, TypedCharactersOutsideAsciiGoInAsTheyAre) {
-    struct Case {
-        const char* what;
-        bool insert;
-        std::string preset;
-        Steps keys;  // then Enter
-        std::string expected;
-    };
-    const Case cases[] = {
+    const CharacterEdit cases[] = {
         {"the first replaces the preset", false, "/tmp/out", {"Ж"}, "Ж"},
         {"wide and narrow", false, "", {"日本é"}, "日本é"},
         {"none is a terminator or a command", false, "", {"←♪ó"}, "←♪ó"},
         {"inserted inside", true, "/tmp/ab", {Key::End, Key::Left, "Ключ"}, "/tmp/aКлючb"},
         {"a combining mark typed alone is not taken", false, "ab", {Key::End, "\xcc\x81", "x"}, "abx"},
     };
-    for (const Case& c : cases) {
-        openField(c.insert);
-        Steps keys = c.keys;
-        keys.push_back(Key::Enter);
-        const Edited result = editText(c.preset, keys, 60, "\r\x1b");
-        EXPECT_EQ(result.key, Key::Enter) << c.what;
-        EXPECT_EQ(result.text, c.expected) << c.what;
-        EXPECT_EQ(fieldRow(12), padded(c.expected, 12)) << c.what;
-    }
+    expectEdits(cases, 60, 12, "\r\x1b");
 }
 
 TEST(LineEditorCharacters, OvertypeReplacesAWholeWideCharacter) {
@@ -515,14 +524,7 @@ TEST(LineEditorCharacters, ACombiningMarkGoesWithItsCharacter) {
 // last one is not taken.
 TEST(LineEditorCharacters, AWideCharacterThatDoesNotFitAtTheEdgeStaysOut) {
     const std::string eight(8, 'a'), nine(9, 'a');
-    struct Case {
-        const char* what;
-        bool insert;
-        std::string preset;
-        Steps keys;  // then Enter
-        std::string expected;
-    };
-    const Case cases[] = {
+    const CharacterEdit cases[] = {
         {"one column left: not taken, a narrow one is", false, nine, {Key::End, "日", "b"}, nine + "b"},
         {"two columns left: taken", false, eight, {Key::End, "日"}, eight + "日"},
         {"Right stops where a narrow one still goes in", false, "日本", rightTimes(10, "x"), "日本     x"},
@@ -531,14 +533,7 @@ TEST(LineEditorCharacters, AWideCharacterThatDoesNotFitAtTheEdgeStaysOut) {
         {"typing stops at the last column in overtype", false, "日本語日本", {Key::End, "x"}, "日本語日本"},
         {"overtype of the last narrow by a wide one", false, nine + "b", {Key::End, Key::Left, "日"}, nine + "b"},
     };
-    for (const Case& c : cases) {
-        openField(c.insert);
-        Steps keys = c.keys;
-        keys.push_back(Key::Enter);
-        const Edited result = editText(c.preset, keys, 11);
-        EXPECT_EQ(result.text, c.expected) << c.what;
-        EXPECT_EQ(fieldRow(11), padded(c.expected, 11)) << c.what;
-    }
+    expectEdits(cases, 11, 11);
 }
 
 // The buffer form never outgrows its buffer, whatever the bytes of the

@@ -193,27 +193,23 @@ TEST(QuickSearch, AClickOnTheTabLineIsTabAndElsewhereEnds) {
     }
 }
 
-// Names in Shift-JIS: an ASCII prefix of a mixed name, in either case, and
-// characters typed in UTF-8 (through the key decoder) find the decoded names.
-TEST(QuickSearch, FindsDecodedNamesByAnAsciiPrefixAndByTypedCharacters) {
-    const std::vector<std::string> names = {"ALPHA", "read\x8A\xBF.txt", "\x93\xFA\x96\x7B.DOC",
-                                            "\x93\xFA\x8E\x9A.DOC", "\x8A\xBF\x8E\x9A"};
-    struct Case {
-        const char* what;
-        uint8_t first;
-        char32_t typed;
-        std::string then;  // typed after the first key, as the terminal sends it
-        int32_t highlighted;
-    } cases[] = {
-        {"an ASCII prefix of a mixed name", 'R', 0, "EAD", 1},
-        {"ASCII and then a Japanese character", 'r', 0, "ead\xE6\xBC\xA2", 1},
-        {"a typed Japanese character", Key::OtherCharacter, U'\u65E5', "", 2},
-        {"two of them", Key::OtherCharacter, U'\u65E5', "\xE5\xAD\x97", 3},
-        {"one that begins no name keeps the highlight", Key::OtherCharacter, U'\u5B57', "", 0},
-    };
-    for (const Case& c : cases) {
+namespace {
+
+// A search begun by `first` (the character `typed` with it), then the text
+// `then` as the terminal sends it, over names read in one encoding.
+struct TypedSearch {
+    const char* what;
+    uint8_t first;
+    char32_t typed;
+    std::string then;
+    int32_t highlighted;
+};
+
+template <size_t N>
+void expectTypedSearches(const std::vector<std::string>& names, TextEncoding encoding, const TypedSearch (&cases)[N]) {
+    for (const TypedSearch& c : cases) {
         showNames(names);
-        catalogue.setNameEncoding(TextEncoding::ShiftJis);
+        catalogue.setNameEncoding(encoding);
         scriptTyped(c.then);
         scriptKey(Key::Esc);
         quickSearch(shownView(), c.first, c.typed);
@@ -222,33 +218,37 @@ TEST(QuickSearch, FindsDecodedNamesByAnAsciiPrefixAndByTypedCharacters) {
     }
 }
 
+}  // namespace
+
+// Names in Shift-JIS: an ASCII prefix of a mixed name, in either case, and
+// characters typed in UTF-8 (through the key decoder) find the decoded names.
+TEST(QuickSearch, FindsDecodedNamesByAnAsciiPrefixAndByTypedCharacters) {
+    const std::vector<std::string> names = {"ALPHA", "read\x8A\xBF.txt", "\x93\xFA\x96\x7B.DOC",
+                                            "\x93\xFA\x8E\x9A.DOC", "\x8A\xBF\x8E\x9A"};
+    const TypedSearch cases[] = {
+        {"an ASCII prefix of a mixed name", 'R', 0, "EAD", 1},
+        {"ASCII and then a Japanese character", 'r', 0, "ead\xE6\xBC\xA2", 1},
+        {"a typed Japanese character", Key::OtherCharacter, U'\u65E5', "", 2},
+        {"two of them", Key::OtherCharacter, U'\u65E5', "\xE5\xAD\x97", 3},
+        {"one that begins no name keeps the highlight", Key::OtherCharacter, U'\u5B57', "", 0},
+    };
+    expectTypedSearches(names, TextEncoding::ShiftJis, cases);
+}
+
 // Names written decomposed (a letter, then its combining mark) are found
 // by the composed characters the screen shows, and an ASCII text that ends
 // on a letter the screen shows with a mark on it is no start of the name.
 TEST(QuickSearch, FindsDecomposedNamesByTheComposedCharacters) {
     const std::vector<std::string> names = {"ALPHA", "cafe\u0301.txt", "CAFETERIA", "\u30AB\u3099\u30A4\u30C9.txt",
                                             "\u30AB\u30A4.txt"};
-    struct Case {
-        const char* what;
-        uint8_t first;
-        char32_t typed;
-        std::string then;  // typed after the first key, as the terminal sends it
-        int32_t highlighted;
-    } cases[] = {
+    const TypedSearch cases[] = {
         {"a composed accent", 'c', 0, "af\u00E9", 1},
         {"the letter without its accent", 'c', 0, "afe", 2},
         {"an ASCII prefix before the mark", 'c', 0, "af", 1},
         {"a composed kana", Key::OtherCharacter, U'\u30AC', "", 3},
         {"the kana without its mark", Key::OtherCharacter, U'\u30AB', "", 4},
     };
-    for (const Case& c : cases) {
-        showNames(names);
-        catalogue.setNameEncoding(TextEncoding::Utf8);
-        scriptTyped(c.then);
-        scriptKey(Key::Esc);
-        quickSearch(shownView(), c.first, c.typed);
-        EXPECT_EQ(shownView().currentRow(), c.highlighted) << c.what;
-    }
+    expectTypedSearches(names, TextEncoding::Utf8, cases);
 }
 
 // The field is twelve columns: six wide characters fill it and end the search.

@@ -165,7 +165,7 @@ TEST_F(ViewRunTest, RunStartsTheMemberInDosbox) {
     EXPECT_EQ(dosbox.cwd, home);
     // What DOSBox leaves in its TMPDIR is the work directory's, and goes.
     EXPECT_TRUE(dosbox.captured);
-    EXPECT_EQ(dosbox.tmpdir, home + "/" + kDosTempName);
+    EXPECT_EQ(dosbox.tmpdir, ownFile(kDosTempName));
     EXPECT_TRUE(dosbox.tmpdirThere);
     EXPECT_FALSE(fileThere(dosbox.tmpdir));
     userTmp = std::getenv("TMPDIR");
