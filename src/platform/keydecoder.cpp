@@ -11,8 +11,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -35,12 +33,10 @@ enum class Shape : uint8_t {
 };
 
 struct KeyDecoderState {
-    std::map<std::string, uint8_t> table;  // complete sequence -> KeyCode
-    // The table is built as the first bytes arrive, not as the terminal
+    // complete sequence -> KeyCode; empty until it is first needed (as the
+    // first bytes arrive or a sequence is added), not built as the terminal
     // starts: it was a twentieth of the viewer's way to its first screen.
-    // Sequences added before then wait here, in their order.
-    bool built = false;
-    std::vector<std::pair<std::string, uint8_t>> added;
+    std::map<std::string, uint8_t> table;
     uint8_t pending[kMaxPending];
     size_t length;
     bool overlong;     // an escape sequence grew past the buffer: drop it up to its end
@@ -136,8 +132,9 @@ void addPcKey(const PcKey& key) {
     }
 }
 
-void buildTable() {
-    decoder.table.clear();
+// The built-in sequences, once after a reset.
+void ensureTable() {
+    if (!decoder.table.empty()) return;
     for (const PcKey& key : kPcKeys) addPcKey(key);
     for (const FixedSequence& fixed : kFixed) decoder.table[fixed.bytes] = fixed.keyCode;
     for (int i = 0; i < 26; ++i) {
@@ -422,11 +419,8 @@ void addKeySequence(const char* sequence, uint8_t keyCode) {
         if (shape == Shape::Incomplete && i + 1 == n) return;
     }
     if (n == 1) return;
-    if (decoder.built) {
-        decoder.table[sequence] = keyCode;
-    } else {
-        decoder.added.emplace_back(sequence, keyCode);
-    }
+    ensureTable();
+    decoder.table[sequence] = keyCode;
 }
 
 void keyDecoderReset() {
@@ -435,8 +429,6 @@ void keyDecoderReset() {
     decoder.pasting = false;
     decoder.utf8Length = decoder.utf8Needed = 0;
     decoder.table.clear();
-    decoder.added.clear();
-    decoder.built = false;
 }
 
 bool decoderPasting() { return decoder.pasting; }
@@ -446,12 +438,7 @@ bool decoderPending() {
 }
 
 void decodeBytes(const uint8_t* bytes, size_t count, bool final) {
-    if (!decoder.built) {
-        buildTable();
-        for (const auto& [sequence, keyCode] : decoder.added) decoder.table[sequence] = keyCode;
-        decoder.added.clear();
-        decoder.built = true;
-    }
+    ensureTable();
     for (size_t i = 0; i < count; ++i) decodeByte(bytes[i]);
     if (final) flushPending();
 }

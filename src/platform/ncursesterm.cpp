@@ -359,8 +359,7 @@ int drawFrom(int x, int y, int columns) {
         if (isShown(x, y, shownValue(left))) return 1;
         // Half of a character (its other half off the terminal's side, or
         // covered by the pointer's character) shows as a blank.
-        const bool half = isRightHalf(left) || (x < console.screenCols && y <= console.bufferRows &&
-                                                console.cellAt(x + 1, y).ch == (kRightHalf | left.ch));
+        const bool half = isRightHalf(left) || (rightHalfNext && console.cellAt(x + 1, y).ch == (kRightHalf | left.ch));
         drawCell(x, y, half ? U' ' : left.ch, left.attr);
         setShown(x, y, shownValue(left));
         return 1;

@@ -405,12 +405,15 @@ bool escTyped() {
     return false;
 }
 
-// The job given up: the spooler ended, so that nothing of it is printed.
-void cancelJob() {
+// The job given up when Esc was typed meanwhile: the spooler ended, so that
+// nothing of it is printed.
+bool cancelledByEsc() {
+    if (!escTyped()) return false;
     endSpooler();
     printer.input.reset();
     printer.output.reset();
     printer.cancelled = true;
+    return true;
 }
 
 std::string spoolerCommand() {
@@ -524,10 +527,7 @@ bool waitSpoolerWritable() {
     int ready;
     while ((ready = ::poll(fds, 2, kSpoolerLookMs)) < 0 && errno == EINTR) {
     }
-    if (ready == 0 && escTyped()) {
-        cancelJob();
-        return false;
-    }
+    if (ready == 0 && cancelledByEsc()) return false;
     if (fds[1].revents & (POLLIN | POLLHUP)) takeSpoolerWords();
     return true;
 }
@@ -569,10 +569,7 @@ int waitSpoolerDone() {
         pollfd fd = {printer.output.get(), POLLIN, 0};
         const int ready = ::poll(&fd, 1, kSpoolerLookMs);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0 && escTyped()) {
-            cancelJob();
-            return -1;
-        }
+        if (ready == 0 && cancelledByEsc()) return -1;
         takeSpoolerWords();
         if (ready < 0) printer.output.reset();
     }
@@ -583,10 +580,7 @@ int waitSpoolerDone() {
         const pid_t got = ::waitpid(printer.pid, &status, WNOHANG);
         if (got == printer.pid) return exitStatus(status);
         if (got < 0 && errno != EINTR) return -1;
-        if (got == 0 && escTyped()) {
-            cancelJob();
-            return -1;
-        }
+        if (got == 0 && cancelledByEsc()) return -1;
         const timespec step = {0, stepMs * 1000000L};
         ::nanosleep(&step, nullptr);
     }
@@ -596,10 +590,9 @@ int realPrinterClose(std::string& said) {
     printer.input.reset();
     int status = -1;
     if (!printer.cancelled && printer.pid > 0) status = waitSpoolerDone();
-    if (printer.cancelled) {
-        status = -1;
-        printer.said = kCancelledWords;
-    }
+    // Cancelled, the status stays -1: waitSpoolerDone gives that too when Esc
+    // ends the job in it.
+    if (printer.cancelled) printer.said = kCancelledWords;
     printer.output.reset();
     said = std::move(printer.said);
     printer.said.clear();
