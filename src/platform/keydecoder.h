@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Adds a sequence to the table (the terminfo strings found at start).
+// Adds a sequence to the table (the terminfo strings, looked up as the
+// first key bytes come); added ones win over the built-in forms.
 void addKeySequence(const char* sequence, uint8_t keyCode);
 void keyDecoderReset();
 // Feeds bytes; complete events go to the input queue. `final` says no more
